@@ -1,18 +1,46 @@
-// Stand-in for the kernel's memory pools: a pool records its live blocks so that destroying it
-// releases whatever is still allocated from it, and keeps the descriptor's counters.
+// Stand-in for the kernel's memory pools. Every block carries a small header that names the
+// pool it came from, so that a block always goes back to its own pool, and a pool keeps its
+// live blocks in a list so that destroying it releases whatever is still allocated from it.
 #include "qk/QkMemPool.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <mutex>
+#include <new>
 
-bool qkos_InjectedFailureDue();
+#include "QkosInternal.h"
 
 namespace {
 
-struct PoolHandle {
-  std::unordered_map<void*, uint32_t> live;  // block -> size
+struct PoolHandle;
+
+constexpr uint32_t kLiveMagic = 0x51B10C4Bu;
+
+struct alignas(16) BlockHeader {
+  BlockHeader* prev;
+  BlockHeader* next;
+  PoolHandle* owner;    // pool made by CreateMemPool, or null
+  QkMemPool* counted;   // descriptor whose counters hold this block, or null
+  uint32_t size;
+  uint32_t magic;
 };
+
+struct PoolHandle {
+  std::mutex lock;
+  BlockHeader live;  // list head
+  QkMemPool* descriptor = nullptr;
+  PoolHandle() {
+    live.prev = live.next = &live;
+    live.owner = nullptr;
+    live.counted = nullptr;
+    live.size = 0;
+    live.magic = 0;
+  }
+};
+
+BlockHeader* HeaderOf(void* block) {
+  return reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - sizeof(BlockHeader));
+}
 
 }  // namespace
 
@@ -20,15 +48,25 @@ QkMemPool* QkMemPool::CreateMemPool(int32_t, uint32_t, uint32_t) {
   PoolHandle* handle = new (std::nothrow) PoolHandle;
   if (!handle) return nullptr;
   QkMemPool* pool = new (std::nothrow) QkMemPool(handle);
-  if (!pool) delete handle;
+  if (!pool) {
+    delete handle;
+    return nullptr;
+  }
+  handle->descriptor = pool;
   return pool;
 }
 
 void QkMemPool::DestroyMemPool(QkMemPool* pool) {
   if (!pool) return;
   PoolHandle* handle = static_cast<PoolHandle*>(pool->m_handle);
-  if (handle) {
-    for (auto& block : handle->live) std::free(block.first);
+  if (handle && handle->descriptor == pool) {
+    BlockHeader* h = handle->live.next;
+    while (h != &handle->live) {
+      BlockHeader* next = h->next;
+      h->magic = 0;
+      std::free(h);
+      h = next;
+    }
     delete handle;
   }
   delete pool;
@@ -42,36 +80,51 @@ void* qkos_Calloc(uint32_t count, uint32_t size, const QkMemPool* pool) {
   if (qkos_InjectedFailureDue()) return nullptr;
   uint64_t bytes = static_cast<uint64_t>(count) * size;
   if (bytes > 0xFFFFFFFFull) return nullptr;
-  void* block = std::calloc(1, bytes ? static_cast<size_t>(bytes) : 1);
-  if (!block || !pool) return block;
-  QkMemPool* p = const_cast<QkMemPool*>(pool);
-  PoolHandle* handle = static_cast<PoolHandle*>(p->GetMemPoolHndl());
-  if (handle) {
-    try {
-      handle->live.emplace(block, static_cast<uint32_t>(bytes));
-    } catch (...) {
-      std::free(block);
-      return nullptr;
+  void* raw = std::calloc(1, sizeof(BlockHeader) + static_cast<size_t>(bytes));
+  if (!raw) return nullptr;
+  BlockHeader* h = static_cast<BlockHeader*>(raw);
+  h->size = static_cast<uint32_t>(bytes);
+  h->magic = kLiveMagic;
+  h->prev = h->next = nullptr;
+  h->owner = nullptr;
+  h->counted = nullptr;
+  if (pool) {
+    QkMemPool* descriptor = const_cast<QkMemPool*>(pool);
+    PoolHandle* handle = static_cast<PoolHandle*>(descriptor->GetMemPoolHndl());
+    if (handle && handle->descriptor) {
+      std::lock_guard<std::mutex> guard(handle->lock);
+      h->owner = handle;
+      h->counted = handle->descriptor;
+      h->prev = handle->live.prev;
+      h->next = &handle->live;
+      handle->live.prev->next = h;
+      handle->live.prev = h;
+      handle->descriptor->AddMemoryBlock(h->size);
+    } else {
+      h->counted = descriptor;
+      descriptor->AddMemoryBlock(h->size);
     }
   }
-  p->AddMemoryBlock(static_cast<uint32_t>(bytes));
-  return block;
+  return h + 1;
 }
 
-void qkos_Free(void* block, const QkMemPool* pool) {
+// The header names the block's pool, so the block goes back there whatever pool is passed.
+void qkos_Free(void* block, const QkMemPool*) {
   if (!block) return;
-  if (pool) {
-    QkMemPool* p = const_cast<QkMemPool*>(pool);
-    PoolHandle* handle = static_cast<PoolHandle*>(p->GetMemPoolHndl());
-    uint32_t size = 0;
-    if (handle) {
-      auto it = handle->live.find(block);
-      if (it != handle->live.end()) {
-        size = it->second;
-        handle->live.erase(it);
-      }
-    }
-    p->RemoveMemoryBlock(size);
+  BlockHeader* h = HeaderOf(block);
+  if (h->magic != kLiveMagic) {
+    qkos_ErrorMessage(1005, __FILE__, __LINE__, "qkos_Free: not a live kernel block");
+    return;
   }
-  std::free(block);
+  h->magic = 0;
+  if (h->owner) {
+    PoolHandle* handle = h->owner;
+    std::lock_guard<std::mutex> guard(handle->lock);
+    h->prev->next = h->next;
+    h->next->prev = h->prev;
+    handle->descriptor->RemoveMemoryBlock(h->size);
+  } else if (h->counted) {
+    h->counted->RemoveMemoryBlock(h->size);
+  }
+  std::free(h);
 }

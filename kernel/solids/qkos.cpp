@@ -1,9 +1,13 @@
 // Stand-in for the kernel's operating-system layer.
 #include "qk/qkos.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#include "QkosInternal.h"
 
 namespace {
 
@@ -33,7 +37,8 @@ DumpState& Dump() {
   return state;
 }
 
-uint32_t g_failCountdown = 0;
+std::atomic<uint32_t> g_failCountdown{0};
+std::mutex g_traceLock;
 
 const char* BaseName(const char* path) {
   if (!path) return "";
@@ -47,15 +52,23 @@ const char* BaseName(const char* path) {
 
 void qkos_ErrorMessage(int32_t code, const char* file, uint32_t line, const char* text) {
   TraceState& t = Trace();
+  std::lock_guard<std::mutex> guard(g_traceLock);
   if (t.entries.size() >= kTraceCapacity) t.entries.erase(t.entries.begin());
-  t.entries.push_back(QkosTraceEntry{code, BaseName(file), line, text ? text : ""});
+  try {
+    t.entries.push_back(QkosTraceEntry{code, BaseName(file), line, text ? text : ""});
+  } catch (...) {
+    // No memory for the entry: the report is printed (when asked) but not kept.
+  }
   if (t.print)
     std::fprintf(stderr, "qkos: %d %s:%u%s%s\n", static_cast<int>(code), BaseName(file),
                  static_cast<unsigned>(line), text ? " " : "", text ? text : "");
 }
 
 const std::vector<QkosTraceEntry>& qkos_GetTrace() { return Trace().entries; }
-void qkos_ClearTrace() { Trace().entries.clear(); }
+void qkos_ClearTrace() {
+  std::lock_guard<std::mutex> guard(g_traceLock);
+  Trace().entries.clear();
+}
 size_t qkos_TraceCapacity() { return kTraceCapacity; }
 void qkos_SetTracePrinting(bool on) { Trace().print = on; }
 
@@ -63,8 +76,11 @@ void qkos_FailAllocationAfter(uint32_t n) { g_failCountdown = n; }
 
 // Returns true when the injected failure is due now.
 bool qkos_InjectedFailureDue() {
-  if (g_failCountdown == 0) return false;
-  return --g_failCountdown == 0;
+  uint32_t n = g_failCountdown.load();
+  while (n != 0) {
+    if (g_failCountdown.compare_exchange_weak(n, n - 1)) return n == 1;
+  }
+  return false;
 }
 
 void qkos_WriteBuffer(const char* text) {

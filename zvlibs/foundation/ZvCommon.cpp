@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "qk/QkMemPool.h"
+#include "zv/ZvStdString.h"
 #include "zv/ZvTestHooks.h"
 
 namespace {
 
 QkMemPool* g_zvPool = nullptr;
 uint32_t g_allocFailCountdown = 0;
+uint64_t g_allocCount = 0;
+uint64_t g_lastAllocBytes = 0;
 
 bool InjectedFailureDue() {
   if (g_allocFailCountdown == 0) return false;
@@ -25,7 +28,7 @@ void WriteAssertLine(const char* file, unsigned line, const char* tail) {
 
 }  // namespace
 
-void qkos_ErrorMessage(int32_t code, const char* file, int32_t line, const wchar_t*) {
+void qkos_ErrorMessage(int32_t code, const char* file, int32_t line, const char16_t*) {
   qkos_ErrorMessage(code, file, static_cast<uint32_t>(line), static_cast<const char*>(nullptr));
 }
 
@@ -91,7 +94,12 @@ char* ZvAllocate(uint32_t count, uint32_t size) noexcept {
   uint64_t bytes = static_cast<uint64_t>(count) * size;
   if (bytes > 0xFFFFFFFFull) return nullptr;
   if (InjectedFailureDue()) return nullptr;
-  return new (std::nothrow) char[bytes ? static_cast<size_t>(bytes) : 1];
+  char* block = new (std::nothrow) char[bytes ? static_cast<size_t>(bytes) : 1];
+  if (block) {
+    ++g_allocCount;
+    g_lastAllocBytes = bytes;
+  }
+  return block;
 }
 
 void ZvFree(void* p) noexcept { delete[] static_cast<char*>(p); }
@@ -102,6 +110,31 @@ char* ZvStrDup(const char* text) noexcept {
   char* copy = ZvAllocate(static_cast<uint32_t>(n), 1);
   if (copy) std::memcpy(copy, text, n);
   return copy;
+}
+
+// ---- Character buffers of strings and accumulators -----------------------------------------
+
+bool ZvStringReserve(uint32_t& capacity, char*& buffer, uint32_t keep, uint64_t needed) {
+  if (needed < capacity) return true;
+  if (needed >= 0x7FFFFFFFu) {
+    qkos_ErrorMessage(ZV_ASSERT_FAILURE, __FILE__, 125, "Assert Failure - Unrecoverable");
+    WriteAssertLine(__FILE__, 125, "");
+    std::exit(1);
+  }
+  uint32_t grown;
+  if (capacity == 0) {
+    grown = needed > 7 ? static_cast<uint32_t>(needed) : 7;
+  } else {
+    grown = capacity;
+    while (grown < needed) grown *= 2;  // below 2^32: needed < 2^31
+  }
+  char* block = ZvAllocate(grown + 1, 1);
+  if (!block) return false;
+  if (keep) std::memcpy(block, buffer, keep);
+  ZvFree(buffer);
+  buffer = block;
+  capacity = grown;
+  return true;
 }
 
 // ---- Guard bytes -----------------------------------------------------------------------------
@@ -132,3 +165,5 @@ void ZvGuardedBorderSpace::AssertValid() const {
 // ---- Test seam -------------------------------------------------------------------------------
 
 void ZvFailAllocationAfter(uint32_t n) { g_allocFailCountdown = n; }
+uint64_t ZvAllocationCount() { return g_allocCount; }
+uint64_t ZvLastAllocationBytes() { return g_lastAllocBytes; }

@@ -18,27 +18,30 @@ enum : ZvResultCode {
 };
 
 // One entry of the failure trace from the calling source file and line.
-#define ZV_REPORT(code) qkos_ErrorMessage((code), __FILE__, __LINE__, nullptr)
+#define ZV_REPORT(code)                                                \
+  qkos_ErrorMessage((code), __FILE__, static_cast<uint32_t>(__LINE__), \
+                    static_cast<const char*>(nullptr))
 
 // Evaluates a result-code expression; on failure traces it here and returns it.
-#define ZV_CHECK(expr)                                                                     \
-  do {                                                                                     \
-    ZvResultCode zv_rc_ = (expr);                                                          \
-    if (zv_rc_ != ZV_OK) {                                                                 \
-      ZV_REPORT(zv_rc_);                                                                   \
-      return zv_rc_;                                                                       \
-    }                                                                                      \
+#define ZV_CHECK(expr)            \
+  do {                            \
+    ZvResultCode zv_rc_ = (expr); \
+    if (zv_rc_ != ZV_OK) {        \
+      ZV_REPORT(zv_rc_);          \
+      return zv_rc_;              \
+    }                             \
   } while (0)
 
 // Traces a failure detected here and returns it.
-#define ZV_FAIL_WITH(code)                                                                 \
-  do {                                                                                     \
-    ZV_REPORT(code);                                                                       \
-    return (code);                                                                         \
+#define ZV_FAIL_WITH(code) \
+  do {                     \
+    ZV_REPORT(code);       \
+    return (code);         \
   } while (0)
 
-// The trace overload with a 16-bit-character text: forwards code, file and line.
-void qkos_ErrorMessage(int32_t code, const char* file, int32_t line, const wchar_t* text);
+// The trace overload with a 16-bit-character text: forwards code, file and line (the text is
+// not forwarded; the library passes null).
+void qkos_ErrorMessage(int32_t code, const char* file, int32_t line, const char16_t* text);
 
 // Unrecoverable assertion: returns only when the condition holds, else ends the process (status 1).
 void zv_assert(int condition, const char* file, unsigned line);
@@ -81,7 +84,7 @@ class ZvNewDelete {
 };
 
 // count*size bytes from the runtime heap, not initialised; null when there is no memory or the
-// product does not fit in 32 bits.
+// product (formed in 64 bits) does not fit in 32 bits. Released with ZvFree.
 char* ZvAllocate(uint32_t count, uint32_t size) noexcept;
 void ZvFree(void* p) noexcept;
 // A new copy of a NUL-terminated text, or null.

@@ -1,0 +1,63 @@
+// Polymorphic base of every kernel object: type identity and the context whose memory pool
+// holds the object's storage.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "qk/QkDefs.h"
+
+class QkContext;
+class QkMemPool;
+
+// What a notification is about (passed to QkObject::Notify).
+enum QkNotifyOperation : int32_t {
+  QK_NOTIFY_NONE = 0,
+  QK_NOTIFY_CHANGED = 1,
+  QK_NOTIFY_DELETED = 2,
+};
+
+class QkObject {
+ public:
+  // The context is set by the derived constructor or later through OnStack/SetContext; until
+  // then the object has none.
+  QkObject() : m_context(nullptr) {}
+  // A copy does not take the source's context.
+  QkObject(const QkObject&) : m_context(nullptr) {}
+  // Assignment carries the context over.
+  QkObject& operator=(const QkObject& other) {
+    m_context = other.m_context;
+    return *this;
+  }
+  virtual ~QkObject() {}
+
+  virtual void Notify(QkNotifyOperation, void*, void*) {}
+  virtual int32_t GetType() const { return 11001; }
+  virtual int IsKindOf(int32_t id) const { return id == 11001; }
+  // Writes the base part of a dump to the kernel's dump output.
+  virtual void Dump() const;
+  virtual void AssertValid() const {}
+
+  void OnStack(const QkContext* context) { m_context = context; }
+  void SetContext(const QkContext* context) { m_context = context; }
+  const QkContext* GetContext() const { return m_context; }
+
+  // The pool that holds this object's storage and that of its arrays: the pool of its context,
+  // or null (the kernel's default memory) without a context.
+  QkMemPool* GetMemPool() const;
+
+  // Storage from the context's pool (the default memory for a null context), or null.
+  static void* operator new(size_t size, const QkContext& context) noexcept;
+  static void* operator new(size_t size, const QkContext* context) noexcept;
+  // Returns storage taken by the operators above.
+  static void operator delete(void* block) noexcept;
+  // Matching forms, used only when a constructor run on such storage fails.
+  static void operator delete(void* block, const QkContext&) noexcept {
+    qkos_Free(block, static_cast<QkObject*>(block)->GetMemPool());
+  }
+  static void operator delete(void* block, const QkContext*) noexcept {
+    qkos_Free(block, static_cast<QkObject*>(block)->GetMemPool());
+  }
+
+ protected:
+  const QkContext* m_context;
+};

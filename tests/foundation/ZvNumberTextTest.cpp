@@ -1,0 +1,243 @@
+// Number text and the per-thread locale switch.
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "qk/qkos.h"
+#include "zv/ZvTempLocale.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The C runtime keeps a small block for every look-up of a locale under LOCPATH and never frees
+// it; such look-ups run inside this scope so that the leak checker does not count them.
+struct RuntimeLocaleLookup {
+#if defined(__SANITIZE_ADDRESS__)
+  RuntimeLocaleLookup() { __lsan_disable(); }
+  ~RuntimeLocaleLookup() { __lsan_enable(); }
+#else
+  RuntimeLocaleLookup() {}
+#endif
+  RuntimeLocaleLookup(const RuntimeLocaleLookup&) = delete;
+  RuntimeLocaleLookup& operator=(const RuntimeLocaleLookup&) = delete;
+};
+
+bool HasDecimalComma(const char* name) {
+  RuntimeLocaleLookup lookup;
+  locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return false;
+  bool comma = std::string(nl_langinfo_l(RADIXCHAR, loc)) == ",";
+  freelocale(loc);
+  return comma;
+}
+
+void RemoveFolder(const std::string& path) {
+  if (std::system(("rm -rf '" + path + "'").c_str()) != 0)
+    std::fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+// Builds de_DE.UTF-8 into a shared scratch folder (kept for later runs) and points the runtime
+// at it. Several test programs may do this at once: each builds in a folder of its own and
+// moves it into place.
+bool GenerateCommaLocale() {
+  const std::string base = ::testing::TempDir() + "zv-test-locales";
+  const std::string name = "de_DE.UTF-8";
+  // The runtime remembers failed look-ups: look only once the files are in place.
+  if (access((base + "/" + name).c_str(), F_OK) != 0) {
+    std::string work = base + ".XXXXXX";
+    if (!mkdtemp(work.data())) return false;
+    std::string command = "localedef -i de_DE -f UTF-8 '" + work + "/" + name + "' >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    if (status == -1 || access((work + "/" + name).c_str(), F_OK) != 0) {
+      RemoveFolder(work);
+      return false;
+    }
+    if (std::rename(work.c_str(), base.c_str()) != 0) RemoveFolder(work);  // another run was first
+  }
+  setenv("LOCPATH", base.c_str(), 1);
+  if (HasDecimalComma(name.c_str())) return true;
+  unsetenv("LOCPATH");
+  return false;
+}
+
+// A locale name with a decimal comma, or "" when none can be had on this machine.
+const std::string& CommaLocale() {
+  static const std::string name = []() -> std::string {
+    for (const char* n : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                          "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"})
+      if (HasDecimalComma(n)) return n;
+    return GenerateCommaLocale() ? "de_DE.UTF-8" : "";
+  }();
+  return name;
+}
+
+std::string Format(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::string ProcessLocale() {
+  const char* name = setlocale(LC_ALL, nullptr);
+  return name ? name : "";
+}
+
+class ZvNumberTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qkos_ClearTrace(); }
+  void TearDown() override { qkos_ClearTrace(); }
+};
+
+TEST_F(ZvNumberTextTest, DoubleToStringFormatsIntoTheBuffer) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{"%g ", 1.5, "1.5 "},
+                        {"%.17g", 0.1, "0.10000000000000001"},
+                        {"%g", -2.5e-300, "-2.5e-300"},
+                        {"%.3f", 2.0 / 3.0, "0.667"},
+                        {"%g", 0.0, "0"}};
+  for (const Case& c : cases) {
+    char buffer[64];
+    EXPECT_EQ(ZvDoubleToString(buffer, c.format, c.value), ZV_OK);
+    EXPECT_STREQ(buffer, c.text);
+  }
+  char wide[400];
+  EXPECT_EQ(ZvDoubleToString(wide, "%f", 1e300), ZV_OK);
+  EXPECT_EQ(std::string(wide).size(), 308u);  // 301 digits, the point and six decimals
+  char exact[4];
+  EXPECT_EQ(ZvDoubleToString(exact, "%g", 1.5), ZV_OK);
+  EXPECT_STREQ(exact, "1.5");
+  EXPECT_TRUE(qkos_GetTrace().empty());
+}
+
+TEST_F(ZvNumberTextTest, DoubleToStringNeverWritesPastTheBuffer) {
+  char small[32];
+  EXPECT_EQ(ZvDoubleToString(small, "%f", 1e300), ZV_FAIL);
+  EXPECT_STREQ(small, "");  // no truncated number
+  char tiny[3];
+  EXPECT_EQ(ZvDoubleToString(tiny, "%g", 1.5), ZV_FAIL);
+  EXPECT_STREQ(tiny, "");
+  EXPECT_EQ(ZvDoubleToString(nullptr, 10, "%g", 1.5), ZV_FAIL);
+  EXPECT_EQ(ZvDoubleToString(small, 0, "%g", 1.5), ZV_FAIL);
+  ASSERT_EQ(qkos_GetTrace().size(), 4u);
+  for (const QkosTraceEntry& e : qkos_GetTrace()) {
+    EXPECT_EQ(e.code, ZV_FAIL);
+    EXPECT_EQ(e.file, "ZvTempLocale.cpp");
+  }
+}
+
+TEST_F(ZvNumberTextTest, StringToDoubleReadsTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {{"1.5", 1.5},  {"1.5 ", 1.5},      {" \t-2.5e3xyz", -2500.0},
+                        {"  .5", 0.5}, {"abc", 0.0},       {"", 0.0},
+                        {"1,5", 1.0},  {"+7", 7.0},        {"0.1", 0.1},
+                        {"-0", -0.0},  {"1e-320", 1e-320}, {nullptr, 0.0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ZvStringToDouble(c.text), c.value) << (c.text ? c.text : "null");
+  EXPECT_TRUE(std::isinf(ZvStringToDouble("1e400")));
+}
+
+TEST_F(ZvNumberTextTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
+  const std::string& comma = CommaLocale();
+  if (comma.empty())
+    GTEST_SKIP() << "no locale with a decimal comma on this machine and none could be generated";
+  RuntimeLocaleLookup lookup;
+  const std::string before = ProcessLocale();
+  ASSERT_NE(setlocale(LC_ALL, comma.c_str()), nullptr);
+  const std::string host = ProcessLocale();
+  ASSERT_EQ(Format("%g", 1.5), "1,5");  // the host's locale is really in force
+
+  {
+    ZvTempLocale numbers;
+    EXPECT_TRUE(numbers.IsSwitched());
+    char buffer[32];
+    ASSERT_EQ(ZvDoubleToString(buffer, "%g ", 1.5), ZV_OK);
+    EXPECT_STREQ(buffer, "1.5 ");
+    EXPECT_EQ(ZvStringToDouble(buffer), 1.5);
+    EXPECT_EQ(ZvStringToDouble("1.5 "), 1.5);
+
+    // Only this thread is switched: the process locale and other threads keep the comma.
+    EXPECT_EQ(ProcessLocale(), host);
+    std::string other;
+    std::thread([&] { other = Format("%g", 1.5); }).join();
+    EXPECT_EQ(other, "1,5");
+
+    {
+      ZvTempLocale inner(comma.c_str());  // nested switches restore in reverse order
+      EXPECT_EQ(Format("%g", 2.5), "2,5");
+    }
+    EXPECT_EQ(Format("%g", 2.5), "2.5");
+  }
+
+  EXPECT_EQ(ProcessLocale(), host);
+  EXPECT_EQ(Format("%g", 1.5), "1,5");
+  setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(ProcessLocale(), before);
+}
+
+TEST_F(ZvNumberTextTest, SwitchesMayEndInAnyOrder) {
+  const std::string& comma = CommaLocale();
+  if (comma.empty())
+    GTEST_SKIP() << "no locale with a decimal comma on this machine and none could be generated";
+  RuntimeLocaleLookup lookup;
+  const std::string before = ProcessLocale();
+  ASSERT_NE(setlocale(LC_ALL, comma.c_str()), nullptr);
+
+  // The middle one ends first, then the newest, then the oldest.
+  auto* a = new ZvTempLocale;
+  auto* b = new ZvTempLocale(comma.c_str());
+  EXPECT_EQ(Format("%g", 2.5), "2,5");
+  auto* c = new ZvTempLocale;
+  delete b;
+  EXPECT_EQ(Format("%g", 2.5), "2.5");
+  delete c;
+  EXPECT_EQ(Format("%g", 2.5), "2.5");  // a is still in force
+  delete a;
+  EXPECT_EQ(Format("%g", 2.5), "2,5");
+  EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+
+  // The oldest ends first: the newest stays in force, and its end brings the host's back.
+  a = new ZvTempLocale;
+  b = new ZvTempLocale;
+  delete a;
+  EXPECT_EQ(Format("%g", 2.5), "2.5");
+  delete b;
+  EXPECT_EQ(Format("%g", 2.5), "2,5");
+  EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+
+  setlocale(LC_ALL, before.c_str());
+}
+
+TEST_F(ZvNumberTextTest, UnknownOrNullLocaleNameChangesNothing) {
+  const std::string before = ProcessLocale();
+  {
+    RuntimeLocaleLookup lookup;  // LOCPATH may be set by the test above
+    ZvTempLocale unknown("xx_NOWHERE.none");
+    EXPECT_FALSE(unknown.IsSwitched());
+    ZvTempLocale none(nullptr);
+    EXPECT_FALSE(none.IsSwitched());
+    EXPECT_EQ(ProcessLocale(), before);
+  }
+  EXPECT_EQ(ProcessLocale(), before);
+  ZvTempLocale c;
+  EXPECT_TRUE(c.IsSwitched());
+  EXPECT_EQ(Format("%g", 1.5), "1.5");
+}
+
+}  // namespace
