@@ -15,4 +15,7 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON
+# The Windows helper: 32-bit build compiled and linked, behaviour tests on the 64-bit build
+# under Wine.
+bash scripts/test-windows.sh || status=1
 exit $status

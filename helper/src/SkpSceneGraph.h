@@ -1,0 +1,33 @@
+// The tree walk over the model's entities.
+#pragma once
+
+#include "SkpSceneReader.h"
+
+namespace pondrel {
+
+// A point of a node's own coordinates in world coordinates.
+SkpPoint SkpTransformPoint(const double transform[16], const SkpPoint& point);
+
+class SkpTreeWalk {
+ public:
+  explicit SkpTreeWalk(SkpSceneReader& reader) : m_Reader(reader) {}
+
+  int32_t ProcessEntities(sdk::ISkpEntities* entities, const std::string& name, SkpNode& node, int32_t depth,
+                          int32_t instanceDepth, int32_t parentLayer, bool parentVisible);
+
+ private:
+  int32_t ProcessGroups(sdk::ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
+                        bool parentVisible);
+  int32_t ProcessInstances(sdk::ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
+                           bool parentVisible);
+  // These return false when a strict SDK operation failed.
+  bool ProcessPoints(sdk::ISkpEntities* entities, SkpNode& node, int32_t depth, bool parentVisible);
+  bool ProcessEdges(sdk::ISkpEntities* entities, const std::string& name, SkpNode& node, int32_t depth,
+                    int32_t parentLayer, bool parentVisible);
+  int32_t ProcessFaces(sdk::ISkpEntities* entities, const std::string& name, SkpNode& node, int32_t depth,
+                       int32_t parentLayer, bool parentVisible);
+
+  SkpSceneReader& m_Reader;
+};
+
+}  // namespace pondrel

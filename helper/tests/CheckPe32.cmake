@@ -1,0 +1,21 @@
+# Fails unless EXE is a 32-bit x86 Windows GUI program (PE machine 0x014c,
+# subsystem 2).
+if(NOT EXISTS "${EXE}")
+  message(FATAL_ERROR "missing: ${EXE}")
+endif()
+file(READ "${EXE}" header LIMIT 1024 HEX)
+string(SUBSTRING "${header}" 120 8 lfanew_hex)  # e_lfanew at offset 0x3c, little-endian
+string(SUBSTRING "${lfanew_hex}" 0 2 b0)
+string(SUBSTRING "${lfanew_hex}" 2 2 b1)
+math(EXPR lfanew "0x${b1}${b0}")
+math(EXPR at "${lfanew} * 2")
+string(SUBSTRING "${header}" ${at} 12 signature_machine)
+if(NOT signature_machine STREQUAL "504500004c01")
+  message(FATAL_ERROR "not a 32-bit x86 PE file: ${signature_machine}")
+endif()
+math(EXPR subsystem_at "(${lfanew} + 24 + 68) * 2")
+string(SUBSTRING "${header}" ${subsystem_at} 4 subsystem)
+if(NOT subsystem STREQUAL "0200")
+  message(FATAL_ERROR "not a GUI program: subsystem ${subsystem}")
+endif()
+message(STATUS "${EXE}: 32-bit x86 Windows GUI program")

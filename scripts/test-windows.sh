@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows helper Pondrel_x32 (32-bit: compile and link only;
+# 64-bit: with the stand-in SDK library, the test launcher and the tests) and
+# runs the tests under 64-bit Wine, headless, in a scratch Wine prefix.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build-win"
+
+# Packages (never wine32: it breaks Wine on these machines).
+pkgs=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 googletest)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
+
+# Scratch Wine prefix, headless (the null graphics driver is read by a new
+# server only, hence the wait after setting it).
+export WINEPREFIX="$build/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+mkdir -p "$build"
+if [ ! -f "$WINEPREFIX/.pondrel-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  wine wineboot --init </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.pondrel-ready"
+fi
+
+status=0
+# 32-bit helper: compiled and linked only.
+cmake -S helper -B "$build/x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-i686.cmake" -DPONDREL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build/x86" -j "$jobs"
+# 64-bit build of everything, with the tests.
+cmake -S helper -B "$build/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-x86_64.cmake" \
+  -DPONDREL_X86_EXE="$build/x86/bin/Pondrel_x32.exe" >/dev/null
+cmake --build "$build/x64" -j "$jobs"
+
+# One persistent server for the whole run, warmed up; stopped on every exit.
+cleanup() { wineserver -k >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1 || true
+(cd "$build/x64" && ctest --output-on-failure --timeout 120 -j "$jobs" </dev/null) || status=1
+exit $status
