@@ -9,19 +9,9 @@ root=$(pwd)
 build="$root/build-win"
 
 # Packages (never wine32: it breaks Wine on these machines).
-pkgs=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 googletest)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/deps.sh g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 googletest
 
-jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
+jobs=$(nproc); [ "$jobs" -gt 3 ] && jobs=3
 
 # Scratch Wine prefix, headless (the null graphics driver is read by a new
 # server only, hence the wait after setting it).

@@ -3,9 +3,10 @@
 //
 //   pondrel_launcher --log FILE [--helper EXE] [--cwd DIR] [--args TEXT | --no-args]
 //       [--model PATH] [--folder TEXT] [--set FIELD=VALUE]... [--request-size N]
-//       [--close-at TEXT] [--ack-at TEXT] [--unterminated folder|path] [--second-request] [--other-kind] [--no-request]
+//       [--close-at TEXT] [--ack-at TEXT] [--unterminated folder|path] [--second-request [--second-model PATH]]
+//       [--other-kind] [--no-request]
 //       [--wait MS] [--close-after MS] [--accept N] [--cancel-at TEXT] [--vanish-at TEXT] [--timeout MS]
-//       [--msgbox-log FILE] [--env NAME=VALUE]...
+//       [--msgbox-log FILE] [--env NAME=VALUE]... [--sender desktop|none|helper|HANDLE]
 //
 // Log lines:
 //   start pid=N
@@ -21,6 +22,11 @@
 // --close-at posts WM_CLOSE to the helper window; --ack-at sends it
 // SKPMSG_FILE_ACCEPTED(1) outside the texture hand-shake.
 // --cancel-at, --close-at and --vanish-at act on the first log line that starts with TEXT.
+// --second-request sends the request twice; with --second-model the second
+// one names that model instead.
+// --sender names another window than the launcher's own as the request's
+// sender: the desktop window, none (0), the helper's own window or the
+// window with the given (decimal) handle.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,6 +53,7 @@ struct Options {
   long RequestSize = -1;
   std::string Unterminated;
   bool SecondRequest = false;
+  std::string SecondModel;
   bool OtherKind = false;
   bool NoRequest = false;
   DWORD Wait = 500;
@@ -59,6 +66,7 @@ struct Options {
   DWORD Timeout = 20000;
   std::string MessageBoxLog;
   std::vector<std::string> Environment;
+  std::string Sender;
 };
 
 Options g_Options;
@@ -185,6 +193,8 @@ bool ParseOptions(int argc, char** argv) {
       if (!next(o.Unterminated)) return false;
     } else if (a == "--second-request") {
       o.SecondRequest = true;
+    } else if (a == "--second-model") {
+      if (!next(o.SecondModel)) return false;
     } else if (a == "--other-kind") {
       o.OtherKind = true;
     } else if (a == "--no-request") {
@@ -212,6 +222,8 @@ bool ParseOptions(int argc, char** argv) {
     } else if (a == "--env") {
       if (!next(value) || value.find('=') == std::string::npos) return false;
       o.Environment.push_back(value);
+    } else if (a == "--sender") {
+      if (!next(o.Sender)) return false;
     } else if (a == "--msgbox-log") {
       if (!next(o.MessageBoxLog)) return false;
     } else {
@@ -364,13 +376,22 @@ int main(int argc, char** argv) {
     LogLine(std::string("window class=") + className + " title=" + title +
             " width=" + std::to_string(rect.right - rect.left) + " height=" + std::to_string(rect.bottom - rect.top));
 
+    HWND sender = self;
+    if (o.Sender == "desktop")
+      sender = GetDesktopWindow();
+    else if (o.Sender == "none")
+      sender = nullptr;
+    else if (o.Sender == "helper")
+      sender = g_HelperWindow;
+    else if (!o.Sender.empty())
+      sender = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(o.Sender.c_str(), nullptr, 10)));
     auto send = [&](uint32_t kind, std::vector<char>& bytes) {
       COPYDATASTRUCT copy{};
       copy.dwData = kind;
       copy.cbData = static_cast<DWORD>(bytes.size());
       copy.lpData = bytes.data();
       LRESULT answer =
-          SendMessageA(g_HelperWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&copy));
+          SendMessageA(g_HelperWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&copy));
       LogLine("request-answer " + std::to_string(static_cast<long long>(answer)));
     };
     if (o.OtherKind) {
@@ -380,7 +401,13 @@ int main(int argc, char** argv) {
     if (!o.NoRequest) {
       std::vector<char> request = BuildRequest();
       send(SKPCD_REQUEST, request);
-      if (o.SecondRequest) send(SKPCD_REQUEST, request);
+      if (o.SecondRequest) {
+        if (!o.SecondModel.empty()) {
+          o.Model = o.SecondModel;
+          request = BuildRequest();
+        }
+        send(SKPCD_REQUEST, request);
+      }
       if (o.CloseAfter >= 0) {
         // A refused request: nothing may come back; then close the helper.
         Pump(process.hProcess, GetTickCount() + static_cast<DWORD>(o.CloseAfter), &g_Finished);

@@ -81,9 +81,18 @@ HRESULT HandOutList(const std::vector<SkpRef<Item>>& items, Iface** out) {
   return S_OK;
 }
 
+// What every object with an entity identifier of its own carries.
+#define STANDIN_ENTITY                                       \
+  long Id = 0;                                               \
+  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override { \
+    *id = Id;                                                \
+    return S_OK;                                             \
+  }                                                          \
+  void* OfferEntity(REFIID iid) { return IsEqualGUID(iid, IID_SkpEntity) ? static_cast<ISkpEntity*>(this) : nullptr; }
+
 class Layer final : public ISkpLayer, public ISkpEntity {
   STANDIN_UNKNOWN(ISkpLayer)
-  long Id = 0;
+  STANDIN_ENTITY
   std::string Name;
   bool Visible = true;
   HRESULT STDMETHODCALLTYPE GetName(BSTR* name) override {
@@ -94,16 +103,9 @@ class Layer final : public ISkpLayer, public ISkpEntity {
     *visible = Visible ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override {
-    *id = Id;
-    return S_OK;
-  }
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferEntity(iid); }
 };
 
 class Texture final : public ISkpTexture {
@@ -134,7 +136,7 @@ class Texture final : public ISkpTexture {
 
 class Material final : public ISkpMaterial, public ISkpEntity {
   STANDIN_UNKNOWN(ISkpMaterial)
-  long Id = 0;
+  STANDIN_ENTITY
   std::string Name;
   bool UsesColour = false;
   bool Textured = false;
@@ -169,16 +171,9 @@ class Material final : public ISkpMaterial, public ISkpEntity {
     *has = HasScalar ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override {
-    *id = Id;
-    return S_OK;
-  }
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferEntity(iid); }
 };
 
 class Transform final : public ISkpTransform {
@@ -201,26 +196,31 @@ struct ElementData {
   SkpRef<Layer> LayerRef;
 };
 
-#define STANDIN_ELEMENT                                                     \
-  ElementData Element;                                                      \
-  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override {                \
-    *id = Element.Id;                                                       \
-    return S_OK;                                                            \
-  }                                                                         \
-  HRESULT STDMETHODCALLTYPE GetVisible(VARIANT_BOOL* visible) override {    \
-    *visible = Element.Visible ? VARIANT_TRUE : VARIANT_FALSE;              \
-    return S_OK;                                                            \
-  }                                                                         \
-  HRESULT STDMETHODCALLTYPE GetHasMaterial(VARIANT_BOOL* has) override {    \
-    *has = Element.MaterialRef ? VARIANT_TRUE : VARIANT_FALSE;              \
-    return S_OK;                                                            \
-  }                                                                         \
-  HRESULT STDMETHODCALLTYPE GetMaterial(ISkpMaterial** material) override { \
-    if (!Element.MaterialRef) return E_FAIL;                                \
-    return HandOut(As<ISkpMaterial>(Element.MaterialRef.Get()), material);  \
-  }                                                                         \
-  HRESULT STDMETHODCALLTYPE GetLayer(ISkpLayer** layer) override {          \
-    return HandOut(As<ISkpLayer>(Element.LayerRef.Get()), layer);           \
+#define STANDIN_ELEMENT                                                                         \
+  ElementData Element;                                                                          \
+  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override {                                    \
+    *id = Element.Id;                                                                           \
+    return S_OK;                                                                                \
+  }                                                                                             \
+  HRESULT STDMETHODCALLTYPE GetVisible(VARIANT_BOOL* visible) override {                        \
+    *visible = Element.Visible ? VARIANT_TRUE : VARIANT_FALSE;                                  \
+    return S_OK;                                                                                \
+  }                                                                                             \
+  HRESULT STDMETHODCALLTYPE GetHasMaterial(VARIANT_BOOL* has) override {                        \
+    *has = Element.MaterialRef ? VARIANT_TRUE : VARIANT_FALSE;                                  \
+    return S_OK;                                                                                \
+  }                                                                                             \
+  HRESULT STDMETHODCALLTYPE GetMaterial(ISkpMaterial** material) override {                     \
+    if (!Element.MaterialRef) return E_FAIL;                                                    \
+    return HandOut(As<ISkpMaterial>(Element.MaterialRef.Get()), material);                      \
+  }                                                                                             \
+  HRESULT STDMETHODCALLTYPE GetLayer(ISkpLayer** layer) override {                              \
+    return HandOut(As<ISkpLayer>(Element.LayerRef.Get()), layer);                               \
+  }                                                                                             \
+  void* OfferElement(REFIID iid) {                                                              \
+    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);                 \
+    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this); \
+    return nullptr;                                                                             \
   }
 
 class Face;
@@ -278,11 +278,7 @@ class Face final : public ISkpFace, public ISkpEntity, public ISkpDrawingElement
   HRESULT STDMETHODCALLTYPE GetMappedMesh(long flags, ISkpUvMapper* mapper, ISkpMesh** mesh) override;
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferElement(iid); }
 };
 
 class Edge final : public ISkpEdge, public ISkpEntity, public ISkpDrawingElement {
@@ -301,11 +297,7 @@ class Edge final : public ISkpEdge, public ISkpEntity, public ISkpDrawingElement
   HRESULT STDMETHODCALLTYPE GetFaces(ISkpFaces** faces) override { return HandOutList(UsedBy, faces); }
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferElement(iid); }
 };
 
 class PointEntity final : public ISkpPointEntity, public ISkpEntity, public ISkpDrawingElement {
@@ -318,11 +310,7 @@ class PointEntity final : public ISkpPointEntity, public ISkpEntity, public ISkp
   }
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferElement(iid); }
 };
 
 class Group final : public ISkpGroup, public ISkpEntity, public ISkpDrawingElement, public ISkpEntities {
@@ -342,24 +330,18 @@ class Group final : public ISkpGroup, public ISkpEntity, public ISkpDrawingEleme
 
  private:
   void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this);
     if (HasEntities && IsEqualGUID(iid, IID_SkpEntities)) return static_cast<ISkpEntities*>(this);
-    return nullptr;
+    return OfferElement(iid);
   }
 };
 
 class Definition final : public ISkpDefinition, public ISkpEntity, public ISkpEntities {
   STANDIN_UNKNOWN(ISkpDefinition)
   STANDIN_ENTITIES
-  long Id = 0;
+  STANDIN_ENTITY
   std::string Name;
   HRESULT STDMETHODCALLTYPE GetName(BSTR* name) override {
     *name = MakeBstr(Name);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetEntityId(long* id) override {
-    *id = Id;
     return S_OK;
   }
   // Breaks reference cycles of definitions that contain themselves.
@@ -367,9 +349,8 @@ class Definition final : public ISkpDefinition, public ISkpEntity, public ISkpEn
 
  private:
   void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
     if (IsEqualGUID(iid, IID_SkpEntities)) return static_cast<ISkpEntities*>(this);
-    return nullptr;
+    return OfferEntity(iid);
   }
 };
 
@@ -386,11 +367,7 @@ class Instance final : public ISkpInstance, public ISkpEntity, public ISkpDrawin
   }
 
  private:
-  void* Offer(REFIID iid) {
-    if (IsEqualGUID(iid, IID_SkpEntity)) return static_cast<ISkpEntity*>(this);
-    if (IsEqualGUID(iid, IID_SkpDrawingElement)) return static_cast<ISkpDrawingElement*>(this);
-    return nullptr;
-  }
+  void* Offer(REFIID iid) { return OfferElement(iid); }
 };
 
 class Camera final : public ISkpCamera {

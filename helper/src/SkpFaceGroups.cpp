@@ -232,26 +232,22 @@ int32_t SkpTreeWalk::ProcessFaces(ISkpEntities* entities, const std::string& nam
       node.FaceGroups.push_back(std::move(created));
     }
 
+    // The effective material of one side: its index, whether it is
+    // textured, and its texture file written once.
+    auto resolve = [&](const SkpRef<ISkpMaterial>& material, int32_t& index, bool& textured) {
+      if (!material) return;
+      if (settings.TextureCoordinates) {
+        VARIANT_BOOL isTextured = VARIANT_FALSE;
+        material->GetTextured(&isTextured);
+        textured = isTextured != VARIANT_FALSE;
+      }
+      index = SkpEntityId(material.Get());
+      reader.WriteMaterialTexture(material.Get(), reader.FindMaterial(index));
+    };
     int32_t front = -1, back = -2;
     bool frontTextured = false, backTextured = false;
-    if (SkpRef<ISkpMaterial> material = reader.Inheritance.EffectiveFrontMaterial()) {
-      if (settings.TextureCoordinates) {
-        VARIANT_BOOL textured = VARIANT_FALSE;
-        material->GetTextured(&textured);
-        frontTextured = textured != VARIANT_FALSE;
-      }
-      front = SkpEntityId(material.Get());
-      reader.WriteMaterialTexture(material.Get(), reader.FindMaterial(front));
-    }
-    if (SkpRef<ISkpMaterial> material = reader.Inheritance.EffectiveBackMaterial()) {
-      if (settings.TextureCoordinates) {
-        VARIANT_BOOL textured = VARIANT_FALSE;
-        material->GetTextured(&textured);
-        backTextured = textured != VARIANT_FALSE;
-      }
-      back = SkpEntityId(material.Get());
-      reader.WriteMaterialTexture(material.Get(), reader.FindMaterial(back));
-    }
+    resolve(reader.Inheritance.EffectiveFrontMaterial(), front, frontTextured);
+    resolve(reader.Inheritance.EffectiveBackMaterial(), back, backTextured);
 
     bool backFollowsFront = false, frontFollowsBack = false;
     bool ownFront = !frontInherited, ownBack = !backInherited;
@@ -314,29 +310,30 @@ int32_t SkpTreeWalk::ProcessFaces(ISkpEntities* entities, const std::string& nam
         if (normal && !reader.Strict(normal->Get(&n.x, &n.y, &n.z))) return SKPLOAD_SDK_FAILURE;
         triangle.Normal[c - 1] = target->Normals.Add(n);
         if (!mapper) continue;
-        if (backFollowsFront || frontTextured) {
+        // (u / q, v / q, 0) of one side at the corner; an inherited material
+        // is scaled by its texture size.
+        auto mapped = [&](bool frontSide, bool inherited, int32_t material, SkpPoint& uv) {
           double u = 0.0, v = 0.0, q = 1.0;
-          if (!reader.Strict(mapper->GetFrontUvq(point.x, point.y, point.z, &u, &v, &q))) return SKPLOAD_SDK_FAILURE;
-          if (frontInherited) {
-            if (const SkpMaterialRecord* record = reader.FindMaterial(front)) {
+          HRESULT hr = frontSide ? mapper->GetFrontUvq(point.x, point.y, point.z, &u, &v, &q)
+                                 : mapper->GetBackUvq(point.x, point.y, point.z, &u, &v, &q);
+          if (!reader.Strict(hr)) return false;
+          if (inherited) {
+            if (const SkpMaterialRecord* record = reader.FindMaterial(material)) {
               u /= record->TextureWidth;
               v /= record->TextureHeight;
             }
           }
-          SkpPoint uv{u / q, v / q, 0.0};
+          uv = {u / q, v / q, 0.0};
+          return true;
+        };
+        SkpPoint uv;
+        if (backFollowsFront || frontTextured) {
+          if (!mapped(true, frontInherited, front, uv)) return SKPLOAD_SDK_FAILURE;
           if (backFollowsFront) triangle.BackUv[c - 1] = target->BackUvs.Add(uv);
           triangle.FrontUv[c - 1] = target->FrontUvs.Add(uv);
         }
         if (frontFollowsBack || backTextured) {
-          double u = 0.0, v = 0.0, q = 1.0;
-          if (!reader.Strict(mapper->GetBackUvq(point.x, point.y, point.z, &u, &v, &q))) return SKPLOAD_SDK_FAILURE;
-          if (backInherited) {
-            if (const SkpMaterialRecord* record = reader.FindMaterial(back)) {
-              u /= record->TextureWidth;
-              v /= record->TextureHeight;
-            }
-          }
-          SkpPoint uv{u / q, v / q, 0.0};
+          if (!mapped(false, backInherited, back, uv)) return SKPLOAD_SDK_FAILURE;
           if (frontFollowsBack) triangle.FrontUv[c - 1] = target->FrontUvs.Add(uv);
           if (settings.TwoSided) triangle.BackUv[c - 1] = target->BackUvs.Add(uv);
         }

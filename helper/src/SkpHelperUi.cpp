@@ -8,6 +8,9 @@
 
 #include "SkpResources.h"
 
+// After windows.h.
+#include <tlhelp32.h>
+
 namespace pondrel {
 
 LRESULT CALLBACK HelperWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -24,6 +27,32 @@ bool g_RequestTaken = false;  // window thread only
 bool g_LoadStarted = false;   // window thread only
 LoadCallBack* g_Callback = nullptr;
 HANDLE g_Worker = nullptr;  // window thread only
+DWORD g_ParentProcess = 0;  // the process that started this one; 0 when unknown
+
+DWORD FindParentProcess() {
+  DWORD self = GetCurrentProcessId(), parent = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ProcessID == self) {
+      parent = entry.th32ParentProcessID;
+      break;
+    }
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+// The launcher starts this program and sends the request from its own
+// window: a sender that is no window of the starting process is refused, or
+// the scene would go to whatever window the sender named.
+bool IsLauncherWindow(HWND sender) {
+  DWORD owner = 0;
+  if (sender == nullptr || !IsWindow(sender) || GetWindowThreadProcessId(sender, &owner) == 0) return false;
+  return owner != 0 && owner == g_ParentProcess;
+}
 
 void RegisterHelperWindowClass(HINSTANCE instance, const char* className) {
   WNDCLASSEXA wc{};
@@ -54,6 +83,7 @@ void OnRequestCopyData(HWND helperWindow, HWND sender, const COPYDATASTRUCT* dat
   if (data == nullptr || data->dwData != SKPCD_REQUEST) return;
   // One request per process: a second one would start a second worker.
   if (g_RequestTaken) return;
+  if (!IsLauncherWindow(sender)) return;
   if (!CopyRequestRecord(data->lpData, data->cbData, TheSceneReader().Settings)) return;
   g_RequestTaken = true;
   g_LauncherWindow.store(sender);
@@ -137,15 +167,7 @@ bool IsLauncherAlive() {
 }
 
 bool IsLaunchToken(const char* commandLine) {
-  // A plain comparison of bytes, letters folded in ASCII: a linguistic
-  // comparison would ignore some characters.
-  if (commandLine == nullptr) return false;
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  size_t i = 0;
-  for (; kLaunchToken[i] != '\0'; ++i) {
-    if (commandLine[i] == '\0' || fold(commandLine[i]) != fold(kLaunchToken[i])) return false;
-  }
-  return commandLine[i] == '\0';
+  return commandLine != nullptr && SkpEqualNoCase(commandLine, kLaunchToken);
 }
 
 void ShowHelperMessageBox(const char* text, const char* title) {
@@ -172,6 +194,7 @@ int RunHelper(HINSTANCE instance, const char* commandLine, int showCommand) {
     lstrcpynA(className, kWindowClassName, sizeof className);
   RegisterHelperWindowClass(instance, className);
   if (!IsLaunchToken(commandLine)) return 0;
+  g_ParentProcess = FindParentProcess();
   if (!CreateHelperWindow(instance, showCommand, className, title)) return 0;
   MSG message{};
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {

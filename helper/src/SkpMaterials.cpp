@@ -1,5 +1,4 @@
 // Material and layer lists, texture file names and the texture hand-shake.
-#include <cctype>
 #include <cstdio>
 
 #include "SkpSceneReader.h"
@@ -21,14 +20,6 @@ SkpMaterialRecord NewMaterial(int32_t index, const char* name) {
   return record;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string SkpTextureFileName(const std::string& reported) {
@@ -45,21 +36,27 @@ std::string SkpTextureFileName(const std::string& reported) {
     name = text.substr(2);
   else
     name = text;
+  // Characters that cannot stand in a file name: '?' and the others, of
+  // which ':' would even write into a stream of another file.
   for (char& c : name) {
-    if (c == '?') c = '_';
+    if (c == '?' || c == '*' || c == ':' || c == '<' || c == '>' || c == '|' || c == '"' ||
+        static_cast<unsigned char>(c) < 32)
+      c = '_';
   }
   size_t dot = name.rfind('.');
   if (dot != std::string::npos) {
     std::string extension = name.substr(dot + 1);
-    if (EqualNoCase(extension, "tga") || EqualNoCase(extension, "psd") || EqualNoCase(extension, "tif") ||
-        EqualNoCase(extension, "tiff"))
+    if (SkpEqualNoCase(extension, "tga") || SkpEqualNoCase(extension, "psd") || SkpEqualNoCase(extension, "tif") ||
+        SkpEqualNoCase(extension, "tiff"))
       name = name.substr(0, dot + 1) + "png";
   }
   return name;
 }
 
 bool SkpJoinTexturePath(const std::string& folder, const std::string& name, std::string& path) {
-  if (folder.size() + name.size() > kPathSize - 1) return false;
+  // Without a name the path would be the folder itself (or a file named
+  // like the folder's prefix): no texture file is written then.
+  if (name.empty() || folder.size() + name.size() > kPathSize - 1) return false;
   path = folder + name;
   return true;
 }
@@ -106,7 +103,8 @@ void SkpSceneReader::ReadMaterialLists() {
           BSTR reported = nullptr;
           texture->GetFileName(&reported);
           std::string path;
-          // A path that does not fit its field gets no texture file.
+          // A path that does not fit its field, or a texture without a file
+          // name, gets no texture file.
           if (SkpJoinTexturePath(Settings.TextureFolder, SkpTextureFileName(SkpTakeString(reported)), path))
             SkpCopyField(record.TextureFile, sizeof record.TextureFile, path);
         }
@@ -209,7 +207,7 @@ void SkpSceneReader::MarkLayerUsed(int32_t layer) {
 
 bool SkpSceneReader::IsNewTextureFile(const std::string& path, int32_t& accepted) const {
   for (const SkpTextureEntry& entry : TextureFilesWritten) {
-    if (EqualNoCase(entry.Path, path)) {
+    if (SkpEqualNoCase(entry.Path, path)) {
       accepted = entry.Accepted;
       return false;
     }
@@ -236,10 +234,7 @@ void SkpSceneReader::WriteMaterialTexture(ISkpMaterial* material, SkpMaterialRec
     SkpRef<ISkpTexture> file = texture.Query<ISkpTexture>(IID_SkpTextureFile);
     HRESULT written = E_NOINTERFACE;
     if (file) {
-      int needed = MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0);
-      BSTR target = SysAllocStringLen(nullptr, static_cast<UINT>(needed > 0 ? needed : 0));
-      if (target != nullptr) {
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), target, needed);
+      if (BSTR target = SkpMakeOleString(path)) {
         written = file->WriteToFile(target);
         SysFreeString(target);
       }

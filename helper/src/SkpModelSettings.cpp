@@ -104,7 +104,9 @@ void SkpSceneReader::ReadRenderingOptions() {
     if (!dictionary) continue;
     BSTR rawName = nullptr;
     if (!Strict(dictionary->GetName(&rawName))) return;
-    if (SkpTakeString(rawName) != "RenderingOptions") continue;
+    // The whole name, an embedded zero included: only the same length and
+    // characters match.
+    if (SkpTakeString(rawName, true) != "RenderingOptions") continue;
     SkpRef<ISkpDictionaryEntries> entries;
     if (!Strict(dictionary->GetEntries(entries.Out())) || !entries) continue;
     long entryCount = 0;
@@ -115,7 +117,7 @@ void SkpSceneReader::ReadRenderingOptions() {
       if (!entry) continue;
       BSTR rawKey = nullptr;
       if (!Strict(entry->GetKey(&rawKey))) return;
-      std::string key = SkpTakeString(rawKey);
+      std::string key = SkpTakeString(rawKey, true);
       VARIANT value;
       VariantInit(&value);
       if (!Strict(entry->GetValue(&value))) return;
@@ -159,11 +161,11 @@ void SkpSceneReader::ReadShadowInfo() {
     if (!item) continue;
     BSTR rawName = nullptr;
     item->GetName(&rawName);
-    std::string name = SkpTakeString(rawName);
+    std::string name = SkpTakeString(rawName, true);
     VARIANT value;
     VariantInit(&value);
     item->GetValue(&value);
-    auto is = [&name](const char* key) { return lstrcmpiA(name.c_str(), key) == 0; };
+    auto is = [&name](const char* key) { return SkpEqualNoCase(name, key); };
     if (is("DisplayShadows") && value.vt == VT_BOOL)
       s.DisplayShadows = value.boolVal != VARIANT_FALSE ? 1 : 0;
     else if (is("Latitude") && value.vt == VT_R8)

@@ -98,10 +98,7 @@ bool CInheritanceManager::PushElement(IUnknown* element, const SkpRef<ISkpTransf
   Matrix top;
   CurrentTransform(top.m);
   SkpMultiply(top.m, own, top.m);
-  SkpRef<IUnknown> holder;
-  element->AddRef();
-  holder = SkpRef<IUnknown>::Adopt(element);
-  SkpRef<ISkpDrawingElement> drawing = holder.Query<ISkpDrawingElement>(IID_SkpDrawingElement);
+  SkpRef<ISkpDrawingElement> drawing = SkpQuery<ISkpDrawingElement>(element, IID_SkpDrawingElement);
   SkpRef<ISkpMaterial> material;
   SkpRef<ISkpLayer> layer;
   if (drawing) {
@@ -136,10 +133,7 @@ void CInheritanceManager::PushFace(ISkpFace* face, bool& frontInherited, bool& b
   face->GetFrontMaterial(front.Out());
   face->GetBackMaterial(back.Out());
   SkpRef<ISkpLayer> layer;
-  SkpRef<IUnknown> holder;
-  face->AddRef();
-  holder = SkpRef<IUnknown>::Adopt(face);
-  if (SkpRef<ISkpDrawingElement> drawing = holder.Query<ISkpDrawingElement>(IID_SkpDrawingElement))
+  if (SkpRef<ISkpDrawingElement> drawing = SkpQuery<ISkpDrawingElement>(face, IID_SkpDrawingElement))
     drawing->GetLayer(layer.Out());
   frontInherited = !front;
   backInherited = !back;
@@ -202,72 +196,99 @@ int32_t SkpTreeWalk::ProcessEntities(ISkpEntities* entities, const std::string& 
   return ProcessFaces(entities, name, node, depth, parentLayer, parentVisible);
 }
 
-int32_t SkpTreeWalk::ProcessGroups(ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
-                                   bool parentVisible) {
-  SkpRef<ISkpGroups> groups;
-  entities->GetGroups(groups.Out());
+bool SkpNestingPath::Enter(IUnknown* entities) {
+  // COM identity: the same object answers the same IUnknown pointer.
+  SkpRef<IUnknown> identity = SkpQuery<IUnknown>(entities, IID_IUnknown);
+  if (!identity || m_Lists.size() > static_cast<size_t>(kMaxNestingDepth)) return false;
+  for (const SkpRef<IUnknown>& entered : m_Lists) {
+    if (entered.Get() == identity.Get()) return false;
+  }
+  m_Lists.push_back(std::move(identity));
+  return true;
+}
+
+int32_t SkpSceneReader::ForEachNested(ISkpEntities* entities, NestedKind kind, int32_t depth, bool parentVisible,
+                                      const std::function<int32_t(const SkpNested&)>& visit) {
   long count = 0;
-  if (groups) groups->GetCount(&count);
+  SkpRef<ISkpGroups> groups;
+  SkpRef<ISkpInstances> instances;
+  if (kind == NestedKind::Groups) {
+    entities->GetGroups(groups.Out());
+    if (groups) groups->GetCount(&count);
+  } else {
+    entities->GetInstances(instances.Out());
+    if (instances) instances->GetCount(&count);
+  }
   for (long i = 0; i < count; ++i) {
-    SkpRef<ISkpGroup> group;
-    groups->GetItem(i, group.Out());
-    if (!group) continue;
-    int32_t layer = m_Reader.LayerOf(group.Get());
-    bool visible = m_Reader.IsVisible(group.Get(), layer, depth, parentVisible);
-    if (m_Reader.Settings.SkipHidden && !visible) continue;
-    SkpRef<ISkpEntities> inner = group.Query<ISkpEntities>(IID_SkpEntities);
-    if (!inner) continue;
-    if (depth + 1 > kMaxNestingDepth) return SKPLOAD_TOO_DEEP;
-    BSTR rawName = nullptr;
-    group->GetName(&rawName);
-    std::string name = SkpTakeString(rawName);
-    if (name.empty()) name = "_G_";
-    if (!m_Reader.Inheritance.PushGroup(group.Get())) return SKPLOAD_SDK_FAILURE;
-    auto child = std::make_unique<SkpNode>(m_Reader.NextNodeId++);
-    if (instanceDepth > 0) child->DefinitionIndex = SkpEntityId(group.Get());
-    m_Reader.Inheritance.CurrentTransform(child->Transform);
-    SkpNode& added = *child;
-    node.AddChild(std::move(child));
-    int32_t result = ProcessEntities(inner.Get(), name, added, depth + 1, instanceDepth, layer, visible);
-    m_Reader.Inheritance.Pop();
-    if (result != SKPLOAD_OK) return result;
+    SkpNested nested;
+    IUnknown* element = nullptr;
+    if (kind == NestedKind::Groups) {
+      groups->GetItem(i, nested.Group.Out());
+      element = nested.Group.Get();
+    } else {
+      instances->GetItem(i, nested.Instance.Out());
+      element = nested.Instance.Get();
+    }
+    if (element == nullptr) continue;
+    nested.Layer = LayerOf(element);
+    nested.Visible = IsVisible(element, nested.Layer, depth, parentVisible);
+    if (Settings.SkipHidden && !nested.Visible) continue;
+    if (kind == NestedKind::Groups) {
+      nested.Entities = nested.Group.Query<ISkpEntities>(IID_SkpEntities);
+    } else {
+      nested.Instance->GetDefinition(nested.Definition.Out());
+      nested.Entities = nested.Definition.Query<ISkpEntities>(IID_SkpEntities);
+    }
+    if (!nested.Entities) continue;
+    if (int32_t result = visit(nested)) return result;
   }
   return SKPLOAD_OK;
 }
 
+int32_t SkpTreeWalk::ProcessGroups(ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
+                                   bool parentVisible) {
+  return m_Reader.ForEachNested(entities, SkpSceneReader::NestedKind::Groups, depth, parentVisible,
+                                [&](const SkpNested& nested) -> int32_t {
+                                  BSTR rawName = nullptr;
+                                  nested.Group->GetName(&rawName);
+                                  std::string name = SkpTakeString(rawName);
+                                  if (name.empty()) name = "_G_";
+                                  if (!m_Reader.Inheritance.PushGroup(nested.Group.Get())) return SKPLOAD_SDK_FAILURE;
+                                  // A group at the top level belongs to no component definition.
+                                  int32_t definition = instanceDepth > 0 ? SkpEntityId(nested.Group.Get()) : -1;
+                                  return ProcessNested(nested, name, definition, node, depth, instanceDepth);
+                                });
+}
+
 int32_t SkpTreeWalk::ProcessInstances(ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
                                       bool parentVisible) {
-  SkpRef<ISkpInstances> instances;
-  entities->GetInstances(instances.Out());
-  long count = 0;
-  if (instances) instances->GetCount(&count);
-  for (long i = 0; i < count; ++i) {
-    SkpRef<ISkpInstance> instance;
-    instances->GetItem(i, instance.Out());
-    if (!instance) continue;
-    int32_t layer = m_Reader.LayerOf(instance.Get());
-    bool visible = m_Reader.IsVisible(instance.Get(), layer, depth, parentVisible);
-    if (m_Reader.Settings.SkipHidden && !visible) continue;
-    SkpRef<ISkpDefinition> definition;
-    instance->GetDefinition(definition.Out());
-    if (!definition) continue;
-    BSTR rawName = nullptr;
-    definition->GetName(&rawName);
-    std::string name = SkpTakeString(rawName);
-    SkpRef<ISkpEntities> inner = definition.Query<ISkpEntities>(IID_SkpEntities);
-    if (!inner) continue;
-    if (depth + 1 > kMaxNestingDepth) return SKPLOAD_TOO_DEEP;
-    if (!m_Reader.Inheritance.PushInstance(instance.Get())) return SKPLOAD_SDK_FAILURE;
-    auto child = std::make_unique<SkpNode>(m_Reader.NextNodeId++);
-    child->DefinitionIndex = SkpEntityId(definition.Get());
-    m_Reader.Inheritance.CurrentTransform(child->Transform);
-    SkpNode& added = *child;
-    node.AddChild(std::move(child));
-    int32_t result = ProcessEntities(inner.Get(), name, added, depth + 1, instanceDepth + 1, layer, visible);
+  return m_Reader.ForEachNested(
+      entities, SkpSceneReader::NestedKind::Instances, depth, parentVisible, [&](const SkpNested& nested) -> int32_t {
+        BSTR rawName = nullptr;
+        nested.Definition->GetName(&rawName);
+        std::string name = SkpTakeString(rawName);
+        if (!m_Reader.Inheritance.PushInstance(nested.Instance.Get())) return SKPLOAD_SDK_FAILURE;
+        return ProcessNested(nested, name, SkpEntityId(nested.Definition.Get()), node, depth, instanceDepth + 1);
+      });
+}
+
+int32_t SkpTreeWalk::ProcessNested(const SkpNested& nested, const std::string& name, int32_t definition,
+                                   SkpNode& parent, int32_t depth, int32_t instanceDepth) {
+  // Pushed by the caller; popped here on every way out.
+  if (!m_Reader.Nesting.Enter(nested.Entities.Get())) {
     m_Reader.Inheritance.Pop();
-    if (result != SKPLOAD_OK) return result;
+    return SKPLOAD_TOO_DEEP;
   }
-  return SKPLOAD_OK;
+  auto child = std::make_unique<SkpNode>(m_Reader.NextNodeId++);
+  child->DefinitionIndex = definition;
+  m_Reader.Inheritance.CurrentTransform(child->Transform);
+  SkpNode& added = *child;
+  parent.AddChild(std::move(child));
+  int32_t result =
+      ProcessEntities(nested.Entities.Get(), name, added, depth + 1, instanceDepth, nested.Layer, nested.Visible);
+  m_Reader.Nesting.Leave();
+  m_Reader.Inheritance.Pop();
+  return result;
 }
 
 bool SkpTreeWalk::ProcessPoints(ISkpEntities* entities, SkpNode& node, int32_t depth, bool parentVisible) {
@@ -308,7 +329,7 @@ bool SkpTreeWalk::ProcessEdges(ISkpEntities* entities, const std::string& name, 
     SkpRef<ISkpFaces> users;
     if (!m_Reader.Strict(edge->GetFaces(users.Out()))) return false;
     long userCount = 0;
-    if (users) users->GetCount(&userCount);
+    if (users && !m_Reader.Strict(users->GetCount(&userCount))) return false;
     if (userCount > 0) continue;
     SkpPoint3d start{}, end{};
     if (!m_Reader.Strict(edge->GetStart(&start)) || !m_Reader.Strict(edge->GetEnd(&end))) return false;
@@ -318,10 +339,7 @@ bool SkpTreeWalk::ProcessEdges(ISkpEntities* entities, const std::string& name, 
     segment.ColourIndex = -3;
     int32_t mode = m_Reader.RenderingOptions.EdgeColorMode;
     if (mode == 0) {
-      SkpRef<IUnknown> holder;
-      edge->AddRef();
-      holder = SkpRef<IUnknown>::Adopt(static_cast<IUnknown*>(edge.Get()));
-      if (SkpRef<ISkpDrawingElement> drawing = holder.Query<ISkpDrawingElement>(IID_SkpDrawingElement)) {
+      if (SkpRef<ISkpDrawingElement> drawing = SkpQuery<ISkpDrawingElement>(edge.Get(), IID_SkpDrawingElement)) {
         VARIANT_BOOL has = VARIANT_FALSE;
         drawing->GetHasMaterial(&has);
         SkpRef<ISkpMaterial> material;

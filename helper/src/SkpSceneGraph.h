@@ -20,6 +20,10 @@ class SkpTreeWalk {
                         bool parentVisible);
   int32_t ProcessInstances(sdk::ISkpEntities* entities, SkpNode& node, int32_t depth, int32_t instanceDepth,
                            bool parentVisible);
+  // Adds the node of a group or instance (whose inheritance entry the caller
+  // pushed) and walks its entities into it.
+  int32_t ProcessNested(const SkpNested& nested, const std::string& name, int32_t definition, SkpNode& parent,
+                        int32_t depth, int32_t instanceDepth);
   // These return false when a strict SDK operation failed.
   bool ProcessPoints(sdk::ISkpEntities* entities, SkpNode& node, int32_t depth, bool parentVisible);
   bool ProcessEdges(sdk::ISkpEntities* entities, const std::string& name, SkpNode& node, int32_t depth,

@@ -45,7 +45,7 @@ bool CopyRequestRecord(const void* data, size_t size, SkpSettings& settings) {
   return true;
 }
 
-std::string SkpTakeString(BSTR text) {
+std::string SkpTakeString(BSTR text, bool whole) {
   std::string result;
   if (text != nullptr) {
     int length = static_cast<int>(SysStringLen(text));
@@ -60,16 +60,27 @@ std::string SkpTakeString(BSTR text) {
   }
   // A name ends at its first zero, as in a fixed text field.
   size_t zero = result.find('\0');
-  if (zero != std::string::npos) result.resize(zero);
+  if (!whole && zero != std::string::npos) result.resize(zero);
   return result;
 }
 
-static BSTR MakeOleString(const std::string& text) {
+BSTR SkpMakeOleString(const std::string& text) {
   int needed = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
   BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(needed > 0 ? needed : 0));
   if (result != nullptr && needed > 0)
     MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), result, needed);
   return result;
+}
+
+bool SkpEqualNoCase(std::string_view a, std::string_view b) {
+  // Letters folded in ASCII only: a linguistic comparison would ignore some
+  // characters (hyphens, apostrophes) and depend on the user's locale.
+  if (a.size() != b.size()) return false;
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
 }
 
 void SkpCopyField(char* field, size_t size, const std::string& text) {
@@ -79,11 +90,7 @@ void SkpCopyField(char* field, size_t size, const std::string& text) {
 }
 
 int32_t SkpEntityId(IUnknown* element) {
-  if (element == nullptr) return -1;
-  SkpRef<IUnknown> holder;
-  element->AddRef();
-  holder = SkpRef<IUnknown>::Adopt(element);
-  SkpRef<ISkpEntity> entity = holder.Query<ISkpEntity>(IID_SkpEntity);
+  SkpRef<ISkpEntity> entity = SkpQuery<ISkpEntity>(element, IID_SkpEntity);
   if (!entity) return -1;
   long id = -1;
   entity->GetEntityId(&id);
@@ -106,11 +113,14 @@ SkpRef<ISkpApplication> LoadSketchUpSdk() {
   HMODULE library = LoadLibraryA(kSdkLibraryName);
   if (library == nullptr) {
     DWORD error = GetLastError();
-    char system[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, system, sizeof system,
-                   nullptr);
-    char text[256];
-    std::snprintf(text, sizeof text, "The error was: %d\n%s", static_cast<int>(error), system);
+    // The system's text in a buffer of its own size, so that a long text is
+    // cut below rather than lost.
+    char* system = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<char*>(&system), 0, nullptr);
+    char text[256];  // at most 255 characters
+    std::snprintf(text, sizeof text, "The error was: %d\n%s", static_cast<int>(error), system != nullptr ? system : "");
+    if (system != nullptr) LocalFree(system);
     ShowHelperMessageBox(text, "Lumora Sketchup Importer");
     return {};
   }
@@ -141,10 +151,7 @@ int32_t SkpSceneReader::Load(bool suppressFinalReport) {
 }
 
 int32_t SkpSceneReader::LayerOf(IUnknown* element) const {
-  SkpRef<IUnknown> holder;
-  element->AddRef();
-  holder = SkpRef<IUnknown>::Adopt(element);
-  SkpRef<ISkpDrawingElement> drawing = holder.Query<ISkpDrawingElement>(IID_SkpDrawingElement);
+  SkpRef<ISkpDrawingElement> drawing = SkpQuery<ISkpDrawingElement>(element, IID_SkpDrawingElement);
   if (!drawing) return -1;
   SkpRef<ISkpLayer> layer;
   drawing->GetLayer(layer.Out());
@@ -156,10 +163,7 @@ bool SkpSceneReader::IsVisible(IUnknown* element, int32_t layer, int32_t depth, 
   bool visible = LayerVisible(layer);
   if (!Layers.empty() && layer == Layers.front().LayerIndex && depth > 0) visible = true;
   if (!visible) return false;
-  SkpRef<IUnknown> holder;
-  element->AddRef();
-  holder = SkpRef<IUnknown>::Adopt(element);
-  SkpRef<ISkpDrawingElement> drawing = holder.Query<ISkpDrawingElement>(IID_SkpDrawingElement);
+  SkpRef<ISkpDrawingElement> drawing = SkpQuery<ISkpDrawingElement>(element, IID_SkpDrawingElement);
   VARIANT_BOOL own = VARIANT_FALSE;
   if (drawing) drawing->GetVisible(&own);
   return own != VARIANT_FALSE;
@@ -167,42 +171,23 @@ bool SkpSceneReader::IsVisible(IUnknown* element, int32_t layer, int32_t depth, 
 
 void SkpSceneReader::CountFaces(ISkpEntities* entities, int32_t& counter, bool parentVisible, int32_t depth) {
   if (Aborted() || entities == nullptr || m_SdkFailed) return;
-  // A component that contains itself is caught by the walk; counting stops
-  // at the same depth so that it ends too.
-  if (depth > kMaxNestingDepth) return;
-  SkpRef<ISkpGroups> groups;
-  entities->GetGroups(groups.Out());
-  long count = 0;
-  if (groups) groups->GetCount(&count);
-  for (long i = 0; i < count && !Aborted(); ++i) {
-    SkpRef<ISkpGroup> group;
-    groups->GetItem(i, group.Out());
-    if (!group) continue;
-    bool visible = IsVisible(group.Get(), LayerOf(group.Get()), depth, parentVisible);
-    if (Settings.SkipHidden && !visible) continue;
-    SkpRef<ISkpEntities> inner = group.Query<ISkpEntities>(IID_SkpEntities);
-    if (inner) CountFaces(inner.Get(), counter, visible, depth + 1);
-  }
-  SkpRef<ISkpInstances> instances;
-  entities->GetInstances(instances.Out());
-  count = 0;
-  if (instances) instances->GetCount(&count);
-  for (long i = 0; i < count && !Aborted(); ++i) {
-    SkpRef<ISkpInstance> instance;
-    instances->GetItem(i, instance.Out());
-    if (!instance) continue;
-    bool visible = IsVisible(instance.Get(), LayerOf(instance.Get()), depth, parentVisible);
-    if (Settings.SkipHidden && !visible) continue;
-    SkpRef<ISkpDefinition> definition;
-    instance->GetDefinition(definition.Out());
-    SkpRef<ISkpEntities> inner = definition.Query<ISkpEntities>(IID_SkpEntities);
-    if (inner) CountFaces(inner.Get(), counter, visible, depth + 1);
-  }
+  // A list that cannot be entered (a component that contains itself) is
+  // not counted; the walk reports it.
+  auto count = [&](const SkpNested& nested) -> int32_t {
+    if (Aborted()) return 1;
+    if (Nesting.Enter(nested.Entities.Get())) {
+      CountFaces(nested.Entities.Get(), counter, nested.Visible, depth + 1);
+      Nesting.Leave();
+    }
+    return 0;
+  };
+  if (ForEachNested(entities, NestedKind::Groups, depth, parentVisible, count) != 0) return;
+  if (ForEachNested(entities, NestedKind::Instances, depth, parentVisible, count) != 0) return;
   SkpRef<ISkpFaces> faces;
   if (!Strict(entities->GetFaces(faces.Out()))) return;
-  count = 0;
-  if (faces && !Strict(faces->GetCount(&count))) return;
-  counter += static_cast<int32_t>(count);
+  long faceCount = 0;
+  if (faces && !Strict(faces->GetCount(&faceCount))) return;
+  counter += static_cast<int32_t>(faceCount);
 }
 
 int32_t SkpSceneReader::LoadModel() {
@@ -213,7 +198,7 @@ int32_t SkpSceneReader::LoadModel() {
 
   SkpRef<ISkpModelOpener> opener = Application.Query<ISkpModelOpener>(IID_SkpModelOpener);
   if (opener) {
-    BSTR path = MakeOleString(Settings.ModelPath);
+    BSTR path = SkpMakeOleString(Settings.ModelPath);
     if (FAILED(opener->OpenModel(path, Model.Out()))) Model.Reset();
     SysFreeString(path);
   }
@@ -246,8 +231,16 @@ int32_t SkpSceneReader::LoadModel() {
   if (Aborted()) return SKPLOAD_STOPPED;
 
   SkpRef<ISkpEntities> entities = Model.Query<ISkpEntities>(IID_SkpEntities);
+  // The model's own list is the first one on the way down.
+  bool entered = Nesting.Enter(entities.Get());
+  int32_t result = CountAndWalk(entities.Get());
+  if (entered) Nesting.Leave();
+  return result;
+}
+
+int32_t SkpSceneReader::CountAndWalk(ISkpEntities* entities) {
   FaceTotal = 0;
-  CountFaces(entities.Get(), FaceTotal, true, 0);
+  CountFaces(entities, FaceTotal, true, 0);
   if (m_SdkFailed) return SKPLOAD_SDK_FAILURE;
   ReportStep = FaceTotal / 340;
   if (ProgressSink != nullptr) {
@@ -258,7 +251,7 @@ int32_t SkpSceneReader::LoadModel() {
   if (Aborted()) return SKPLOAD_STOPPED;
 
   Root = std::make_unique<SkpNode>(NextNodeId++);
-  int32_t result = WalkModelEntities(*this, entities.Get());
+  int32_t result = WalkModelEntities(*this, entities);
   if (result == SKPLOAD_OK && m_SdkFailed) result = SKPLOAD_SDK_FAILURE;
   return result;
 }

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +31,7 @@ enum SkpLoadResult : int32_t {
   SKPLOAD_TOO_DEEP = SKPERR_TOO_DEEP,
 };
 
-// Groups and instances nested deeper than this end the load: a component
-// that contains itself would otherwise recurse without end.
+// Groups and instances nested deeper than this end the load.
 inline constexpr int32_t kMaxNestingDepth = 64;
 
 // The request switches held by the reader.
@@ -185,6 +186,30 @@ class CInheritanceManager {
   std::vector<SkpRef<sdk::ISkpLayer>> m_Layers;
 };
 
+// The entity lists entered on the way from the model down to the current
+// one. An entity list that is already on the way (a component that contains
+// itself) or a way deeper than kMaxNestingDepth is not entered again.
+class SkpNestingPath {
+ public:
+  // False (nothing entered) for a list already on the way or one too deep.
+  bool Enter(IUnknown* entities);
+  void Leave() { m_Lists.pop_back(); }
+
+ private:
+  std::vector<SkpRef<IUnknown>> m_Lists;  // identities, held while on the way
+};
+
+// A group or component instance that offers entities of its own, with its
+// layer and visibility.
+struct SkpNested {
+  SkpRef<sdk::ISkpGroup> Group;            // a group, or
+  SkpRef<sdk::ISkpInstance> Instance;      // a component instance ...
+  SkpRef<sdk::ISkpDefinition> Definition;  // ... with its definition
+  SkpRef<sdk::ISkpEntities> Entities;
+  int32_t Layer = -1;
+  bool Visible = true;
+};
+
 struct SkpTextureEntry {
   std::string Path;
   int32_t Accepted = 0;
@@ -251,6 +276,12 @@ class SkpSceneReader {
   bool SdkFailed() const { return m_SdkFailed; }
 
   void CountFaces(sdk::ISkpEntities* entities, int32_t& counter, bool parentVisible, int32_t depth);
+  // Calls visit for each group (instances: each component instance) of
+  // entities that is not left out as hidden and offers entities; stops at
+  // the first non-zero result of visit and returns it.
+  enum class NestedKind { Groups, Instances };
+  int32_t ForEachNested(sdk::ISkpEntities* entities, NestedKind kind, int32_t depth, bool parentVisible,
+                        const std::function<int32_t(const SkpNested&)>& visit);
   // Entity identifier of the element's layer, -1 when it has none.
   int32_t LayerOf(IUnknown* element) const;
   bool IsVisible(IUnknown* element, int32_t layer, int32_t depth, bool parentVisible) const;
@@ -264,6 +295,7 @@ class SkpSceneReader {
   SkpRef<sdk::ISkpModel> Model;
   SkpRef<IUnknown> TextureWriter;
   CInheritanceManager Inheritance;
+  SkpNestingPath Nesting;
   std::vector<SkpTextureEntry> TextureFilesWritten;
   std::vector<SkpMaterialRecord> FaceMaterials;
   std::vector<SkpMaterialRecord> EdgeColours;
@@ -281,6 +313,10 @@ class SkpSceneReader {
   int32_t TrianglesStored = 0;
 
  private:
+  // The rest of LoadModel: counts the faces, reports the total and walks
+  // the tree.
+  int32_t CountAndWalk(sdk::ISkpEntities* entities);
+
   std::atomic<int32_t> m_Abort{0};
   std::atomic<int32_t> m_AwaitingAck{0};
   std::atomic<int32_t> m_Acknowledged{0};
@@ -290,10 +326,23 @@ class SkpSceneReader {
 // Walks the model's top-level entities into the reader's root node.
 int32_t WalkModelEntities(SkpSceneReader& reader, sdk::ISkpEntities* entities);
 
+// The element seen through another interface; empty when it offers none.
+template <class T>
+SkpRef<T> SkpQuery(IUnknown* element, const GUID& iid) {
+  if (element == nullptr) return {};
+  element->AddRef();
+  return SkpRef<IUnknown>::Adopt(element).Query<T>(iid);
+}
+
 // Entity identifier of an element, -1 when it offers none.
 int32_t SkpEntityId(IUnknown* element);
-// Text of an OLE string in the ANSI code page; frees the string.
-std::string SkpTakeString(BSTR text);
+// Text of an OLE string in the ANSI code page; frees the string. The text
+// ends at the string's first zero unless whole is set.
+std::string SkpTakeString(BSTR text, bool whole = false);
+// A new OLE string (free it with SysFreeString); null when out of memory.
+BSTR SkpMakeOleString(const std::string& text);
+// Equal when the texts differ at most in the letter case of A to Z.
+bool SkpEqualNoCase(std::string_view a, std::string_view b);
 // Copies text into a fixed field, cut to fit and always terminated.
 void SkpCopyField(char* field, size_t size, const std::string& text);
 

@@ -11,14 +11,18 @@ LRESULT SendToLauncher(UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageA(LauncherWindow(), message, wParam, lParam);
 }
 
-// Sends one record after checking that the launcher is still there.
-bool SendRecord(HWND helper, uint32_t kind, const void* data, size_t size) {
-  if (!IsLauncherAlive()) return false;
+void SendCopyData(HWND launcher, HWND helper, uint32_t kind, const void* data, size_t size) {
   COPYDATASTRUCT copy{};
   copy.dwData = kind;
   copy.cbData = static_cast<DWORD>(size);
   copy.lpData = const_cast<void*>(data);
-  SendMessageA(LauncherWindow(), WM_COPYDATA, reinterpret_cast<WPARAM>(helper), reinterpret_cast<LPARAM>(&copy));
+  SendMessageA(launcher, WM_COPYDATA, reinterpret_cast<WPARAM>(helper), reinterpret_cast<LPARAM>(&copy));
+}
+
+// Sends one record after checking that the launcher is still there.
+bool SendRecord(HWND helper, uint32_t kind, const void* data, size_t size) {
+  if (!IsLauncherAlive()) return false;
+  SendCopyData(LauncherWindow(), helper, kind, data, size);
   return true;
 }
 
@@ -225,11 +229,7 @@ bool LoadCallBack::Notify(int32_t code, int32_t a, int32_t b, int32_t c) {
       if (!path.empty()) {
         SkpTextureFileRecord record{};
         SkpCopyField(record.Path, sizeof record.Path, path);
-        COPYDATASTRUCT copy{};
-        copy.dwData = SKPCD_TEXTURE_FILE;
-        copy.cbData = sizeof record;
-        copy.lpData = &record;
-        SendMessageA(launcher, WM_COPYDATA, reinterpret_cast<WPARAM>(m_HelperWindow), reinterpret_cast<LPARAM>(&copy));
+        SendCopyData(launcher, m_HelperWindow, SKPCD_TEXTURE_FILE, &record, sizeof record);
       }
       SendToLauncher(SKPMSG_FILE_READY, 0, 0);
       break;

@@ -38,11 +38,18 @@ SkpRenderingOptionsRecord Options(const std::string& model) {
 }
 
 TEST(RenderingOptions, OnlyTheExactDictionaryAndKeysAreRead) {
-  // Another letter case of the dictionary name or of a key is not read.
-  auto options = Options(
-      "dictionary renderingoptions\nentry EdgeColorMode i 2\n"
-      "dictionary RenderingOptions\nentry edgecolormode i 3\nentry RenderMode i 4\nentry Unknown i 9\n");
+  // Another letter case of the dictionary name or of a key is not read, nor
+  // a name or key that only begins with the right text up to a zero.
+  const std::string zero(1, '\0');
+  const std::string nameWithZero = "dictionary RenderingOptions" + zero + "x\nentry Texture b 1\n";
+  const std::string keyWithZero = "entry SilhouetteWidth" + zero + "x i 5\n";
+  auto options = Options("dictionary renderingoptions\nentry EdgeColorMode i 2\n" + nameWithZero +
+                         "dictionary RenderingOptions\nentry edgecolormode i 3\nentry RenderMode i 4\n"
+                         "entry Unknown i 9\n" +
+                         keyWithZero);
   EXPECT_EQ(options.EdgeColorMode, 0);
+  EXPECT_EQ(options.Texture, 0);
+  EXPECT_EQ(options.SilhouetteWidth, 0);
   EXPECT_EQ(options.RenderMode, 4);
 }
 
@@ -76,14 +83,16 @@ TEST(RenderingOptions, MissingDictionaryGivesBlackDefaults) {
 }
 
 TEST(ShadowInfo, KeysWithoutCaseAndOnlyTheirOwnType) {
-  LaunchResult run = RunFixture(
-      "{v7}\n"
-      "shadow LATITUDE d 12.5\n"
-      "shadow Longitude i 7\n"  // wrong type: ignored
-      "shadow displayshadows b 1\n"
-      "shadow DaylightSavings i 1\n"    // wrong type: ignored
-      "shadow ShadowTime_time_t d 0\n"  // wrong type: ignored
-      "shadow tzoffset d -5\n");
+  const std::string keyWithZero = "shadow Longitude" + std::string(1, '\0') + "x d 3\n";
+  LaunchResult run =
+      RunFixture("{v7}\n" + keyWithZero +
+                 "shadow LATITUDE d 12.5\n"
+                 "shadow Longitude i 7\n"  // wrong type: ignored
+                 "shadow displayshadows b 1\n"
+                 "shadow DaylightSavings i 1\n"    // wrong type: ignored
+                 "shadow ShadowTime_time_t d 0\n"  // wrong type: ignored
+                 "shadow tzoffset d -5\n"
+                 "shadow North-Angle d 33\n");  // not the same key, whatever a linguistic comparison says
   auto shadow = Decode<SkpShadowInfoRecord>(*run.Records(SKPCD_SHADOW_INFO).at(0));
   EXPECT_EQ(shadow.Latitude, 12.5f);
   EXPECT_EQ(shadow.Longitude, 0.0f);
@@ -91,6 +100,7 @@ TEST(ShadowInfo, KeysWithoutCaseAndOnlyTheirOwnType) {
   EXPECT_EQ(shadow.DaylightSavings, 0);
   EXPECT_EQ(shadow.Year, 0);
   EXPECT_EQ(shadow.TZOffset, -5.0f);
+  EXPECT_EQ(shadow.NorthAngle, 0.0f);
 }
 
 std::vector<std::string> ViewNames(const LaunchResult& run) {

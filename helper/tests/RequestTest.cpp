@@ -1,4 +1,5 @@
 // Request intake: the copy of the request record and hostile requests.
+#include <atomic>
 #include <cstring>
 
 #include "LauncherHarness.h"
@@ -120,14 +121,89 @@ TEST(HostileRequest, RefusedRequestsSendNothing) {
   }
 }
 
+// A window of another process (here: of the test program) that counts
+// everything the helper would send it.
+class ForeignWindow {
+ public:
+  ForeignWindow() {
+    m_Thread = CreateThread(nullptr, 0, &ForeignWindow::Run, this, 0, nullptr);
+    WaitForSingleObject(m_Ready, 5000);
+  }
+  ~ForeignWindow() {
+    if (m_Window != nullptr) PostMessageA(m_Window, WM_CLOSE, 0, 0);
+    WaitForSingleObject(m_Thread, 5000);
+    CloseHandle(m_Thread);
+    CloseHandle(m_Ready);
+  }
+  HWND Window() const { return m_Window; }
+  long Received() const { return s_Received.load(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COPYDATA || (message >= SKPMSG_STATUS && message <= SKPMSG_FILE_ACCEPTED)) ++s_Received;
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return message == WM_COPYDATA ? 1 : DefWindowProcA(window, message, wParam, lParam);
+  }
+  static DWORD WINAPI Run(void* self) {
+    auto* foreign = static_cast<ForeignWindow*>(self);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PondrelForeignWindow";
+    RegisterClassA(&wc);
+    foreign->m_Window = CreateWindowA(wc.lpszClassName, "foreign", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                      wc.hInstance, nullptr);
+    SetEvent(foreign->m_Ready);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    return 0;
+  }
+
+  static inline std::atomic<long> s_Received{0};
+  HANDLE m_Ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE m_Thread = nullptr;
+  HWND m_Window = nullptr;
+};
+
+// Only a window of the process that started the helper is taken as the
+// launcher; a request that names any other sender is refused.
+TEST(HostileRequest, SenderMustBeAWindowOfTheStartingProcess) {
+  ForeignWindow foreign;
+  ASSERT_NE(foreign.Window(), nullptr);
+  const std::vector<std::string> senders = {
+      std::to_string(reinterpret_cast<uintptr_t>(foreign.Window())),  // another process's window
+      "desktop", "none",
+      "helper",  // the helper's own window
+  };
+  for (const std::string& sender : senders) {
+    SCOPED_TRACE(sender);
+    LaunchResult run = RunFixture(kOneFace, {"--sender", sender, "--close-after", "700"});
+    EXPECT_TRUE(run.HasLine("request-answer 1"));
+    EXPECT_TRUE(run.OfKind("msg").empty());
+    EXPECT_TRUE(run.OfKind("rec").empty());
+    EXPECT_EQ(run.HelperExitCode(), 0);
+  }
+  EXPECT_EQ(foreign.Received(), 0);
+}
+
+// A second request, the same or naming another model, neither starts a
+// second load nor changes the settings of the first.
 TEST(HostileRequest, SecondRequestIsNotServed) {
-  LaunchResult run = RunFixture(kOneFace, {"--second-request"});
-  std::vector<std::string> sequence = run.Sequence();
-  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1035 21 0"), 1);
-  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1035 80 0"), 1);
-  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "rec 8"), 1);
-  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1038 0 0"), 1);
-  EXPECT_EQ(run.HelperExitCode(), 0);
+  std::string otherModel = WriteFile(ScratchDir(), "other.skp",
+                                     "{v7}\nlayer 10 Layer0\nface 30 points=0,0,0;1,0,0;1,1,0\n"
+                                     "face 31 points=0,0,1;1,0,1;1,1,1\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--second-request"}, {"--second-request", "--second-model", otherModel}}) {
+    SCOPED_TRACE(args.back());
+    LaunchResult run = RunFixture(kOneFace, args);
+    std::vector<std::string> sequence = run.Sequence();
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1035 21 0"), 1);
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1045 0 1"), 2);  // one face, one face group
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1035 80 0"), 1);
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "rec 8"), 1);
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "msg 1038 0 0"), 1);
+    EXPECT_EQ(run.HelperExitCode(), 0);
+  }
 }
 
 TEST(HostileRequest, RecordOfAnotherKindIsIgnored) {

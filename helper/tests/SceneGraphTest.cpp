@@ -40,8 +40,9 @@ std::string LayersModel() {
          "layer 12 Attic hidden\n"
          "group 30 name=Outer layer=11\n"
          "  face 31 layer=10" +
-         face +                              // first layer inside a visible group: visible
-         "  face 32 layer=12" + face +       // hidden layer
+         face +                         // first layer inside a visible group: visible
+         "  face 32 layer=12" + face +  // hidden layer
+         "  edge 39 layer=12 from=0,0,0 to=2,2,2\n"
          "  group 33 name=Inner layer=12\n"  // hidden group
          "    face 34 layer=11" +
          face +
@@ -58,9 +59,9 @@ std::string LayersModel() {
 
 TEST(Visibility, SkipHiddenOffKeepsHiddenElementsMarked) {
   LaunchResult run = RunFixture(LayersModel(), {"--set", "SkipHidden=0"});
-  EXPECT_EQ(Tree(run), (Strings{"0<-1", "edges Attic/12/0", "Layer0/10/0",  //
-                                "1<0", "Outer/10/1", "Outer/12/0",          //
-                                "2<1", "Inner/11/0",                        //
+  EXPECT_EQ(Tree(run), (Strings{"0<-1", "edges Attic/12/0", "Layer0/10/0",              //
+                                "1<0", "edges Outer/12/0", "Outer/10/1", "Outer/12/0",  //
+                                "2<1", "Inner/11/0",                                    //
                                 "3<1", "_G_/10/1"}));
 }
 
@@ -71,28 +72,23 @@ TEST(Visibility, SkipHiddenOnLeavesThemOut) {
   EXPECT_TRUE(run.HasLine("msg 1045 0 4"));
 }
 
-TEST(Layers, OwnOrInheritedLayerOfNestedFaces) {
+TEST(Layers, OwnOrInheritedLayerOfNestedFacesAndEdges) {
+  const Strings own = {"0<-1",       "edges Attic/12/0", "Layer0/10/0", "1<0",        "edges Outer/12/0",
+                       "Outer/10/1", "Outer/12/0",       "2<1",         "Inner/11/0", "3<1",
+                       "_G_/10/1"};
   struct Case {
     int Keep, Inherit;
     Strings Tree;
   } cases[] = {
-      {1,
-       1,
-       {"0<-1", "edges Attic/12/0", "Layer0/10/0", "1<0", "Outer/10/1", "Outer/12/0", "2<1", "Inner/11/0", "3<1",
-        "_G_/10/1"}},
-      {0,
-       0,
-       {"0<-1", "edges Attic/12/0", "Layer0/10/0", "1<0", "Outer/10/1", "Outer/12/0", "2<1", "Inner/11/0", "3<1",
-        "_G_/10/1"}},
-      {1,
-       0,
-       {"0<-1", "edges Attic/12/0", "Layer0/10/0", "1<0", "Outer/10/1", "Outer/12/0", "2<1", "Inner/11/0", "3<1",
-        "_G_/10/1"}},
-      // Faces in groups take the layer of the enclosing group; the top level keeps its own.
+      {1, 1, own},
+      {0, 0, own},
+      {1, 0, own},
+      // Faces and edges in groups take the layer of the enclosing group; the
+      // top level keeps its own.
       {0,
        1,
-       {"0<-1", "edges Attic/12/0", "Layer0/10/0", "1<0", "Outer/11/1", "Outer/11/0", "2<1", "Inner/12/0", "3<1",
-        "_G_/11/1"}},
+       {"0<-1", "edges Attic/12/0", "Layer0/10/0", "1<0", "edges Outer/11/0", "Outer/11/1", "Outer/11/0", "2<1",
+        "Inner/12/0", "3<1", "_G_/11/1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("KeepOwnLayer " + std::to_string(c.Keep) + " InheritParentLayer " + std::to_string(c.Inherit));
@@ -144,30 +140,56 @@ TEST(Nesting, InstancesCarryTheirDefinitionAndTransform) {
 }
 
 // A component that contains itself ends with an error instead of a hang or
-// a crash.
-TEST(Nesting, SelfContainingComponentEndsWithAnError) {
-  std::string model =
-      "{v7}\nlayer 1 Layer0\n"
-      "definition 40 Loop\n"
-      "  face 41 points=0,0,0;1,0,0;1,1,0\n"
-      "  instance 42 def=40\n"
-      "end\n"
-      "instance 43 def=40\n";
-  LaunchResult run = RunFixture(model);
-  ASSERT_FALSE(run.Sequence().empty());
-  EXPECT_EQ(run.Sequence().back(), "msg 1048 8 0");
-  EXPECT_FALSE(run.HasLine("timeout"));
-  EXPECT_EQ(run.HelperExitCode(), 0);
+// a crash, also when it contains itself twice (which a depth limit alone
+// would walk 2^depth times); so does nesting beyond 64 levels.
+std::string NestedGroups(int levels) {
+  std::string model = "{v7}\nlayer 1 Layer0\n";
+  for (int i = 0; i < levels; ++i) model += "group " + std::to_string(100 + i) + " name=g\n";
+  model += "face 1 points=0,0,0;1,0,0;1,1,0\n";
+  for (int i = 0; i < levels; ++i) model += "end\n";
+  return model;
+}
+
+TEST(Nesting, SelfContainingOrTooDeepEndsWithAnError) {
+  struct Case {
+    const char* Name;
+    std::string Model;
+  } cases[] = {
+      {"contains itself",
+       "{v7}\nlayer 1 Layer0\ndefinition 40 Loop\n  face 41 points=0,0,0;1,0,0;1,1,0\n  instance 42 def=40\nend\n"
+       "instance 43 def=40\n"},
+      {"contains itself twice",
+       "{v7}\nlayer 1 Layer0\ndefinition 40 Loop\n  instance 41 def=40\n  instance 42 def=40\n"
+       "  face 43 points=0,0,0;1,0,0;1,1,0\nend\ninstance 44 def=40\n"},
+      {"through another definition",
+       "{v7}\nlayer 1 Layer0\ndefinition 40 A\n  instance 41 def=50\nend\n"
+       "definition 50 B\n  group 51\n    instance 52 def=40\n  end\nend\ninstance 53 def=40\n"},
+      {"65 levels", NestedGroups(65)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LaunchResult run = RunFixture(c.Model);
+    ASSERT_FALSE(run.Sequence().empty());
+    EXPECT_EQ(run.Sequence().back(), "msg 1048 8 0");
+    EXPECT_FALSE(run.HasLine("timeout"));
+    EXPECT_EQ(run.HelperExitCode(), 0);
+  }
 }
 
 TEST(Nesting, DeepButFiniteNestingIsRead) {
-  std::string model = "{v7}\nlayer 1 Layer0\n";
-  for (int i = 0; i < 20; ++i) model += "group " + std::to_string(100 + i) + " name=g\n";
-  model += "face 1 points=0,0,0;1,0,0;1,1,0\n";
-  for (int i = 0; i < 20; ++i) model += "end\n";
-  LaunchResult run = RunFixture(model);
-  EXPECT_TRUE(run.HasLine("msg 1038 0 0"));
-  EXPECT_EQ(run.Records(SKPCD_NODE).size(), 21u);
+  for (int levels : {20, 64}) {
+    LaunchResult run = RunFixture(NestedGroups(levels));
+    EXPECT_TRUE(run.HasLine("msg 1038 0 0")) << levels;
+    EXPECT_EQ(run.Records(SKPCD_NODE).size(), static_cast<size_t>(levels) + 1) << levels;
+  }
+  // The same definition twice side by side is no cycle.
+  LaunchResult twice = RunFixture(
+      "{v7}\nlayer 1 Layer0\ndefinition 40 Leaf\n  face 41 points=0,0,0;1,0,0;1,1,0\nend\n"
+      "definition 50 Pair\n  instance 51 def=40\n  instance 52 def=40\nend\n"
+      "instance 53 def=50\ninstance 54 def=50\n");
+  EXPECT_TRUE(twice.HasLine("msg 1038 0 0"));
+  EXPECT_EQ(twice.Records(SKPCD_NODE).size(), 7u);
+  EXPECT_TRUE(twice.HasLine("msg 1045 0 4"));  // four faces counted
 }
 
 // Out of memory for a face group inside a group reaches the launcher as 5,

@@ -29,6 +29,11 @@ TEST(TextureFileName, FromTheReportedName) {
       {"", ""},
       {"c:", ""},
       {"/abs/unix/path.png", "path.png"},
+      // Other characters that cannot be in a file name (':' would name a
+      // stream of another file).
+      {"maps\\a:b*c<d>e|f\"g.jpg", "a_b_c_d_e_f_g.jpg"},
+      {"x\x01y.png", "x_y.png"},
+      {"ab:stream.png", "ab_stream.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(SkpTextureFileName(c.Reported), c.Name) << c.Reported;
 }
@@ -41,6 +46,9 @@ TEST(TextureFileName, JoinedPathMustFitItsField) {
   EXPECT_EQ(path.size(), 259u);
   path = "unchanged";
   EXPECT_FALSE(SkpJoinTexturePath(std::string(250, 'f'), "0123456789", path));
+  EXPECT_EQ(path, "unchanged");
+  // No name: no path, not the folder itself.
+  EXPECT_FALSE(SkpJoinTexturePath("D:\\out\\", "", path));
   EXPECT_EQ(path, "unchanged");
 }
 
@@ -120,17 +128,29 @@ TEST(TextureFiles, FailedWriteAnnouncesNothingButEndsTheStep) {
   EXPECT_TRUE(run.HasLine("msg 1038 0 0"));
 }
 
-// A path that does not fit 259 characters gets no texture file at all.
-TEST(TextureFiles, OverlongPathIsSkipped) {
-  std::string folder = ScratchDir() + std::string(250, 'd') + "\\";
-  LaunchResult run = RunFixture(TextureModel(), {"--folder", folder, "--accept", "1"});
-  ASSERT_TRUE(run.HasLine("msg 1038 0 0"));
-  EXPECT_TRUE(run.Records(SKPCD_TEXTURE_FILE).empty());
-  EXPECT_FALSE(run.HasLine("msg 1035 22"));
-  auto materials = FaceMaterials(run);
-  ASSERT_EQ(materials.size(), 4u);
-  EXPECT_STREQ(materials[2].TextureFile, "");
-  EXPECT_EQ(materials[2].TextureWidth, 2.0);  // the size is still read
+// A path that does not fit 259 characters, or a reported name that ends
+// with a separator, gets no texture file at all.
+TEST(TextureFiles, PathsThatGiveNoFile) {
+  struct Case {
+    const char* Name;
+    std::string Folder, Texture;
+  } cases[] = {
+      {"overlong path", ScratchDir() + std::string(250, 'd') + "\\", "C:\\maps\\Stone.tga"},
+      {"trailing separator", ScratchDir(), "C:\\maps\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string model = "{v7}\nlayer 1 Layer0\nmaterial 20 Stone textured texture=" + c.Texture +
+                        " width=2 height=2\nface 30 front=20 points=0,0,0;1,0,0;1,1,0\n";
+    LaunchResult run = RunFixture(model, {"--folder", c.Folder, "--accept", "1"});
+    ASSERT_TRUE(run.HasLine("msg 1038 0 0"));
+    EXPECT_TRUE(run.Records(SKPCD_TEXTURE_FILE).empty());
+    EXPECT_FALSE(run.HasLine("msg 1035 22"));
+    auto materials = FaceMaterials(run);
+    ASSERT_EQ(materials.size(), 3u);
+    EXPECT_STREQ(materials[2].TextureFile, "");
+    EXPECT_EQ(materials[2].TextureWidth, 2.0);  // the size is still read
+  }
 }
 
 TEST(TextureFiles, SwitchedOffTextureFiles) {
@@ -140,12 +160,22 @@ TEST(TextureFiles, SwitchedOffTextureFiles) {
   for (const auto& material : FaceMaterials(run)) EXPECT_STREQ(material.TextureFile, "");
 }
 
+// Names longer than their 128-character fields are cut, in every record
+// that carries one.
 TEST(Materials, LongNamesAreCutToTheirField) {
   std::string name(300, 'n');
-  LaunchResult run = RunFixture("{v7}\nmaterial 20 " + name + "\n");
+  LaunchResult run = RunFixture("{v7}\nlayer 1 " + name + "\nmaterial 20 " + name + "\npages\npage " + name +
+                                " eye=0,0,1 target=0,0,0\ngroup 30 name=" + name +
+                                "\n  face 31 points=0,0,0;1,0,0;1,1,0\n  edge 32 from=0,0,0 to=1,1,1\nend\n");
+  ASSERT_TRUE(run.HasLine("msg 1038 0 0"));
+  const std::string cut = name.substr(0, 127);
   auto materials = FaceMaterials(run);
   ASSERT_EQ(materials.size(), 3u);
-  EXPECT_EQ(std::string(materials[2].Name), name.substr(0, 127));
+  EXPECT_EQ(std::string(materials[2].Name), cut);
+  EXPECT_EQ(std::string(Decode<SkpLayerRecord>(*run.Records(SKPCD_LAYER).at(0)).Name), cut);
+  EXPECT_EQ(std::string(Decode<SkpViewRecord>(*run.Records(SKPCD_VIEW).at(0)).Name), cut);
+  EXPECT_EQ(std::string(Decode<SkpFaceGroupRecord>(*run.Records(SKPCD_FACE_GROUP).at(0)).Name), cut);
+  EXPECT_EQ(std::string(Decode<SkpEdgeSetRecord>(*run.Records(SKPCD_EDGE_SET).at(0)).Name), cut);
 }
 
 TEST(Materials, DefaultsWithoutModelMaterials) {
