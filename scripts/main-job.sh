@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job on a sample. Until the SAT reader lands this is a short run of the foundation.
+# The main job on the sample: read a SAT file and report what it holds.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build}
-"$build/tests/test_foundation" --gtest_brief=1
+"$build/tools/zvsat/zvsat" info tests/data/sat/block.sat

@@ -96,7 +96,13 @@ void QkContext::operator delete(void* block) noexcept { qkos_Free(block, nullptr
 
 void QkContext::Lock() {
   if (!m_state) return;
-  m_state->lock.lock();
+  try {
+    m_state->lock.lock();
+  } catch (...) {
+    // The runtime refused the lock (for example too deep a recursion): reported, not thrown.
+    qkos_ErrorMessage(1005, __FILE__, __LINE__, "Lock refused");
+    return;
+  }
   m_state->lockHolder.store(std::this_thread::get_id());
   m_state->lockDepth.fetch_add(1);
 }

@@ -252,6 +252,7 @@ TEST_F(ZvCommonTest, AllocateGivesWritableBlocksOfCountTimesSize) {
   ASSERT_NE(copy, nullptr);
   EXPECT_STREQ(copy, "abc");
   ZvFree(copy);
+  EXPECT_EQ(ZvStrDup(nullptr), nullptr);  // nothing to copy, nothing allocated
 }
 
 TEST_F(ZvCommonTest, AllocationSizeOverflowGivesNull) {

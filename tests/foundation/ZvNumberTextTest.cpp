@@ -98,6 +98,34 @@ class ZvNumberTextTest : public ::testing::Test {
   void TearDown() override { qkos_ClearTrace(); }
 };
 
+// Runs with a decimal-comma locale as the process locale (skipped when none can be had); the
+// process locale of before is restored afterwards, also when a check fails half-way.
+class ZvCommaLocaleTest : public ZvNumberTextTest {
+ protected:
+  void SetUp() override {
+    ZvNumberTextTest::SetUp();
+    if (CommaLocale().empty())
+      GTEST_SKIP() << "no locale with a decimal comma on this machine and none could be generated";
+    m_before = ProcessLocale();
+    RuntimeLocaleLookup lookup;
+    ASSERT_NE(setlocale(LC_ALL, CommaLocale().c_str()), nullptr);
+    m_switched = true;
+  }
+  void TearDown() override {
+    if (m_switched) {
+      RuntimeLocaleLookup lookup;
+      setlocale(LC_ALL, m_before.c_str());
+    }
+    ZvNumberTextTest::TearDown();
+  }
+  const std::string& Comma() const { return CommaLocale(); }
+  const std::string& Before() const { return m_before; }
+
+ private:
+  std::string m_before;
+  bool m_switched = false;
+};
+
 TEST_F(ZvNumberTextTest, DoubleToStringFormatsIntoTheBuffer) {
   struct Case {
     const char* format;
@@ -153,13 +181,9 @@ TEST_F(ZvNumberTextTest, StringToDoubleReadsTheLeadingNumber) {
   EXPECT_TRUE(std::isinf(ZvStringToDouble("1e400")));
 }
 
-TEST_F(ZvNumberTextTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
-  const std::string& comma = CommaLocale();
-  if (comma.empty())
-    GTEST_SKIP() << "no locale with a decimal comma on this machine and none could be generated";
+TEST_F(ZvCommaLocaleTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
+  const std::string& comma = Comma();
   RuntimeLocaleLookup lookup;
-  const std::string before = ProcessLocale();
-  ASSERT_NE(setlocale(LC_ALL, comma.c_str()), nullptr);
   const std::string host = ProcessLocale();
   ASSERT_EQ(Format("%g", 1.5), "1,5");  // the host's locale is really in force
 
@@ -187,17 +211,13 @@ TEST_F(ZvNumberTextTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
 
   EXPECT_EQ(ProcessLocale(), host);
   EXPECT_EQ(Format("%g", 1.5), "1,5");
-  setlocale(LC_ALL, before.c_str());
-  EXPECT_EQ(ProcessLocale(), before);
+  setlocale(LC_ALL, Before().c_str());
+  EXPECT_EQ(ProcessLocale(), Before());
 }
 
-TEST_F(ZvNumberTextTest, SwitchesMayEndInAnyOrder) {
-  const std::string& comma = CommaLocale();
-  if (comma.empty())
-    GTEST_SKIP() << "no locale with a decimal comma on this machine and none could be generated";
+TEST_F(ZvCommaLocaleTest, SwitchesMayEndInAnyOrder) {
+  const std::string& comma = Comma();
   RuntimeLocaleLookup lookup;
-  const std::string before = ProcessLocale();
-  ASSERT_NE(setlocale(LC_ALL, comma.c_str()), nullptr);
 
   // The middle one ends first, then the newest, then the oldest.
   auto* a = new ZvTempLocale;
@@ -220,8 +240,6 @@ TEST_F(ZvNumberTextTest, SwitchesMayEndInAnyOrder) {
   delete b;
   EXPECT_EQ(Format("%g", 2.5), "2,5");
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
-
-  setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(ZvNumberTextTest, UnknownOrNullLocaleNameChangesNothing) {

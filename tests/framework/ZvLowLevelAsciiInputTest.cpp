@@ -248,6 +248,36 @@ TEST_F(ZvLowLevelAsciiInputTest, WrapperRewindIsExactOrRefused) {
     EXPECT_EQ(Text(line), "zz\n");
     EXPECT_EQ(in.Rewind(), ZV_FAIL);
   }
+  // Reads that run out of memory, swept over the allocation that fails, by characters and by
+  // lines: afterwards a rewind either replays exactly what was read or is refused; it never
+  // skips characters silently (a history lost for want of memory counts as cut).
+  const std::string lines = "abcdef\nghijkl\nmnopqr\nstuvwx\n";
+  for (unsigned services : {0u, unsigned(MemoryInput::kLineReads)}) {
+    int refused = 0;
+    for (uint32_t n = 1; n <= 12; ++n) {
+      SCOPED_TRACE(::testing::Message() << "services " << services << ", allocation " << n);
+      MemoryInput source(lines, services);
+      ZvSmarterLowLevelAsciiInput in(source);
+      char c = 0;
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(in.GetChar(c), ZV_OK);
+      ZvStdString line;
+      ZvFailAllocationAfter(n);
+      ZvResultCode rc = ZV_OK;
+      for (int i = 0; i < 16 && rc == ZV_OK; ++i)
+        rc = services ? in.GetString(100, line) : in.GetChar(c);
+      ZvFailAllocationAfter(0);
+      if (rc != ZV_OUT_OF_MEMORY) continue;
+      qkos_ClearTrace();
+      if (in.Rewind() == ZV_OK) {
+        EXPECT_EQ(Drain(in), lines);
+      } else {
+        ++refused;
+        EXPECT_TRUE(zvtest::TraceStartsAt(ZV_FAIL, "ZvLowLevelAsciiInput.cpp"));
+      }
+      qkos_ClearTrace();
+    }
+    EXPECT_GT(refused, 0) << "services " << services;
+  }
 }
 
 TEST_F(ZvLowLevelAsciiInputTest, WrapperPassesSourceFailuresOn) {
@@ -342,6 +372,35 @@ TEST_F(ZvLowLevelAsciiInputTest, StreamSink) {
   ZvStdString broken(static_cast<const char*>(nullptr));
   broken.IsOkay();
   EXPECT_EQ(out.PutString(broken), ZV_OUT_OF_MEMORY);
+}
+
+// A stream buffer that takes no character.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(ZvLowLevelAsciiInputTest, StreamSinkWritesNulBytesAndNeverThrows) {
+  std::ostringstream os;
+  ZvLowLevelAsciiStreamOutput out(os);
+  ZvStdString withNul("a\0b", 3);
+  ASSERT_EQ(withNul.IsOkay(), ZV_OK);
+  EXPECT_EQ(out.PutString(withNul), ZV_OK);
+  EXPECT_EQ(os.str(), std::string("a\0b", 3));
+
+  // The stream's owner asked for exceptions: a refused write is still 2004, nothing thrown.
+  for (std::ios::iostate mask : {std::ios::badbit, std::ios::failbit | std::ios::badbit}) {
+    RefusingBuffer buffer;
+    std::ostream refusing(&buffer);
+    refusing.exceptions(mask);
+    ZvLowLevelAsciiStreamOutput sink(refusing);
+    qkos_ClearTrace();
+    EXPECT_EQ(sink.PutChar('a'), 2004);
+    EXPECT_EQ(sink.PutString(Name("bc")), 2004);
+    ASSERT_EQ(qkos_GetTrace().size(), 2u);
+    EXPECT_EQ(qkos_GetTrace()[0].code, 2004);
+    EXPECT_EQ(qkos_GetTrace()[0].file, "ZvLowLevelAsciiInput.cpp");
+  }
 }
 
 // ---- Temporary files --------------------------------------------------------------------------

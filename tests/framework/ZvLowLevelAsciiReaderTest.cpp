@@ -6,10 +6,24 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ZvLowLevelTestSupport.h"
 #include "zv/ZvLowLevelAscii.h"
+#include "zv/ZvLowLevelAscii80Reader.h"
+#include "zv/ZvLowLevelBinary.h"
+
+// Readers, sources and sinks own files, blocks and borrowed streams that a memberwise copy
+// would release twice: none of them can be copied.
+template <class... T>
+constexpr bool kNoneCopyable =
+    ((!std::is_copy_constructible_v<T> && !std::is_copy_assignable_v<T>) && ...);
+static_assert(kNoneCopyable<ZvFileReadBuffer, ZvLowLevelAsciiFileInput, ZvSmarterLowLevelAsciiInput,
+                            ZvLowLevelAsciiFileOutput, ZvLowLevelAsciiStreamOutput,
+                            ZvLowLevelAsciiReader, ZvLowLevelAsciiWriter, ZvLowLevelAscii80Reader,
+                            ZvLowLevelBinaryFileInput, ZvLowLevelBinaryConversionInput,
+                            ZvLowLevelBinaryReader>);
 
 using zvtest::MemoryInput;
 using zvtest::Name;

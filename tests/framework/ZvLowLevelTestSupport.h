@@ -1,10 +1,11 @@
-// Helpers shared by the tests of the character and byte streams: scratch files, an in-memory
-// character source with selectable services and failure, and trace queries.
+// Helpers shared by the framework tests: scratch files and folders, an in-memory character
+// source with selectable services and failure, and trace queries.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,6 +38,32 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder in the test's scratch area, removed with its contents at the end of the scope.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix = "zvtmp") {
+    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    m_path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+    EXPECT_FALSE(ec) << m_path << ": " << ec.message();
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string File(const char* name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
 
 // The contents of a string after checking it.
 inline std::string Text(const ZvStdString& s) {

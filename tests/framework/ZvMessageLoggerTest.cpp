@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ZvLowLevelTestSupport.h"
 #include "qk/qkos.h"
 #include "zv/ZvMessageLogger.h"
 
@@ -34,30 +35,9 @@ class NamelessId : public ZvNoIdentifier {
   }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "zvlogXXXXXX";
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    m_path = pattern;
-  }
-  ~TempFolder() {
-    std::string command = "rm -rf '" + m_path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  std::string File(const char* name) const { return m_path + "/" + name; }
+using zvtest::TempFolder;
 
- private:
-  std::string m_path;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const std::string& path) { return zvtest::ReadWholeFile(path); }
 
 // The times of the start, finish and elapsed-time lines vary from run to run. A time is
 // masked only when it has the expected shape, so a malformed time still fails the comparison.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "ZvLowLevelTestSupport.h"
 #include "zv/ZvProgressTracker.h"
 
 namespace {
@@ -50,33 +51,11 @@ class BaseHeartbeat : public ZvProgressTrackerInterface {
   ZvResultCode Heartbeat() override { return ZvProgressTrackerInterface::Heartbeat(); }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "zvcounterXXXXXX";
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-    m_path = pattern;
-  }
-  ~TempFolder() {
-    std::string command = "rm -rf '" + m_path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  std::string File(const char* name) const { return m_path + "/" + name; }
+using zvtest::TempFolder;
 
- private:
-  std::string m_path;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
+std::string ReadFile(const std::string& path) { return zvtest::ReadWholeFile(path); }
 void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+  zvtest::WriteWholeFile(path, text);
 }
 
 TEST(ZvProgressTrackerTest, DefaultsTurnEveryCallIntoAHeartbeat) {

@@ -77,6 +77,13 @@ ZvStdVector<ZvStdPair<unsigned, bool>> Oriented(std::vector<std::pair<unsigned, 
   return v;
 }
 
+ZvStdVector<unsigned> Faces(std::vector<unsigned> faces) {
+  ZvStdVector<unsigned> v;
+  for (unsigned f : faces) v.push_back(f);
+  EXPECT_EQ(v.IsOkay(), 1000);
+  return v;
+}
+
 struct Shape {
   const char* name;
   std::vector<std::pair<unsigned, std::vector<unsigned>>> faces;
@@ -138,9 +145,7 @@ TEST(ZvTopologyAnalyzerTest, ComponentsFollowTheSmallestFace) {
   topology.AddFace(7, {1, 2, 3});
   topology.AddFace(3, {3, 2, 4});
   topology.AddFace(5, {8, 9, 10});
-  ZvStdVector<unsigned> faces;
-  for (unsigned f : {7u, 5u, 3u}) faces.push_back(f);
-  ASSERT_EQ(faces.IsOkay(), 1000);
+  ZvStdVector<unsigned> faces = Faces({7, 5, 3});
   ZvTopologyAnalyzer analyzer(topology);
   ASSERT_EQ(analyzer.BuildMaps(faces), 1000);
   ZvStdMap<unsigned, unsigned> component;
@@ -156,13 +161,8 @@ TEST(ZvTopologyAnalyzerTest, FaceOutsideTheSortedListGives1001) {
   LoopTopology topology;
   topology.AddFace(1, {1, 2, 3});
   topology.AddFace(2, {3, 2, 4});
-  ZvStdVector<unsigned> both;
-  both.push_back(1);
-  both.push_back(2);
-  ZvStdVector<unsigned> one;
-  one.push_back(1);
-  ASSERT_EQ(both.IsOkay(), 1000);
-  ASSERT_EQ(one.IsOkay(), 1000);
+  ZvStdVector<unsigned> both = Faces({1, 2});
+  ZvStdVector<unsigned> one = Faces({1});
   ZvTopologyAnalyzer analyzer(topology);
   ASSERT_EQ(analyzer.BuildMaps(both), 1000);
   ZvStdMap<unsigned, unsigned> component;
@@ -186,20 +186,14 @@ TEST(ZvTopologyAnalyzerTest, FailingTopologyQueryIsPassedOn) {
   EXPECT_EQ(analyzer.IsManifoldSolid(used, manifold, closed), 1234);
   EXPECT_FALSE(manifold);
   EXPECT_FALSE(closed);
-  ZvStdVector<unsigned> faces;
-  faces.push_back(12);
-  ASSERT_EQ(faces.IsOkay(), 1000);
-  EXPECT_EQ(analyzer.BuildMaps(faces), 1234);
+  EXPECT_EQ(analyzer.BuildMaps(Faces({12})), 1234);
 }
 
 TEST(ZvTopologyAnalyzerTest, DumpWritesTheThreeMaps) {
   LoopTopology topology;
   topology.AddFace(1, {1, 2, 3});
   topology.AddFace(2, {3, 2, 4});
-  ZvStdVector<unsigned> faces;
-  faces.push_back(1);
-  faces.push_back(2);
-  ASSERT_EQ(faces.IsOkay(), 1000);
+  ZvStdVector<unsigned> faces = Faces({1, 2});
   ZvTopologyAnalyzer analyzer(topology);
   ASSERT_EQ(analyzer.BuildMaps(faces), 1000);
   ::testing::internal::CaptureStdout();
@@ -262,9 +256,7 @@ using ZvTopologyAnalyzerDeathTest = ::testing::Test;
 TEST_F(ZvTopologyAnalyzerDeathTest, QueriesNeedTheMaps) {
   LoopTopology topology;
   topology.AddFace(1, {1, 2, 3});
-  ZvStdVector<unsigned> faces;
-  faces.push_back(1);
-  ASSERT_EQ(faces.IsOkay(), 1000);
+  ZvStdVector<unsigned> faces = Faces({1});
   ZvTopologyAnalyzer analyzer(topology);
   ZvStdMap<unsigned, unsigned> component;
   unsigned count = 0;

@@ -1,11 +1,50 @@
-// Helpers of the kernel tests: reading the failure trace.
+// Helpers of the kernel tests: reading the failure trace, comparing vectors, listing arrays.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "qk/QkVector2d.h"
+#include "qk/QkVector3d.h"
 #include "qk/qkos.h"
+
+constexpr double kPi = 3.141592653589793;
+
+inline void ExpectVec(const QkVector3d& v, double x, double y, double z) {
+  EXPECT_DOUBLE_EQ(v.x, x);
+  EXPECT_DOUBLE_EQ(v.y, y);
+  EXPECT_DOUBLE_EQ(v.z, z);
+}
+inline void ExpectVec(const QkVector2d& v, double x, double y) {
+  EXPECT_DOUBLE_EQ(v.x, x);
+  EXPECT_DOUBLE_EQ(v.y, y);
+}
+
+// The elements of a kernel array, in order.
+template <class Array>
+auto Elements(const Array& a) {
+  std::vector<decltype(a.GetAt(0))> v;
+  for (uint32_t i = 0; i < a.GetSize(); ++i) v.push_back(a.GetAt(i));
+  return v;
+}
+
+// Makes `source` hold 20 zero elements with allocation failures off, then makes the next
+// allocation fail: the operation that reads the source is the one that meets the failure.
+template <class Array>
+void MakeSourceThenFailNextAllocation(Array& source) {
+  qkos_FailAllocationAfter(0);
+  source.SetSize(20);
+  qkos_FailAllocationAfter(1);
+}
+
+// A kernel array holding the given values.
+template <class Array, class T>
+Array MakeArray(std::initializer_list<T> values) {
+  Array a;
+  for (const T& v : values) a.Add(v);
+  return a;
+}
 
 struct TraceExpect {
   int32_t code;

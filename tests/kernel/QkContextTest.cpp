@@ -13,6 +13,7 @@
 #include "qk/QkMapPtrToPtr.h"
 #include "qk/QkMemPool.h"
 #include "qk/QkObject.h"
+#include "qk/QkSArray.h"
 #include "qk/QkTArray.h"
 
 namespace {
@@ -185,6 +186,7 @@ TEST_F(QkContextTest, ObjectsTakeStorageFromTheirContextsPool) {
 
   std::vector<Payload*> objects;
   std::vector<QkTA<int>*> arrays;
+  std::vector<QkSArray<double>*> records;
   for (int i = 0; i < 200; ++i) {
     Payload* p = new (context) Payload(context);
     ASSERT_NE(p, nullptr);
@@ -195,6 +197,11 @@ TEST_F(QkContextTest, ObjectsTakeStorageFromTheirContextsPool) {
     a->SetSize(static_cast<uint32_t>(i * 3));
     a->InsertAt(0, 7, 5);
     arrays.push_back(a);
+    QkSArray<double>* r = new (context) QkSArray<double>(context);
+    ASSERT_NE(r, nullptr);
+    r->SetSize(static_cast<uint32_t>(i));
+    r->InsertAt(0, 1.5, 3);
+    records.push_back(r);
   }
   EXPECT_GT(pool->GetMemoryInUse(), startInUse);
   EXPECT_GT(pool->GetBlockCount(), startBlocks);
@@ -202,6 +209,7 @@ TEST_F(QkContextTest, ObjectsTakeStorageFromTheirContextsPool) {
   EXPECT_EQ(asBase->GetMemPool(), pool);
   for (Payload* p : objects) delete p;
   for (QkTA<int>* a : arrays) delete a;
+  for (QkSArray<double>* r : records) delete r;
   EXPECT_EQ(pool->GetMemoryInUse(), startInUse);
   EXPECT_EQ(pool->GetBlockCount(), startBlocks);
   EXPECT_EQ(pool->GetTotalAllocated(), pool->GetTotalFreed());

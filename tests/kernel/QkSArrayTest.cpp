@@ -23,17 +23,8 @@ namespace {
 
 class QkSArrayTest : public KernelTest {};
 
-template <class T>
-std::vector<T> Elements(const QkSArray<T>& a) {
-  std::vector<T> v;
-  for (uint32_t i = 0; i < a.GetSize(); ++i) v.push_back(a.GetAt(i));
-  return v;
-}
-
 QkSArray<uint32_t> Make(std::initializer_list<uint32_t> values) {
-  QkSArray<uint32_t> a;
-  for (uint32_t v : values) a.Add(v);
-  return a;
+  return MakeArray<QkSArray<uint32_t>>(values);
 }
 
 // Exposes the protected grow-and-set member.
@@ -286,17 +277,13 @@ TEST_F(QkSArrayTest, FailedAllocationsLeaveTheArrayUnchanged) {
       {"SetDataSize", [](QkSArray<uint32_t>& a) { a.SetDataSize(4); }},
       {"InsertAt itself", [](QkSArray<uint32_t>& a) { a.InsertAt(0, &a); }},
       {"Append", [](QkSArray<uint32_t>& a) {
-         qkos_FailAllocationAfter(0);  // the source is made first
          QkSArray<uint32_t> src;
-         src.SetSize(20);
-         qkos_FailAllocationAfter(1);
+         MakeSourceThenFailNextAllocation(src);
          a.Append(src);
        }},
       {"assignment", [](QkSArray<uint32_t>& a) {
-         qkos_FailAllocationAfter(0);  // the source is made first
          QkSArray<uint32_t> src;
-         src.SetSize(20);
-         qkos_FailAllocationAfter(1);
+         MakeSourceThenFailNextAllocation(src);
          a = src;
        }},
   };

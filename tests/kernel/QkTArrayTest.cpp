@@ -24,18 +24,7 @@ namespace {
 
 class QkTArrayTest : public KernelTest {};
 
-template <class T>
-std::vector<T> Elements(const QkTA<T>& a) {
-  std::vector<T> v;
-  for (uint32_t i = 0; i < a.GetSize(); ++i) v.push_back(a.GetAt(i));
-  return v;
-}
-
-QkTA<int> Make(std::initializer_list<int> values) {
-  QkTA<int> a;
-  for (int v : values) a.Add(v);
-  return a;
-}
+QkTA<int> Make(std::initializer_list<int> values) { return MakeArray<QkTA<int>>(values); }
 
 TEST_F(QkTArrayTest, AgreesWithStdVectorOverRandomEdits) {
   QkContext context;
@@ -485,9 +474,9 @@ class GrowableTA : public QkTA<int> {
 TEST_F(QkTArrayTest, SetAtGrow) {
   GrowableTA a;
   a.SetAtGrow(3, 7);
-  EXPECT_EQ(Elements<int>(a), (std::vector<int>{0, 0, 0, 7}));
+  EXPECT_EQ(Elements(a), (std::vector<int>{0, 0, 0, 7}));
   a.SetAtGrow(1, 5);
-  EXPECT_EQ(Elements<int>(a), (std::vector<int>{0, 5, 0, 7}));
+  EXPECT_EQ(Elements(a), (std::vector<int>{0, 5, 0, 7}));
   ExpectNoTrace();
   a.SetAtGrow(100000000, 1);  // beyond the limit: refused, nothing written
   EXPECT_EQ(a.GetSize(), 4u);
@@ -552,25 +541,19 @@ TEST_F(QkTArrayTest, FailedAllocationsLeaveTheArrayUnchanged) {
       {"InsertAt", [](QkTA<int>& a) { a.InsertAt(1, 5, 30); }},
       {"InsertAt beyond", [](QkTA<int>& a) { a.InsertAt(50, 5, 1); }},
       {"InsertAt array", [](QkTA<int>& a) {
-         qkos_FailAllocationAfter(0);  // the source is made first
          QkTA<int> src;
-         src.SetSize(20);
-         qkos_FailAllocationAfter(1);
+         MakeSourceThenFailNextAllocation(src);
          a.InsertAt(0, &src);
        }},
       {"InsertAt itself", [](QkTA<int>& a) { a.InsertAt(0, &a); }},
       {"Append", [](QkTA<int>& a) {
-         qkos_FailAllocationAfter(0);  // the source is made first
          QkTA<int> src;
-         src.SetSize(20);
-         qkos_FailAllocationAfter(1);
+         MakeSourceThenFailNextAllocation(src);
          a.Append(src);
        }},
       {"Copy", [](QkTA<int>& a) {
-         qkos_FailAllocationAfter(0);  // the source is made first
          QkTA<int> src;
-         src.SetSize(20);
-         qkos_FailAllocationAfter(1);
+         MakeSourceThenFailNextAllocation(src);
          a.Copy(src);
        }},
       {"SetDataSize", [](QkTA<int>& a) { a.SetDataSize(3); }},

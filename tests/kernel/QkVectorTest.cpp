@@ -9,15 +9,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 class QkVectorTest : public KernelTest {};
 
-void ExpectVec(const QkVector3d& v, double x, double y, double z) {
-  EXPECT_DOUBLE_EQ(v.x, x);
-  EXPECT_DOUBLE_EQ(v.y, y);
-  EXPECT_DOUBLE_EQ(v.z, z);
-}
 
 TEST_F(QkVectorTest, GuardedMathReportsAndClampsOutOfDomainArguments) {
   struct Case {

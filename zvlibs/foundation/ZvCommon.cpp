@@ -105,6 +105,7 @@ char* ZvAllocate(uint32_t count, uint32_t size) noexcept {
 void ZvFree(void* p) noexcept { delete[] static_cast<char*>(p); }
 
 char* ZvStrDup(const char* text) noexcept {
+  if (!text) return nullptr;
   size_t n = std::strlen(text) + 1;
   if (n > 0xFFFFFFFFu) return nullptr;
   char* copy = ZvAllocate(static_cast<uint32_t>(n), 1);

@@ -88,14 +88,25 @@ ZvResultCode ZvIdentifierNumbers::SetAsOwner(const ZvAbstractIdentifier* owner) 
   return ZV_OK;
 }
 
-ZvResultCode ZvIdentifierNumbers::MakeCopy(ZvAbstractIdentifier*& copy) const {
-  ZvAbstractIdentifier* made = nullptr;
-  ZV_CHECK(MakeSameType(made));
-  ZvIdentifierNumbers* numbers = dynamic_cast<ZvIdentifierNumbers*>(made);
+namespace {
+
+// `made` as an identifier of record numbers; 1001, with `made` deleted, when it is another kind.
+ZvResultCode AsNumbers(ZvAbstractIdentifier* made, ZvIdentifierNumbers*& numbers) {
+  numbers = dynamic_cast<ZvIdentifierNumbers*>(made);
   if (!numbers) {
     delete made;
     ZV_FAIL_WITH(ZV_FAIL);
   }
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvIdentifierNumbers::MakeCopy(ZvAbstractIdentifier*& copy) const {
+  ZvAbstractIdentifier* made = nullptr;
+  ZV_CHECK(MakeSameType(made));
+  ZvIdentifierNumbers* numbers = nullptr;
+  ZV_CHECK(AsNumbers(made, numbers));
   numbers->m_number = m_number;
   numbers->m_owners = m_owners;
   ZvResultCode rc = numbers->IsOkay();
@@ -116,13 +127,10 @@ ZvResultCode ZvIdentifierNumbers::MakeSameTypeNewId(uint32_t number,
                                                     ZvAbstractIdentifier*& id) const {
   ZvAbstractIdentifier* made = nullptr;
   ZV_CHECK(MakeSameType(made));
-  ZvIdentifierNumbers* numbers = dynamic_cast<ZvIdentifierNumbers*>(made);
-  if (!numbers) {
-    delete made;
-    ZV_FAIL_WITH(ZV_FAIL);
-  }
+  ZvIdentifierNumbers* numbers = nullptr;
+  ZV_CHECK(AsNumbers(made, numbers));
   numbers->m_number = number;
-  id = made;
+  id = numbers;
   return ZV_OK;
 }
 

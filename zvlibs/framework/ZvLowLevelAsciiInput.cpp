@@ -12,6 +12,24 @@ namespace {
 
 const uint32_t kFileBlockSize = 1u << 16;
 
+// Appends characters to a rewind history and keeps its length and the replay point (at its end)
+// at hand. Without memory the history is given up: its length becomes 0, it counts as cut (a
+// rewind could no longer replay what was read) and 1002 is returned.
+template <class Characters>
+ZvResultCode AppendHistory(ZvStdString& history, const Characters& characters, uint32_t& length,
+                           uint32_t& replay, bool& cut) {
+  history += characters;
+  if (history.IsOkay() != ZV_OK) {
+    length = 0;
+    replay = 0;
+    cut = true;
+    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  length = history.length();
+  replay = length;
+  return ZV_OK;
+}
+
 }  // namespace
 
 // ---- ZvLowLevelAsciiInput --------------------------------------------------------------------
@@ -107,13 +125,7 @@ char ZvSmarterLowLevelAsciiInput::PopBufferedCharacter() {
 }
 
 ZvResultCode ZvSmarterLowLevelAsciiInput::RecordHistory(const ZvStdString& characters) {
-  m_history += characters;
-  if (m_history.IsOkay() != ZV_OK) {
-    m_historyLength = 0;
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  m_historyLength = m_history.length();
-  m_replay = m_historyLength;
+  ZV_CHECK(AppendHistory(m_history, characters, m_historyLength, m_replay, m_historyCut));
   return ZV_OK;
 }
 
@@ -130,13 +142,7 @@ ZvResultCode ZvSmarterLowLevelAsciiInput::GetChar(char& c) {
     m_historyCut = true;
     return ZV_OK;
   }
-  m_history += c;
-  if (m_history.IsOkay() != ZV_OK) {
-    m_historyLength = 0;
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  m_historyLength = m_history.length();
-  m_replay = m_historyLength;
+  ZV_CHECK(AppendHistory(m_history, c, m_historyLength, m_replay, m_historyCut));
   return ZV_OK;
 }
 
@@ -165,8 +171,13 @@ ZvResultCode ZvSmarterLowLevelAsciiInput::GetString(uint64_t n, ZvStdString& out
     m_lastBuffered = false;
     if (m_source->IsGetStringAvailable()) {
       ZvStdString block;
-      ZV_CHECK(m_source->GetString(n, block));
-      if (block.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      ZvResultCode rc = m_source->GetString(n, block);
+      if (rc == ZV_OK && block.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
+      if (rc != ZV_OK) {
+        // A line the source read but could not hand over is gone: a rewind could not replay it.
+        if (rc == ZV_OUT_OF_MEMORY) m_historyCut = true;
+        ZV_FAIL_WITH(rc);
+      }
       out += block;
       if (m_historyLength < kHistoryLimit) {
         ZV_CHECK(RecordHistory(block));
@@ -254,16 +265,30 @@ ZvResultCode ZvLowLevelAsciiFileOutput::PutChar(char c) {
   return ZV_OK;
 }
 
+namespace {
+
+// Writes n characters to a borrowed stream. A stream whose owner asked for exceptions may throw
+// from a failed write: that, too, is the failed write 2004 and goes no further.
+bool WriteToStream(std::ostream& stream, const char* text, uint32_t n) {
+  try {
+    stream.write(text, static_cast<std::streamsize>(n));
+    return !stream.fail();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 ZvResultCode ZvLowLevelAsciiStreamOutput::PutChar(char c) {
-  m_stream << c;
-  if (m_stream.fail()) ZV_FAIL_WITH(2004);
+  if (!WriteToStream(m_stream, &c, 1)) ZV_FAIL_WITH(2004);
   return ZV_OK;
 }
 
+// Every character of the text, NUL bytes included.
 ZvResultCode ZvLowLevelAsciiStreamOutput::PutString(const ZvStdString& text) {
   if (text.InError()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  m_stream << text.c_str();
-  if (m_stream.fail()) ZV_FAIL_WITH(2004);
+  if (!WriteToStream(m_stream, text.begin(), text.length())) ZV_FAIL_WITH(2004);
   return ZV_OK;
 }
 

@@ -16,6 +16,10 @@ inline bool IsSpace(char c) {
 }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+// Characters of a real number's text after its first.
+bool IsRealCharacter(char c) {
+  return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
 
 // Appends n bytes (NUL bytes included) to `s`. Sets the string's unchecked flag.
 void AppendBytes(ZvStdString& s, char* bytes, uint32_t n, uint32_t room) {
@@ -298,8 +302,16 @@ ZvResultCode ZvLowLevelAsciiReader::ReadNumberAsString(ZvStdString& token) {
   ZV_CHECK(GetCharInternal(c, atEnd));
   if (atEnd) ZV_FAIL_WITH(ZV_FAIL);
   if (!IsDigit(c) && c != '+' && c != '-') ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(GatherNumber(c, IsDigit, false, token));
+  return ZV_OK;
+}
+
+ZvResultCode ZvLowLevelAsciiReader::GatherNumber(char first, bool (*accepts)(char),
+                                                 bool skipSpace, ZvStdString& token) {
   TokenGatherer gather(token);
-  gather.Add(c);
+  gather.Add(first);
+  char c = 0;
+  bool atEnd = false;
   for (;;) {
     ZV_CHECK(GetCharInternal(c, atEnd));
     if (atEnd) {
@@ -307,8 +319,11 @@ ZvResultCode ZvLowLevelAsciiReader::ReadNumberAsString(ZvStdString& token) {
       token.IsOkay();
       ZV_FAIL_WITH(ZV_FAIL);  // a number is followed by at least one character
     }
-    if (!IsDigit(c)) break;
-    gather.Add(c);
+    if (accepts(c)) {
+      gather.Add(c);
+    } else if (!(skipSpace && IsSpace(c))) {
+      break;
+    }
   }
   gather.Flush();
   ZV_CHECK(PutBackChar(c));
@@ -317,17 +332,15 @@ ZvResultCode ZvLowLevelAsciiReader::ReadNumberAsString(ZvStdString& token) {
 }
 
 ZvResultCode ZvLowLevelAsciiReader::ReadInt(int& value) {
-  static ZvStdString token;
-  ZV_CHECK(ResetToken(token));
-  ZV_CHECK(ReadNumberAsString(token));
+  static_assert(sizeof(int) == sizeof(int32_t));
   int32_t v = 0;
-  ZV_CHECK(TokenToInt32(token, v));
+  ZV_CHECK(ReadLong(v));
   value = v;
   return ZV_OK;
 }
 
 ZvResultCode ZvLowLevelAsciiReader::ReadLong(int32_t& value) {
-  static ZvStdString token;
+  thread_local ZvStdString token;  // kept between reads; one per thread
   ZV_CHECK(ResetToken(token));
   ZV_CHECK(ReadNumberAsString(token));
   int32_t v = 0;
@@ -337,7 +350,7 @@ ZvResultCode ZvLowLevelAsciiReader::ReadLong(int32_t& value) {
 }
 
 ZvResultCode ZvLowLevelAsciiReader::ReadDouble(double& value) {
-  static ZvStdString token;
+  thread_local ZvStdString token;  // kept between reads; one per thread
   ZV_CHECK(ResetToken(token));
   ZV_CHECK(SkipWhitespace());
   char c = 0;
@@ -346,26 +359,7 @@ ZvResultCode ZvLowLevelAsciiReader::ReadDouble(double& value) {
   if (atEnd) ZV_FAIL_WITH(ZV_FAIL);
   if (c == 'l') c = '1';
   if (!IsDigit(c) && c != '+' && c != '-' && c != '.') ZV_FAIL_WITH(ZV_FAIL);
-  TokenGatherer gather(token);
-  gather.Add(c);
-  for (;;) {
-    ZV_CHECK(GetCharInternal(c, atEnd));
-    if (atEnd) {
-      gather.Flush();
-      token.IsOkay();
-      ZV_FAIL_WITH(ZV_FAIL);
-    }
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E') {
-      gather.Add(c);
-    } else if (m_whitespaceInDoubles && IsSpace(c)) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  gather.Flush();
-  ZV_CHECK(PutBackChar(c));
-  if (token.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(GatherNumber(c, IsRealCharacter, m_whitespaceInDoubles, token));
   value = PrefixToDouble(token.begin(), token.end());
   return ZV_OK;
 }

@@ -72,32 +72,21 @@ ZvResultCode ZvLowLevelBinaryReader::ReadBytes(unsigned char* bytes, uint32_t co
   return ZV_OK;
 }
 
+// The bytes are read straight into the value's representation.
 ZvResultCode ZvLowLevelBinaryReader::ReadShortInt(short& value) {
   static_assert(sizeof(short) == 2);
-  unsigned char bytes[2];
-  std::memcpy(bytes, &value, 2);
-  ZvResultCode rc = ReadBytes(bytes, 2);
-  std::memcpy(&value, bytes, 2);
-  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  ZV_CHECK(ReadBytes(reinterpret_cast<unsigned char*>(&value), sizeof value));
   return ZV_OK;
 }
 
 ZvResultCode ZvLowLevelBinaryReader::ReadInt(int& value) {
   static_assert(sizeof(int) == 4);
-  unsigned char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  ZvResultCode rc = ReadBytes(bytes, 4);
-  std::memcpy(&value, bytes, 4);
-  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  ZV_CHECK(ReadBytes(reinterpret_cast<unsigned char*>(&value), sizeof value));
   return ZV_OK;
 }
 
 ZvResultCode ZvLowLevelBinaryReader::ReadDouble(double& value) {
   static_assert(sizeof(double) == 8);
-  unsigned char bytes[8];
-  std::memcpy(bytes, &value, 8);
-  ZvResultCode rc = ReadBytes(bytes, 8);
-  std::memcpy(&value, bytes, 8);
-  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  ZV_CHECK(ReadBytes(reinterpret_cast<unsigned char*>(&value), sizeof value));
   return ZV_OK;
 }

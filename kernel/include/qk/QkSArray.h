@@ -11,31 +11,31 @@
 #include "qk/QkObject.h"
 
 template <class T>
-class QkSArray : public QkObject {
+class QkSArray : public QkObject, private qk_detail::QkArrayStore<T> {
+  using Store = qk_detail::QkArrayStore<T>;
+  using Store::Held;
+  using Store::m_capacity;
+  using Store::m_data;
+  using Store::m_size;
+  using Store::Slot;
+
  public:
-  QkSArray() : m_external(0), m_data(nullptr), m_size(0), m_capacity(0) { m_context = nullptr; }
-  explicit QkSArray(const QkContext& context)
-      : m_external(0), m_data(nullptr), m_size(0), m_capacity(0) {
-    m_context = &context;
-  }
+  QkSArray() { m_context = nullptr; }
+  explicit QkSArray(const QkContext& context) { m_context = &context; }
   // A copy without context that owns a copy of the source's storage (same size, capacity and
   // elements). When no storage can be had, 1002 is reported and the copy is empty.
-  QkSArray(const QkSArray& src)
-      : QkObject(), m_external(0), m_data(nullptr), m_size(0), m_capacity(0) {
+  QkSArray(const QkSArray& src) : QkObject(), Store() {
     m_context = nullptr;
-    CopyStorageFrom(src);
+    if (!this->CloneFrom(src, *this)) QK_REPORT(1002, __LINE__);
   }
   // With `data`: works in the caller's buffer of `allocSize` slots (never freed by the array)
   // until it has to grow. Without: own storage for `allocSize` elements. The size is then set
   // to `size`; a size beyond the slots is reported, and no element access reaches past them.
-  QkSArray(uint32_t allocSize, T* data, uint32_t size)
-      : m_external(0), m_data(nullptr), m_size(0), m_capacity(0) {
+  QkSArray(uint32_t allocSize, T* data, uint32_t size) {
     m_context = nullptr;
     QK_ASSERT(size <= allocSize, 379);
     if (data) {
-      m_external = 1;
-      m_data = data;
-      m_capacity = allocSize;
+      this->Borrow(data, allocSize);
     } else if (allocSize > 0) {
       SetSize(allocSize);
     }
@@ -47,28 +47,15 @@ class QkSArray : public QkObject {
     if (&src == this) return *this;
     const QkContext* former = m_context;
     m_context = src.m_context;
-    T* block = nullptr;
-    uint32_t held = src.Held();
-    if (src.m_data && src.m_capacity > 0) {
-      block = TakeBlock(src.m_capacity);
-      if (!block) {
-        m_context = former;
-        QK_REPORT(1002, __LINE__);
-        return *this;
-      }
-      std::memcpy(static_cast<void*>(block), src.m_data, static_cast<size_t>(held) * sizeof(T));
+    if (!this->CloneFrom(src, *this)) {
+      m_context = former;
+      QK_REPORT(1002, __LINE__);
     }
-    if (m_data && !m_external) qkos_Free(m_data, nullptr);
-    m_external = 0;
-    m_data = block;
-    m_capacity = block ? src.m_capacity : 0;
-    m_size = held;
     return *this;
   }
   ~QkSArray() override {
     AssertValid();
-    FreeOwnStorage();
-    m_data = nullptr;
+    this->FreeOwn(*this);
   }
 
   // ---- size and storage ----
@@ -83,20 +70,10 @@ class QkSArray : public QkObject {
   // Sets the capacity to exactly n (the size shrinks with it); 1002 and no change when the
   // pool cannot supply the block.
   void SetDataSize(uint32_t n);
-  void ReSet() {
-    m_size = 0;
-    if (m_data) {
-      uint64_t bytes = static_cast<uint64_t>(m_capacity) * sizeof(T);
-      std::memset(static_cast<void*>(m_data), 0, bytes < 8 ? static_cast<size_t>(bytes) : 8);
-    }
-  }
+  void ReSet() { this->Clear(); }
   void RemoveAll() {
     AssertValid();
-    FreeOwnStorage();
-    m_external = 0;
-    m_data = nullptr;
-    m_size = 0;
-    m_capacity = 0;
+    this->Release(*this);
   }
 
   // ---- element access ----
@@ -160,16 +137,7 @@ class QkSArray : public QkObject {
     QK_ASSERT(start < m_size, 222);
     QK_ASSERT(end <= m_size, 223);
     uint32_t held = Held();
-    if (end > held) end = held;
-    if (end == 0) return;
-    uint32_t lo = start, hi = end - 1;
-    while (lo < hi) {
-      T t = m_data[lo];
-      m_data[lo] = m_data[hi];
-      m_data[hi] = t;
-      ++lo;
-      --hi;
-    }
+    this->Reverse(start, end <= held ? end : held);
   }
 
   // ---- diagnostics ----
@@ -210,44 +178,8 @@ class QkSArray : public QkObject {
   }
 
  private:
-  // Elements that lie in the storage.
-  uint32_t Held() const {
-    if (!m_data) return 0;
-    return m_size < m_capacity ? m_size : m_capacity;
-  }
   // After a reported broken invariant: keep only the elements that lie in the storage.
   void Repair() { m_size = Held(); }
-  // Slot i when it lies in the storage; otherwise a zeroed scratch element outside the array.
-  T& Slot(uint32_t i) const {
-    if (m_data && i < m_capacity) return m_data[i];
-    static thread_local T scratch;
-    std::memset(static_cast<void*>(&scratch), 0, sizeof(T));
-    return scratch;
-  }
-  void FreeOwnStorage() {
-    if (m_data && !m_external) qkos_Free(m_data, GetMemPool());
-  }
-  T* TakeBlock(uint64_t count) {
-    return static_cast<T*>(qk_detail::TakeBlock(count, sizeof(T), GetMemPool()));
-  }
-  void CopyStorageFrom(const QkSArray& src) {
-    if (!src.m_data || src.m_capacity == 0) return;
-    T* block = TakeBlock(src.m_capacity);
-    if (!block) {
-      QK_REPORT(1002, __LINE__);
-      return;
-    }
-    uint32_t held = src.Held();
-    std::memcpy(static_cast<void*>(block), src.m_data, static_cast<size_t>(held) * sizeof(T));
-    m_data = block;
-    m_capacity = src.m_capacity;
-    m_size = held;
-  }
-
-  int32_t m_external;  // 1 while the storage is the caller's buffer
-  T* m_data;
-  uint32_t m_size;
-  uint32_t m_capacity;
 };
 
 template <class T>
@@ -255,55 +187,16 @@ void QkSArray<T>::SetSize(uint32_t n) {
   AssertValid();
   Repair();
   if (n == 0) {
-    FreeOwnStorage();
-    m_external = 0;
-    m_data = nullptr;
-    m_capacity = 0;
-    m_size = 0;
+    this->Release(*this);
     return;
   }
-  if (m_data && n <= m_capacity) {
-    if (n > m_size)
-      std::memset(static_cast<void*>(m_data + m_size), 0,
-                  static_cast<size_t>(n - m_size) * sizeof(T));
-    m_size = n;
-    return;
-  }
-  uint32_t c = qk_detail::GrownCapacity(n);
-  T* block = c ? TakeBlock(c) : nullptr;
-  if (!block) {
-    QK_REPORT(1002, __LINE__);
-    return;
-  }
-  if (m_data) {
-    std::memcpy(static_cast<void*>(block), m_data, static_cast<size_t>(m_size) * sizeof(T));
-    FreeOwnStorage();
-    m_external = 0;
-  }
-  m_data = block;
-  m_capacity = c;
-  m_size = n;
+  if (!this->Resize(n, *this)) QK_REPORT(1002, __LINE__);
 }
 
 template <class T>
 void QkSArray<T>::SetDataSize(uint32_t n) {
   if (n == m_capacity && (m_data || n == 0)) return;
-  T* block = TakeBlock(n);
-  if (!block) {
-    QK_REPORT(1002, __LINE__);
-    return;
-  }
-  uint32_t held = Held();
-  uint32_t keep = held < n ? held : n;
-  if (m_data) {
-    if (keep)
-      std::memcpy(static_cast<void*>(block), m_data, static_cast<size_t>(keep) * sizeof(T));
-    FreeOwnStorage();
-    m_external = 0;
-  }
-  m_data = block;
-  m_capacity = n;
-  m_size = keep;
+  if (!this->Reserve(n, *this)) QK_REPORT(1002, __LINE__);
 }
 
 template <class T>
@@ -322,7 +215,7 @@ uint32_t QkSArray<T>::Append(const QkSArray& src) {
   }
   SetSize(static_cast<uint32_t>(grown));
   if (m_size != grown) return m_size;
-  std::memcpy(static_cast<void*>(m_data + old), src.m_data, static_cast<size_t>(n) * sizeof(T));
+  this->Put(old, src.m_data, n);
   return m_size;
 }
 
@@ -335,7 +228,7 @@ void QkSArray<T>::Copy(const QkSArray& src) {
   uint32_t n = src.Held();
   SetSize(n);
   if (m_size != n || n == 0) return;
-  std::memcpy(static_cast<void*>(m_data), src.m_data, static_cast<size_t>(n) * sizeof(T));
+  this->Put(0, src.m_data, n);
 }
 
 template <class T>
@@ -352,11 +245,7 @@ void QkSArray<T>::InsertAt(uint32_t index, const T& value, uint32_t count) {
   }
   SetSize(static_cast<uint32_t>(grown));
   if (m_size != grown) return;
-  if (index < old) {
-    std::memmove(static_cast<void*>(m_data + index + count), m_data + index,
-                 static_cast<size_t>(old - index) * sizeof(T));
-    std::memset(static_cast<void*>(m_data + index), 0, static_cast<size_t>(count) * sizeof(T));
-  }
+  if (index < old) this->OpenGap(index, count, old);
   QK_ASSERT(static_cast<uint64_t>(index) + count <= m_size, 554);
   for (uint32_t i = 0; i < count; ++i) m_data[index + i] = copy;
 }
@@ -393,8 +282,6 @@ void QkSArray<T>::RemoveAt(uint32_t index, uint32_t count) {
     QK_REPORT(1001, 571);
     return;
   }
-  if (end < m_size)
-    std::memmove(static_cast<void*>(m_data + index), m_data + end,
-                 static_cast<size_t>(m_size - end) * sizeof(T));
+  this->CloseGap(index, end);
   m_size -= count;
 }

@@ -22,38 +22,39 @@ inline int QkTAElementsEqual(const QkVector3d& stored, const QkVector3d& sought)
 }
 
 template <class T>
-class QkTA : public QkObject {
+class QkTA : public QkObject, private qk_detail::QkArrayStore<T> {
+  using Store = qk_detail::QkArrayStore<T>;
+  using Store::m_capacity;
+  using Store::m_data;
+  using Store::m_external;
+  using Store::m_size;
+  using Store::Slot;
+
  public:
   // Largest size that SetSize accepts.
   static constexpr uint32_t kMaxSize = 99999999;
 
-  QkTA() : m_external(0), m_size(0), m_capacity(0), m_data(nullptr) { m_context = nullptr; }
-  explicit QkTA(const QkContext& context)
-      : m_external(0), m_size(0), m_capacity(0), m_data(nullptr) {
-    m_context = &context;
-  }
+  QkTA() { m_context = nullptr; }
+  explicit QkTA(const QkContext& context) { m_context = &context; }
   // A copy without context holding the source's elements.
-  QkTA(const QkTA& src) : QkObject(), m_external(0), m_size(0), m_capacity(0), m_data(nullptr) {
+  QkTA(const QkTA& src) : QkObject(), Store() {
     m_context = nullptr;
     Append(src);
   }
   // With `data`: works in the caller's buffer of `allocSize` slots (never freed by the array)
   // until it has to grow. Without: own storage for `allocSize` elements. The size is then set
   // to `size`, which must not exceed the slots available.
-  QkTA(uint32_t allocSize, T* data, uint32_t size)
-      : m_external(0), m_size(0), m_capacity(0), m_data(nullptr) {
+  QkTA(uint32_t allocSize, T* data, uint32_t size) {
     m_context = nullptr;
     QK_ASSERT(size <= allocSize, 581);
     if (data) {
-      m_external = 1;
-      m_data = data;
-      m_capacity = allocSize;
+      this->Borrow(data, allocSize);
     } else if (allocSize > 0) {
       SetSize(allocSize);
     }
     m_size = size <= m_capacity ? size : m_capacity;
   }
-  ~QkTA() override { FreeOwnStorage(); }
+  ~QkTA() override { this->FreeOwn(*this); }
 
   // ---- size and storage ----
   uint32_t GetSize() const { return m_size; }
@@ -68,21 +69,9 @@ class QkTA : public QkObject {
   // the block, reports 1002 and leaves the array unchanged.
   void SetDataSize(uint32_t n);
   // Size 0, storage kept.
-  void ReSet() {
-    m_size = 0;
-    if (m_data) {
-      uint64_t bytes = static_cast<uint64_t>(m_capacity) * sizeof(T);
-      std::memset(static_cast<void*>(m_data), 0, bytes < 8 ? static_cast<size_t>(bytes) : 8);
-    }
-  }
+  void ReSet() { this->Clear(); }
   // Size 0, storage released.
-  void RemoveAll() {
-    FreeOwnStorage();
-    m_external = 0;
-    m_data = nullptr;
-    m_capacity = 0;
-    m_size = 0;
-  }
+  void RemoveAll() { this->Release(*this); }
 
   // ---- element access ----
   T GetAt(uint32_t i) const {
@@ -176,7 +165,7 @@ class QkTA : public QkObject {
   void ReverseArray(uint32_t start, uint32_t end) {
     QK_ASSERT(start < m_size, 439);
     QK_ASSERT(end <= m_size, 440);
-    Reverse(start, end <= m_size ? end : m_size);
+    this->Reverse(start, end <= m_size ? end : m_size);
   }
   // Element n becomes the first: new[i] = old[(i + n) mod size].
   void RotateArray(uint32_t n) {
@@ -185,9 +174,9 @@ class QkTA : public QkObject {
     if (m_size == 0) return;
     n %= m_size;
     if (n == 0) return;
-    Reverse(0, m_size);
-    Reverse(0, m_size - n);
-    Reverse(m_size - n, m_size);
+    this->Reverse(0, m_size);
+    this->Reverse(0, m_size - n);
+    this->Reverse(m_size - n, m_size);
   }
   // The array read as rows x columns in row order becomes columns x rows.
   void Transpose(uint32_t columns);
@@ -220,36 +209,6 @@ class QkTA : public QkObject {
     m_data[i] = value;
   }
 
- private:
-  // Slot i when it lies in the storage; otherwise a zeroed scratch element outside the array.
-  T& Slot(uint32_t i) const {
-    if (i < m_capacity) return m_data[i];
-    static thread_local T scratch;
-    std::memset(static_cast<void*>(&scratch), 0, sizeof(T));
-    return scratch;
-  }
-  void FreeOwnStorage() {
-    if (m_data && !m_external) qkos_Free(m_data, GetMemPool());
-  }
-  T* TakeBlock(uint64_t count) {
-    return static_cast<T*>(qk_detail::TakeBlock(count, sizeof(T), GetMemPool()));
-  }
-  void Reverse(uint32_t start, uint32_t end) {
-    if (end == 0) return;
-    uint32_t lo = start, hi = end - 1;
-    while (lo < hi) {
-      T t = m_data[lo];
-      m_data[lo] = m_data[hi];
-      m_data[hi] = t;
-      ++lo;
-      --hi;
-    }
-  }
-
-  int32_t m_external;  // 1 while the storage is the caller's buffer
-  uint32_t m_size;
-  uint32_t m_capacity;
-  T* m_data;
 };
 
 template <class T>
@@ -262,66 +221,20 @@ void QkTA<T>::SetSize(uint32_t n) {
     RemoveAll();
     return;
   }
-  if (!m_data) {
-    uint32_t c = qk_detail::GrownCapacity(n);
-    T* block = TakeBlock(c);
-    if (!block) {
-      QK_REPORT(1002, __LINE__);
-      return;
-    }
-    m_data = block;
-    m_capacity = c;
-    m_size = n;
-    return;
-  }
-  if (n <= m_capacity) {
-    if (n > m_size)
-      std::memset(static_cast<void*>(m_data + m_size), 0,
-                  static_cast<size_t>(n - m_size) * sizeof(T));
-    m_size = n;
-    return;
-  }
-  uint32_t c = qk_detail::GrownCapacity(n);
-  T* block = TakeBlock(c);
-  if (!block) {
-    QK_REPORT(1002, __LINE__);
-    return;
-  }
-  std::memcpy(static_cast<void*>(block), m_data, static_cast<size_t>(m_size) * sizeof(T));
-  FreeOwnStorage();
-  m_external = 0;
-  m_data = block;
-  m_capacity = c;
-  m_size = n;
+  if (!this->Resize(n, *this)) QK_REPORT(1002, __LINE__);
 }
 
 template <class T>
 void QkTA<T>::SetDataSize(uint32_t n) {
   if (n == m_capacity) return;
-  T* block = TakeBlock(n);
-  if (!block) {
-    QK_REPORT(1002, __LINE__);
-    return;
-  }
-  uint32_t keep = m_size < n ? m_size : n;
-  if (m_data) {
-    if (keep)
-      std::memcpy(static_cast<void*>(block), m_data, static_cast<size_t>(keep) * sizeof(T));
-    FreeOwnStorage();
-    m_external = 0;
-  }
-  m_data = block;
-  m_capacity = n;
-  m_size = keep;
+  if (!this->Reserve(n, *this)) QK_REPORT(1002, __LINE__);
 }
 
 template <class T>
 void QkTA<T>::RemoveAt(uint32_t index, uint32_t count) {
   uint64_t end = static_cast<uint64_t>(index) + count;
   QK_ASSERT(end <= m_size, 772);
-  if (end < m_size)
-    std::memmove(static_cast<void*>(m_data + index), m_data + end,
-                 static_cast<size_t>(m_size - end) * sizeof(T));
+  this->CloseGap(index, end);
   m_size = count > m_size ? 0 : m_size - count;
 }
 
@@ -336,9 +249,7 @@ void QkTA<T>::InsertAt(uint32_t index, T value, uint32_t count) {
     }
     SetSize(static_cast<uint32_t>(grown));
     if (m_size != grown) return;
-    std::memmove(static_cast<void*>(m_data + index + count), m_data + index,
-                 static_cast<size_t>(old - index) * sizeof(T));
-    std::memset(static_cast<void*>(m_data + index), 0, static_cast<size_t>(count) * sizeof(T));
+    this->OpenGap(index, count, old);
   } else {
     uint64_t grown = static_cast<uint64_t>(index) + count;
     if (grown > kMaxSize) {
@@ -384,8 +295,7 @@ uint32_t QkTA<T>::Append(const QkTA& src) {
   }
   SetSize(static_cast<uint32_t>(grown));
   if (m_size != grown) return old;
-  std::memcpy(static_cast<void*>(m_data + old), src.m_data,
-              static_cast<size_t>(src.m_size) * sizeof(T));
+  this->Put(old, src.m_data, src.m_size);
   return old;
 }
 
@@ -399,7 +309,7 @@ void QkTA<T>::Copy(const QkTA& src) {
   }
   SetSize(src.m_size);
   if (m_size != src.m_size) return;
-  std::memcpy(static_cast<void*>(m_data), src.m_data, static_cast<size_t>(m_size) * sizeof(T));
+  this->Put(0, src.m_data, m_size);
 }
 
 template <class T>
@@ -412,8 +322,7 @@ void QkTA<T>::Copy(const QkTA& src, uint32_t start, uint32_t count) {
   if (count > src.m_size - start) count = src.m_size - start;
   SetSize(count);
   if (m_size != count) return;
-  std::memcpy(static_cast<void*>(m_data), src.m_data + start,
-              static_cast<size_t>(count) * sizeof(T));
+  this->Put(0, src.m_data + start, count);
 }
 
 template <class T>

@@ -266,6 +266,10 @@ class ZvLowLevelAsciiReader {
   ZvResultCode RawReadSlow(char& c, bool& atEnd);
   ZvResultCode ReadCStyleCommentBody(bool& atEnd);
   ZvResultCode ReadNumberAsString(ZvStdString& token);
+  // Gathers `first` and the characters after it that `accepts` takes (skipping whitespace when
+  // `skipSpace`) and puts back the one that ends them; 1001 when the input ends among them.
+  ZvResultCode GatherNumber(char first, bool (*accepts)(char), bool skipSpace,
+                            ZvStdString& token);
 
   ZvLowLevelAsciiInput* m_input;
   bool m_ownsInput;

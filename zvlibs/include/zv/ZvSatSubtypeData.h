@@ -1,0 +1,66 @@
+// The subtype table of a SAT file (reading side) and the table of subtypes already written
+// (writing side).
+#pragma once
+#include <cstdint>
+
+#include "zv/ZvCommon.h"
+#include "zv/ZvStdMap.h"
+#include "zv/ZvStdString.h"
+#include "zv/ZvStdVector.h"
+
+class ZvSatAbstractInput;
+class ZvSatAbstractOutput;
+class ZvSatSubtype;
+
+// Every subtype of a file, numbered in the order of their opening braces from 0. Owns them.
+class ZvSatSubtypeData {
+ public:
+  // Deepest nesting of subtype definitions that a file may use.
+  static constexpr uint32_t kMaxNesting = 200;
+
+  ZvSatSubtypeData() = default;
+  ~ZvSatSubtypeData();
+  ZvSatSubtypeData(const ZvSatSubtypeData&) = delete;
+  ZvSatSubtypeData& operator=(const ZvSatSubtypeData&) = delete;
+
+  // Appends the subtype (the table owns it from now on) and answers its number.
+  ZvResultCode AddSubtype(ZvSatSubtype* subtype, unsigned int& number);
+  ZvSatSubtype* const* Begin() const;
+  ZvSatSubtype* const* End() const;
+  uint32_t GetCount() const;
+  // Entry n (null for an emptied entry); n must be below the count.
+  ZvSatSubtype* GetSubtype(uint32_t n) const;
+
+  // Reads one subtype in braces: a definition, entered here before its body is read, or a
+  // reference "ref n" to an entry already read and complete.
+  ZvResultCode ReadSubtype(ZvSatAbstractInput& input, ZvSatSubtype*& subtype);
+  // Prints the type words of the unknown subtypes with their counts.
+  ZvResultCode ReportUnknownEntityTypes() const;
+
+ private:
+  ZvResultCode ReadDefinition(ZvSatAbstractInput& input, const ZvStdString& word,
+                              ZvSatSubtype*& subtype);
+  bool IsOpen(uint32_t n) const;
+
+  ZvStdVector<ZvSatSubtype*> m_subtypes;
+  // Numbers of the definitions whose bodies are being read, outermost first.
+  uint32_t m_open[kMaxNesting] = {};
+  uint32_t m_depth = 0;
+  // Word after an opening brace.
+  ZvStdString m_word;
+};
+
+// The subtypes written so far by one output, with their numbers. Owns nothing.
+class ZvSatSubtypeDataExporter {
+ public:
+  ZvSatSubtypeDataExporter() = default;
+  ~ZvSatSubtypeDataExporter() = default;
+  ZvSatSubtypeDataExporter(const ZvSatSubtypeDataExporter&) = delete;
+  ZvSatSubtypeDataExporter& operator=(const ZvSatSubtypeDataExporter&) = delete;
+
+  // Writes the subtype in full the first time, as "ref n" afterwards.
+  ZvResultCode WriteSubtype(ZvSatAbstractOutput& output, const ZvSatSubtype* subtype);
+
+ private:
+  ZvStdMap<const ZvSatSubtype*, int32_t> m_numbers;
+};

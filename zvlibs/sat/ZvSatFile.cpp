@@ -1,0 +1,464 @@
+// The SAT file: header, record table and the reading and writing of whole files.
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "zv/ZvProgressTracker.h"
+#include "zv/ZvSatFile.h"
+#include "zv/ZvSatStream.h"
+#include "zv/ZvSatUnknown.h"
+#include "zv/ZvStdAutoPtr.h"
+
+namespace {
+
+// Header versions above this mark a Keelform file; the offset is taken off.
+constexpr int32_t kKeelformOffset = 20000;
+
+// "-" followed by a digit: the index word of a record.
+bool IsIndexWord(const ZvStdString& word) {
+  return word.length() >= 2 && word[0] == '-' && word[1] >= '0' && word[1] <= '9';
+}
+
+// The end markers: the standard one, and the one that Keelform files end with.
+bool IsEndMarker(const ZvStdString& word) {
+  return word == "End-of-ACIS-data" || word == "End-of-ASM-data";
+}
+
+// The number of an index word: the digits after the minus sign, up to the first non-digit.
+// 1001 when it does not fit in 31 bits.
+ZvResultCode IndexWordValue(const ZvStdString& word, int32_t& index) {
+  int64_t value = 0;
+  for (uint32_t i = 1; i < word.length(); ++i) {
+    char c = word[i];
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX) ZV_FAIL_WITH(ZV_FAIL);
+  }
+  index = static_cast<int32_t>(value);
+  return ZV_OK;
+}
+
+ZvResultCode AssignEmpty(ZvStdString& s) {
+  s = "";
+  if (s.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+// A plain entity record with null attribute pointer and history number.
+ZvSatEntityBase* NewPlainRecord() {
+  ZvSatEntityBase* record = new (std::nothrow) ZvSatEntityBase();
+  if (record) {
+    record->SetAttributePointer(-1);
+    record->SetHistoryNumber(-1);
+  }
+  return record;
+}
+
+}  // namespace
+
+// ---- Header ----------------------------------------------------------------------------------
+
+ZvSatHeader::ZvSatHeader(const ZvSatHeader& other)
+    : m_keelform(other.m_keelform),
+      m_version(other.m_version),
+      m_recordCount(other.m_recordCount),
+      m_bodyCount(other.m_bodyCount),
+      m_flags(other.m_flags),
+      m_product(other.m_product),
+      m_formatVersion(other.m_formatVersion),
+      m_date(other.m_date),
+      m_units(other.m_units),
+      m_resabs(other.m_resabs),
+      m_resnor(other.m_resnor) {}
+
+ZvSatHeader& ZvSatHeader::operator=(const ZvSatHeader& other) {
+  if (this == &other) return *this;
+  m_keelform = other.m_keelform;
+  m_version = other.m_version;
+  m_recordCount = other.m_recordCount;
+  m_bodyCount = other.m_bodyCount;
+  m_flags = other.m_flags;
+  m_product = other.m_product;
+  m_formatVersion = other.m_formatVersion;
+  m_date = other.m_date;
+  m_units = other.m_units;
+  m_resabs = other.m_resabs;
+  m_resnor = other.m_resnor;
+  return *this;
+}
+
+ZvResultCode ZvSatHeader::Read(ZvSatAbstractInput& input) {
+  int version = 0;
+  ZV_CHECK(input.ReadInt(version));
+  m_keelform = version > kKeelformOffset;
+  m_version = m_keelform ? version - kKeelformOffset : version;
+  ZV_CHECK(input.ReadInt(m_recordCount));
+  ZV_CHECK(input.ReadInt(m_bodyCount));
+  ZV_CHECK(input.ReadInt(m_flags));
+  if (m_version >= 200) {
+    ZV_CHECK(input.ReadString(m_product));
+    ZV_CHECK(input.ReadString(m_formatVersion));
+    ZV_CHECK(input.ReadString(m_date));
+    ZV_CHECK(input.ReadReal(m_units));
+    ZV_CHECK(input.ReadReal(m_resabs));
+    ZV_CHECK(input.ReadReal(m_resnor));
+  } else {
+    ZV_CHECK(AssignEmpty(m_product));
+    ZV_CHECK(AssignEmpty(m_formatVersion));
+    ZV_CHECK(AssignEmpty(m_date));
+    m_units = -1.0;
+    m_resabs = 1e-6;
+    m_resnor = 1e-10;
+  }
+  if (m_version < 0) ZV_FAIL_WITH(ZV_FAIL);
+  input.SetVersion(static_cast<unsigned int>(m_version));
+  if (m_keelform) input.SetTarnwickKeelformFile();
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatHeader::Write(ZvSatAbstractOutput& output) const {
+  // A Keelform file carries its version with the offset added, as the reader expects.
+  int64_t written = static_cast<int64_t>(m_version) + (m_keelform ? kKeelformOffset : 0);
+  if (written > INT32_MAX) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(output.WriteInt(static_cast<int>(written)));
+  ZV_CHECK(output.WriteInt(static_cast<int>(m_recordCount)));
+  ZV_CHECK(output.WriteInt(static_cast<int>(m_bodyCount)));
+  ZV_CHECK(output.WriteInt(static_cast<int>(m_flags)));
+  ZV_CHECK(output.WriteNewLine());
+  if (m_version >= 200) {
+    ZV_CHECK(output.WriteString(m_product));
+    ZV_CHECK(output.WriteString(m_formatVersion));
+    ZV_CHECK(output.WriteString(m_date));
+    ZV_CHECK(output.WriteNewLine());
+    ZV_CHECK(output.WriteReal(m_units));
+    ZV_CHECK(output.WriteReal(m_resabs));
+    ZV_CHECK(output.WriteReal(m_resnor));
+    ZV_CHECK(output.WriteNewLine());
+  }
+  if (m_version < 0) ZV_FAIL_WITH(ZV_FAIL);
+  output.SetVersion(static_cast<unsigned int>(m_version));
+  if (m_keelform) output.SetTarnwickKeelformFile();
+  return ZV_OK;
+}
+
+// ---- Record table ----------------------------------------------------------------------------
+
+ZvSatData::~ZvSatData() {
+  if (m_map) {
+    m_map->IsOkay();
+    for (Entry* e = m_map->begin(); e != m_map->end(); ++e) delete e->second;
+    delete m_map;
+  }
+  delete m_readNow;
+}
+
+ZvResultCode ZvSatData::EnsureMap() {
+  if (m_map) return ZV_OK;
+  m_map = new (std::nothrow) Map();
+  if (!m_map) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+const ZvSatData::Entry* ZvSatData::Begin() const { return m_map ? m_map->begin() : nullptr; }
+
+const ZvSatData::Entry* ZvSatData::End() const { return m_map ? m_map->end() : nullptr; }
+
+unsigned int ZvSatData::GetNumberEntities() const { return m_map ? m_map->size() : 0; }
+
+bool ZvSatData::EntityPresent(int index) const {
+  if (index < 0 || !m_map) return false;
+  const Entry* found = m_map->find(static_cast<unsigned int>(index));
+  return found != m_map->end() && found->second != nullptr;
+}
+
+const ZvSatEntityBase* ZvSatData::GetEntity(int index) const {
+  zv_assert(EntityPresent(index), __FILE__, __LINE__);
+  return m_map->find(static_cast<unsigned int>(index))->second;
+}
+
+ZvSatEntityBase* ZvSatData::GetEntity(int index) {
+  zv_assert(EntityPresent(index), __FILE__, __LINE__);
+  return m_map->find(static_cast<unsigned int>(index))->second;
+}
+
+ZvResultCode ZvSatData::AddEntity(int index, ZvSatEntityBase* record) {
+  ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(EnsureMap());
+  const unsigned int key = static_cast<unsigned int>(index);
+  Entry* found = m_map->find(key);
+  if (found != m_map->end()) {
+    // The record stored before is no longer held by anyone.
+    if (found->second != record) delete found->second;
+    found->second = record;
+    return ZV_OK;
+  }
+  (*m_map)[key] = record;
+  if (m_map->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::AddEntity(ZvSatEntityBase* record, int& index) {
+  int64_t next = 0;
+  if (m_map && m_map->size() != 0) next = static_cast<int64_t>((m_map->end() - 1)->first) + 1;
+  if (next > INT32_MAX) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(AddEntity(static_cast<int>(next), record));
+  index = static_cast<int>(next);
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::Read(ZvSatAbstractInput& input, unsigned int count,
+                             ZvProgressTrackerInterface* tracker) {
+  // Records without an index word follow the index read last; the first follows the records
+  // already held.
+  m_lastIndex = -1;
+  if (m_map && m_map->size() != 0) m_lastIndex = (m_map->end() - 1)->first;
+  // A table that held records before keeps track of the indices this file brings, so that an
+  // index repeated within the file is found.
+  delete m_readNow;
+  m_readNow = nullptr;
+  if (m_map && m_map->size() != 0) {
+    m_readNow = new (std::nothrow) ZvStdSet<unsigned int>();
+    if (!m_readNow) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  ZvResultCode rc = ZV_OK;
+  if (count == 0) {
+    bool end = false;
+    while (!end) {
+      rc = ReadEntity(input, end);
+      if (rc != ZV_OK) break;
+      if (tracker) {
+        rc = tracker->Heartbeat();
+        if (rc != ZV_OK) break;
+      }
+    }
+  } else {
+    ZvProgressTrackerCountdownWrapper countdown(tracker);
+    rc = countdown.StartCountdown(count);
+    bool end = false;
+    unsigned int read = 0;
+    while (rc == ZV_OK && read < count) {
+      rc = ReadEntity(input, end);
+      if (rc != ZV_OK || end) break;
+      ++read;
+      rc = countdown.Tick();
+    }
+    if (rc == ZV_OK && end && !m_endMarkerSeen) {
+      // The text ended before the announced records and without the end marker: truncated.
+      rc = ZV_FAIL;
+      ZV_REPORT(rc);
+    }
+    ZvResultCode endRc = countdown.EndCountdown();
+    if (rc == ZV_OK) rc = endRc;
+  }
+  delete m_readNow;
+  m_readNow = nullptr;
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::StoreRead(int32_t index, ZvSatEntityBase* record) {
+  ZvStdAutoPtr<ZvSatEntityBase> owned(record);
+  if (index < 0) ZV_FAIL_WITH(ZV_FAIL);
+  const unsigned int key = static_cast<unsigned int>(index);
+  if (EntityPresent(index)) {
+    // One file gives every index once.
+    bool repeated = true;
+    if (m_readNow) repeated = m_readNow->find(key) != m_readNow->end();
+    if (repeated) ZV_FAIL_WITH(ZV_FAIL);
+  }
+  if (m_readNow) {
+    m_readNow->insert(key);
+    if (m_readNow->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  ZV_CHECK(AddEntity(index, owned.get()));
+  owned.release();
+  m_lastIndex = index;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
+  end = false;
+  m_endMarkerSeen = false;
+  if (input.AtEndOfInput()) {
+    end = true;
+    return ZV_OK;
+  }
+  // The default index follows the index read last.
+  int64_t index = m_lastIndex + 1;
+  ZvResultCode rc = input.ReadWord(m_word);
+  if (rc == ZV_OUT_OF_MEMORY) ZV_FAIL_WITH(rc);
+  if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (rc != ZV_OK) {
+    // The input ends inside the word: only an end marker may stand there.
+    end = true;
+    m_endMarkerSeen = IsEndMarker(m_word);
+    return ZV_OK;
+  }
+  if (IsIndexWord(m_word)) {
+    int32_t value = 0;
+    ZV_CHECK(IndexWordValue(m_word, value));
+    index = value;
+    ZV_CHECK(input.ReadWord(m_word));
+    if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  if (IsEndMarker(m_word)) {
+    end = true;
+    m_endMarkerSeen = true;
+    return ZV_OK;
+  }
+  if (index > INT32_MAX) ZV_FAIL_WITH(ZV_FAIL);
+
+  if (m_word == "#") {
+    ZvSatEntityBase* plain = NewPlainRecord();
+    if (!plain) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(StoreRead(static_cast<int32_t>(index), plain));
+    return ZV_OK;
+  }
+
+  ZvSatEntityBase* created = nullptr;
+  ZV_CHECK(input.CreateEntityObjectFromName(m_word, created));
+  ZvStdAutoPtr<ZvSatEntityBase> record(created);
+  if (!record.get()) ZV_FAIL_WITH(ZV_FAIL);
+  if (record->Read(input) != ZV_OK) {
+    // A record that cannot be read is kept as a plain record, so that pointers to its index
+    // still find one; the rest of its text is dropped.
+    ZV_REPORT(ZV_FAIL);
+    record.reset(NewPlainRecord());
+    if (!record.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZvStdString skipped;
+    ZV_CHECK(input.ReadUnknownData(skipped));
+  }
+  if (input.ReadTerminator() != ZV_OK) {
+    // More fields than the class reads: the extra text is dropped.
+    ZvStdString skipped;
+    ZV_CHECK(input.ReadUnknownData(skipped));
+    ZV_CHECK(input.ReadTerminator());
+  }
+  ZV_CHECK(StoreRead(static_cast<int32_t>(index), record.release()));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::WriteEntity(ZvSatAbstractOutput& output, unsigned int index,
+                                    const ZvSatEntityBase* record) const {
+  ZV_CHECK(output.WriteSequenceNumber(index));
+  ZV_CHECK(output.WriteWord(record->GetTypeName()));
+  ZV_CHECK(record->Write(output));
+  ZV_CHECK(output.WriteTerminator());
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::Write(ZvSatAbstractOutput& output) const {
+  if (!m_map) return ZV_OK;
+  for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    if (e->second) ZV_CHECK(WriteEntity(output, e->first, e->second));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::Replace(Map* fresh, const ZvSatRenumberer& renumberer) {
+  // The records now live in the new table; the old one is discarded without deleting them.
+  if (m_map) {
+    m_map->swap(*fresh);
+    delete fresh;
+  } else {
+    m_map = fresh;
+  }
+  for (Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    if (e->second) ZV_CHECK(e->second->RenumberSatPointers(renumberer));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::RenumberData(const ZvSatRenumberer& renumberer) {
+  if (!m_map) return ZV_OK;
+  ZvStdAutoPtr<Map> fresh(new (std::nothrow) Map());
+  if (!fresh.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    int newIndex = 0;
+    ZV_CHECK(renumberer.LookupMapping(static_cast<int>(e->first), newIndex));
+    if (newIndex < 0) ZV_FAIL_WITH(ZV_FAIL);
+    (*fresh.get())[static_cast<unsigned int>(newIndex)] = e->second;
+    if (fresh->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  // Two old indices mapped to one new index: the record of the higher old index is stored; the
+  // other one is held by nobody any longer and is deleted.
+  for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    int newIndex = 0;
+    renumberer.LookupMapping(static_cast<int>(e->first), newIndex);
+    const Entry* kept = fresh->find(static_cast<unsigned int>(newIndex));
+    if (kept->second != e->second) delete e->second;
+  }
+  ZV_CHECK(Replace(fresh.release(), renumberer));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::MoveEntitiesUp(const ZvStdSet<unsigned int>& first) {
+  if (first.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(EnsureMap());
+  ZvSatRenumberer renumberer;
+  ZvStdAutoPtr<Map> fresh(new (std::nothrow) Map());
+  if (!fresh.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  int32_t next = 0;
+  for (const unsigned int* i = first.begin(); i != first.end(); ++i) {
+    if (static_cast<int32_t>(*i) < 0 || !EntityPresent(static_cast<int>(*i)))
+      ZV_FAIL_WITH(ZV_FAIL);
+    (*fresh.get())[static_cast<unsigned int>(next)] = m_map->find(*i)->second;
+    if (fresh->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(renumberer.EstablishMap(static_cast<int>(*i), next));
+    ++next;
+  }
+  for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    if (first.find(e->first) != first.end()) continue;
+    (*fresh.get())[static_cast<unsigned int>(next)] = e->second;
+    if (fresh->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(renumberer.EstablishMap(static_cast<int>(e->first), next));
+    ++next;
+  }
+  ZV_CHECK(Replace(fresh.release(), renumberer));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::ReportUnknownEntityTypes() const {
+  if (!m_map) return ZV_OK;
+  ZvStdMap<ZvStdString, int32_t> counts;
+  for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    if (!e->second || e->second->GetType() != kZvSatTagEntityUnknown) continue;
+    const ZvStdString& word = static_cast<const ZvSatEntityUnknown*>(e->second)->GetWord();
+    word.IsOkay();
+    counts[word] += 1;
+    if (counts.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  if (counts.size() == 0) return ZV_OK;
+  std::printf("\nUnknown entities in file:\n");
+  for (const auto* e = counts.begin(); e != counts.end(); ++e)
+    std::printf("%s (%d times)\n", e->first.c_str(), static_cast<int>(e->second));
+  std::fflush(stdout);
+  return ZV_OK;
+}
+
+// ---- File ------------------------------------------------------------------------------------
+
+ZvResultCode ZvSatFile::Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker) {
+  ZV_CHECK(m_header.Read(input));
+  input.SetSubtypeData(&m_subtypes);
+  if (m_header.m_recordCount < 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(m_data.Read(input, static_cast<unsigned int>(m_header.m_recordCount), tracker));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatFile::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(m_header.Write(output));
+  ZV_CHECK(m_data.Write(output));
+  ZV_CHECK(output.WriteWord("End-of-ACIS-data"));
+  ZV_CHECK(output.WriteNewLine());
+  ZV_CHECK(output.Flush());
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatFile::ReportUnknownEntityTypes() const {
+  ZvResultCode first = m_data.ReportUnknownEntityTypes();
+  ZvResultCode second = m_subtypes.ReportUnknownEntityTypes();
+  if (first != ZV_OK) ZV_FAIL_WITH(first);
+  if (second != ZV_OK) ZV_FAIL_WITH(second);
+  return ZV_OK;
+}

@@ -1,0 +1,375 @@
+// The SAT token writer.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "zv/ZvOptions.h"
+#include "zv/ZvSatStream.h"
+
+namespace {
+
+// A write with no character sink behind it.
+constexpr ZvResultCode kWriteFailure = 2004;
+
+// "%.<precision>g" without the locale.
+uint32_t FormatGeneral(double value, char* buffer, int precision) {
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + 48, value, std::chars_format::general, precision);
+  return r.ec == std::errc() ? static_cast<uint32_t>(r.ptr - buffer) : 0;
+}
+
+// "%#.<precision>g": as "%.<precision>g", with the trailing zeros kept and a decimal point
+// always present.
+uint32_t FormatAlternate(double value, char* buffer, int precision) {
+  char plain[48];
+  uint32_t n = FormatGeneral(value, plain, precision);
+  if (n == 0) return 0;
+  const char* exponent = static_cast<const char*>(std::memchr(plain, 'e', n));
+  uint32_t mantissaEnd = exponent ? static_cast<uint32_t>(exponent - plain) : n;
+  // Significant digits shown: from the first non-zero digit on (all digits for a zero).
+  uint32_t significant = 0;
+  uint32_t digits = 0;
+  bool started = false;
+  bool point = false;
+  for (uint32_t i = 0; i < mantissaEnd; ++i) {
+    char c = plain[i];
+    if (c == '.') {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+      if (c != '0') started = true;
+      if (started) ++significant;
+    }
+  }
+  if (!started) significant = digits;
+  uint32_t out = 0;
+  std::memcpy(buffer, plain, mantissaEnd);
+  out = mantissaEnd;
+  if (!point) buffer[out++] = '.';
+  for (uint32_t k = significant; k < static_cast<uint32_t>(precision); ++k) buffer[out++] = '0';
+  std::memcpy(buffer + out, plain + mantissaEnd, n - mantissaEnd);
+  return out + (n - mantissaEnd);
+}
+
+bool ReadsBack(const char* text, uint32_t length, double value) {
+  double back = 0.0;
+  std::from_chars_result r = std::from_chars(text, text + length, back);
+  return r.ec == std::errc() && r.ptr == text + length && back == value &&
+         std::signbit(back) == std::signbit(value);
+}
+
+}  // namespace
+
+uint32_t ZvSatFormatReal(double value, char* buffer) {
+  if (!std::isfinite(value)) return 0;
+  const bool integral = value == std::ceil(value);
+  uint32_t n = integral ? FormatGeneral(value, buffer, 6) : FormatAlternate(value, buffer, 16);
+  if (n != 0 && ReadsBack(buffer, n, value)) return n;
+  return integral ? FormatGeneral(value, buffer, 17) : FormatAlternate(value, buffer, 17);
+}
+
+// ---- Abstract output -------------------------------------------------------------------------
+
+ZvResultCode ZvSatAbstractOutput::WriteId(const ZvStdString& word) {
+  ZV_CHECK(WriteWord(word));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteEnum(const ZvStdString& word) {
+  ZV_CHECK(WriteWord(word));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteNewLine() { return ZV_OK; }
+
+ZvResultCode ZvSatAbstractOutput::Flush() { return ZV_OK; }
+
+ZvResultCode ZvSatAbstractOutput::WriteSubtype(const ZvSatSubtype* subtype) {
+  ZV_CHECK(m_exporter.WriteSubtype(*this, subtype));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteCurve(const ZvSatCurveBase* curve) {
+  if (!curve) {
+    ZV_CHECK(WriteWord("null_curve"));
+    return ZV_OK;
+  }
+  ZV_CHECK(WriteWord(curve->GetTypeName()));
+  ZV_CHECK(curve->Write(*this));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteSurface(const ZvSatSurfaceBase* surface) {
+  if (!surface) {
+    ZV_CHECK(WriteWord("null_surface"));
+    return ZV_OK;
+  }
+  ZV_CHECK(WriteWord(surface->GetTypeName()));
+  ZV_CHECK(surface->Write(*this));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WritePcurve(const ZvSatPcurveBase* pcurve) {
+  ZV_CHECK(zv_assert2(pcurve != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(WriteWord(pcurve->GetTypeName()));
+  ZV_CHECK(pcurve->Write(*this));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteBlendSupport(const ZvSatBlendSupportBase* support) {
+  ZV_CHECK(zv_assert2(support != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(WriteWord(support->GetTypeName()));
+  ZV_CHECK(support->Write(*this));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteBoundaryGeom(const ZvSatBoundaryGeomBase* geom) {
+  ZV_CHECK(zv_assert2(geom != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(WriteWord(geom->GetTypeName()));
+  ZV_CHECK(geom->Write(*this));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatAbstractOutput::WriteVarRadius(const ZvSatVarRadius* radius) {
+  ZV_CHECK(zv_assert2(radius != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(WriteWord(radius->GetTypeName()));
+  ZV_CHECK(radius->Write(*this));
+  return ZV_OK;
+}
+
+// ---- Text output -----------------------------------------------------------------------------
+
+ZvSatStandardASCIIOutput::~ZvSatStandardASCIIOutput() {
+  // What is still buffered goes out before an owned file is closed; a failure here has no one
+  // left to hear of it beyond the trace.
+  Flush();
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::Open(const ZvStdString& path) {
+  if (path.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(m_writer.Open(path));
+  m_hasSink = true;
+  m_failure = ZV_OK;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::Open(const ZvStdString& path,
+                                            const ZvExportOptions& options) {
+  if (options.OpenOutput.IsDataPresent() && options.OpenOutput.Get() != nullptr) {
+    ZV_CHECK(AttachOutput(*options.OpenOutput.Get()));
+    return ZV_OK;
+  }
+  ZV_CHECK(Open(path));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::AttachOutput(ZvLowLevelAsciiOutput& output) {
+  ZV_CHECK(m_writer.AttachOutput(output));
+  m_hasSink = true;
+  m_failure = ZV_OK;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::Flush() {
+  if (m_failure != ZV_OK) ZV_FAIL_WITH(m_failure);
+  if (m_used == 0) return ZV_OK;
+  if (!m_hasSink) {
+    m_failure = kWriteFailure;
+    ZV_FAIL_WITH(m_failure);
+  }
+  ZvStdString chunk(m_buffer, m_used);
+  if (chunk.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  m_used = 0;
+  ZvResultCode rc = m_writer.PutString(chunk);
+  if (rc != ZV_OK) {
+    m_failure = rc;
+    ZV_FAIL_WITH(rc);
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::Put(const char* text, uint32_t length) {
+  if (m_failure != ZV_OK) ZV_FAIL_WITH(m_failure);
+  while (length != 0) {
+    if (m_used == kBufferSize) ZV_CHECK(Flush());
+    uint32_t chunk = kBufferSize - m_used;
+    if (chunk > length) chunk = length;
+    std::memcpy(m_buffer + m_used, text, chunk);
+    m_used += chunk;
+    text += chunk;
+    length -= chunk;
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::PutTextWord(const char* word, uint32_t length) {
+  // An empty word would leave a bare blank that reads back as nothing.
+  if (length == 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(Put(word, length));
+  ZV_CHECK(Put(' '));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteInt(unsigned int value) {
+  char text[16];
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  *r.ptr++ = ' ';
+  ZV_CHECK(Put(text, static_cast<uint32_t>(r.ptr - text)));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteInt(int value) {
+  char text[16];
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+  *r.ptr++ = ' ';
+  ZV_CHECK(Put(text, static_cast<uint32_t>(r.ptr - text)));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteLong(int32_t value) {
+  ZV_CHECK(WriteInt(static_cast<int>(value)));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteReal(double value) {
+  char text[64];
+  uint32_t n = ZvSatFormatReal(value, text);
+  // Infinite and not-a-number values have no text that reads back.
+  if (n == 0) ZV_FAIL_WITH(ZV_FAIL);
+  text[n++] = ' ';
+  ZV_CHECK(Put(text, n));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteString(const ZvStdString& value) {
+  if (value.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(WriteInt(value.length()));
+  ZV_CHECK(Put(value.begin(), value.length()));
+  ZV_CHECK(Put(' '));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteWord(const ZvStdString& word) {
+  if (word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(PutTextWord(word.begin(), word.length()));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteWord(const char* word) {
+  ZV_CHECK(PutTextWord(word ? word : "", word ? static_cast<uint32_t>(std::strlen(word)) : 0));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WritePointer(const int& index) {
+  ZV_CHECK(Put('$'));
+  ZV_CHECK(WriteInt(index));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteBool(bool value) {
+  if (GetVersion() >= 200) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(WriteInt(value ? 1 : 0));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteLogical(bool value, const ZvStdString& falseWord,
+                                                    const ZvStdString& trueWord) {
+  if (falseWord.IsOkay() != ZV_OK || trueWord.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  const ZvStdString& word = value ? trueWord : falseWord;
+  ZV_CHECK(PutTextWord(word.begin(), word.length()));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteLogical(bool value, const char* falseWord,
+                                                    const char* trueWord) {
+  if (!falseWord || !trueWord) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(WriteWord(value ? trueWord : falseWord));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteInterval(const ZvSatInterval& value) {
+  if (value.lowBounded) {
+    ZV_CHECK(Put("F ", 2));
+    ZV_CHECK(WriteReal(value.low));
+  } else {
+    ZV_CHECK(Put("I ", 2));
+  }
+  if (value.highBounded) {
+    ZV_CHECK(Put("F ", 2));
+    ZV_CHECK(WriteReal(value.high));
+  } else {
+    ZV_CHECK(Put("I ", 2));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WritePosition(const ZvSatPosition& value) {
+  ZV_CHECK(WriteReal(value.x));
+  ZV_CHECK(WriteReal(value.y));
+  ZV_CHECK(WriteReal(value.z));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteVector(const ZvSatVector& value) {
+  ZV_CHECK(WriteReal(value.x));
+  ZV_CHECK(WriteReal(value.y));
+  ZV_CHECK(WriteReal(value.z));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteUnitVector(const ZvSatUnitVector& value) {
+  ZV_CHECK(WriteReal(value.x));
+  ZV_CHECK(WriteReal(value.y));
+  ZV_CHECK(WriteReal(value.z));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteSubtypeStart() {
+  ZV_CHECK(Put("{ ", 2));
+  ++m_depth;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteSubtypeEnd() {
+  ZV_CHECK(Put("} ", 2));
+  if (m_depth != 0) --m_depth;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteUnknownData(const ZvStdString& text) {
+  if (text.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(Put(text.begin(), text.length()));
+  ZV_CHECK(Put(' '));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteUnknownSubtypeData(const ZvStdString& text) {
+  ZV_CHECK(WriteUnknownData(text));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteRawText(const char* text, uint32_t length) {
+  if (length != 0) ZV_CHECK(Put(text, length));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteTerminator() {
+  ZV_CHECK(Put('#'));
+  // The record is complete: the next one starts unindented.
+  m_depth = 0;
+  ZV_CHECK(WriteNewLine());
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteSequenceNumber(unsigned int index) {
+  ZV_CHECK(Put('-'));
+  ZV_CHECK(WriteInt(index));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::WriteNewLine() {
+  ZV_CHECK(Put('\n'));
+  if (m_depth > 0) ZV_CHECK(Put("    ", 4));
+  return ZV_OK;
+}

@@ -1,0 +1,123 @@
+// Curve definitions and the parameter-space curve definition.
+#include "zv/ZvSatCurveDefs.h"
+
+#include "ZvSatLowerDefinitionBody.h"
+#include "zv/ZvSatStream.h"
+
+namespace {
+
+// The curve root's field, after a definition's own fields.
+ZvResultCode ReadCurveRange(ZvSatAbstractInput& input, ZvSatInterval& range) {
+  if (input.GetVersion() >= 106) ZV_CHECK(input.ReadInterval(range));
+  return ZV_OK;
+}
+
+ZvResultCode WriteCurveRange(ZvSatAbstractOutput& output, const ZvSatInterval& range) {
+  if (output.GetVersion() >= 106) ZV_CHECK(output.WriteInterval(range));
+  return ZV_OK;
+}
+
+}  // namespace
+
+// ---- straight --------------------------------------------------------------------------------
+
+ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveStraight, ZvSatCurveBase, kZvSatTagCurveStraight,
+                             "straight")
+
+ZvResultCode ZvSatCurveStraight::Read(ZvSatAbstractInput& input) {
+  ZV_CHECK(input.ReadPosition(rootPoint));
+  ZV_CHECK(input.ReadVector(direction));
+  ZV_CHECK(ReadCurveRange(input, range));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatCurveStraight::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(output.WritePosition(rootPoint));
+  ZV_CHECK(output.WriteVector(direction));
+  ZV_CHECK(WriteCurveRange(output, range));
+  return ZV_OK;
+}
+
+// ---- ellipse ---------------------------------------------------------------------------------
+
+ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveEllipse, ZvSatCurveBase, kZvSatTagCurveEllipse, "ellipse")
+
+ZvResultCode ZvSatCurveEllipse::Read(ZvSatAbstractInput& input) {
+  ZV_CHECK(input.ReadPosition(centre));
+  ZV_CHECK(input.ReadUnitVector(normal));
+  ZV_CHECK(input.ReadVector(majorAxis));
+  ZV_CHECK(input.ReadReal(radiusRatio));
+  ZV_CHECK(ReadCurveRange(input, range));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatCurveEllipse::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(output.WritePosition(centre));
+  ZV_CHECK(output.WriteUnitVector(normal));
+  ZV_CHECK(output.WriteVector(majorAxis));
+  ZV_CHECK(output.WriteReal(radiusRatio));
+  ZV_CHECK(WriteCurveRange(output, range));
+  return ZV_OK;
+}
+
+// ---- intcurve --------------------------------------------------------------------------------
+
+ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveIntcurve, ZvSatCurveBase, kZvSatTagCurveIntcurve,
+                             "intcurve")
+
+ZvResultCode ZvSatCurveIntcurve::Read(ZvSatAbstractInput& input) {
+  ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
+  ZV_CHECK(input.ReadSubtype(subtype));
+  ZV_CHECK(ReadCurveRange(input, range));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatCurveIntcurve::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
+  ZV_CHECK(output.WriteSubtype(subtype));
+  ZV_CHECK(WriteCurveRange(output, range));
+  return ZV_OK;
+}
+
+// ---- degenerate curve ------------------------------------------------------------------------
+
+ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveDegenerate, ZvSatCurveBase, kZvSatTagCurveDegenerate,
+                             "degenerate_curve")
+
+ZvResultCode ZvSatCurveDegenerate::Read(ZvSatAbstractInput& input) {
+  ZV_CHECK(input.ReadPosition(point));
+  ZV_CHECK(ReadCurveRange(input, range));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatCurveDegenerate::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(output.WritePosition(point));
+  ZV_CHECK(WriteCurveRange(output, range));
+  return ZV_OK;
+}
+
+// ---- parameter-space curve -------------------------------------------------------------------
+
+ZV_SAT_LOWER_DEFINITION_BODY(ZvSatPcurveDefinition, ZvSatPcurveBase, kZvSatTagPcurveBase,
+                             "lower-pcurve")
+
+ZvResultCode ZvSatPcurveDefinition::Read(ZvSatAbstractInput& input) {
+  ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
+  ZV_CHECK(input.ReadSubtype(subtype));
+  // Below 105 the two reals are absent and keep what they held (0 for a new definition).
+  if (input.GetVersion() >= 105) {
+    ZV_CHECK(input.ReadReal(firstReal));
+    ZV_CHECK(input.ReadReal(secondReal));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatPcurveDefinition::Write(ZvSatAbstractOutput& output) const {
+  ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
+  ZV_CHECK(output.WriteSubtype(subtype));
+  if (output.GetVersion() >= 105) {
+    ZV_CHECK(output.WriteReal(firstReal));
+    ZV_CHECK(output.WriteReal(secondReal));
+  }
+  return ZV_OK;
+}

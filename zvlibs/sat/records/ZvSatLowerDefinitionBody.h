@@ -1,0 +1,33 @@
+// Shared bodies of the definition classes' protocol (creation, copying, casting, lookup). Used
+// by the curve and surface definition sources only.
+#pragma once
+#include <new>
+
+#include "zv/ZvCommon.h"
+#include "zv/ZvSatRecord.h"
+#include "zv/ZvStdAutoPtr.h"
+
+#define ZV_SAT_LOWER_DEFINITION_BODY(Class, Root, Tag, Word)                  \
+  ZvSatTypeTag Class::GetType() const { return Tag; }                        \
+  const char* Class::GetTypeName() const { return Word; }                    \
+  ZvResultCode Class::Create(Root*& out) const {                             \
+    out = new (std::nothrow) Class();                                        \
+    if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                                \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  ZvResultCode Class::MakeCopy(Root*& out) const {                           \
+    ZvStdAutoPtr<Class> copy(new (std::nothrow) Class());                    \
+    if (!copy.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                         \
+    ZV_CHECK(CopyTo(copy.get()));                                            \
+    out = copy.release();                                                    \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  bool Class::CanSafelyCastToType(ZvSatTypeTag tag) const {                  \
+    return tag == Tag || Root::CanSafelyCastToType(tag);                     \
+  }                                                                          \
+  ZvResultCode Class::CopyTo(Class* target) const {                          \
+    if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);                            \
+    if (target != this) *target = *this;                                     \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  const Class* Class::Get(const ZvSatFile&, int) { return nullptr; }

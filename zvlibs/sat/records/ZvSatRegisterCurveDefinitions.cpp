@@ -1,0 +1,11 @@
+// Registration of the curve definitions with the curve factory, in the order of its word table.
+#include "zv/ZvSatCurveDefs.h"
+#include "zv/ZvSatRegistrations.h"
+
+ZvResultCode ZvSatRegisterCurveDefinitions(ZvFactory<ZvSatCurveBase>& factory) {
+  ZV_CHECK(factory.RegisterNew<ZvSatCurveStraight>("straight"));
+  ZV_CHECK(factory.RegisterNew<ZvSatCurveEllipse>("ellipse"));
+  ZV_CHECK(factory.RegisterNew<ZvSatCurveIntcurve>("intcurve"));
+  ZV_CHECK(factory.RegisterNew<ZvSatCurveDegenerate>("degenerate_curve"));
+  return ZV_OK;
+}
