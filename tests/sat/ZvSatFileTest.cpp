@@ -189,14 +189,19 @@ TEST(ZvSatFile, ReadingIntoAFileThatHoldsRecords) {
   EXPECT_STREQ(file.GetEntity(4)->GetTypeName(), "b");
 }
 
-TEST(ZvSatFile, RecordsThatCannotBeReadBecomePlainRecords) {
+TEST(ZvSatFile, RecordsThatCannotBeReadAreKeptWhole) {
   ZvSatFile file;
   // The unknown record's inner record expects a pointer first.
   ASSERT_EQ(ReadText(kHeader700 + "-0 xbody 12 $3 #\n-1 xlump $-1 -1 $0 #\n", file), ZV_OK);
   ASSERT_TRUE(file.EntityPresent(0));
-  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityBase);
-  EXPECT_EQ(file.GetEntity(0)->GetAttributePointer(), -1);
+  ASSERT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityUnknown);
+  EXPECT_STREQ(file.GetEntity(0)->GetTypeName(), "xbody");
+  EXPECT_TRUE(static_cast<const ZvSatEntityUnknown*>(file.GetEntity(0))->IsKeptWhole());
+  EXPECT_EQ(ZvSatEntityBase::Get(file, 0)->GetAttributePointer(), -1);
   EXPECT_STREQ(file.GetEntity(1)->GetTypeName(), "xlump");
+  std::string out;
+  ASSERT_EQ(WriteText(file, out), ZV_OK);
+  EXPECT_NE(out.find("-0 xbody 12 $3 #\n"), std::string::npos) << out;
 }
 
 TEST(ZvSatFile, HistoryNumberFollowsTheVersion) {

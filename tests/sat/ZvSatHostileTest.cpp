@@ -73,6 +73,7 @@ TEST(ZvSatHostile, MalformedTexts) {
       {"huge index word", h + "-99999999999 a $-1 -1 #\n", ZV_FAIL},
       {"largest index word", h + "-2147483647 a $-1 -1 #\nb $-1 -1 #\n", ZV_FAIL},
       {"duplicate index", h + "-4 a $-1 -1 #\n-4 b $-1 -1 #\n", ZV_FAIL},
+      {"duplicate index, apart", h + "-4 a $-1 -1 #\n-9 b $-1 -1 #\n-4 c $-1 -1 #\n", ZV_FAIL},
       {"no terminator", h + "-0 a $-1 -1 $5 $6", ZV_FAIL},
       {"open subtype", h + "-0 a $-1 -1 { xexactcur 1 2 #\n-1 b $-1 -1 #\n", ZV_FAIL},
       {"counted string past the end", h + "-0 a $-1 -1 @99 short #\n", ZV_FAIL},
@@ -127,10 +128,37 @@ TEST(ZvSatHostile, LongRunsStayBounded) {
     EXPECT_EQ(ReadText(*text, file), ZV_OK);
     EXPECT_EQ(file.GetNumberEntities(), 1u);
   }
-  // A huge integer where a pointer is read: the record is kept as a plain record.
+  // A huge integer where a pointer is read: the record is kept whole.
   ZvSatFile file;
   EXPECT_EQ(ReadText(h + "-0 a $" + std::string(5000, '9') + " #\n", file), ZV_OK);
-  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityBase);
+  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityUnknown);
+}
+
+TEST(ZvSatHostile, RecordsInDescendingOrderReadInBoundedTime) {
+  // Each record would go in at the front of the table, moving all the others, if the table
+  // were filled in the order of the file.
+  std::string text = "700 0 1 0 0  0  0  1 1e-06 1e-10 \n";
+  const int count = 300000;
+  for (int i = count - 1; i >= 0; --i)
+    text += "-" + std::to_string(i) + " a $" + std::to_string(count - 1 - i) + " -1 #\n";
+  ZvSatFile file;
+  ASSERT_EQ(ReadText(text, file), ZV_OK);
+  ASSERT_EQ(file.GetNumberEntities(), static_cast<unsigned int>(count));
+  EXPECT_EQ(ZvSatEntityBase::Get(file, 0)->GetAttributePointer(), count - 1);
+  EXPECT_EQ(ZvSatEntityBase::Get(file, count - 1)->GetAttributePointer(), 0);
+}
+
+TEST(ZvSatHostile, WordsHoldingNulBytesAreWrittenWhole) {
+  const std::string h = "700 0 1 0 0  0  0  1 1e-06 1e-10 \n";
+  const char type[] = "-0 x\0y $-1 -1 #\n";
+  const char subtype[] = "-0 a $-1 -1 { s\0t 1 } #\n";
+  const std::string words[] = {std::string(type, sizeof type - 1),
+                               std::string(subtype, sizeof subtype - 1)};
+  for (const std::string& record : words) {
+    std::string once = RoundTrip(h + record);
+    EXPECT_NE(once.find(record), std::string::npos);
+    EXPECT_EQ(RoundTrip(once), once);
+  }
 }
 
 TEST(ZvSatHostile, AllocationFailuresAreReported) {

@@ -45,7 +45,9 @@ TEST(ZvSatSubtypes, NestedSubtypesTakeTheNumbersAfterTheirOwner) {
   EXPECT_EQ(Kept(file, 2).GetSubtype(1), table.GetSubtype(1));
 }
 
-// A record whose subtype cannot be read fails with 1001 and is kept as a plain record.
+// A reference that names no subtype, or one still being read, cannot be kept even as text (its
+// number would name another subtype once written): the file fails with 1001, and the listing of
+// the table is printed once.
 TEST(ZvSatSubtypes, BadReferencesFail) {
   struct Case {
     const char* records;
@@ -65,12 +67,11 @@ TEST(ZvSatSubtypes, BadReferencesFail) {
     ZvSatFile file;
     qkos_ClearTrace();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ReadText(kHeader + c.records + "-1 b $-1 -1 #\n", file), ZV_OK) << c.records;
+    EXPECT_EQ(ReadText(kHeader + c.records + "-1 b $-1 -1 #\n", file), ZV_FAIL) << c.records;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.listing) << c.records;
     EXPECT_TRUE(TraceHas(ZV_FAIL)) << c.records;
-    ASSERT_TRUE(file.EntityPresent(0));
-    EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityBase) << c.records;
-    EXPECT_STREQ(file.GetEntity(1)->GetTypeName(), "b") << c.records;
+    EXPECT_FALSE(file.EntityPresent(0)) << c.records;
+    EXPECT_EQ(file.GetSubtypes().GetCount(), 0u) << c.records;
   }
   // Read on its own, the reference fails.
   ZvSatSubtypeData table;
@@ -294,15 +295,18 @@ TEST(ZvSatFactories, NestedDefinitionReaders) {
 
 namespace {
 
-TEST(ZvSatSubtypes, SubtypesInSkippedTextAreNumbered) {
-  // The first record cannot be read (its first field is no pointer); its text is dropped, but
-  // the subtype in it still takes number 0, so the reference in the next record finds "s1".
+TEST(ZvSatSubtypes, SubtypesInRecordsKeptWholeAreNumbered) {
+  // The first record cannot be read (its first field is no pointer); it is kept whole, and the
+  // subtype in it takes number 0, so the reference in the next record finds "s1".
+  const std::string text = kHeader + "-0 xbody 12 { s0 } #\n-1 x $-1 -1 { s1 } { ref 1 } #\n";
   ZvSatFile file;
-  ASSERT_EQ(ReadText(kHeader + "-0 xbody 12 { s0 } #\n-1 x $-1 -1 { s1 } { ref 1 } #\n", file),
-            ZV_OK);
-  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityBase);
+  ASSERT_EQ(ReadText(text, file), ZV_OK);
+  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityUnknown);
   ASSERT_EQ(file.GetSubtypes().GetCount(), 2u);
+  EXPECT_EQ(Kept(file, 0).GetSubtype(0), file.GetSubtypes().GetSubtype(0));
   EXPECT_STREQ(Kept(file, 1).GetSubtype(1)->GetTypeName(), "s1");
+  EXPECT_NE(RoundTrip(text).find("-0 xbody 12 { s0 } #\n-1 x $-1 -1 { s1 } { ref 1 } #\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -583,7 +583,7 @@ TEST(ZvSatAttributes, TruncatedRecordsFail) {
     ++records;
   }
   EXPECT_EQ(records, 24);
-  // In a whole file a broken attribute becomes a plain entity record and the rest reads on.
+  // In a whole file a broken attribute is kept whole as an unknown record; the rest reads on.
   ZvSatFile file;
   ASSERT_EQ(defsattr::ReadFileText("700 0 1 0\n4 test 4 test 5 today\n1 1e-06 1e-10\n"
                                    "-0 colour-rvo-attrib $-1 -1 $-1 $-1 $1 x #\n"
@@ -591,7 +591,7 @@ TEST(ZvSatAttributes, TruncatedRecordsFail) {
                                    "End-of-ACIS-data\n",
                                    file),
             ZV_OK);
-  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityBase);
+  EXPECT_EQ(file.GetEntity(0)->GetType(), kZvSatTagEntityUnknown);
   ASSERT_NE(ZvSatEntityZVFaceNumber::Get(file, 1), nullptr);
   EXPECT_EQ(ZvSatEntityZVFaceNumber::Get(file, 1)->faceNumber, 3);
 }

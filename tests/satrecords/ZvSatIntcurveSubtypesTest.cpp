@@ -445,7 +445,7 @@ TEST(ZvSatSubtypeIntcur, SharedSubtypesAreWrittenOnce) {
 }
 
 // A file whose curve subtypes carry hostile counts reads to its end: each bad record is
-// reported and kept as a plain record, the good one after them is read in full.
+// reported and kept whole as an unknown record, the good one after them is read in full.
 TEST(ZvSatSubtypeIntcur, HostileCountsInAFile) {
   std::string text =
       sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/satrecords/curves/hostile_counts.sat");
@@ -462,7 +462,8 @@ TEST(ZvSatSubtypeIntcur, HostileCountsInAFile) {
   ASSERT_EQ(file.GetNumberEntities(), 5u);
   const ZvSatSubtypeData& table = file.GetSubtypes();
   ASSERT_EQ(table.GetCount(), 5u);
-  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(table.GetSubtype(i), nullptr) << i;
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(table.GetSubtype(i)->GetType(), kZvSatTagSubtypeUnknown) << i;
   ASSERT_NE(table.GetSubtype(4), nullptr);
   EXPECT_EQ(table.GetSubtype(4)->GetType(), kZvSatTagSubtypeExactcur);
   std::string once;

@@ -40,6 +40,17 @@ ZvResultCode ZvLowLevelAsciiInput::PutBackChar(char) { ZV_FAIL_WITH(ZV_FAIL); }
 
 ZvResultCode ZvLowLevelAsciiInput::Rewind() { ZV_FAIL_WITH(ZV_FAIL); }
 
+ZvResultCode ZvLowLevelAsciiInput::GetChars(char* buffer, uint32_t capacity, uint32_t& count) {
+  count = 0;
+  while (count < capacity) {
+    char c = 0;
+    ZV_CHECK(GetChar(c));
+    if (EndOfFile()) break;
+    buffer[count++] = c;
+  }
+  return ZV_OK;
+}
+
 // ---- ZvFileReadBuffer ------------------------------------------------------------------------
 
 ZvResultCode ZvFileReadBuffer::Open(const ZvStdString& name) {
@@ -82,7 +93,48 @@ ZvResultCode ZvFileReadBuffer::Refill(unsigned char& byte) {
   return ZV_OK;
 }
 
+ZvResultCode ZvFileReadBuffer::Read(char* buffer, uint32_t n, uint32_t& count) {
+  count = 0;
+  while (count < n) {
+    if (m_next != m_end) {
+      uint32_t chunk = static_cast<uint32_t>(m_end - m_next);
+      if (chunk > n - count) chunk = n - count;
+      std::memcpy(buffer + count, m_next, chunk);
+      m_next += chunk;
+      count += chunk;
+      continue;
+    }
+    if (m_eof) return ZV_OK;
+    if (!m_file) {
+      m_eof = true;
+      ZV_FAIL_WITH(ZV_FAIL);
+    }
+    // Large requests go straight into the caller's buffer; small ones through the block.
+    const bool direct = n - count >= kFileBlockSize;
+    size_t got = direct ? std::fread(buffer + count, 1, n - count, m_file)
+                        : std::fread(m_block, 1, kFileBlockSize, m_file);
+    if (got == 0) {
+      m_eof = true;
+      if (std::ferror(m_file)) ZV_FAIL_WITH(ZV_FAIL);
+      return ZV_OK;
+    }
+    if (direct) {
+      count += static_cast<uint32_t>(got);
+    } else {
+      m_next = m_block;
+      m_end = m_block + got;
+    }
+  }
+  return ZV_OK;
+}
+
 // ---- ZvLowLevelAsciiFileInput ----------------------------------------------------------------
+
+ZvResultCode ZvLowLevelAsciiFileInput::GetChars(char* buffer, uint32_t capacity,
+                                                uint32_t& count) {
+  ZV_CHECK(m_file.Read(buffer, capacity, count));
+  return ZV_OK;
+}
 
 ZvResultCode ZvLowLevelAsciiFileInput::Open(const ZvStdString& name) {
   ZV_CHECK(m_file.Open(name));
@@ -244,6 +296,11 @@ ZvResultCode ZvLowLevelAsciiOutput::PutString(const ZvStdString& text) {
   return ZV_OK;
 }
 
+ZvResultCode ZvLowLevelAsciiOutput::PutChars(const char* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) ZV_CHECK(PutChar(text[i]));
+  return ZV_OK;
+}
+
 ZvLowLevelAsciiFileOutput::~ZvLowLevelAsciiFileOutput() {
   if (m_file) std::fclose(m_file);
 }
@@ -279,6 +336,17 @@ bool WriteToStream(std::ostream& stream, const char* text, uint32_t n) {
 }
 
 }  // namespace
+
+ZvResultCode ZvLowLevelAsciiFileOutput::PutChars(const char* text, uint32_t length) {
+  if (!m_file) ZV_FAIL_WITH(2004);
+  if (length != 0 && std::fwrite(text, 1, length, m_file) != length) ZV_FAIL_WITH(2004);
+  return ZV_OK;
+}
+
+ZvResultCode ZvLowLevelAsciiStreamOutput::PutChars(const char* text, uint32_t length) {
+  if (length != 0 && !WriteToStream(m_stream, text, length)) ZV_FAIL_WITH(2004);
+  return ZV_OK;
+}
 
 ZvResultCode ZvLowLevelAsciiStreamOutput::PutChar(char c) {
   if (!WriteToStream(m_stream, &c, 1)) ZV_FAIL_WITH(2004);

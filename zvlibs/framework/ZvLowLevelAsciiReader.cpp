@@ -431,6 +431,12 @@ ZvResultCode ZvLowLevelAsciiWriter::PutString(const ZvStdString& text) {
   return ZV_OK;
 }
 
+ZvResultCode ZvLowLevelAsciiWriter::PutChars(const char* text, uint32_t length) {
+  if (!m_output) ZV_FAIL_WITH(2004);
+  ZV_CHECK(m_output->PutChars(text, length));
+  return ZV_OK;
+}
+
 ZvResultCode ZvLowLevelAsciiWriter::WriteComma() {
   if (!m_output) ZV_FAIL_WITH(2004);
   ZvStdString comma(", ", 2);

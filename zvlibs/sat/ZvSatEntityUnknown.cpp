@@ -98,8 +98,10 @@ ZvResultCode ZvSatKeptText::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteRawText(text + from, tail));
   // A subtype ends with its own blank; text ends with one written here. An empty text adds
   // nothing: what came before it ends with a blank already. Nor does a text that ends with "@"
-  // and digits: a blank after them would turn them into the length of a counted string.
-  if (tail != 0 && !EndsWithCountMark(text + from, tail)) ZV_CHECK(output.WriteRawText(" ", 1));
+  // and digits: a blank after them would turn them into the length of a counted string. Nor
+  // does a text whose end is kept exactly.
+  if (tail != 0 && !m_exactEnd && !EndsWithCountMark(text + from, tail))
+    ZV_CHECK(output.WriteRawText(" ", 1));
   return ZV_OK;
 }
 
@@ -222,19 +224,33 @@ ZvResultCode ZvSatEntityUnknown::CopyTo(ZvSatEntityUnknown* target) const {
   if (m_inner) ZV_CHECK(m_inner->MakeCopy(inner));
   ZV_CHECK(target->Initialise(m_word, inner));
   ZV_CHECK(target->m_kept.CopyFrom(m_kept));
+  target->m_kept.SetExactEnd(m_kept.HasExactEnd());
+  target->m_whole = m_whole;
   return ZV_OK;
 }
 
 ZvResultCode ZvSatEntityUnknown::Read(ZvSatAbstractInput& input) {
-  if (!m_inner) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  if (!m_inner || m_whole) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   ZV_CHECK(m_inner->Read(input));
+  ZV_CHECK(input.ReadUnknownData(m_kept));
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatEntityUnknown::ReadWhole(const ZvStdString& word, ZvSatAbstractInput& input) {
+  ZvSatEntityBase* stand = new (std::nothrow) ZvSatEntityBase();
+  if (!stand) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  stand->SetAttributePointer(-1);
+  stand->SetHistoryNumber(-1);
+  m_whole = true;
+  ZV_CHECK(Initialise(word, stand));
+  m_kept.SetExactEnd(true);
   ZV_CHECK(input.ReadUnknownData(m_kept));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatEntityUnknown::Write(ZvSatAbstractOutput& output) const {
   if (!m_inner) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
-  ZV_CHECK(m_inner->Write(output));
+  if (!m_whole) ZV_CHECK(m_inner->Write(output));
   ZV_CHECK(m_kept.Write(output));
   return ZV_OK;
 }

@@ -1,6 +1,8 @@
 // The SAT file: header, record table and the reading and writing of whole files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "zv/ZvProgressTracker.h"
@@ -149,7 +151,8 @@ ZvSatData::~ZvSatData() {
     for (Entry* e = m_map->begin(); e != m_map->end(); ++e) delete e->second;
     delete m_map;
   }
-  delete m_readNow;
+  for (uint32_t i = 0; i < m_pendingCount; ++i) delete m_pending[i].record;
+  std::free(m_pending);
 }
 
 ZvResultCode ZvSatData::EnsureMap() {
@@ -212,14 +215,8 @@ ZvResultCode ZvSatData::Read(ZvSatAbstractInput& input, unsigned int count,
   // already held.
   m_lastIndex = -1;
   if (m_map && m_map->size() != 0) m_lastIndex = (m_map->end() - 1)->first;
-  // A table that held records before keeps track of the indices this file brings, so that an
-  // index repeated within the file is found.
-  delete m_readNow;
-  m_readNow = nullptr;
-  if (m_map && m_map->size() != 0) {
-    m_readNow = new (std::nothrow) ZvStdSet<unsigned int>();
-    if (!m_readNow) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
+  m_pendingCount = 0;
+  m_pendingAscending = true;
   ZvResultCode rc = ZV_OK;
   if (count == 0) {
     bool end = false;
@@ -250,8 +247,38 @@ ZvResultCode ZvSatData::Read(ZvSatAbstractInput& input, unsigned int count,
     ZvResultCode endRc = countdown.EndCountdown();
     if (rc == ZV_OK) rc = endRc;
   }
-  delete m_readNow;
-  m_readNow = nullptr;
+  // The records read so far go into the table, also when the reading failed.
+  ZvResultCode stored = StorePending();
+  if (rc == ZV_OK) rc = stored;
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatData::StorePending() {
+  Pending* first = m_pending;
+  Pending* last = m_pending + m_pendingCount;
+  if (!m_pendingAscending) {
+    // Equal indices keep the order of the file, so that the first of them is the one kept.
+    std::stable_sort(first, last,
+                     [](const Pending& a, const Pending& b) { return a.index < b.index; });
+  }
+  ZvResultCode rc = ZV_OK;
+  for (Pending* e = first; e != last; ++e) {
+    ZvSatEntityBase* record = e->record;
+    e->record = nullptr;
+    if (rc == ZV_OK && e != first && e->index == (e - 1)->index) {
+      // One file gives every index once.
+      rc = ZV_FAIL;
+      ZV_REPORT(rc);
+    }
+    if (rc == ZV_OK) {
+      rc = AddEntity(static_cast<int>(e->index), record);
+      if (rc == ZV_OK) continue;
+      ZV_REPORT(rc);
+    }
+    delete record;
+  }
+  m_pendingCount = 0;
   if (rc != ZV_OK) ZV_FAIL_WITH(rc);
   return ZV_OK;
 }
@@ -260,18 +287,25 @@ ZvResultCode ZvSatData::StoreRead(int32_t index, ZvSatEntityBase* record) {
   ZvStdAutoPtr<ZvSatEntityBase> owned(record);
   if (index < 0) ZV_FAIL_WITH(ZV_FAIL);
   const unsigned int key = static_cast<unsigned int>(index);
-  if (EntityPresent(index)) {
-    // One file gives every index once.
-    bool repeated = true;
-    if (m_readNow) repeated = m_readNow->find(key) != m_readNow->end();
-    if (repeated) ZV_FAIL_WITH(ZV_FAIL);
+  const uint32_t count = m_pendingCount;
+  if (count >= kZvSatMaxRecordCount) ZV_FAIL_WITH(ZV_FAIL);
+  if (count != 0 && key <= m_pending[count - 1].index) {
+    // One file gives every index once: a repeated one that follows directly fails here, any
+    // other when the records are stored.
+    if (key == m_pending[count - 1].index) ZV_FAIL_WITH(ZV_FAIL);
+    m_pendingAscending = false;
   }
-  if (m_readNow) {
-    m_readNow->insert(key);
-    if (m_readNow->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (count == m_pendingCapacity) {
+    // Grown by the runtime's heap, which keeps what it held when it cannot grow.
+    uint32_t capacity = count ? count * 2 : 1024;
+    Pending* grown = static_cast<Pending*>(std::realloc(m_pending, capacity * sizeof(Pending)));
+    if (!grown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    m_pending = grown;
+    m_pendingCapacity = capacity;
   }
-  ZV_CHECK(AddEntity(index, owned.get()));
-  owned.release();
+  m_pending[count].index = key;
+  m_pending[count].record = owned.release();
+  m_pendingCount = count + 1;
   m_lastIndex = index;
   return ZV_OK;
 }
@@ -289,6 +323,8 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   if (rc == ZV_OUT_OF_MEMORY) ZV_FAIL_WITH(rc);
   if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   if (rc != ZV_OK) {
+    // A word the reader refused (too long) is no end of the input.
+    if (!input.AtEndOfInput()) ZV_FAIL_WITH(rc);
     // The input ends inside the word: only an end marker may stand there.
     end = true;
     m_endMarkerSeen = IsEndMarker(m_word);
@@ -319,29 +355,62 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   ZV_CHECK(input.CreateEntityObjectFromName(m_word, created));
   ZvStdAutoPtr<ZvSatEntityBase> record(created);
   if (!record.get()) ZV_FAIL_WITH(ZV_FAIL);
-  if (record->Read(input) != ZV_OK) {
-    // A record that cannot be read is kept as a plain record, so that pointers to its index
-    // still find one; the rest of its text is dropped.
-    ZV_REPORT(ZV_FAIL);
-    record.reset(NewPlainRecord());
-    if (!record.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-    ZvStdString skipped;
-    ZV_CHECK(input.ReadUnknownData(skipped));
+  // The subtypes that the record enters follow those held now; its text can be read again
+  // from here.
+  ZvSatSubtypeData* subtypes = input.GetSubtypeData();
+  const uint32_t subtypesBefore = subtypes ? subtypes->GetCount() : 0;
+  ZV_CHECK(input.PushMark());
+  rc = record->Read(input);
+  if (rc != ZV_OK && rc != ZV_OUT_OF_MEMORY) {
+    // A record whose fields cannot be read is kept whole: its word and its text, read again,
+    // as an unknown record, so that it is written back as it came and pointers to its index
+    // still find a record there. The subtypes entered by the failed reading go; those of the
+    // text take their numbers again.
+    ZV_REPORT(rc);
+    record.reset(nullptr);
+    if (subtypes) subtypes->TruncateTo(subtypesBefore);
+    rc = ReadWhole(input, record);
+  }
+  input.PopMark();
+  if (rc != ZV_OK) {
+    if (subtypes) subtypes->TruncateTo(subtypesBefore);
+    ZV_FAIL_WITH(rc);
   }
   if (input.ReadTerminator() != ZV_OK) {
-    // More fields than the class reads: the extra text is dropped.
+    // More fields than the class reads: the extra text is dropped (its subtypes still take
+    // their numbers, kept whole when they cannot be read).
     ZvStdString skipped;
-    ZV_CHECK(input.ReadUnknownData(skipped));
+    input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesRetried);
+    rc = input.ReadUnknownData(skipped);
+    input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesTyped);
+    ZV_CHECK(rc);
     ZV_CHECK(input.ReadTerminator());
   }
   ZV_CHECK(StoreRead(static_cast<int32_t>(index), record.release()));
   return ZV_OK;
 }
 
+ZvResultCode ZvSatData::ReadWhole(ZvSatAbstractInput& input,
+                                  ZvStdAutoPtr<ZvSatEntityBase>& record) {
+  ZvSatEntityUnknown* whole = new (std::nothrow) ZvSatEntityUnknown();
+  if (!whole) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  record.reset(whole);
+  ZV_CHECK(input.RewindToMark());
+  input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesRetried);
+  ZvResultCode rc = whole->ReadWhole(m_word, input);
+  input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesTyped);
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  return ZV_OK;
+}
+
 ZvResultCode ZvSatData::WriteEntity(ZvSatAbstractOutput& output, unsigned int index,
                                     const ZvSatEntityBase* record) const {
   ZV_CHECK(output.WriteSequenceNumber(index));
-  ZV_CHECK(output.WriteWord(record->GetTypeName()));
+  // The word of an unknown record is written whole, whatever bytes it holds.
+  if (record->GetType() == kZvSatTagEntityUnknown)
+    ZV_CHECK(output.WriteWord(static_cast<const ZvSatEntityUnknown*>(record)->GetWord()));
+  else
+    ZV_CHECK(output.WriteWord(record->GetTypeName()));
   ZV_CHECK(record->Write(output));
   ZV_CHECK(output.WriteTerminator());
   return ZV_OK;

@@ -104,6 +104,12 @@ const char* ZvSatCharBuffer::CStr() {
 
 ZvSatAbstractInput::~ZvSatAbstractInput() { delete m_factories; }
 
+ZvResultCode ZvSatAbstractInput::PushMark() { return ZV_OK; }
+
+ZvResultCode ZvSatAbstractInput::RewindToMark() { ZV_FAIL_WITH(ZV_FAIL); }
+
+void ZvSatAbstractInput::PopMark() {}
+
 ZvResultCode ZvSatAbstractInput::ReadInt(unsigned int& value) {
   int v = 0;
   ZV_CHECK(ReadInt(v));
@@ -253,51 +259,92 @@ ZvResultCode ZvSatAbstractInput::ReadSubtype(ZvSatSubtype*& subtype) {
 
 ZvSatStandardASCIIInput::ZvSatStandardASCIIInput() : m_reader(false) {}
 
-ZvSatStandardASCIIInput::~ZvSatStandardASCIIInput() = default;
+ZvSatStandardASCIIInput::~ZvSatStandardASCIIInput() { std::free(m_data); }
+
+void ZvSatStandardASCIIInput::Restart() {
+  m_sourceFailure = ZV_OK;
+  m_sourceAtEnd = false;
+  m_pos = m_end = 0;
+  m_markCount = m_lostMarks = 0;
+}
 
 ZvResultCode ZvSatStandardASCIIInput::Open(const ZvStdString& path) {
   if (path.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(m_reader.Open(path));
   m_source = m_reader.GetInput();
-  m_sourceFailure = ZV_OK;
-  m_sourceAtEnd = false;
-  m_pos = m_end = 0;
+  Restart();
   return ZV_OK;
 }
 
 ZvResultCode ZvSatStandardASCIIInput::AttachInput(ZvLowLevelAsciiInput& input) {
   ZV_CHECK(m_reader.AttachInput(input));
   m_source = &input;
-  m_sourceFailure = ZV_OK;
-  m_sourceAtEnd = false;
-  m_pos = m_end = 0;
+  Restart();
   return ZV_OK;
 }
 
+// Called when everything in the window has been read: drops what no mark needs any longer and
+// appends the next block of the source.
 bool ZvSatStandardASCIIInput::Refill() {
-  m_pos = m_end = 0;
   if (!m_source || m_sourceAtEnd || m_sourceFailure != ZV_OK) return false;
-  uint32_t n = 0;
-  while (n < kBufferSize) {
-    char c = 0;
-    ZvResultCode rc = m_source->GetChar(c);
-    if (rc != ZV_OK) {
-      ZV_REPORT(rc);
-      m_sourceFailure = rc;
-      break;
-    }
-    if (m_source->EndOfFile()) {
-      m_sourceAtEnd = true;
-      break;
-    }
-    m_buffer[n++] = c;
+  // Text before the oldest mark that can still be returned to is no longer needed.
+  uint32_t keepFrom = m_lostMarks < m_markCount ? m_marks[m_lostMarks] : m_end;
+  if (m_end - keepFrom + static_cast<uint64_t>(kBlockSize) > kZvSatMaxKeptLength) {
+    // A stretch too long to read again: its marks are given up.
+    m_lostMarks = m_markCount;
+    keepFrom = m_end;
   }
-  m_end = n;
-  return n > 0;
+  if (keepFrom != 0) {
+    const uint32_t kept = m_end - keepFrom;
+    if (kept != 0) std::memmove(m_data, m_data + keepFrom, kept);
+    for (uint32_t i = m_lostMarks; i < m_markCount; ++i) m_marks[i] -= keepFrom;
+    m_pos -= keepFrom;
+    m_end = kept;
+  }
+  if (m_capacity - m_end < kBlockSize) {
+    uint64_t capacity = m_capacity ? m_capacity : kBlockSize;
+    while (capacity - m_end < kBlockSize) capacity *= 2;
+    char* grown = static_cast<char*>(std::realloc(m_data, static_cast<size_t>(capacity)));
+    if (!grown) {
+      ZV_REPORT(ZV_OUT_OF_MEMORY);
+      m_sourceFailure = ZV_OUT_OF_MEMORY;
+      return false;
+    }
+    m_data = grown;
+    m_capacity = static_cast<uint32_t>(capacity);
+  }
+  uint32_t got = 0;
+  ZvResultCode rc = m_source->GetChars(m_data + m_end, kBlockSize, got);
+  if (rc != ZV_OK) {
+    ZV_REPORT(rc);
+    m_sourceFailure = rc;
+  } else if (got < kBlockSize) {
+    m_sourceAtEnd = true;
+  }
+  m_end += got;
+  return got != 0;
+}
+
+ZvResultCode ZvSatStandardASCIIInput::PushMark() {
+  if (m_markCount == kMaxMarks) ZV_FAIL_WITH(ZV_FAIL);
+  m_marks[m_markCount++] = m_pos;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIInput::RewindToMark() {
+  if (m_markCount == 0 || m_markCount <= m_lostMarks) ZV_FAIL_WITH(ZV_FAIL);
+  m_pos = m_marks[m_markCount - 1];
+  return ZV_OK;
+}
+
+void ZvSatStandardASCIIInput::PopMark() {
+  if (m_markCount == 0) return;
+  --m_markCount;
+  if (m_lostMarks > m_markCount) m_lostMarks = m_markCount;
 }
 
 void ZvSatStandardASCIIInput::SkipWhitespace() {
-  while (More() && IsSpace(m_buffer[m_pos])) ++m_pos;
+  while (More() && IsSpace(m_data[m_pos])) ++m_pos;
 }
 
 bool ZvSatStandardASCIIInput::AtEndOfInput() {
@@ -308,14 +355,14 @@ bool ZvSatStandardASCIIInput::AtEndOfInput() {
 ZvResultCode ZvSatStandardASCIIInput::PeekChar(char& c) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  c = m_buffer[m_pos];
+  c = m_data[m_pos];
   return ZV_OK;
 }
 
 ZvResultCode ZvSatStandardASCIIInput::ExpectChar(char expected) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  if (m_buffer[m_pos] != expected) ZV_FAIL_WITH(ZV_FAIL);
+  if (m_data[m_pos] != expected) ZV_FAIL_WITH(ZV_FAIL);
   ++m_pos;
   return ZV_OK;
 }
@@ -328,30 +375,33 @@ bool ZvSatStandardASCIIInput::TokenIs(const char* text) const {
 ZvResultCode ZvSatStandardASCIIInput::ScanWord() {
   m_token.Clear();
   SkipWhitespace();
-  if (!More()) ZV_FAIL_WITH(EndCode());
   for (;;) {
     if (!More()) ZV_FAIL_WITH(EndCode());
-    char c = m_buffer[m_pos];
-    if (IsSpace(c)) return ZV_OK;
-    if (!m_token.Append(c)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-    ++m_pos;
+    const uint32_t from = m_pos;
+    while (m_pos < m_end && !IsSpace(m_data[m_pos])) ++m_pos;
+    const uint32_t n = m_pos - from;
+    if (m_token.Size() + static_cast<uint64_t>(n) > kZvSatMaxTokenLength) ZV_FAIL_WITH(ZV_FAIL);
+    if (!m_token.Append(m_data + from, n)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    if (m_pos < m_end) return ZV_OK;
   }
 }
 
 ZvResultCode ZvSatStandardASCIIInput::ScanInt(int32_t& value) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  char c = m_buffer[m_pos];
+  char c = m_data[m_pos];
   if (!IsDigit(c) && c != '+' && c != '-') ZV_FAIL_WITH(ZV_FAIL);
   ++m_pos;
   bool negative = c == '-';
   uint64_t v = IsDigit(c) ? static_cast<uint64_t>(c - '0') : 0;
+  uint32_t length = 1;
   for (;;) {
     // A number needs a character after it.
     if (!More()) ZV_FAIL_WITH(EndCode());
-    c = m_buffer[m_pos];
+    c = m_data[m_pos];
     if (!IsDigit(c)) break;
     ++m_pos;
+    if (++length > kZvSatMaxTokenLength) ZV_FAIL_WITH(ZV_FAIL);
     if (v <= 0xFFFFFFFFull) v = v * 10 + static_cast<uint64_t>(c - '0');
   }
   // A value outside the 32-bit range is refused.
@@ -363,7 +413,7 @@ ZvResultCode ZvSatStandardASCIIInput::ScanInt(int32_t& value) {
 ZvResultCode ZvSatStandardASCIIInput::ScanReal(double& value) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  char c = m_buffer[m_pos];
+  char c = m_data[m_pos];
   if (c == 'l') c = '1';
   if (!IsDigit(c) && c != '+' && c != '-' && c != '.') ZV_FAIL_WITH(ZV_FAIL);
   ++m_pos;
@@ -371,10 +421,12 @@ ZvResultCode ZvSatStandardASCIIInput::ScanReal(double& value) {
   if (!m_token.Append(c)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   for (;;) {
     if (!More()) ZV_FAIL_WITH(EndCode());
-    c = m_buffer[m_pos];
-    if (!IsRealChar(c)) break;
-    ++m_pos;
-    if (!m_token.Append(c)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    const uint32_t from = m_pos;
+    while (m_pos < m_end && IsRealChar(m_data[m_pos])) ++m_pos;
+    const uint32_t n = m_pos - from;
+    if (m_token.Size() + static_cast<uint64_t>(n) > kZvSatMaxTokenLength) ZV_FAIL_WITH(ZV_FAIL);
+    if (!m_token.Append(m_data + from, n)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    if (m_pos < m_end) break;
   }
   value = ConvertReal(m_token.Data(), m_token.Size());
   return ZV_OK;
@@ -402,18 +454,20 @@ ZvResultCode ZvSatStandardASCIIInput::ReadReal(double& value) {
 ZvResultCode ZvSatStandardASCIIInput::ReadString(ZvStdString& value) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  if (m_buffer[m_pos] == '@') ++m_pos;
+  if (m_data[m_pos] == '@') ++m_pos;
   int32_t length = 0;
   ZV_CHECK(ScanInt(length));
+  // A length beyond any string that a file may hold is refused before anything is read.
+  if (length > 0 && static_cast<uint32_t>(length) > kZvSatMaxTokenLength) ZV_FAIL_WITH(ZV_FAIL);
   if (!More()) ZV_FAIL_WITH(EndCode());
-  if (!IsSpace(m_buffer[m_pos])) ZV_FAIL_WITH(ZV_FAIL);
+  if (!IsSpace(m_data[m_pos])) ZV_FAIL_WITH(ZV_FAIL);
   ++m_pos;
   m_token.Clear();
   if (length > 0) {
     // Line ends before the first character of the text are not part of it.
     for (;;) {
       if (!More()) ZV_FAIL_WITH(EndCode());
-      char c = m_buffer[m_pos];
+      char c = m_data[m_pos];
       if (c != '\n' && c != '\r') break;
       ++m_pos;
     }
@@ -422,7 +476,7 @@ ZvResultCode ZvSatStandardASCIIInput::ReadString(ZvStdString& value) {
       if (!More()) ZV_FAIL_WITH(EndCode());
       uint32_t chunk = m_end - m_pos;
       if (chunk > remaining) chunk = remaining;
-      if (!m_token.Append(m_buffer + m_pos, chunk)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      if (!m_token.Append(m_data + m_pos, chunk)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
       m_pos += chunk;
       remaining -= chunk;
     }
@@ -442,7 +496,7 @@ ZvResultCode ZvSatStandardASCIIInput::ReadWord(ZvStdString& word) {
 ZvResultCode ZvSatStandardASCIIInput::ReadPointer(int& index) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  if (m_buffer[m_pos] != '$') ZV_FAIL_WITH(ZV_FAIL);
+  if (m_data[m_pos] != '$') ZV_FAIL_WITH(ZV_FAIL);
   ++m_pos;
   int32_t v = 0;
   ZV_CHECK(ScanInt(v));
@@ -556,7 +610,8 @@ ZvResultCode ZvSatStandardASCIIInput::ScanRaw(bool subtypeBody, ZvSatCharBuffer&
   char prev = ' ';
   for (;;) {
     if (!More()) ZV_FAIL_WITH(EndCode());
-    char c = m_buffer[m_pos];
+    if (text.Size() >= kZvSatMaxKeptLength) ZV_FAIL_WITH(ZV_FAIL);
+    char c = m_data[m_pos];
     if (subtypeBody ? c == '}' : (c == '#' && prev != '.')) break;
     if (c == '{' && GetSubtypeData()) {
       uint32_t at = text.Size();
@@ -586,7 +641,7 @@ ZvResultCode ZvSatStandardASCIIInput::ScanRaw(bool subtypeBody, ZvSatCharBuffer&
       uint32_t digits = 0;
       for (;;) {
         if (!More()) ZV_FAIL_WITH(EndCode());
-        c = m_buffer[m_pos];
+        c = m_data[m_pos];
         if (!IsDigit(c)) break;
         ++m_pos;
         ++digits;
@@ -597,11 +652,13 @@ ZvResultCode ZvSatStandardASCIIInput::ScanRaw(bool subtypeBody, ZvSatCharBuffer&
       if (digits != 0 && IsSpace(c)) {
         ++m_pos;
         if (!text.Append(c)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+        if (count > kZvSatMaxKeptLength) ZV_FAIL_WITH(ZV_FAIL);
         while (count != 0) {
           if (!More()) ZV_FAIL_WITH(EndCode());
+          if (text.Size() >= kZvSatMaxKeptLength) ZV_FAIL_WITH(ZV_FAIL);
           uint64_t chunk = m_end - m_pos;
           if (chunk > count) chunk = count;
-          if (!text.Append(m_buffer + m_pos, static_cast<uint32_t>(chunk)))
+          if (!text.Append(m_data + m_pos, static_cast<uint32_t>(chunk)))
             ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
           m_pos += static_cast<uint32_t>(chunk);
           count -= chunk;
@@ -614,7 +671,7 @@ ZvResultCode ZvSatStandardASCIIInput::ScanRaw(bool subtypeBody, ZvSatCharBuffer&
     }
     prev = c;
   }
-  if (trim) {
+  if (trim && !kept->HasExactEnd()) {
     uint32_t n = text.Size();
     while (n > keepFrom && IsSpace(text.Data()[n - 1])) --n;
     text.Truncate(n);

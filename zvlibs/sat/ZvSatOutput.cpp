@@ -59,14 +59,101 @@ bool ReadsBack(const char* text, uint32_t length, double value) {
          std::signbit(back) == std::signbit(value);
 }
 
-}  // namespace
+// Lays out `count` significant digits (no more than `precision`) with the decimal exponent of
+// the first as "%.<precision>g" does (`alternate`: "%#.<precision>g", trailing zeros and the
+// point kept). Answers the length.
+uint32_t LayOut(bool negative, const char* digits, uint32_t count, int exponent, int precision,
+                bool alternate, char* buffer) {
+  char padded[24];
+  std::memcpy(padded, digits, count);
+  uint32_t shown = count;
+  if (alternate) {
+    while (shown < static_cast<uint32_t>(precision)) padded[shown++] = '0';
+  }
+  uint32_t out = 0;
+  if (negative) buffer[out++] = '-';
+  if (exponent < -4 || exponent >= precision) {
+    buffer[out++] = padded[0];
+    if (shown > 1 || alternate) buffer[out++] = '.';
+    std::memcpy(buffer + out, padded + 1, shown - 1);
+    out += shown - 1;
+    buffer[out++] = 'e';
+    buffer[out++] = exponent < 0 ? '-' : '+';
+    uint32_t magnitude = static_cast<uint32_t>(exponent < 0 ? -exponent : exponent);
+    if (magnitude >= 100) buffer[out++] = static_cast<char>('0' + magnitude / 100);
+    buffer[out++] = static_cast<char>('0' + magnitude / 10 % 10);
+    buffer[out++] = static_cast<char>('0' + magnitude % 10);
+    return out;
+  }
+  if (exponent < 0) {
+    buffer[out++] = '0';
+    buffer[out++] = '.';
+    for (int i = -1; i > exponent; --i) buffer[out++] = '0';
+    std::memcpy(buffer + out, padded, shown);
+    return out + shown;
+  }
+  const uint32_t whole = static_cast<uint32_t>(exponent) + 1;
+  for (uint32_t i = 0; i < whole; ++i) buffer[out++] = i < shown ? padded[i] : '0';
+  if (shown > whole || alternate) buffer[out++] = '.';
+  if (shown > whole) {
+    std::memcpy(buffer + out, padded + whole, shown - whole);
+    out += shown - whole;
+  }
+  return out;
+}
 
-uint32_t ZvSatFormatReal(double value, char* buffer) {
-  if (!std::isfinite(value)) return 0;
-  const bool integral = value == std::ceil(value);
+// The text of the value under the writer's rule, the long way: format, and take 17 digits when
+// the text does not read back.
+uint32_t FormatChecked(double value, bool integral, char* buffer) {
   uint32_t n = integral ? FormatGeneral(value, buffer, 6) : FormatAlternate(value, buffer, 16);
   if (n != 0 && ReadsBack(buffer, n, value)) return n;
   return integral ? FormatGeneral(value, buffer, 17) : FormatAlternate(value, buffer, 17);
+}
+
+}  // namespace
+
+// The shortest text that reads back (std::to_chars) settles most values at once. With k
+// significant digits, a text of p digits reads back exactly when k <= p; and when k is 16 or
+// 17, the shortest digits are the value rounded to k digits (the closest of that length), so
+// they are the digits that "%#.16g" or "%#.17g" would show. Integral values of up to six
+// digits are shown by "%g" as their shortest digits. The rest is formatted as before, without
+// the check where its outcome is known. Powers of two, whose rounding interval is lopsided,
+// and values below the normal range take the long way.
+uint32_t ZvSatFormatReal(double value, char* buffer) {
+  if (!std::isfinite(value)) return 0;
+  const bool integral = value == std::ceil(value);
+  if (value == 0.0) {
+    uint32_t n = 0;
+    if (std::signbit(value)) buffer[n++] = '-';
+    buffer[n++] = '0';
+    return n;
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const uint64_t fraction = bits & ((1ull << 52) - 1);
+  const uint64_t biased = (bits >> 52) & 0x7FF;
+  if (fraction == 0 || biased == 0) return FormatChecked(value, integral, buffer);
+
+  char shortest[40];
+  std::to_chars_result r =
+      std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+  if (r.ec != std::errc()) return FormatChecked(value, integral, buffer);
+  const char* p = shortest;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[24];
+  uint32_t count = 0;
+  for (; p < r.ptr && *p != 'e'; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+  if (integral) {
+    if (count <= 6) return LayOut(negative, digits, count, exponent, 6, false, buffer);
+    return FormatGeneral(value, buffer, 17);
+  }
+  if (count >= 16) return LayOut(negative, digits, count, exponent, count, true, buffer);
+  return FormatAlternate(value, buffer, 16);
 }
 
 // ---- Abstract output -------------------------------------------------------------------------
@@ -178,10 +265,9 @@ ZvResultCode ZvSatStandardASCIIOutput::Flush() {
     m_failure = kWriteFailure;
     ZV_FAIL_WITH(m_failure);
   }
-  ZvStdString chunk(m_buffer, m_used);
-  if (chunk.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  const uint32_t used = m_used;
   m_used = 0;
-  ZvResultCode rc = m_writer.PutString(chunk);
+  ZvResultCode rc = m_writer.PutChars(m_buffer, used);
   if (rc != ZV_OK) {
     m_failure = rc;
     ZV_FAIL_WITH(rc);
@@ -189,7 +275,7 @@ ZvResultCode ZvSatStandardASCIIOutput::Flush() {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatStandardASCIIOutput::Put(const char* text, uint32_t length) {
+ZvResultCode ZvSatStandardASCIIOutput::PutSlow(const char* text, uint32_t length) {
   if (m_failure != ZV_OK) ZV_FAIL_WITH(m_failure);
   while (length != 0) {
     if (m_used == kBufferSize) ZV_CHECK(Flush());
@@ -233,6 +319,14 @@ ZvResultCode ZvSatStandardASCIIOutput::WriteLong(int32_t value) {
 }
 
 ZvResultCode ZvSatStandardASCIIOutput::WriteReal(double value) {
+  // Formatted in place when the buffer has room for the longest text.
+  if (m_failure == ZV_OK && kBufferSize - m_used >= 64) {
+    uint32_t n = ZvSatFormatReal(value, m_buffer + m_used);
+    if (n == 0) ZV_FAIL_WITH(ZV_FAIL);
+    m_used += n;
+    m_buffer[m_used++] = ' ';
+    return ZV_OK;
+  }
   char text[64];
   uint32_t n = ZvSatFormatReal(value, text);
   // Infinite and not-a-number values have no text that reads back.

@@ -1,5 +1,6 @@
 // The subtype table of a SAT file and the table of subtypes already written.
 #include <cstdio>
+#include <new>
 
 #include "zv/ZvSatRecord.h"
 #include "zv/ZvSatStream.h"
@@ -50,7 +51,8 @@ ZvResultCode ZvSatSubtypeData::ReadSubtype(ZvSatAbstractInput& input, ZvSatSubty
     unsigned int n = 0;
     ZV_CHECK(input.ReadInt(n));
     const uint32_t count = m_subtypes.size();
-    if (n >= count) {
+    // The listing is printed once, when the record is first read.
+    if (n >= count && input.GetSubtypeMode() == ZvSatAbstractInput::kSubtypesTyped) {
       for (uint32_t i = 0; i < count; ++i) {
         if (m_subtypes[i])
           std::printf("ref %i = %s\n", static_cast<int>(i), m_subtypes[i]->GetTypeName());
@@ -58,44 +60,118 @@ ZvResultCode ZvSatSubtypeData::ReadSubtype(ZvSatAbstractInput& input, ZvSatSubty
           std::printf("ref %i = NULL\n", static_cast<int>(i));
       }
       std::fflush(stdout);
-      ZV_FAIL_WITH(ZV_FAIL);
     }
+    if (n >= count) ZV_FAIL_WITH(ZV_FAIL);
     // A subtype whose body is still being read cannot be used inside itself: that would make
     // it contain itself.
     if (IsOpen(n)) ZV_FAIL_WITH(ZV_FAIL);
     if (!m_subtypes[n]) ZV_FAIL_WITH(ZV_FAIL);
     result = m_subtypes[n];
+    ZV_CHECK(input.ReadSubtypeEnd());
   } else {
     ZV_CHECK(ReadDefinition(input, word, result));
   }
-  ZV_CHECK(input.ReadSubtypeEnd());
   subtype = result;
   return ZV_OK;
 }
 
+void ZvSatSubtypeData::TruncateTo(uint32_t count) {
+  if (m_subtypes.IsOkay() != ZV_OK) return;
+  while (m_subtypes.size() > count) {
+    delete m_subtypes[m_subtypes.size() - 1];
+    m_subtypes.pop_back();
+  }
+}
+
+// The body of entry `number`, entered before its body is read: it has the next number, the
+// subtypes in its body the numbers after it.
+ZvResultCode ZvSatSubtypeData::ReadBody(ZvSatAbstractInput& input, uint32_t number) {
+  m_open[m_depth++] = number;
+  ZvResultCode rc = m_subtypes[number]->Read(input);
+  --m_depth;
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  return ZV_OK;
+}
+
+// Entry `number` failed: the subtypes its reading entered go, and its body, read again from the
+// mark before it, is kept whole by an unknown subtype of the same word.
+ZvResultCode ZvSatSubtypeData::ReadAgainAsUnknown(ZvSatAbstractInput& input, uint32_t number) {
+  TruncateTo(number + 1);
+  ZvStdString word(m_subtypes[number]->GetTypeName());
+  if (word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvSatSubtypeUnknown* unknown = new (std::nothrow) ZvSatSubtypeUnknown();
+  if (!unknown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  delete m_subtypes[number];
+  m_subtypes[number] = unknown;
+  ZV_CHECK(unknown->SetWord(word));
+  ZV_CHECK(input.RewindToMark());
+  // The subtypes in the body are kept whole as well: trying their classes again would cost
+  // as much once more at every level of nesting.
+  input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesKeptWhole);
+  ZvResultCode rc = ReadBody(input, number);
+  input.SetSubtypeMode(ZvSatAbstractInput::kSubtypesRetried);
+  ZV_CHECK(rc);
+  ZV_CHECK(input.ReadSubtypeEnd());
+  return ZV_OK;
+}
+
+// A definition: its body and its closing brace.
 ZvResultCode ZvSatSubtypeData::ReadDefinition(ZvSatAbstractInput& input, const ZvStdString& word,
                                               ZvSatSubtype*& subtype) {
   subtype = nullptr;
   if (m_depth >= kMaxNesting) ZV_FAIL_WITH(ZV_FAIL);
+  if (m_subtypes.size() >= kZvSatMaxRecordCount) ZV_FAIL_WITH(ZV_FAIL);
+  const ZvSatAbstractInput::SubtypeMode mode = input.GetSubtypeMode();
   ZvSatSubtype* created = nullptr;
-  ZV_CHECK(input.CreateSubtypeObjectFromName(word, created));
+  if (mode == ZvSatAbstractInput::kSubtypesKeptWhole) {
+    ZvSatSubtypeUnknown* unknown = new (std::nothrow) ZvSatSubtypeUnknown();
+    if (!unknown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    created = unknown;
+    ZvResultCode rc = unknown->SetWord(word);
+    if (rc != ZV_OK) {
+      delete created;
+      ZV_FAIL_WITH(rc);
+    }
+  } else {
+    ZV_CHECK(input.CreateSubtypeObjectFromName(word, created));
+  }
   unsigned int number = 0;
   ZvResultCode rc = AddSubtype(created, number);
   if (rc != ZV_OK) {
     delete created;
     ZV_FAIL_WITH(rc);
   }
-  // Entered before its body is read: it takes the next number, the subtypes in its body the
-  // numbers after it.
-  m_open[m_depth++] = number;
-  rc = created->Read(input);
-  --m_depth;
+  // Read again as unknown only what might read so: an unknown subtype fails the same way.
+  if (mode != ZvSatAbstractInput::kSubtypesRetried ||
+      created->GetType() == kZvSatTagSubtypeUnknown) {
+    rc = ReadBody(input, number);
+    if (rc != ZV_OK) {
+      delete created;
+      m_subtypes[number] = nullptr;
+      ZV_FAIL_WITH(rc);
+    }
+    ZV_CHECK(input.ReadSubtypeEnd());
+    subtype = created;
+    return ZV_OK;
+  }
+  // Kept whole if need be: the body is read again from here.
+  rc = input.PushMark();
+  if (rc == ZV_OK) {
+    rc = ReadBody(input, number);
+    if (rc == ZV_OK) rc = input.ReadSubtypeEnd();
+    if (rc != ZV_OK && rc != ZV_OUT_OF_MEMORY) {
+      ZV_REPORT(rc);
+      rc = ReadAgainAsUnknown(input, number);
+    }
+    input.PopMark();
+  }
   if (rc != ZV_OK) {
-    delete created;
+    TruncateTo(number + 1);
+    delete m_subtypes[number];
     m_subtypes[number] = nullptr;
     ZV_FAIL_WITH(rc);
   }
-  subtype = created;
+  subtype = m_subtypes[number];
   return ZV_OK;
 }
 
@@ -128,7 +204,11 @@ ZvResultCode ZvSatSubtypeDataExporter::WriteSubtype(ZvSatAbstractOutput& output,
     int32_t number = static_cast<int32_t>(m_numbers.size());
     m_numbers[subtype] = number;
     if (m_numbers.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-    ZV_CHECK(output.WriteWord(subtype->GetTypeName()));
+    // The word of an unknown subtype is written whole, whatever bytes it holds.
+    if (subtype->GetType() == kZvSatTagSubtypeUnknown)
+      ZV_CHECK(output.WriteWord(static_cast<const ZvSatSubtypeUnknown*>(subtype)->GetWord()));
+    else
+      ZV_CHECK(output.WriteWord(subtype->GetTypeName()));
     ZV_CHECK(subtype->Write(output));
   } else {
     ZV_CHECK(output.WriteWord("ref"));

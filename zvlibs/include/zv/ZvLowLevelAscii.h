@@ -31,6 +31,10 @@ class ZvLowLevelAsciiInput : public ZvNewDelete {
   virtual bool IsRewindAvailable() { return false; }
   // Restarts the source at its first character.
   virtual ZvResultCode Rewind();
+  // Block read: up to `capacity` characters into `buffer`, their number in `count`. Fewer than
+  // asked only at the end of the data (EndOfFile() is then true) or on a failure, which is
+  // returned with the characters read before it counted. The base form calls GetChar for each.
+  virtual ZvResultCode GetChars(char* buffer, uint32_t capacity, uint32_t& count);
 };
 
 // Reads the bytes of a file opened in binary mode, a block at a time. Shared by the character and
@@ -58,6 +62,9 @@ class ZvFileReadBuffer {
     return Refill(byte);
   }
   bool AtEnd() const { return m_eof; }
+  // Up to n bytes into `buffer`, their number in `count`; fewer only at the end of the file
+  // (the end flag is then set) or on a failure (1001, with the bytes read before it counted).
+  ZvResultCode Read(char* buffer, uint32_t n, uint32_t& count);
   // The next byte when one is waiting in the block; false when the block must be refilled.
   bool TryGet(char& c) {
     if (m_next == m_end) return false;
@@ -95,6 +102,7 @@ class ZvLowLevelAsciiFileInput final : public ZvLowLevelAsciiInput {
     return rc;
   }
   bool EndOfFile() override { return m_file.AtEnd(); }
+  ZvResultCode GetChars(char* buffer, uint32_t capacity, uint32_t& count) override;
   // The next character when it can be had without touching the file (for the readers' fast
   // path); false otherwise, and then GetChar is used.
   bool TryGetBuffered(char& c) { return m_file.TryGet(c); }
@@ -152,6 +160,9 @@ class ZvLowLevelAsciiOutput : public ZvNewDelete {
   virtual ZvResultCode PutChar(char c) = 0;
   // One PutChar per character; the first failure stops the output and is returned.
   virtual ZvResultCode PutString(const ZvStdString& text);
+  // Block write of `length` characters (NUL bytes included); the base form calls PutChar for
+  // each, and the first failure stops it.
+  virtual ZvResultCode PutChars(const char* text, uint32_t length);
 };
 
 // A sink over a file opened in text mode.
@@ -168,6 +179,8 @@ class ZvLowLevelAsciiFileOutput : public ZvLowLevelAsciiOutput {
   ZvResultCode Open(const ZvStdString& name, bool append);
   // 2004 without an open file or when the write fails.
   ZvResultCode PutChar(char c) override;
+  // One block write; 2004 without an open file or when not every character is written.
+  ZvResultCode PutChars(const char* text, uint32_t length) override;
 
  private:
   FILE* m_file;
@@ -183,6 +196,7 @@ class ZvLowLevelAsciiStreamOutput : public ZvLowLevelAsciiOutput {
 
   ZvResultCode PutChar(char c) override;
   ZvResultCode PutString(const ZvStdString& text) override;
+  ZvResultCode PutChars(const char* text, uint32_t length) override;
 
  private:
   std::ostream& m_stream;
@@ -299,6 +313,8 @@ class ZvLowLevelAsciiWriter {
 
   ZvResultCode PutChar(char c);
   ZvResultCode PutString(const ZvStdString& text);
+  // Passes the characters to the sink's block write.
+  ZvResultCode PutChars(const char* text, uint32_t length);
   // Writes ", ".
   ZvResultCode WriteComma();
 

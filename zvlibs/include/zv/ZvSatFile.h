@@ -8,6 +8,7 @@
 #include "zv/ZvStdMap.h"
 #include "zv/ZvStdPair.h"
 #include "zv/ZvStdSet.h"
+#include "zv/ZvStdAutoPtr.h"
 #include "zv/ZvStdString.h"
 
 class ZvProgressTrackerInterface;
@@ -78,15 +79,27 @@ class ZvSatData {
   ZvResultCode WriteEntity(ZvSatAbstractOutput& output, unsigned int index,
                            const ZvSatEntityBase* record) const;
   ZvResultCode StoreRead(int32_t index, ZvSatEntityBase* record);
+  // Moves the records read into the table, in ascending index order.
+  ZvResultCode StorePending();
+  // Reads the current record again, from its mark, as a record kept whole under its word.
+  ZvResultCode ReadWhole(ZvSatAbstractInput& input, ZvStdAutoPtr<ZvSatEntityBase>& record);
   ZvResultCode Replace(Map* map, const ZvSatRenumberer& renumberer);
   ZvResultCode EnsureMap();
 
   Map* m_map = nullptr;
-  // While reading: index of the record read last (-1 before the first) and the indices read
-  // from this file when the table held records before.
+  // While reading: index of the record read last (-1 before the first), and the records read,
+  // in the order of the file (whether their indices ascend), stored in the table at the end,
+  // so that a file in any order costs no more than sorting it.
+  struct Pending {
+    uint32_t index;
+    ZvSatEntityBase* record;
+  };
   int64_t m_lastIndex = -1;
   bool m_endMarkerSeen = false;
-  ZvStdSet<unsigned int>* m_readNow = nullptr;
+  Pending* m_pending = nullptr;
+  uint32_t m_pendingCount = 0;
+  uint32_t m_pendingCapacity = 0;
+  bool m_pendingAscending = true;
   ZvStdString m_word;
 };
 

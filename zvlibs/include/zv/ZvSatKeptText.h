@@ -27,6 +27,12 @@ class ZvSatKeptText {
 
   // Replaces the content by the given text, without subtypes.
   ZvResultCode Assign(const char* text, uint32_t length);
+  // For the text of a whole record: whitespace at its end is kept, and the writer adds no
+  // blank after it, so that the record's end comes back exactly as it stood (a record that
+  // could not be read for want of a blank before its terminator must not read otherwise
+  // once written back). Survives Clear.
+  void SetExactEnd(bool exact) { m_exactEnd = exact; }
+  bool HasExactEnd() const { return m_exactEnd; }
   // Records a subtype at an offset not below the last one (1001 otherwise).
   ZvResultCode AddSubtype(uint32_t offset, ZvSatSubtype* subtype);
   // Replaces the text and keeps the subtypes; 1001 when a subtype's offset lies past its end.
@@ -52,4 +58,5 @@ class ZvSatKeptText {
   ZvStdString m_text;
   ZvStdVector<uint32_t> m_offsets;
   ZvStdVector<ZvSatSubtype*> m_subtypes;
+  bool m_exactEnd = false;
 };

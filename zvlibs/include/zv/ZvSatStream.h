@@ -2,6 +2,7 @@
 // fields, and their text forms.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "zv/ZvCommon.h"
 #include "zv/ZvLowLevelAscii.h"
@@ -13,6 +14,16 @@
 struct ZvExportOptions;
 class ZvSatKeptText;
 class ZvSatObjectFactories;
+
+// Limits on what one file may make the reader hold, far below the sizes at which the
+// translator's strings and containers end the process. Beyond them reading fails with 1001.
+// The longest word, number or counted string.
+constexpr uint32_t kZvSatMaxTokenLength = 1u << 24;
+// The longest text kept for one record or subtype, and the longest record whose text can be
+// read again when its fields cannot be read.
+constexpr uint32_t kZvSatMaxKeptLength = 1u << 27;
+// The most records, and the most subtypes, in one file.
+constexpr uint32_t kZvSatMaxRecordCount = 1u << 28;
 
 // ---- Reading ---------------------------------------------------------------------------------
 
@@ -65,6 +76,22 @@ class ZvSatAbstractInput {
   // Skips whitespace; true when the input holds nothing more.
   virtual bool AtEndOfInput() = 0;
 
+  // Reading a stretch of text again. PushMark remembers the place reached; RewindToMark goes
+  // back to the place pushed last, so that what follows it is read again; PopMark forgets that
+  // place. Marks nest. An input that cannot go back (this base form), or that had to let the
+  // text go (a stretch longer than kZvSatMaxKeptLength), answers 1001 from RewindToMark.
+  virtual ZvResultCode PushMark();
+  virtual ZvResultCode RewindToMark();
+  virtual void PopMark();
+
+  // How subtype definitions are read. Typed: by their classes, a failure is returned. Retried
+  // (while a record is read again to be kept whole): a definition whose fields cannot be read
+  // is read again and kept as an unknown subtype with its whole body. Kept whole (inside such
+  // a body): every definition is read as an unknown subtype, without trying its class.
+  enum SubtypeMode { kSubtypesTyped, kSubtypesRetried, kSubtypesKeptWhole };
+  void SetSubtypeMode(SubtypeMode mode) { m_subtypeMode = mode; }
+  SubtypeMode GetSubtypeMode() const { return m_subtypeMode; }
+
   void SetVersion(unsigned int version) { m_version = version; }
   unsigned int GetVersion() const { return m_version; }
   void SetTarnwickKeelformFile() { m_keelform = 1; }
@@ -104,6 +131,7 @@ class ZvSatAbstractInput {
 
   unsigned int m_version = 0;
   unsigned int m_keelform = 0;
+  SubtypeMode m_subtypeMode = kSubtypesTyped;
   ZvSatSubtypeData* m_subtypes = nullptr;
   ZvSatObjectFactories* m_factories = nullptr;
   // Type word of the nested definition being created.
@@ -139,7 +167,8 @@ class ZvSatCharBuffer {
   uint32_t m_capacity = 0;
 };
 
-// The SAT text reader: reads through a buffered view of a character source.
+// The SAT text reader: reads a character source a block at a time into a window, which keeps
+// the text from the oldest mark on so that it can be read again.
 class ZvSatStandardASCIIInput : public ZvSatAbstractInput {
  public:
   ZvSatStandardASCIIInput();
@@ -177,13 +206,19 @@ class ZvSatStandardASCIIInput : public ZvSatAbstractInput {
   ZvResultCode ReadTerminator() override;
   ZvResultCode PeekChar(char& c) override;
   bool AtEndOfInput() override;
+  ZvResultCode PushMark() override;
+  ZvResultCode RewindToMark() override;
+  void PopMark() override;
 
  private:
-  static constexpr uint32_t kBufferSize = 16384;
+  static constexpr uint32_t kBlockSize = 1u << 16;
+  // Marks: one for a record and one per nested subtype.
+  static constexpr uint32_t kMaxMarks = ZvSatSubtypeData::kMaxNesting + 8;
 
-  // True when a character is available at m_pos (refilling the buffer when needed).
+  // True when a character is available at m_pos (refilling the window when needed).
   bool More() { return m_pos < m_end || Refill(); }
   bool Refill();
+  void Restart();
   // The code for "no character where one was needed": the source's failure, else 1001.
   ZvResultCode EndCode() const { return m_sourceFailure != ZV_OK ? m_sourceFailure : ZV_FAIL; }
   void SkipWhitespace();
@@ -204,10 +239,17 @@ class ZvSatStandardASCIIInput : public ZvSatAbstractInput {
   ZvLowLevelAsciiInput* m_source = nullptr;
   ZvResultCode m_sourceFailure = ZV_OK;
   bool m_sourceAtEnd = false;
+  // The window: m_data[m_pos, m_end) is read next; what lies before m_pos is kept from the
+  // oldest mark that can still be returned to.
+  char* m_data = nullptr;
+  uint32_t m_capacity = 0;
   uint32_t m_pos = 0;
   uint32_t m_end = 0;
+  uint32_t m_marks[kMaxMarks] = {};
+  uint32_t m_markCount = 0;
+  // Marks below this count were given up: their text is gone.
+  uint32_t m_lostMarks = 0;
   ZvSatCharBuffer m_token;
-  char m_buffer[kBufferSize];
 };
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -324,9 +366,17 @@ class ZvSatStandardASCIIOutput : public ZvSatAbstractOutput {
   uint32_t GetSubtypeDepth() const { return m_depth; }
 
  private:
-  static constexpr uint32_t kBufferSize = 16384;
+  static constexpr uint32_t kBufferSize = 1u << 16;
 
-  ZvResultCode Put(const char* text, uint32_t length);
+  ZvResultCode Put(const char* text, uint32_t length) {
+    if (m_failure == ZV_OK && length <= kBufferSize - m_used) {
+      if (length != 0) std::memcpy(m_buffer + m_used, text, length);
+      m_used += length;
+      return ZV_OK;
+    }
+    return PutSlow(text, length);
+  }
+  ZvResultCode PutSlow(const char* text, uint32_t length);
   ZvResultCode Put(char c) {
     if (m_failure != ZV_OK) return m_failure;
     if (m_used == kBufferSize) {

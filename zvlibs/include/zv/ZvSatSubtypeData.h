@@ -32,14 +32,21 @@ class ZvSatSubtypeData {
   ZvSatSubtype* GetSubtype(uint32_t n) const;
 
   // Reads one subtype in braces: a definition, entered here before its body is read, or a
-  // reference "ref n" to an entry already read and complete.
+  // reference "ref n" to an entry already read and complete. While the input keeps failed
+  // subtypes, a definition whose fields cannot be read is read again as an unknown subtype
+  // with its whole body, under the same number.
   ZvResultCode ReadSubtype(ZvSatAbstractInput& input, ZvSatSubtype*& subtype);
+  // Deletes the entries from number `count` on (those that a record entered before its
+  // reading failed).
+  void TruncateTo(uint32_t count);
   // Prints the type words of the unknown subtypes with their counts.
   ZvResultCode ReportUnknownEntityTypes() const;
 
  private:
   ZvResultCode ReadDefinition(ZvSatAbstractInput& input, const ZvStdString& word,
                               ZvSatSubtype*& subtype);
+  ZvResultCode ReadBody(ZvSatAbstractInput& input, uint32_t number);
+  ZvResultCode ReadAgainAsUnknown(ZvSatAbstractInput& input, uint32_t number);
   bool IsOpen(uint32_t n) const;
 
   ZvStdVector<ZvSatSubtype*> m_subtypes;

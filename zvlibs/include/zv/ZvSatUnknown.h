@@ -7,6 +7,11 @@
 
 // An entity of an unregistered type word: the full word, a record of the nearest known class
 // that reads the fields it knows, and the rest of the record as kept text.
+//
+// A record whose fields could not be read is kept the same way, whole: its full word and its
+// whole text, written back as it came. Its inner record is then a plain entity record with
+// null attribute pointer and history number that stands for it in typed lookups and is
+// neither read nor written.
 class ZvSatEntityUnknown : public ZvSatEntityBase {
  public:
   ZvSatEntityUnknown() = default;
@@ -28,6 +33,11 @@ class ZvSatEntityUnknown : public ZvSatEntityBase {
 
   // Stores the word and takes the inner record (owned from now on, also on failure).
   ZvResultCode Initialise(const ZvStdString& word, ZvSatEntityBase* inner);
+  // Makes this a record kept whole under the word, and reads the whole text of the record up
+  // to its terminator, which stays unread.
+  ZvResultCode ReadWhole(const ZvStdString& word, ZvSatAbstractInput& input);
+  // True for a record kept whole.
+  bool IsKeptWhole() const { return m_whole; }
   const ZvStdString& GetWord() const { return m_word; }
   const ZvSatEntityBase* GetInner() const { return m_inner; }
   ZvSatEntityBase* GetInner() { return m_inner; }
@@ -37,6 +47,7 @@ class ZvSatEntityUnknown : public ZvSatEntityBase {
   ZvStdString m_word;
   ZvSatEntityBase* m_inner = nullptr;
   ZvSatKeptText m_kept;
+  bool m_whole = false;
 };
 
 // A subtype of an unregistered type word: the word and its body, kept whole with the subtypes
