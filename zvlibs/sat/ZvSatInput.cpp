@@ -118,13 +118,17 @@ ZvResultCode ZvSatAbstractInput::ReadInt(unsigned int& value) {
   return ZV_OK;
 }
 
+// A field word never is the record terminator: a record short of fields fails here instead of
+// taking the terminator, and then the next record, as its fields.
 ZvResultCode ZvSatAbstractInput::ReadId(ZvStdString& word) {
   ZV_CHECK(ReadWord(word));
+  if (word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (word == "#") ZV_FAIL_WITH(ZV_FAIL);
   return ZV_OK;
 }
 
 ZvResultCode ZvSatAbstractInput::ReadEnum(ZvStdString& word) {
-  ZV_CHECK(ReadWord(word));
+  ZV_CHECK(ReadId(word));
   return ZV_OK;
 }
 

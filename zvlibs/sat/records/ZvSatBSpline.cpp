@@ -157,7 +157,7 @@ ZvResultCode ZvSatBSplineCurve::ReadKeepingNone(ZvSatAbstractInput& input, unsig
   ZvStdString word;
   ZV_CHECK(ReadWordChecked(input, word, false));
   if (word == "none") {
-    ZV_CHECK(input.ReadWord(noneWord));
+    ZV_CHECK(input.ReadId(noneWord));
     ZV_CHECK(noneWord.IsOkay());
     return ZV_OK;
   }

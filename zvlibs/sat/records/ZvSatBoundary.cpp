@@ -79,7 +79,7 @@ ZvResultCode ZvSatBoundaryGeomCircle::Read(ZvSatAbstractInput& input) {
   Adopt(m_curve, curve);
   ZV_CHECK(rc);
   if (version < 200) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(input.ReadWord(m_kind));
+  ZV_CHECK(input.ReadId(m_kind));
   if (WordIs(m_kind, "torus")) {
     ZV_CHECK(input.ReadPosition(m_kindPosition));
   } else if (WordIs(m_kind, "pipe")) {

@@ -271,7 +271,7 @@ ZvResultCode ZvSatSubtypeOffsur::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadLogical(m_baseReversed, "forward", "reversed"));
   if (version >= 202) ZV_CHECK(input.ReadLogical(m_secondSense, "forward", "reversed"));
   if (version >= 500) ZV_CHECK(m_approximation.Read(input));
-  if (version >= 1300 && !input.IsTarnwickKeelformFile()) ZV_CHECK(input.ReadWord(m_trailingWord));
+  if (version >= 1300 && !input.IsTarnwickKeelformFile()) ZV_CHECK(input.ReadId(m_trailingWord));
   return ZV_OK;
 }
 

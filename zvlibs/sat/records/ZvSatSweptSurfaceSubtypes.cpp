@@ -90,7 +90,7 @@ ZvSatSubtypeSweepsur::~ZvSatSubtypeSweepsur() {
 
 ZvResultCode ZvSatSubtypeSweepsur::Read(ZvSatAbstractInput& input) {
   unsigned int version = input.GetVersion();
-  if (version >= 1600 && !input.IsTarnwickKeelformFile()) ZV_CHECK(input.ReadWord(m_leadingWord));
+  if (version >= 1600 && !input.IsTarnwickKeelformFile()) ZV_CHECK(input.ReadId(m_leadingWord));
   ZV_CHECK(input.ReadLogical(m_normal1, "angled", "normal"));
   ZV_CHECK(ReadOwnedCurve(input, m_profile));
   ZV_CHECK(ReadOwnedCurve(input, m_path));
@@ -336,7 +336,7 @@ ZvResultCode ZvSatSubtypeSkinsur::Read(ZvSatAbstractInput& input) {
     }
     if (version >= 600) {
       ZvStdString word;
-      ZV_CHECK(input.ReadWord(word));
+      ZV_CHECK(input.ReadId(word));
       ZV_CHECK(Append(m_sectionWords, word));
     }
   }

@@ -29,7 +29,7 @@ ZvResultCode WriteBox(ZvSatAbstractOutput& output, const ZvSatBox& box, int coun
 
 // A word field; an enumeration word when asked.
 ZvResultCode ReadWordField(ZvSatAbstractInput& input, ZvStdString& word, bool enumeration) {
-  ZvResultCode rc = enumeration ? input.ReadEnum(word) : input.ReadWord(word);
+  ZvResultCode rc = enumeration ? input.ReadEnum(word) : input.ReadId(word);
   if (word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(rc);
   return ZV_OK;

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Fuzzing of the SAT reader and writer with libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer), in its own build folder build-fuzz/.
+#
+#   scripts/fuzz.sh build                 build build-fuzz/zv_sat_fuzz
+#   scripts/fuzz.sh run [SECONDS] [JOBS]  build, then fuzz (default 600 s, 2 processes); the
+#                                         working corpus grows in build-fuzz/corpus, faults
+#                                         land in build-fuzz/artifacts
+#   scripts/fuzz.sh minimize FILE         shrinks a crashing input to build-fuzz/minimized-*
+#   scripts/fuzz.sh replay FILE...        reruns inputs once (also done by test_fuzz-regressions)
+#
+# Seeds: the real files in ../shared/sat-corpus (when present), the SAT fixtures in
+# tests/data/sat and tests/data/satrecords and the saved fault inputs in tests/data/fuzz.
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
+FUZZER=$BUILD/zv_sat_fuzz
+CORPUS_SEEDS=$ROOT/../shared/sat-corpus
+MAX_LEN=${ZV_FUZZ_MAX_LEN:-65536}
+OPTIONS="-max_len=$MAX_LEN -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
+OPTIONS="$OPTIONS -dict=$ROOT/fuzz/sat.dict"
+
+build() {
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD" --target zv_sat_fuzz -j3
+}
+
+cmd=${1:-run}
+case $cmd in
+  build)
+    build
+    ;;
+  run)
+    seconds=${2:-600}
+    jobs=${3:-2}
+    build
+    mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
+    # Saved fault inputs seed too, but not those whose fault is still open (pending/), which
+    # would end every job at once.
+    rm -rf "$BUILD/seeds-fuzz" && mkdir -p "$BUILD/seeds-fuzz"
+    find "$ROOT/tests/data/fuzz" -maxdepth 1 -type f -name '*.sat' \
+      -exec cp {} "$BUILD/seeds-fuzz/" \;
+    seeds="$ROOT/tests/data/sat $BUILD/seeds-fuzz"
+    [ -d "$ROOT/tests/data/satrecords" ] && seeds="$seeds $ROOT/tests/data/satrecords"
+    [ -d "$CORPUS_SEEDS" ] && seeds="$seeds $CORPUS_SEEDS"
+    cd "$BUILD"
+    # Fork mode keeps fuzzing after a fault; every fault input is kept in artifacts/.
+    # shellcheck disable=SC2086
+    exec "$FUZZER" $OPTIONS -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      -max_total_time="$seconds" -artifact_prefix="$BUILD/artifacts/" -print_final_stats=1 \
+      "$BUILD/corpus" $seeds
+    ;;
+  minimize)
+    [ $# -eq 2 ] || { echo "usage: $0 minimize FILE" >&2; exit 2; }
+    build
+    name=$(basename "$2")
+    # shellcheck disable=SC2086
+    "$FUZZER" $OPTIONS -minimize_crash=1 -runs=20000 \
+      -exact_artifact_path="$BUILD/minimized-$name" "$2"
+    ;;
+  replay)
+    shift
+    build
+    # shellcheck disable=SC2086
+    "$FUZZER" $OPTIONS "$@"
+    ;;
+  *)
+    echo "usage: $0 build | run [SECONDS] [JOBS] | minimize FILE | replay FILE..." >&2
+    exit 2
+    ;;
+esac
