@@ -31,6 +31,27 @@ struct SubtypeInput {
   TextInput text;
 };
 
+// One subtype read from a text through a subtype table.
+struct SubtypeRead {
+  SubtypeRead(const std::string& text, unsigned version, bool keelform = false)
+      : in(text + " #", version, keelform) {
+    rc = in.In().ReadSubtype(subtype);
+  }
+  SubtypeInput in;
+  ZvSatSubtype* subtype = nullptr;
+  ZvResultCode rc = ZV_OK;
+};
+
+// The text of a subtype written at a version.
+inline std::string WriteSubtype(const ZvSatSubtype* subtype, unsigned version,
+                                bool keelform = false, ZvResultCode* rc = nullptr) {
+  TextOutput out(version);
+  if (keelform) out.output.SetTarnwickKeelformFile();
+  ZvResultCode code = out.output.WriteSubtype(subtype);
+  if (rc) *rc = code;
+  return out.Text();
+}
+
 // True when the token is a number in full.
 inline bool AsNumber(const std::string& token, double& value) {
   if (token.empty()) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qk/qkos.h"
+#include "sat/ZvSatTestUtil.h"
 #include "zv/ZvLowLevelAscii.h"
 #include "zv/ZvSatFile.h"
 #include "zv/ZvSatStream.h"
@@ -19,35 +20,9 @@
 
 namespace defsattr {
 
-// A character source over a text.
-class StringSource : public ZvLowLevelAsciiInput {
- public:
-  explicit StringSource(std::string text) : m_text(std::move(text)) {}
-  ZvResultCode GetChar(char& c) override {
-    if (m_pos >= m_text.size()) {
-      m_end = true;
-      return ZV_OK;
-    }
-    c = m_text[m_pos++];
-    return ZV_OK;
-  }
-  bool EndOfFile() override { return m_end; }
-
- private:
-  std::string m_text;
-  size_t m_pos = 0;
-  bool m_end = false;
-};
-
-// A character sink that collects the text.
-class StringSink : public ZvLowLevelAsciiOutput {
- public:
-  ZvResultCode PutChar(char c) override {
-    m_text += c;
-    return ZV_OK;
-  }
-  std::string m_text;
-};
+// The character source and sink of the SAT tests.
+using StringSource = sattest::StringInput;
+using StringSink = sattest::StringOutput;
 
 // An input over a text at a version, with a subtype table of its own.
 struct Input {
@@ -63,45 +38,16 @@ struct Input {
 };
 
 // An output into a string at a version.
-struct Output {
-  explicit Output(unsigned version) {
-    output.AttachOutput(sink);
-    output.SetVersion(version);
-  }
-  std::string Text() {
-    output.Flush();
-    return sink.m_text;
-  }
-  StringSink sink;
-  ZvSatStandardASCIIOutput output;
-};
+using Output = sattest::TextOutput;
 
-// Whitespace-separated tokens of a text.
-inline std::vector<std::string> Tokens(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> tokens;
-  std::string t;
-  while (in >> t) tokens.push_back(t);
-  return tokens;
-}
+using sattest::Tokens;
 
 inline ZvResultCode ReadFileText(const std::string& text, ZvSatFile& file) {
-  StringSource source(text);
-  ZvSatStandardASCIIInput input;
-  input.AttachInput(source);
-  return file.Read(input, nullptr);
+  return sattest::ReadText(text, file);
 }
 
 inline ZvResultCode WriteFileText(const ZvSatFile& file, std::string& text) {
-  StringSink sink;
-  ZvResultCode rc;
-  {
-    ZvSatStandardASCIIOutput output;
-    output.AttachOutput(sink);
-    rc = file.Write(output);
-  }
-  text = sink.m_text;
-  return rc;
+  return sattest::WriteText(file, text);
 }
 
 // Writes the file at another version (and Keelform flag); the file's header is restored.
@@ -128,12 +74,7 @@ inline ZvResultCode WriteFileTextAt(ZvSatFile& file, int version, bool keelform,
   return rc;
 }
 
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using sattest::ReadWholeFile;
 
 inline std::string Fixture(const std::string& relative) {
   return ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/satrecords/" + relative);
@@ -146,11 +87,7 @@ inline bool TraceHas(int32_t code, const char* fileBase) {
   return false;
 }
 
-// The text of a checked string.
-inline std::string Str(const ZvStdString& s) {
-  s.IsOkay();
-  return std::string(s.c_str(), s.length());
-}
+using sattest::Str;
 
 // Every prefix of a text that ends between two of its tokens, the empty one included and the
 // whole text excluded.

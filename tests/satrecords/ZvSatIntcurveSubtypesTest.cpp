@@ -20,26 +20,6 @@ using namespace bsplinetest;
 
 namespace {
 
-// One subtype read from a text through a subtype table.
-struct SubtypeRead {
-  SubtypeRead(const std::string& text, unsigned version, bool keelform = false)
-      : in(text + " #", version, keelform) {
-    rc = in.In().ReadSubtype(subtype);
-  }
-  SubtypeInput in;
-  ZvSatSubtype* subtype = nullptr;
-  ZvResultCode rc = ZV_OK;
-};
-
-std::string WriteSubtype(const ZvSatSubtype* subtype, unsigned version, bool keelform = false,
-                         ZvResultCode* rc = nullptr) {
-  TextOutput out(version);
-  if (keelform) out.output.SetTarnwickKeelformFile();
-  ZvResultCode code = out.output.WriteSubtype(subtype);
-  if (rc) *rc = code;
-  return out.Text();
-}
-
 // Base fields at version 700 with nothing in them.
 const std::string kBase700 = "full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0";
 // A base with a full curve, surfaces and parameter-space curves.

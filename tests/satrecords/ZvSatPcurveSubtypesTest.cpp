@@ -10,25 +10,6 @@ using namespace bsplinetest;
 
 namespace {
 
-struct Read {
-  Read(const std::string& text, unsigned version, bool keelform = false)
-      : in(text + " #", version, keelform) {
-    rc = in.In().ReadSubtype(subtype);
-  }
-  SubtypeInput in;
-  ZvSatSubtype* subtype = nullptr;
-  ZvResultCode rc = ZV_OK;
-};
-
-std::string Write(const ZvSatSubtype* subtype, unsigned version, bool keelform = false,
-                  ZvResultCode* rc = nullptr) {
-  TextOutput out(version);
-  if (keelform) out.output.SetTarnwickKeelformFile();
-  ZvResultCode code = out.output.WriteSubtype(subtype);
-  if (rc) *rc = code;
-  return out.Text();
-}
-
 const std::string kCurve2d = "nubs 1 open 2 0 1 1 1 0 0 1 1";
 const std::string kPlane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
 const std::string kIntcur700 =
@@ -60,16 +41,16 @@ TEST(ZvSatSubtypePcurve, BodiesRoundTrip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Read r(c.text, c.version, c.keelform);
+    SubtypeRead r(c.text, c.version, c.keelform);
     ASSERT_EQ(r.rc, ZV_OK);
     ASSERT_NE(r.subtype, nullptr);
     EXPECT_EQ(r.subtype->GetType(), c.tag);
-    EXPECT_TRUE(SameTokens(c.text, Write(r.subtype, c.version, c.keelform)));
+    EXPECT_TRUE(SameTokens(c.text, WriteSubtype(r.subtype, c.version, c.keelform)));
   }
 }
 
 TEST(ZvSatSubtypePcurve, Fields) {
-  Read exp("{ exppc " + kCurve2d + " 0.001 7 " + kPlane + " }", 1100);
+  SubtypeRead exp("{ exppc " + kCurve2d + " 0.001 7 " + kPlane + " }", 1100);
   ASSERT_EQ(exp.rc, ZV_OK);
   auto* e = static_cast<ZvSatSubtypeExpParcur*>(exp.subtype);
   ASSERT_NE(e->m_curve.get(), nullptr);
@@ -79,16 +60,16 @@ TEST(ZvSatSubtypePcurve, Fields) {
   ASSERT_NE(e->m_surface, nullptr);
   EXPECT_EQ(e->m_surface->GetType(), kZvSatTagSurfacePlane);
   // One line break, after the fit tolerance.
-  std::string text = Write(exp.subtype, 1100);
+  std::string text = WriteSubtype(exp.subtype, 1100);
   EXPECT_NE(text.find("0.001000000000000000 \n    7 plane"), std::string::npos) << text;
 
-  Read nothing("{ exppc nullbs 0 null_surface }", 700);
+  SubtypeRead nothing("{ exppc nullbs 0 null_surface }", 700);
   ASSERT_EQ(nothing.rc, ZV_OK);
   auto* n = static_cast<ZvSatSubtypeExpParcur*>(nothing.subtype);
   EXPECT_EQ(n->m_curve.get(), nullptr);
   EXPECT_EQ(n->m_surface, nullptr);
 
-  Read imp("{ imppc reversed " + kIntcur700 + " F 0 F 1 surf1 }", 700);
+  SubtypeRead imp("{ imppc reversed " + kIntcur700 + " F 0 F 1 surf1 }", 700);
   ASSERT_EQ(imp.rc, ZV_OK);
   auto* i = static_cast<ZvSatSubtypeImpParcur*>(imp.subtype);
   EXPECT_TRUE(i->m_intcurve.reversed);
@@ -132,9 +113,9 @@ TEST(ZvSatSubtypePcurve, ImplicitPcurvesShareTheirIntcurve) {
 }
 
 TEST(ZvSatSubtypePcurve, CopiesOfExplicitPcurvesShareNothing) {
-  Read r("{ exppc " + kCurve2d + " 0.001 7 " + kPlane + " }", 1100);
+  SubtypeRead r("{ exppc " + kCurve2d + " 0.001 7 " + kPlane + " }", 1100);
   ASSERT_EQ(r.rc, ZV_OK);
-  std::string before = Write(r.subtype, 1100);
+  std::string before = WriteSubtype(r.subtype, 1100);
   ZvSatSubtype* copy = nullptr;
   ASSERT_EQ(r.subtype->MakeCopy(copy), ZV_OK);
   auto* a = static_cast<ZvSatSubtypeExpParcur*>(r.subtype);
@@ -144,7 +125,7 @@ TEST(ZvSatSubtypePcurve, CopiesOfExplicitPcurvesShareNothing) {
   ZvSatSubtype* second = nullptr;
   ASSERT_EQ(copy->MakeCopy(second), ZV_OK);
   delete copy;
-  EXPECT_EQ(Write(second, 1100), before);
+  EXPECT_EQ(WriteSubtype(second, 1100), before);
   delete second;
 }
 
@@ -166,7 +147,7 @@ TEST(ZvSatSubtypePcurve, FailuresAreReported) {
     SCOPED_TRACE(c.name);
     qkos_ClearTrace();
     testing::internal::CaptureStdout();  // the listing of a bad reference
-    Read r(c.text, 700);
+    SubtypeRead r(c.text, 700);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.rc, ZV_FAIL);
     EXPECT_EQ(r.subtype, nullptr);

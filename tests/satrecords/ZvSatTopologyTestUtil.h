@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qk/qkos.h"
+#include "sat/ZvSatTestUtil.h"
 #include "zv/ZvLowLevelAscii.h"
 #include "zv/ZvSatFile.h"
 #include "zv/ZvSatStream.h"
@@ -22,35 +23,9 @@
 
 namespace topotest {
 
-// A character source over a text.
-class TextSource : public ZvLowLevelAsciiInput {
- public:
-  explicit TextSource(std::string text) : m_text(std::move(text)) {}
-  ZvResultCode GetChar(char& c) override {
-    if (m_pos >= m_text.size()) {
-      m_end = true;
-      return ZV_OK;
-    }
-    c = m_text[m_pos++];
-    return ZV_OK;
-  }
-  bool EndOfFile() override { return m_end; }
-
- private:
-  std::string m_text;
-  size_t m_pos = 0;
-  bool m_end = false;
-};
-
-// A character sink into a string.
-class TextSink : public ZvLowLevelAsciiOutput {
- public:
-  ZvResultCode PutChar(char c) override {
-    m_text += c;
-    return ZV_OK;
-  }
-  std::string m_text;
-};
+// The character source and sink of the SAT tests.
+using TextSource = sattest::StringInput;
+using TextSink = sattest::StringOutput;
 
 // An input over the fields of one record, at a version, with a subtype table of its own.
 struct FieldInput {
@@ -102,38 +77,15 @@ inline std::string WriteFields(const ZvSatEntityBase& record, unsigned version, 
 }
 
 inline ZvResultCode ReadFile(const std::string& text, ZvSatFile& file) {
-  TextSource source(text);
-  ZvSatStandardASCIIInput input;
-  input.AttachInput(source);
-  return file.Read(input, nullptr);
+  return sattest::ReadText(text, file);
 }
 
 inline ZvResultCode WriteFile(const ZvSatFile& file, std::string& text) {
-  TextSink sink;
-  ZvResultCode rc;
-  {
-    ZvSatStandardASCIIOutput output;
-    output.AttachOutput(sink);
-    rc = file.Write(output);
-  }
-  text = sink.m_text;
-  return rc;
+  return sattest::WriteText(file, text);
 }
 
-inline std::vector<std::string> Tokens(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> tokens;
-  std::string t;
-  while (in >> t) tokens.push_back(t);
-  return tokens;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using sattest::ReadWholeFile;
+using sattest::Tokens;
 
 inline std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
@@ -148,15 +100,7 @@ inline std::vector<std::string> CorpusFiles() {
   return files;
 }
 
-inline bool TraceHas(int32_t code) {
-  for (const QkosTraceEntry& e : qkos_GetTrace())
-    if (e.code == code) return true;
-  return false;
-}
-
-inline std::string Str(const ZvStdString& s) {
-  s.IsOkay();
-  return std::string(s.c_str(), s.length());
-}
+using sattest::Str;
+using sattest::TraceHas;
 
 }  // namespace topotest

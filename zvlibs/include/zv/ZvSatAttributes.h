@@ -9,25 +9,14 @@
 #include <cstdint>
 
 #include "zv/ZvCommon.h"
+#include "zv/ZvSatClassProtocol.h"
 #include "zv/ZvSatRecord.h"
 #include "zv/ZvStdString.h"
 #include "zv/ZvStdVector.h"
 
 // The protocol of one attribute class (slot 8, renumbering, is the attribute base's).
 #define ZV_SAT_ATTRIBUTE_PROTOCOL(Class)                                   \
- public:                                                                   \
-  Class() = default;                                                       \
-  Class(const Class&) = default;                                           \
-  Class& operator=(const Class&) = default;                                \
-  ~Class() override = default;                                             \
-  ZvSatTypeTag GetType() const override;                                   \
-  const char* GetTypeName() const override;                                \
-  ZvResultCode Create(ZvSatEntityBase*& out) const override;               \
-  ZvResultCode MakeCopy(ZvSatEntityBase*& out) const override;             \
-  bool CanSafelyCastToType(ZvSatTypeTag tag) const override;               \
-  ZvResultCode Read(ZvSatAbstractInput& input) override;                   \
-  ZvResultCode Write(ZvSatAbstractOutput& output) const override;          \
-  ZvResultCode CopyTo(Class* target) const;                                \
+  ZV_SAT_CLASS_PROTOCOL(Class, ZvSatEntityBase)                            \
   static const Class* Get(const ZvSatFile& file, int index);
 
 // Number of kept integers of an attribute record above version 1500.

@@ -8,24 +8,13 @@
 #include <cstdint>
 
 #include "zv/ZvCommon.h"
+#include "zv/ZvSatClassProtocol.h"
 #include "zv/ZvSatRecord.h"
 #include "zv/ZvSatValues.h"
 
 // The protocol of one definition class over its family root.
 #define ZV_SAT_LOWER_DEFINITION_PROTOCOL(Class, Root)                      \
- public:                                                                   \
-  Class() = default;                                                       \
-  Class(const Class&) = default;                                           \
-  Class& operator=(const Class&) = default;                                \
-  ~Class() override = default;                                             \
-  ZvSatTypeTag GetType() const override;                                   \
-  const char* GetTypeName() const override;                                \
-  ZvResultCode Create(Root*& out) const override;                          \
-  ZvResultCode MakeCopy(Root*& out) const override;                        \
-  bool CanSafelyCastToType(ZvSatTypeTag tag) const override;               \
-  ZvResultCode Read(ZvSatAbstractInput& input) override;                   \
-  ZvResultCode Write(ZvSatAbstractOutput& output) const override;          \
-  ZvResultCode CopyTo(Class* target) const;                                \
+  ZV_SAT_CLASS_PROTOCOL(Class, Root)                                       \
   /* Definitions are never records of the table: always null. */          \
   static const Class* Get(const ZvSatFile& file, int index);
 

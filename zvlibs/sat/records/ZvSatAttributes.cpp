@@ -7,25 +7,11 @@
 #include "zv/ZvSatStream.h"
 #include "zv/ZvStdAutoPtr.h"
 
+#include "ZvSatLowerDefinitionBody.h"
+
 // Creation, copying, casting and lookup of one attribute class over its base.
 #define ZV_SAT_ATTRIBUTE_BODY(Class, Base, Tag, Word)                         \
-  ZvSatTypeTag Class::GetType() const { return Tag; }                        \
-  const char* Class::GetTypeName() const { return Word; }                    \
-  ZvResultCode Class::Create(ZvSatEntityBase*& out) const {                  \
-    out = new (std::nothrow) Class();                                        \
-    if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                                \
-    return ZV_OK;                                                            \
-  }                                                                          \
-  ZvResultCode Class::MakeCopy(ZvSatEntityBase*& out) const {                \
-    ZvStdAutoPtr<Class> copy(new (std::nothrow) Class());                    \
-    if (!copy.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                         \
-    ZV_CHECK(CopyTo(copy.get()));                                            \
-    out = copy.release();                                                    \
-    return ZV_OK;                                                            \
-  }                                                                          \
-  bool Class::CanSafelyCastToType(ZvSatTypeTag tag) const {                  \
-    return tag == Tag || Base::CanSafelyCastToType(tag);                     \
-  }                                                                          \
+  ZV_SAT_RECORD_PROTOCOL_BODY(Class, ZvSatEntityBase, Base, Tag, Word)       \
   const Class* Class::Get(const ZvSatFile& file, int index) {                \
     return static_cast<const Class*>(ZvSatLookupEntity(file, index, Tag));   \
   }
@@ -43,6 +29,44 @@
   }                                                                          \
   ZvResultCode Class::CopyTo(Class* target) const {                          \
     ZV_CHECK(Base::CopyTo(target));                                          \
+    return ZV_OK;                                                            \
+  }
+
+// A class with one integer field after its base's fields.
+#define ZV_SAT_INT_ATTRIBUTE_BODY(Class, Base, Tag, Word, Field)              \
+  ZV_SAT_ATTRIBUTE_BODY(Class, Base, Tag, Word)                              \
+  ZvResultCode Class::Read(ZvSatAbstractInput& input) {                      \
+    ZV_CHECK(Base::Read(input));                                             \
+    ZV_CHECK(input.ReadInt(Field));                                          \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  ZvResultCode Class::Write(ZvSatAbstractOutput& output) const {             \
+    ZV_CHECK(Base::Write(output));                                           \
+    ZV_CHECK(output.WriteInt(static_cast<int>(Field)));                      \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  ZvResultCode Class::CopyTo(Class* target) const {                          \
+    ZV_CHECK(Base::CopyTo(target));                                          \
+    target->Field = Field;                                                   \
+    return ZV_OK;                                                            \
+  }
+
+// A class with one string field after its base's fields.
+#define ZV_SAT_STRING_ATTRIBUTE_BODY(Class, Base, Tag, Word, Field)           \
+  ZV_SAT_ATTRIBUTE_BODY(Class, Base, Tag, Word)                              \
+  ZvResultCode Class::Read(ZvSatAbstractInput& input) {                      \
+    ZV_CHECK(Base::Read(input));                                             \
+    ZV_CHECK(input.ReadString(Field));                                       \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  ZvResultCode Class::Write(ZvSatAbstractOutput& output) const {             \
+    ZV_CHECK(Base::Write(output));                                           \
+    ZV_CHECK(output.WriteString(Field));                                     \
+    return ZV_OK;                                                            \
+  }                                                                          \
+  ZvResultCode Class::CopyTo(Class* target) const {                          \
+    ZV_CHECK(Base::CopyTo(target));                                          \
+    ZV_CHECK(CopyString(Field, target->Field));                              \
     return ZV_OK;                                                            \
   }
 
@@ -145,26 +169,8 @@ ZvResultCode ZvSatEntityColor::CopyTo(ZvSatEntityColor* target) const {
   return ZV_OK;
 }
 
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityDisplayAttrib, ZvSatEntitySTAttribBase,
-                      kZvSatTagEntityDisplayAttrib, "display_attribute-st-attrib")
-
-ZvResultCode ZvSatEntityDisplayAttrib::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntitySTAttribBase::Read(input));
-  ZV_CHECK(input.ReadInt(displayFlag));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityDisplayAttrib::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntitySTAttribBase::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(displayFlag)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityDisplayAttrib::CopyTo(ZvSatEntityDisplayAttrib* target) const {
-  ZV_CHECK(ZvSatEntitySTAttribBase::CopyTo(target));
-  target->displayFlag = displayFlag;
-  return ZV_OK;
-}
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityDisplayAttrib, ZvSatEntitySTAttribBase,
+                          kZvSatTagEntityDisplayAttrib, "display_attribute-st-attrib", displayFlag)
 
 // ---- IGES family -----------------------------------------------------------------------------
 
@@ -250,26 +256,8 @@ ZvResultCode ZvSatEntityGSSLLayer::CopyTo(ZvSatEntityGSSLLayer* target) const {
 ZV_SAT_PLAIN_ATTRIBUTE_BODY(ZvSatEntityRVOAttribBase, ZvSatEntityAttribBase,
                             kZvSatTagEntityRVOAttribBase, "rvo-attrib")
 
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityRVOColor, ZvSatEntityRVOAttribBase, kZvSatTagEntityRVOColor,
-                      "colour-rvo-attrib")
-
-ZvResultCode ZvSatEntityRVOColor::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityRVOAttribBase::Read(input));
-  ZV_CHECK(input.ReadInt(colourNumber));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityRVOColor::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityRVOAttribBase::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(colourNumber)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityRVOColor::CopyTo(ZvSatEntityRVOColor* target) const {
-  ZV_CHECK(ZvSatEntityRVOAttribBase::CopyTo(target));
-  target->colourNumber = colourNumber;
-  return ZV_OK;
-}
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityRVOColor, ZvSatEntityRVOAttribBase,
+                          kZvSatTagEntityRVOColor, "colour-rvo-attrib", colourNumber)
 
 // ---- "sg" family -----------------------------------------------------------------------------
 
@@ -314,94 +302,22 @@ ZvResultCode ZvSatEntitySGColor::CopyTo(ZvSatEntitySGColor* target) const {
 ZV_SAT_PLAIN_ATTRIBUTE_BODY(ZvSatEntityZVAttribBase, ZvSatEntityAttribBase,
                             kZvSatTagEntityZVAttribBase, "lorandel-attrib")
 
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityZVComment, ZvSatEntityAttribBase, kZvSatTagEntityZVComment,
-                      "comment-lorandel-attrib")
+ZV_SAT_STRING_ATTRIBUTE_BODY(ZvSatEntityZVComment, ZvSatEntityAttribBase,
+                             kZvSatTagEntityZVComment, "comment-lorandel-attrib", comment)
 
-ZvResultCode ZvSatEntityZVComment::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityAttribBase::Read(input));
-  ZV_CHECK(input.ReadString(comment));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityZVComment::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityAttribBase::Write(output));
-  ZV_CHECK(output.WriteString(comment));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityZVComment::CopyTo(ZvSatEntityZVComment* target) const {
-  ZV_CHECK(ZvSatEntityAttribBase::CopyTo(target));
-  ZV_CHECK(CopyString(comment, target->comment));
-  return ZV_OK;
-}
-
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityZVFaceNumber, ZvSatEntityAttribBase,
-                      kZvSatTagEntityZVFaceNumber, "face_number-lorandel-attrib")
-
-ZvResultCode ZvSatEntityZVFaceNumber::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityAttribBase::Read(input));
-  ZV_CHECK(input.ReadInt(faceNumber));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityZVFaceNumber::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityAttribBase::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(faceNumber)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityZVFaceNumber::CopyTo(ZvSatEntityZVFaceNumber* target) const {
-  ZV_CHECK(ZvSatEntityAttribBase::CopyTo(target));
-  target->faceNumber = faceNumber;
-  return ZV_OK;
-}
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityZVFaceNumber, ZvSatEntityAttribBase,
+                          kZvSatTagEntityZVFaceNumber, "face_number-lorandel-attrib", faceNumber)
 
 // ---- "twick" family --------------------------------------------------------------------------
 
 ZV_SAT_PLAIN_ATTRIBUTE_BODY(ZvSatEntityTwickAttribBase, ZvSatEntityAttribBase,
                             kZvSatTagEntityTwickAttribBase, "twick-attrib")
 
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityTwickColor, ZvSatEntityTwickAttribBase,
-                      kZvSatTagEntityTwickColor, "color-twick-attrib")
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityTwickColor, ZvSatEntityTwickAttribBase,
+                          kZvSatTagEntityTwickColor, "color-twick-attrib", colourIndex)
 
-ZvResultCode ZvSatEntityTwickColor::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::Read(input));
-  ZV_CHECK(input.ReadInt(colourIndex));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityTwickColor::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(colourIndex)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityTwickColor::CopyTo(ZvSatEntityTwickColor* target) const {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::CopyTo(target));
-  target->colourIndex = colourIndex;
-  return ZV_OK;
-}
-
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityTwickTrueColor, ZvSatEntityTwickAttribBase,
-                      kZvSatTagEntityTwickTrueColor, "truecolor-twick-attrib")
-
-ZvResultCode ZvSatEntityTwickTrueColor::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::Read(input));
-  ZV_CHECK(input.ReadInt(packedColour));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityTwickTrueColor::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(packedColour)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityTwickTrueColor::CopyTo(ZvSatEntityTwickTrueColor* target) const {
-  ZV_CHECK(ZvSatEntityTwickAttribBase::CopyTo(target));
-  target->packedColour = packedColour;
-  return ZV_OK;
-}
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityTwickTrueColor, ZvSatEntityTwickAttribBase,
+                          kZvSatTagEntityTwickTrueColor, "truecolor-twick-attrib", packedColour)
 
 // ---- "gen" family ----------------------------------------------------------------------------
 
@@ -463,44 +379,10 @@ ZvResultCode ZvSatEntityNameGenAttrib::CopyTo(ZvSatEntityNameGenAttrib* target) 
   return ZV_OK;
 }
 
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityStringGenAttrib, ZvSatEntityNameGenAttrib,
-                      kZvSatTagEntityStringGenAttrib, "string_attrib-name_attrib-gen-attrib")
+ZV_SAT_STRING_ATTRIBUTE_BODY(ZvSatEntityStringGenAttrib, ZvSatEntityNameGenAttrib,
+                             kZvSatTagEntityStringGenAttrib, "string_attrib-name_attrib-gen-attrib",
+                             value)
 
-ZvResultCode ZvSatEntityStringGenAttrib::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::Read(input));
-  ZV_CHECK(input.ReadString(value));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityStringGenAttrib::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::Write(output));
-  ZV_CHECK(output.WriteString(value));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityStringGenAttrib::CopyTo(ZvSatEntityStringGenAttrib* target) const {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::CopyTo(target));
-  ZV_CHECK(CopyString(value, target->value));
-  return ZV_OK;
-}
-
-ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityIntegerGenAttrib, ZvSatEntityNameGenAttrib,
-                      kZvSatTagEntityIntegerGenAttrib, "integer_attrib-name_attrib-gen-attrib")
-
-ZvResultCode ZvSatEntityIntegerGenAttrib::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::Read(input));
-  ZV_CHECK(input.ReadInt(value));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityIntegerGenAttrib::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::Write(output));
-  ZV_CHECK(output.WriteInt(static_cast<int>(value)));
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatEntityIntegerGenAttrib::CopyTo(ZvSatEntityIntegerGenAttrib* target) const {
-  ZV_CHECK(ZvSatEntityNameGenAttrib::CopyTo(target));
-  target->value = value;
-  return ZV_OK;
-}
+ZV_SAT_INT_ATTRIBUTE_BODY(ZvSatEntityIntegerGenAttrib, ZvSatEntityNameGenAttrib,
+                          kZvSatTagEntityIntegerGenAttrib, "integer_attrib-name_attrib-gen-attrib",
+                          value)

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "ZvSatSurfaceRecordTools.h"
 #include "zv/ZvSatStream.h"
 
 namespace {
@@ -116,6 +117,21 @@ ZvResultCode WritePoints(ZvSatAbstractOutput& output, const ZvStdVector<double>&
 ZvResultCode RequireLength(bool consistent, const char* file, unsigned line) {
   ZvResultCode rc = zv_assert2(consistent, file, line, ZV_ASSERT_FAILURE);
   return consistent ? ZV_OK : rc;
+}
+
+// A copy of a block made by its copy constructor; a copy whose lists could not grow is dropped
+// (1002). `copy` stays null on failure.
+template <class Block>
+ZvResultCode CopyBlock(const Block& source, Block*& copy) {
+  copy = nullptr;
+  Block* made = new (std::nothrow) Block(source);
+  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (made->IsOkay() != ZV_OK) {
+    delete made;
+    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  copy = made;
+  return ZV_OK;
 }
 
 }  // namespace
@@ -283,14 +299,7 @@ ZvResultCode ZvSatBSplineCurve::WriteSummary(ZvSatAbstractOutput& output, unsign
 }
 
 ZvResultCode ZvSatBSplineCurve::MakeCopy(ZvSatBSplineCurve*& copy) const {
-  copy = nullptr;
-  ZvSatBSplineCurve* made = new (std::nothrow) ZvSatBSplineCurve(*this);
-  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  if (made->IsOkay() != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  copy = made;
+  ZV_CHECK(CopyBlock(*this, copy));
   return ZV_OK;
 }
 
@@ -400,14 +409,7 @@ ZvResultCode ZvSatBSplineSurface::Write(ZvSatAbstractOutput& output,
 }
 
 ZvResultCode ZvSatBSplineSurface::MakeCopy(ZvSatBSplineSurface*& copy) const {
-  copy = nullptr;
-  ZvSatBSplineSurface* made = new (std::nothrow) ZvSatBSplineSurface(*this);
-  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  if (made->IsOkay() != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  copy = made;
+  ZV_CHECK(CopyBlock(*this, copy));
   return ZV_OK;
 }
 
@@ -443,23 +445,7 @@ ZvResultCode ZvSatDiscontinuityInfo::Write(ZvSatAbstractOutput& output) const {
 
 // ---- Summary surface record --------------------------------------------------------------------
 
-ZvResultCode ZvSatSummaryBSplineSurface::Create(ZvSatSummaryBSplineSurface*& out) const {
-  out = new (std::nothrow) ZvSatSummaryBSplineSurface();
-  if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatSummaryBSplineSurface::MakeCopy(ZvSatSummaryBSplineSurface*& out) const {
-  ZvSatSummaryBSplineSurface* made = new (std::nothrow) ZvSatSummaryBSplineSurface();
-  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZvResultCode rc = CopyTo(made);
-  if (rc != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(rc);
-  }
-  out = made;
-  return ZV_OK;
-}
+ZV_SAT_CREATE_AND_COPY_BODIES(ZvSatSummaryBSplineSurface, ZvSatSummaryBSplineSurface)
 
 ZvResultCode ZvSatSummaryBSplineSurface::CopyTo(ZvSatSummaryBSplineSurface* target) const {
   target->m_uCount = m_uCount;

@@ -7,29 +7,17 @@
 #include "zv/ZvSatStream.h"
 #include "zv/ZvSatSurfaceSubtypes.h"
 
-using zvsatrec::Adopt;
 using zvsatrec::AppendOwned;
 using zvsatrec::CopyWord;
 using zvsatrec::ReadCount;
+using zvsatrec::ReadOwnedCurve;
 using zvsatrec::ReplaceByCopy;
 using zvsatrec::WordIs;
 
 namespace {
 
-ZvResultCode ReadOwnedCurve(ZvSatAbstractInput& input, ZvSatCurveBase*& place) {
-  ZvSatCurveBase* curve = nullptr;
-  ZvResultCode rc = input.ReadCurve(curve);
-  Adopt(place, curve);
-  ZV_CHECK(rc);
-  return ZV_OK;
-}
-
 ZvResultCode ReadOwnedSupport(ZvSatAbstractInput& input, ZvSatBlendSupportBase*& place) {
-  ZvSatBlendSupportBase* support = nullptr;
-  ZvResultCode rc = input.ReadBlendSupport(support);
-  Adopt(place, support);
-  ZV_CHECK(rc);
-  return ZV_OK;
+  return zvsatrec::ReadOwned(input, &ZvSatAbstractInput::ReadBlendSupport, place);
 }
 
 // Which radius holders and whether the cross-section follow the radius form word.

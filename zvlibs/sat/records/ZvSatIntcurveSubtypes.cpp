@@ -4,27 +4,10 @@
 
 #include <new>
 
+#include "ZvSatSurfaceRecordTools.h"
 #include "zv/ZvSatStream.h"
 
-// Create, MakeCopy and the typed lookup, the same for every class of the family.
-#define ZV_SAT_CURVE_SUBTYPE_BODY(Class)                                  \
-  ZvResultCode Class::Create(ZvSatSubtype*& out) const {                  \
-    out = new (std::nothrow) Class();                                     \
-    if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                             \
-    return ZV_OK;                                                         \
-  }                                                                       \
-  ZvResultCode Class::MakeCopy(ZvSatSubtype*& out) const {                \
-    Class* made = new (std::nothrow) Class();                             \
-    if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                            \
-    ZvResultCode rc = CopyTo(made);                                       \
-    if (rc != ZV_OK) {                                                    \
-      delete made;                                                        \
-      ZV_FAIL_WITH(rc);                                                   \
-    }                                                                     \
-    out = made;                                                           \
-    return ZV_OK;                                                         \
-  }                                                                       \
-  const Class* Class::Get(const ZvSatFile&, int) { return nullptr; }
+using zvsatrec::CopyOwned;
 
 namespace {
 
@@ -55,17 +38,6 @@ ZvResultCode CopyBlock(const ZvStdAutoPtr<ZvSatBSplineCurve>& source,
   return ZV_OK;
 }
 
-template <class T>
-ZvResultCode CopyOwned(const T* source, T*& target) {
-  delete target;
-  target = nullptr;
-  if (!source) return ZV_OK;
-  T* copy = nullptr;
-  ZV_CHECK(source->MakeCopy(copy));
-  target = copy;
-  return ZV_OK;
-}
-
 ZvResultCode CopyString(const ZvStdString& source, ZvStdString& target) {
   target = source;
   ZV_CHECK(target.IsOkay());
@@ -90,11 +62,22 @@ bool ExtrasPresent(unsigned int version, unsigned int keelform, unsigned int fro
   return keelform == 0 && version >= from;
 }
 
+// Which of the two surfaces a curve of the intersection family lies on, stored from version 105.
+ZvResultCode ReadSurfaceChoice(ZvSatAbstractInput& input, bool& choice) {
+  if (input.GetVersion() >= 105) ZV_CHECK(input.ReadLogical(choice, "surf2", "surf1"));
+  return ZV_OK;
+}
+
+ZvResultCode WriteSurfaceChoice(ZvSatAbstractOutput& output, bool choice) {
+  if (output.GetVersion() >= 105) ZV_CHECK(output.WriteLogical(choice, "surf2", "surf1"));
+  return ZV_OK;
+}
+
 }  // namespace
 
 // ---- int_cur -----------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeIntcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeIntcur, ZvSatSubtype)
 
 ZvSatSubtypeIntcur::~ZvSatSubtypeIntcur() {
   delete m_surface1;
@@ -225,7 +208,7 @@ ZvResultCode ZvSatSubtypeIntcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- exactcur ----------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeExactcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeExactcur, ZvSatSubtype)
 
 ZvSatSubtypeExactcur::~ZvSatSubtypeExactcur() = default;
 
@@ -249,7 +232,7 @@ ZvResultCode ZvSatSubtypeExactcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- offsetintcur ------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeOffsetIntcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeOffsetIntcur, ZvSatSubtype)
 
 ZvSatSubtypeOffsetIntcur::~ZvSatSubtypeOffsetIntcur() { delete m_baseCurve; }
 
@@ -300,7 +283,7 @@ ZvResultCode ZvSatSubtypeOffsetIntcur::Write(ZvSatAbstractOutput& output) const 
 
 // ---- surfintcur --------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeIntintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeIntintcur, ZvSatSubtype)
 
 ZvSatSubtypeIntintcur::~ZvSatSubtypeIntintcur() = default;
 
@@ -321,7 +304,7 @@ ZvResultCode ZvSatSubtypeIntintcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- blndsprngcur ------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeSpringintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeSpringintcur, ZvSatSubtype)
 
 ZvSatSubtypeSpringintcur::~ZvSatSubtypeSpringintcur() = default;
 
@@ -345,7 +328,7 @@ ZvResultCode ZvSatSubtypeSpringintcur::Write(ZvSatAbstractOutput& output) const 
 
 // ---- parcur and bldcur -------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeParintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeParintcur, ZvSatSubtype)
 
 ZvSatSubtypeParintcur::~ZvSatSubtypeParintcur() = default;
 
@@ -357,18 +340,17 @@ ZvResultCode ZvSatSubtypeParintcur::CopyTo(ZvSatSubtypeParintcur* target) const 
 
 ZvResultCode ZvSatSubtypeParintcur::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatSubtypeIntcur::Read(input));
-  if (input.GetVersion() >= 105) ZV_CHECK(input.ReadLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(ReadSurfaceChoice(input, m_surfaceChoice));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeParintcur::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatSubtypeIntcur::Write(output));
-  if (output.GetVersion() >= 105)
-    ZV_CHECK(output.WriteLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(WriteSurfaceChoice(output, m_surfaceChoice));
   return ZV_OK;
 }
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeBlendintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeBlendintcur, ZvSatSubtype)
 
 ZvSatSubtypeBlendintcur::~ZvSatSubtypeBlendintcur() = default;
 
@@ -380,20 +362,19 @@ ZvResultCode ZvSatSubtypeBlendintcur::CopyTo(ZvSatSubtypeBlendintcur* target) co
 
 ZvResultCode ZvSatSubtypeBlendintcur::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatSubtypeIntcur::Read(input));
-  if (input.GetVersion() >= 105) ZV_CHECK(input.ReadLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(ReadSurfaceChoice(input, m_surfaceChoice));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeBlendintcur::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatSubtypeIntcur::Write(output));
-  if (output.GetVersion() >= 105)
-    ZV_CHECK(output.WriteLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(WriteSurfaceChoice(output, m_surfaceChoice));
   return ZV_OK;
 }
 
 // ---- surfcur -----------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeSurfintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeSurfintcur, ZvSatSubtype)
 
 ZvSatSubtypeSurfintcur::~ZvSatSubtypeSurfintcur() = default;
 
@@ -406,22 +387,21 @@ ZvResultCode ZvSatSubtypeSurfintcur::CopyTo(ZvSatSubtypeSurfintcur* target) cons
 
 ZvResultCode ZvSatSubtypeSurfintcur::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatSubtypeIntcur::Read(input));
-  if (input.GetVersion() >= 105) ZV_CHECK(input.ReadLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(ReadSurfaceChoice(input, m_surfaceChoice));
   if (input.GetVersion() >= 1500) ZV_CHECK(input.ReadLogical(m_secondLogical, "F", "T"));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeSurfintcur::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatSubtypeIntcur::Write(output));
-  if (output.GetVersion() >= 105)
-    ZV_CHECK(output.WriteLogical(m_surfaceChoice, "surf2", "surf1"));
+  ZV_CHECK(WriteSurfaceChoice(output, m_surfaceChoice));
   if (output.GetVersion() >= 1500) ZV_CHECK(output.WriteLogical(m_secondLogical, "F", "T"));
   return ZV_OK;
 }
 
 // ---- offintcur ---------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeOffintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeOffintcur, ZvSatSubtype)
 
 ZvSatSubtypeOffintcur::~ZvSatSubtypeOffintcur() = default;
 
@@ -448,7 +428,7 @@ ZvResultCode ZvSatSubtypeOffintcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- projcur -----------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeProjcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeProjcur, ZvSatSubtype)
 
 ZvSatSubtypeProjcur::~ZvSatSubtypeProjcur() { delete m_curve; }
 
@@ -478,7 +458,7 @@ ZvResultCode ZvSatSubtypeProjcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- lawintcur ---------------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeLawintcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeLawintcur, ZvSatSubtype)
 
 ZvSatSubtypeLawintcur::~ZvSatSubtypeLawintcur() { ZvSatDestroyLawList(m_laws); }
 
@@ -517,7 +497,7 @@ ZvResultCode ZvSatSubtypeLawintcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- offsurfintcur -----------------------------------------------------------------------------
 
-ZV_SAT_CURVE_SUBTYPE_BODY(ZvSatSubtypeOffSurfIntcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeOffSurfIntcur, ZvSatSubtype)
 
 ZvSatSubtypeOffSurfIntcur::~ZvSatSubtypeOffSurfIntcur() { delete m_baseCurve; }
 

@@ -3,8 +3,11 @@
 
 #include <new>
 
+#include "ZvSatSurfaceRecordTools.h"
 #include "zv/ZvSatBSpline.h"
 #include "zv/ZvSatStream.h"
+
+using zvsatrec::CopyOwned;
 
 namespace {
 
@@ -20,13 +23,22 @@ ZvResultCode CheckListCount(int count) {
   return ZV_OK;
 }
 
+// The held object of a wrapper: made on first read, then read in place.
 template <class T>
-ZvResultCode CopyOwned(const T* source, T*& target) {
-  target = nullptr;
-  if (!source) return ZV_OK;
-  T* copy = nullptr;
-  ZV_CHECK(source->MakeCopy(copy));
-  target = copy;
+ZvResultCode ReadHeld(ZvSatAbstractInput& input, T*& held) {
+  if (!held) {
+    held = new (std::nothrow) T();
+    if (!held) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  ZV_CHECK(held->Read(input));
+  return ZV_OK;
+}
+
+// A wrapper with nothing held cannot be written (1001).
+template <class T>
+ZvResultCode WriteHeld(ZvSatAbstractOutput& output, const T* held) {
+  if (!held) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(held->Write(output));
   return ZV_OK;
 }
 
@@ -39,33 +51,15 @@ ZvSatLawData::~ZvSatLawData() {
   delete m_surface;
 }
 
-ZvResultCode ZvSatLawData::Create(ZvSatLawData*& out) const {
-  out = new (std::nothrow) ZvSatLawData();
-  if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatLawData::MakeCopy(ZvSatLawData*& out) const {
-  ZvSatLawData* made = new (std::nothrow) ZvSatLawData();
-  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZvResultCode rc = CopyTo(made);
-  if (rc != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(rc);
-  }
-  out = made;
-  return ZV_OK;
-}
+ZV_SAT_CREATE_AND_COPY_BODIES(ZvSatLawData, ZvSatLawData)
 
 ZvResultCode ZvSatLawData::CopyTo(ZvSatLawData* target) const {
   target->m_kind = m_kind;
   ZV_CHECK(target->m_kind.IsOkay());
   ZV_CHECK(m_transf.CopyTo(&target->m_transf));
-  delete target->m_curve;
   ZV_CHECK(CopyOwned(m_curve, target->m_curve));
   target->m_firstReal = m_firstReal;
   target->m_secondReal = m_secondReal;
-  delete target->m_surface;
   ZV_CHECK(CopyOwned(m_surface, target->m_surface));
   target->m_firstInterval = m_firstInterval;
   target->m_secondInterval = m_secondInterval;
@@ -120,17 +114,12 @@ void ZvSatLawDataWrapper::Destory() {
 }
 
 ZvResultCode ZvSatLawDataWrapper::Read(ZvSatAbstractInput& input) {
-  if (!m_data) {
-    m_data = new (std::nothrow) ZvSatLawData();
-    if (!m_data) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  ZV_CHECK(m_data->Read(input));
+  ZV_CHECK(ReadHeld(input, m_data));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatLawDataWrapper::Write(ZvSatAbstractOutput& output) const {
-  if (!m_data) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(m_data->Write(output));
+  ZV_CHECK(WriteHeld(output, m_data));
   return ZV_OK;
 }
 
@@ -147,23 +136,7 @@ void ZvSatLaw::Clear() {
   }
 }
 
-ZvResultCode ZvSatLaw::Create(ZvSatLaw*& out) const {
-  out = new (std::nothrow) ZvSatLaw();
-  if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  return ZV_OK;
-}
-
-ZvResultCode ZvSatLaw::MakeCopy(ZvSatLaw*& out) const {
-  ZvSatLaw* made = new (std::nothrow) ZvSatLaw();
-  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZvResultCode rc = CopyTo(made);
-  if (rc != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(rc);
-  }
-  out = made;
-  return ZV_OK;
-}
+ZV_SAT_CREATE_AND_COPY_BODIES(ZvSatLaw, ZvSatLaw)
 
 ZvResultCode ZvSatLaw::CopyTo(ZvSatLaw* target) const {
   target->Clear();
@@ -251,17 +224,12 @@ void ZvSatLawWrapper::Destory() {
 }
 
 ZvResultCode ZvSatLawWrapper::Read(ZvSatAbstractInput& input) {
-  if (!m_law) {
-    m_law = new (std::nothrow) ZvSatLaw();
-    if (!m_law) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  ZV_CHECK(m_law->Read(input));
+  ZV_CHECK(ReadHeld(input, m_law));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatLawWrapper::Write(ZvSatAbstractOutput& output) const {
-  if (!m_law) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(m_law->Write(output));
+  ZV_CHECK(WriteHeld(output, m_law));
   return ZV_OK;
 }
 

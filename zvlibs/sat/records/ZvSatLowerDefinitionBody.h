@@ -1,5 +1,5 @@
-// Shared bodies of the definition classes' protocol (creation, copying, casting, lookup). Used
-// by the curve and surface definition sources only.
+// Shared bodies of the record classes' protocol (creation, copying, casting, lookup). Used by
+// the curve and surface definition and the attribute sources only.
 #pragma once
 #include <new>
 
@@ -7,7 +7,9 @@
 #include "zv/ZvSatRecord.h"
 #include "zv/ZvStdAutoPtr.h"
 
-#define ZV_SAT_LOWER_DEFINITION_BODY(Class, Root, Tag, Word)                  \
+// Type, name, creation, copying and casting of a record class. `Root` is the type that Create
+// and MakeCopy hand out, `Base` the class whose casts this one extends.
+#define ZV_SAT_RECORD_PROTOCOL_BODY(Class, Root, Base, Tag, Word)             \
   ZvSatTypeTag Class::GetType() const { return Tag; }                        \
   const char* Class::GetTypeName() const { return Word; }                    \
   ZvResultCode Class::Create(Root*& out) const {                             \
@@ -23,8 +25,11 @@
     return ZV_OK;                                                            \
   }                                                                          \
   bool Class::CanSafelyCastToType(ZvSatTypeTag tag) const {                  \
-    return tag == Tag || Root::CanSafelyCastToType(tag);                     \
-  }                                                                          \
+    return tag == Tag || Base::CanSafelyCastToType(tag);                     \
+  }
+
+#define ZV_SAT_LOWER_DEFINITION_BODY(Class, Root, Tag, Word)                  \
+  ZV_SAT_RECORD_PROTOCOL_BODY(Class, Root, Root, Tag, Word)                  \
   ZvResultCode Class::CopyTo(Class* target) const {                          \
     if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);                            \
     if (target != this) *target = *this;                                     \

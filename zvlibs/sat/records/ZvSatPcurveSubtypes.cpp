@@ -3,30 +3,12 @@
 
 #include <new>
 
+#include "ZvSatSurfaceRecordTools.h"
 #include "zv/ZvSatStream.h"
-
-#define ZV_SAT_PCURVE_SUBTYPE_BODY(Class)                                 \
-  ZvResultCode Class::Create(ZvSatSubtype*& out) const {                  \
-    out = new (std::nothrow) Class();                                     \
-    if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                             \
-    return ZV_OK;                                                         \
-  }                                                                       \
-  ZvResultCode Class::MakeCopy(ZvSatSubtype*& out) const {                \
-    Class* made = new (std::nothrow) Class();                             \
-    if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                            \
-    ZvResultCode rc = CopyTo(made);                                       \
-    if (rc != ZV_OK) {                                                    \
-      delete made;                                                        \
-      ZV_FAIL_WITH(rc);                                                   \
-    }                                                                     \
-    out = made;                                                           \
-    return ZV_OK;                                                         \
-  }                                                                       \
-  const Class* Class::Get(const ZvSatFile&, int) { return nullptr; }
 
 // ---- par_cur_abstract_base ---------------------------------------------------------------------
 
-ZV_SAT_PCURVE_SUBTYPE_BODY(ZvSatSubtypeParcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeParcur, ZvSatSubtype)
 
 ZvSatSubtypeParcur::~ZvSatSubtypeParcur() = default;
 
@@ -38,7 +20,7 @@ ZvResultCode ZvSatSubtypeParcur::Write(ZvSatAbstractOutput&) const { return ZV_O
 
 // ---- exppc -------------------------------------------------------------------------------------
 
-ZV_SAT_PCURVE_SUBTYPE_BODY(ZvSatSubtypeExpParcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeExpParcur, ZvSatSubtype)
 
 ZvSatSubtypeExpParcur::~ZvSatSubtypeExpParcur() { delete m_surface; }
 
@@ -85,7 +67,7 @@ ZvResultCode ZvSatSubtypeExpParcur::Write(ZvSatAbstractOutput& output) const {
 
 // ---- imppc -------------------------------------------------------------------------------------
 
-ZV_SAT_PCURVE_SUBTYPE_BODY(ZvSatSubtypeImpParcur)
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeImpParcur, ZvSatSubtype)
 
 ZvSatSubtypeImpParcur::~ZvSatSubtypeImpParcur() = default;
 

@@ -1,6 +1,6 @@
-// Private helpers of the blend, boundary and spline-surface subtype record classes: the common
-// bodies of creation, copying and typed lookup, owned-member copies, word tests and lists that
-// grow as their items are read.
+// Private helpers of the blend, boundary, curve and spline-surface subtype record classes: the
+// common bodies of creation, copying and typed lookup, owned-member copies and reads, word tests
+// and lists that grow as their items are read.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -12,9 +12,8 @@
 #include "zv/ZvStdString.h"
 #include "zv/ZvStdVector.h"
 
-// Create, MakeCopy (through the class's CopyTo) and the typed lookup of a class that never
-// stands in the record table.
-#define ZV_SAT_RECORD_COMMON_BODIES(Class, Root)                     \
+// Create and MakeCopy (through the class's CopyTo); out is left alone on failure.
+#define ZV_SAT_CREATE_AND_COPY_BODIES(Class, Root)                   \
   ZvResultCode Class::Create(Root*& out) const {                     \
     out = new (std::nothrow) Class();                                \
     if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                        \
@@ -26,7 +25,11 @@
     ZV_CHECK(CopyTo(copy.get()));                                    \
     out = copy.release();                                            \
     return ZV_OK;                                                    \
-  }                                                                  \
+  }
+
+// The above and the typed lookup of a class that never stands in the record table.
+#define ZV_SAT_RECORD_COMMON_BODIES(Class, Root) \
+  ZV_SAT_CREATE_AND_COPY_BODIES(Class, Root)     \
   const Class* Class::Get(const ZvSatFile&, int) { return nullptr; }
 
 // Type tag, type word and the tags a class may be cast to.
@@ -47,25 +50,8 @@ inline bool WordIs(const ZvStdString& word, const char* text) {
   return word.IsOkay() == ZV_OK && word == text;
 }
 
-// Replaces the owned object in `target` by a deep copy of `source` (null stays null). On failure
-// the target keeps what it held.
-template <class T>
-ZvResultCode ReplaceByCopy(const T* source, T*& target) {
-  T* copy = nullptr;
-  if (source) {
-    ZvResultCode rc = source->MakeCopy(copy);
-    if (rc != ZV_OK) {
-      ZV_REPORT(rc);
-      return rc;
-    }
-  }
-  T* old = target;
-  target = copy;
-  delete old;
-  return ZV_OK;
-}
-
-// As above for objects whose MakeCopy answers a pointer of their family root.
+// Replaces the owned object in `target` by a deep copy of `source` (null stays null), for objects
+// whose MakeCopy answers a pointer of their family root. On failure the target keeps what it held.
 template <class T, class Root>
 ZvResultCode ReplaceByRootCopy(const T* source, T*& target) {
   Root* copy = nullptr;
@@ -79,6 +65,25 @@ ZvResultCode ReplaceByRootCopy(const T* source, T*& target) {
   T* old = target;
   target = static_cast<T*>(copy);
   delete old;
+  return ZV_OK;
+}
+
+// As above for objects whose MakeCopy answers their own type.
+template <class T>
+ZvResultCode ReplaceByCopy(const T* source, T*& target) {
+  return ReplaceByRootCopy<T, T>(source, target);
+}
+
+// Frees the owned object in `target` and puts a deep copy of `source` there (null stays null);
+// on failure the target is left null.
+template <class T>
+ZvResultCode CopyOwned(const T* source, T*& target) {
+  delete target;
+  target = nullptr;
+  if (!source) return ZV_OK;
+  T* copy = nullptr;
+  ZV_CHECK(source->MakeCopy(copy));
+  target = copy;
   return ZV_OK;
 }
 
@@ -96,6 +101,28 @@ void Adopt(T*& place, T* object) {
   T* old = place;
   place = object;
   delete old;
+}
+
+// Reads a nested object with the input's reader for its family into its owned place; a partly
+// read one is kept there too.
+template <class T>
+ZvResultCode ReadOwned(ZvSatAbstractInput& input, ZvResultCode (ZvSatAbstractInput::*reader)(T*&),
+                       T*& place) {
+  T* object = nullptr;
+  ZvResultCode rc = (input.*reader)(object);
+  Adopt(place, object);
+  ZV_CHECK(rc);
+  return ZV_OK;
+}
+
+template <class Curve>
+ZvResultCode ReadOwnedCurve(ZvSatAbstractInput& input, Curve*& place) {
+  return ReadOwned(input, &ZvSatAbstractInput::ReadCurve, place);
+}
+
+template <class Surface>
+ZvResultCode ReadOwnedSurface(ZvSatAbstractInput& input, Surface*& place) {
+  return ReadOwned(input, &ZvSatAbstractInput::ReadSurface, place);
 }
 
 // Appends one value; 1002 when the list cannot grow.

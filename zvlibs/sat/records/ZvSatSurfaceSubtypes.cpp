@@ -9,32 +9,67 @@
 
 using zvsatrec::Adopt;
 using zvsatrec::CopyWord;
+using zvsatrec::ReadOwnedCurve;
+using zvsatrec::ReadOwnedSurface;
 using zvsatrec::ReplaceByCopy;
 using zvsatrec::WordIs;
 
 namespace {
 
-// A nested curve or surface read into its owned place; a partly read one is kept there too.
-ZvResultCode ReadOwnedCurve(ZvSatAbstractInput& input, ZvSatCurveBase*& place) {
-  ZvSatCurveBase* curve = nullptr;
-  ZvResultCode rc = input.ReadCurve(curve);
-  Adopt(place, curve);
-  ZV_CHECK(rc);
-  return ZV_OK;
-}
-
-ZvResultCode ReadOwnedSurface(ZvSatAbstractInput& input, ZvSatSurfaceBase*& place) {
-  ZvSatSurfaceBase* surface = nullptr;
-  ZvResultCode rc = input.ReadSurface(surface);
-  Adopt(place, surface);
-  ZV_CHECK(rc);
-  return ZV_OK;
-}
-
 ZvResultCode CopyDiscontinuities(const ZvSatDiscontinuityInfo& source,
                                  ZvSatDiscontinuityInfo& target) {
   target = source;
   ZV_CHECK(target.IsOkay());
+  return ZV_OK;
+}
+
+// The u and v discontinuities, stored from version 300.
+ZvResultCode ReadDiscontinuities(ZvSatAbstractInput& input, ZvSatDiscontinuityInfo& u,
+                                 ZvSatDiscontinuityInfo& v) {
+  if (input.GetVersion() >= 300) {
+    ZV_CHECK(u.Read(input));
+    ZV_CHECK(v.Read(input));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode WriteDiscontinuities(ZvSatAbstractOutput& output, const ZvSatDiscontinuityInfo& u,
+                                  const ZvSatDiscontinuityInfo& v) {
+  if (output.GetVersion() >= 300) {
+    ZV_CHECK(u.Write(output));
+    ZV_CHECK(v.Write(output));
+  }
+  return ZV_OK;
+}
+
+// From version 500 the approximation block; below it the u and v ranges and the
+// discontinuities.
+ZvResultCode ReadApproximationOrRanges(ZvSatAbstractInput& input,
+                                       ZvSatSubtypeSplsur& approximation, ZvSatInterval& uRange,
+                                       ZvSatInterval& vRange, ZvSatDiscontinuityInfo& u,
+                                       ZvSatDiscontinuityInfo& v) {
+  if (input.GetVersion() >= 500) {
+    ZV_CHECK(approximation.Read(input));
+  } else {
+    ZV_CHECK(input.ReadInterval(uRange));
+    ZV_CHECK(input.ReadInterval(vRange));
+    ZV_CHECK(ReadDiscontinuities(input, u, v));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode WriteApproximationOrRanges(ZvSatAbstractOutput& output,
+                                        const ZvSatSubtypeSplsur& approximation,
+                                        const ZvSatInterval& uRange, const ZvSatInterval& vRange,
+                                        const ZvSatDiscontinuityInfo& u,
+                                        const ZvSatDiscontinuityInfo& v) {
+  if (output.GetVersion() >= 500) {
+    ZV_CHECK(approximation.Write(output));
+  } else {
+    ZV_CHECK(output.WriteInterval(uRange));
+    ZV_CHECK(output.WriteInterval(vRange));
+    ZV_CHECK(WriteDiscontinuities(output, u, v));
+  }
   return ZV_OK;
 }
 
@@ -78,10 +113,7 @@ ZvResultCode ZvSatSubtypeSplsur::Read(ZvSatAbstractInput& input) {
     ZV_CHECK(input.ReadEnum(m_uSingularity));
     ZV_CHECK(input.ReadEnum(m_vSingularity));
   }
-  if (version >= 300) {
-    ZV_CHECK(m_uDiscontinuities.Read(input));
-    ZV_CHECK(m_vDiscontinuities.Read(input));
-  }
+  ZV_CHECK(ReadDiscontinuities(input, m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
@@ -112,10 +144,7 @@ ZvResultCode ZvSatSubtypeSplsur::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteEnum(m_vSingularity));
   }
   ZV_CHECK(output.WriteNewLine());
-  if (version >= 300) {
-    ZV_CHECK(m_uDiscontinuities.Write(output));
-    ZV_CHECK(m_vDiscontinuities.Write(output));
-  }
+  ZV_CHECK(WriteDiscontinuities(output, m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
@@ -207,38 +236,20 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeRotsur, ZvSatSubtype)
 ZvSatSubtypeRotsur::~ZvSatSubtypeRotsur() { delete m_profile; }
 
 ZvResultCode ZvSatSubtypeRotsur::Read(ZvSatAbstractInput& input) {
-  unsigned int version = input.GetVersion();
   ZV_CHECK(ReadOwnedCurve(input, m_profile));
   ZV_CHECK(input.ReadPosition(m_axisPoint));
   ZV_CHECK(input.ReadVector(m_axisDirection));
-  if (version >= 500) {
-    ZV_CHECK(m_approximation.Read(input));
-  } else {
-    ZV_CHECK(input.ReadInterval(m_uRange));
-    ZV_CHECK(input.ReadInterval(m_vRange));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Read(input));
-      ZV_CHECK(m_vDiscontinuities.Read(input));
-    }
-  }
+  ZV_CHECK(ReadApproximationOrRanges(input, m_approximation, m_uRange, m_vRange,
+                                     m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeRotsur::Write(ZvSatAbstractOutput& output) const {
-  unsigned int version = output.GetVersion();
   ZV_CHECK(output.WriteCurve(m_profile));
   ZV_CHECK(output.WritePosition(m_axisPoint));
   ZV_CHECK(output.WriteVector(m_axisDirection));
-  if (version >= 500) {
-    ZV_CHECK(m_approximation.Write(output));
-  } else {
-    ZV_CHECK(output.WriteInterval(m_uRange));
-    ZV_CHECK(output.WriteInterval(m_vRange));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Write(output));
-      ZV_CHECK(m_vDiscontinuities.Write(output));
-    }
-  }
+  ZV_CHECK(WriteApproximationOrRanges(output, m_approximation, m_uRange, m_vRange,
+                                      m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
@@ -348,38 +359,20 @@ ZvSatSubtypeSumsur::~ZvSatSubtypeSumsur() {
 }
 
 ZvResultCode ZvSatSubtypeSumsur::Read(ZvSatAbstractInput& input) {
-  unsigned int version = input.GetVersion();
   ZV_CHECK(ReadOwnedCurve(input, m_curve1));
   ZV_CHECK(ReadOwnedCurve(input, m_curve2));
   ZV_CHECK(input.ReadPosition(m_point));
-  if (version >= 500) {
-    ZV_CHECK(m_approximation.Read(input));
-  } else {
-    ZV_CHECK(input.ReadInterval(m_uRange));
-    ZV_CHECK(input.ReadInterval(m_vRange));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Read(input));
-      ZV_CHECK(m_vDiscontinuities.Read(input));
-    }
-  }
+  ZV_CHECK(ReadApproximationOrRanges(input, m_approximation, m_uRange, m_vRange,
+                                     m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeSumsur::Write(ZvSatAbstractOutput& output) const {
-  unsigned int version = output.GetVersion();
   ZV_CHECK(output.WriteCurve(m_curve1));
   ZV_CHECK(output.WriteCurve(m_curve2));
   ZV_CHECK(output.WritePosition(m_point));
-  if (version >= 500) {
-    ZV_CHECK(m_approximation.Write(output));
-  } else {
-    ZV_CHECK(output.WriteInterval(m_uRange));
-    ZV_CHECK(output.WriteInterval(m_vRange));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Write(output));
-      ZV_CHECK(m_vDiscontinuities.Write(output));
-    }
-  }
+  ZV_CHECK(WriteApproximationOrRanges(output, m_approximation, m_uRange, m_vRange,
+                                      m_uDiscontinuities, m_vDiscontinuities));
   return ZV_OK;
 }
 
@@ -416,10 +409,7 @@ ZvResultCode ZvSatSubtypeTapersur::Read(ZvSatAbstractInput& input) {
     ZV_CHECK(input.ReadInterval(m_range1));
     ZV_CHECK(input.ReadInterval(m_range2));
     ZV_CHECK(input.ReadInt(m_taperInt));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Read(input));
-      ZV_CHECK(m_vDiscontinuities.Read(input));
-    }
+    ZV_CHECK(ReadDiscontinuities(input, m_uDiscontinuities, m_vDiscontinuities));
     return ZV_OK;
   }
   ZvSatBSplineCurve* pcurve = nullptr;
@@ -439,10 +429,7 @@ ZvResultCode ZvSatSubtypeTapersur::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteInterval(m_range1));
     ZV_CHECK(output.WriteInterval(m_range2));
     ZV_CHECK(output.WriteInt(m_taperInt));
-    if (version >= 300) {
-      ZV_CHECK(m_uDiscontinuities.Write(output));
-      ZV_CHECK(m_vDiscontinuities.Write(output));
-    }
+    ZV_CHECK(WriteDiscontinuities(output, m_uDiscontinuities, m_vDiscontinuities));
     return ZV_OK;
   }
   ZV_CHECK(ZvSatBSplineCurve::Write(output, 2, m_pcurve));

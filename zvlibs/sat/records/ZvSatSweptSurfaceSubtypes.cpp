@@ -6,39 +6,30 @@
 #include "zv/ZvSatStream.h"
 #include "zv/ZvSatSurfaceSubtypes.h"
 
-using zvsatrec::Adopt;
 using zvsatrec::Append;
 using zvsatrec::AppendOwned;
 using zvsatrec::CopyWord;
 using zvsatrec::ReadCount;
+using zvsatrec::ReadOwnedCurve;
 using zvsatrec::ReplaceByCopy;
 
 namespace {
 
-ZvResultCode ReadOwnedCurve(ZvSatAbstractInput& input, ZvSatCurveBase*& place) {
-  ZvSatCurveBase* curve = nullptr;
-  ZvResultCode rc = input.ReadCurve(curve);
-  Adopt(place, curve);
+// Reads one nested curve or surface with the input's reader for its family onto the end of a
+// list (a partly read one is kept there too).
+template <class T>
+ZvResultCode ReadInto(ZvSatAbstractInput& input, ZvResultCode (ZvSatAbstractInput::*reader)(T*&),
+                      ZvShieldedPointerVector<T>& list) {
+  T* object = nullptr;
+  ZvResultCode rc = (input.*reader)(object);
+  ZV_CHECK(AppendOwned(list, object));
   ZV_CHECK(rc);
   return ZV_OK;
 }
 
-// Reads one nested curve onto the end of a list (a partly read curve is kept there too).
-ZvResultCode ReadCurveInto(ZvSatAbstractInput& input, ZvShieldedPointerVector<ZvSatCurveBase>& list) {
-  ZvSatCurveBase* curve = nullptr;
-  ZvResultCode rc = input.ReadCurve(curve);
-  ZV_CHECK(AppendOwned(list, curve));
-  ZV_CHECK(rc);
-  return ZV_OK;
-}
-
-ZvResultCode ReadSurfaceInto(ZvSatAbstractInput& input,
-                             ZvShieldedPointerVector<ZvSatSurfaceBase>& list) {
-  ZvSatSurfaceBase* surface = nullptr;
-  ZvResultCode rc = input.ReadSurface(surface);
-  ZV_CHECK(AppendOwned(list, surface));
-  ZV_CHECK(rc);
-  return ZV_OK;
+ZvResultCode ReadCurveInto(ZvSatAbstractInput& input,
+                           ZvShieldedPointerVector<ZvSatCurveBase>& list) {
+  return ReadInto(input, &ZvSatAbstractInput::ReadCurve, list);
 }
 
 // Deep copy of a list of owned definitions; the target is emptied first.
@@ -326,7 +317,7 @@ ZvResultCode ZvSatSubtypeSkinsur::Read(ZvSatAbstractInput& input) {
     ZvSatVector vector;
     ZV_CHECK(input.ReadVector(vector));
     ZV_CHECK(Append(m_sectionVectors, vector));
-    ZV_CHECK(ReadSurfaceInto(input, m_sectionSurfaces));
+    ZV_CHECK(ReadInto(input, &ZvSatAbstractInput::ReadSurface, m_sectionSurfaces));
     double sixth = 0.0;
     ZV_CHECK(input.ReadReal(sixth));
     ZV_CHECK(Append(m_sectionReals, sixth));
