@@ -199,6 +199,7 @@ TEST_F(ZvCommonTest, ErrorTextsAreReturnedExactly) {
       {1025, "(Ruvo internal error) Axis inside face"},
       {2004, "Error writing file to disk - Try Removing (ReadOnly) protection in Current Folder"},
       {2021, "Type mismatch in free-formated data"},
+      {2101, "Linear path type not defined by IGES spec" "ification"},
       {2151, "Curve definition error (e.g. n+p+1!=m)"},
       {2158, "Derivative value error (e.g. C'(u)=0.0)"},
       {2171, "Knot multiplicity error (kml > degree)"},

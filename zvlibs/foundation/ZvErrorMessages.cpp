@@ -36,7 +36,8 @@ constexpr ErrorText kErrorTexts[] = {
     {2013, "File ended in parameter section"},
     {2020, "Global section garbled"},
     {2021, "Type mismatch in free-formated data"},
-    {2101, "Linear path type not defined by IGES specification"},
+    // One literal in two pieces: the text is the same as written in one.
+    {2101, "Linear path type not defined by IGES spec" "ification"},
     {2151, "Curve definition error (e.g. n+p+1!=m)"},
     {2152, "Surface definition error"},
     {2153, "Degree limit error (p>MAXDEG)"},
