@@ -20,9 +20,9 @@
 
 #include "ZvBenchSupport.h"
 #include "qk/qkos.h"
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "qk/qkos.h"
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvStdSet.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdSet.h"
 
 namespace zvfuzz {
 

@@ -10,7 +10,7 @@
 #   scripts/fuzz.sh replay FILE...        reruns inputs once (also done by test_fuzz-regressions)
 #
 # Seeds: the real files in ../shared/sat-corpus (when present), the SAT fixtures in
-# tests/data/sat and tests/data/satrecords and the saved fault inputs in tests/data/fuzz.
+# tests/data/sat (with its records/ folder; libFuzzer reads seed folders recursively) and the saved fault inputs in tests/data/fuzz.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
@@ -44,7 +44,6 @@ case $cmd in
     find "$ROOT/tests/data/fuzz" -maxdepth 1 -type f -name '*.sat' \
       -exec cp {} "$BUILD/seeds-fuzz/" \;
     seeds="$ROOT/tests/data/sat $BUILD/seeds-fuzz"
-    [ -d "$ROOT/tests/data/satrecords" ] && seeds="$seeds $ROOT/tests/data/satrecords"
     [ -d "$CORPUS_SEEDS" ] && seeds="$seeds $CORPUS_SEEDS"
     cd "$BUILD"
     # Fork mode keeps fuzzing after a fault; every fault input is kept in artifacts/.

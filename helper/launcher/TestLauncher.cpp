@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "pondrel/SkpProtocol.h"
+#include "SkpProtocol.h"
 
 using namespace pondrel;
 

@@ -1,6 +1,6 @@
 // Objects of our stand-in SketchUp reader: a model held in memory, read
 // from a small fixture file (see FixtureReader.cpp), served through the
-// interfaces of pondrel/SkpSdk.h.
+// interfaces of SkpSdk.h.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SkpRef.h"
-#include "pondrel/SkpSdk.h"
+#include "SkpSdk.h"
 
 namespace standin {
 

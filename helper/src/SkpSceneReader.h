@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "SkpRef.h"
-#include "pondrel/SkpProtocol.h"
-#include "pondrel/SkpSdk.h"
+#include "SkpProtocol.h"
+#include "SkpSdk.h"
 
 namespace pondrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pondrel/SkpProtocol.h"
+#include "SkpProtocol.h"
 
 namespace pondrel::test {
 

@@ -1,4 +1,4 @@
-#include "zv/ZvBlendMap.h"
+#include "ZvBlendMap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "qk/QkMemPool.h"
 #include "qk/qkos.h"
-#include "zv/ZvCommon.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvCommon.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

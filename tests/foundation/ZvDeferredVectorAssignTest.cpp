@@ -1,9 +1,9 @@
-#include "zv/ZvDeferredVectorAssign.h"
+#include "ZvDeferredVectorAssign.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvStdString.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvStdString.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "qk/qkos.h"
-#include "zv/ZvTempLocale.h"
+#include "ZvTempLocale.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -1,10 +1,10 @@
-#include "zv/ZvOptional.h"
+#include "ZvOptional.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvCommon.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvCommon.h"
+#include "ZvStdString.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

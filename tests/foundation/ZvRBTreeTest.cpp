@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvCommon.h"
-#include "zv/ZvRBTree.h"
-#include "zv/ZvStdPair.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvCommon.h"
+#include "ZvRBTree.h"
+#include "ZvStdPair.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "zv/ZvRestoreValue.h"
+#include "ZvRestoreValue.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvCommon.h"
+#include "ZvCommon.h"
 
 namespace {
 

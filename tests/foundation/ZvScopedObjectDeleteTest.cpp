@@ -1,4 +1,4 @@
-#include "zv/ZvScopedObjectDelete.h"
+#include "ZvScopedObjectDelete.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "zv/ZvShieldVector.h"
+#include "ZvShieldVector.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvPopBackGuard.h"
-#include "zv/ZvStdVector.h"
+#include "ZvPopBackGuard.h"
+#include "ZvStdVector.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zv/ZvShieldedPointerVector.h"
+#include "ZvShieldedPointerVector.h"
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
-#include "zv/ZvTestHooks.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zv/ZvSingleList.h"
+#include "ZvSingleList.h"
 
 #include <gtest/gtest.h>
 

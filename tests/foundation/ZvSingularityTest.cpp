@@ -1,9 +1,9 @@
 // Singularity records kept by value in the translator's vectors.
-#include "zv/ZvSingularity.h"
+#include "ZvSingularity.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvStdVector.h"
+#include "ZvStdVector.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvStdAutoPtr.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvCommon.h"
+#include "ZvCommon.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "qk/QkVector3d.h"
 #include "qk/qkos.h"
-#include "zv/ZvCommon.h"
-#include "zv/ZvStdMap.h"
-#include "zv/ZvStdSet.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvCommon.h"
+#include "ZvStdMap.h"
+#include "ZvStdSet.h"
+#include "ZvStdString.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

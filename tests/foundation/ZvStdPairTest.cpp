@@ -1,4 +1,4 @@
-#include "zv/ZvStdPair.h"
+#include "ZvStdPair.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "zv/ZvStdString.h"
+#include "ZvStdString.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "qk/QkMemPool.h"
 #include "qk/qkos.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvStringAccumulator.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvStdString.h"
+#include "ZvStringAccumulator.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

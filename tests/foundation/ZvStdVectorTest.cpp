@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvCommon.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvStdVector.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvCommon.h"
+#include "ZvStdString.h"
+#include "ZvStdVector.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

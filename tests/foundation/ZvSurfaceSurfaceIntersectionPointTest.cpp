@@ -1,11 +1,11 @@
 // Chart points kept by value in the translator's containers.
-#include "zv/ZvSurfaceSurfaceIntersectionPoint.h"
+#include "ZvSurfaceSurfaceIntersectionPoint.h"
 
 #include <gtest/gtest.h>
 
-#include "zv/ZvStdMap.h"
-#include "zv/ZvStdPair.h"
-#include "zv/ZvSwap.h"
+#include "ZvStdMap.h"
+#include "ZvStdPair.h"
+#include "ZvSwap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zv/ZvSwap.h"
+#include "ZvSwap.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvFFD.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvFFD.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "qk/qkos.h"
-#include "zv/ZvFileKinds.h"
+#include "ZvFileKinds.h"
 
 namespace {
 

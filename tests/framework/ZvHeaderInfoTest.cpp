@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "zv/ZvHeaderInfo.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvHeaderInfo.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvIdentifier.h"
-#include "zv/ZvStdAutoPtr.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvIdentifier.h"
+#include "ZvStdAutoPtr.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

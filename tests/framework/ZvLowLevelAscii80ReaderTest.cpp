@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZvLowLevelTestSupport.h"
-#include "zv/ZvLowLevelAscii80Reader.h"
+#include "ZvLowLevelAscii80Reader.h"
 
 using zvtest::MemoryInput;
 using zvtest::Name;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ZvLowLevelTestSupport.h"
-#include "zv/ZvLowLevelAscii.h"
+#include "ZvLowLevelAscii.h"
 
 using zvtest::MemoryInput;
 using zvtest::Name;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ZvLowLevelTestSupport.h"
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvLowLevelAscii80Reader.h"
-#include "zv/ZvLowLevelBinary.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvLowLevelAscii80Reader.h"
+#include "ZvLowLevelBinary.h"
 
 // Readers, sources and sinks own files, blocks and borrowed streams that a memberwise copy
 // would release twice: none of them can be copied.

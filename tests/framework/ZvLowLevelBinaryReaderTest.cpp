@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZvLowLevelTestSupport.h"
-#include "zv/ZvLowLevelBinary.h"
+#include "ZvLowLevelBinary.h"
 
 using zvtest::MemoryInput;
 using zvtest::Name;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvStdString.h"
+#include "ZvTestHooks.h"
 
 namespace zvtest {
 

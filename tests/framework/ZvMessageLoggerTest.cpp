@@ -8,7 +8,7 @@
 
 #include "ZvLowLevelTestSupport.h"
 #include "qk/qkos.h"
-#include "zv/ZvMessageLogger.h"
+#include "ZvMessageLogger.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zv/ZvOptions.h"
+#include "ZvOptions.h"
 
 namespace {
 

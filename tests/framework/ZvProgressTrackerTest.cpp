@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ZvLowLevelTestSupport.h"
-#include "zv/ZvProgressTracker.h"
+#include "ZvProgressTracker.h"
 
 namespace {
 

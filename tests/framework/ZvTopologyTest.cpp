@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvTestHooks.h"
-#include "zv/ZvTopology.h"
+#include "ZvTestHooks.h"
+#include "ZvTopology.h"
 
 namespace {
 

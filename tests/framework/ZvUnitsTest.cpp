@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "zv/ZvStdString.h"
-#include "zv/ZvUnits.h"
+#include "ZvStdString.h"
+#include "ZvUnits.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/ZvSatFuzzEntry.h"
+#include "ZvSatFuzzEntry.h"
 
 namespace {
 

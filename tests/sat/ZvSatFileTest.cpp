@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvProgressTracker.h"
-#include "zv/ZvSatIdentifier.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdSet.h"
+#include "ZvProgressTracker.h"
+#include "ZvSatIdentifier.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdSet.h"
 
 using namespace sattest;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvTestHooks.h"
 
 using namespace sattest;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvSatKeptText.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdSet.h"
+#include "ZvSatKeptText.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdSet.h"
 
 using namespace sattest;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvSatUnknown.h"
+#include "ZvSatUnknown.h"
 
 using namespace sattest;
 

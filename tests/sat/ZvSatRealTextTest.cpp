@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 namespace {
 

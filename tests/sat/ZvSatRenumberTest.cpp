@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdSet.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdSet.h"
 
 using namespace sattest;
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvFactory.h"
-#include "zv/ZvSatFactories.h"
-#include "zv/ZvSatKeptText.h"
-#include "zv/ZvSatUnknown.h"
+#include "ZvFactory.h"
+#include "ZvSatFactories.h"
+#include "ZvSatKeptText.h"
+#include "ZvSatUnknown.h"
 
 using namespace sattest;
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "qk/qkos.h"
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
 
 namespace sattest {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ZvSatTestUtil.h"
-#include "zv/ZvOptions.h"
-#include "zv/ZvSatRecord.h"
-#include "zv/ZvSatUnknown.h"
+#include "ZvOptions.h"
+#include "ZvSatRecord.h"
+#include "ZvSatUnknown.h"
 
 using namespace sattest;
 

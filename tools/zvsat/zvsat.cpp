@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zv/ZvCommon.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatTopologyTree.h"
-#include "zv/ZvStdMap.h"
-#include "zv/ZvStdString.h"
+#include "ZvCommon.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvSatTopologyTree.h"
+#include "ZvStdMap.h"
+#include "ZvStdString.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // that functions make on first use (function-local statics) are registered for destruction at
 // that moment, so at unload they go first, in reverse order of first use, and the blend map
 // last. No thread notifications exist on this platform, so there is nothing to switch off.
-#include "zv/ZvBlendMap.h"
+#include "ZvBlendMap.h"
 
 #include "qk/QkMapPtrToPtr.h"
 

@@ -1,13 +1,13 @@
 // Assertion handlers, the wide-text trace overload and raw allocation.
-#include "zv/ZvCommon.h"
+#include "ZvCommon.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "qk/QkMemPool.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvTestHooks.h"
+#include "ZvStdString.h"
+#include "ZvTestHooks.h"
 
 namespace {
 

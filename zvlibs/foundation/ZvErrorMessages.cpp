@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "zv/ZvCommon.h"
+#include "ZvCommon.h"
 
 namespace {
 

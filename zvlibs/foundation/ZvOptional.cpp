@@ -1,7 +1,7 @@
 // The option instances over the foundation's own value types, compiled once into the library.
-#include "zv/ZvOptional.h"
+#include "ZvOptional.h"
 
-#include "zv/ZvStdString.h"
+#include "ZvStdString.h"
 
 template class ZvOptional<bool>;
 template class ZvOptional<int>;

@@ -1,5 +1,5 @@
 // The translator's byte string and the ordered text-pointer wrapper.
-#include "zv/ZvStdString.h"
+#include "ZvStdString.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The string accumulator's out-of-line members.
-#include "zv/ZvStringAccumulator.h"
+#include "ZvStringAccumulator.h"
 
 ZvStringAccumulator::~ZvStringAccumulator() { ZvFree(m_buffer); }
 

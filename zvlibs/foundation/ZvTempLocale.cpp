@@ -1,5 +1,5 @@
 // Per-thread locale switch and number text.
-#include "zv/ZvTempLocale.h"
+#include "ZvTempLocale.h"
 
 #include <cstdio>
 #include <cstdlib>

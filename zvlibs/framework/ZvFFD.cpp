@@ -1,5 +1,5 @@
 // Free-formatted data.
-#include "zv/ZvFFD.h"
+#include "ZvFFD.h"
 
 #include <cstring>
 #include <new>

@@ -1,5 +1,5 @@
 // File kinds by name, and the 256-colour palette.
-#include "zv/ZvFileKinds.h"
+#include "ZvFileKinds.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Header information, layers and notes.
-#include "zv/ZvHeaderInfo.h"
+#include "ZvHeaderInfo.h"
 
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- ZvLayerInfo -----------------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Record identifiers.
-#include "zv/ZvIdentifier.h"
+#include "ZvIdentifier.h"
 
 #include <cstdio>
 

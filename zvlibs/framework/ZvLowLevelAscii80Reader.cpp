@@ -1,12 +1,12 @@
 // The 80-column record reader and the fixed-width field helpers.
-#include "zv/ZvLowLevelAscii80Reader.h"
+#include "ZvLowLevelAscii80Reader.h"
 
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <system_error>
 
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 

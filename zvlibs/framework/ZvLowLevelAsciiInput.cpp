@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "zv/ZvLowLevelAscii.h"
+#include "ZvLowLevelAscii.h"
 
 namespace {
 

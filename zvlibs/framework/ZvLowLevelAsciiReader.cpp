@@ -5,8 +5,8 @@
 #include <new>
 #include <system_error>
 
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <bit>
 #include <cstring>
 
-#include "zv/ZvLowLevelBinary.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvLowLevelBinary.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- Byte sources ----------------------------------------------------------------------------
 

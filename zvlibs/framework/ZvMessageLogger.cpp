@@ -1,12 +1,12 @@
 // Message loggers and the log file.
-#include "zv/ZvMessageLogger.h"
+#include "ZvMessageLogger.h"
 
 #include <cstdio>
 #include <ctime>
 #include <new>
 
-#include "zv/ZvLowLevelAscii.h"
-#include "zv/ZvTempLocale.h"
+#include "ZvLowLevelAscii.h"
+#include "ZvTempLocale.h"
 
 namespace {
 

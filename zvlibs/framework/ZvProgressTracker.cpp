@@ -1,9 +1,9 @@
 // Progress trackers and the persistent counter.
-#include "zv/ZvProgressTracker.h"
+#include "ZvProgressTracker.h"
 
 #include <cstdio>
 
-#include "zv/ZvLowLevelAscii.h"
+#include "ZvLowLevelAscii.h"
 
 // ---- ZvProgressTrackerInterface --------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Face adjacency: connected components and the manifold test.
-#include "zv/ZvTopology.h"
+#include "ZvTopology.h"
 
 #include <cstdio>
 #include <new>

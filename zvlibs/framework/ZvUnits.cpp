@@ -1,9 +1,9 @@
 // Length units.
-#include "zv/ZvUnits.h"
+#include "ZvUnits.h"
 
 #include <cmath>
 
-#include "zv/ZvStdString.h"
+#include "ZvStdString.h"
 
 namespace {
 

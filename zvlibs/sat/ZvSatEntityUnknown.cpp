@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatStream.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <new>
 
-#include "zv/ZvSatFactories.h"
-#include "zv/ZvSatRegistrations.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatFactories.h"
+#include "ZvSatRegistrations.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- Registrations ---------------------------------------------------------------------------
 // Each family registers one prototype per type word of its record classes, in the order of the

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "zv/ZvProgressTracker.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvProgressTracker.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 

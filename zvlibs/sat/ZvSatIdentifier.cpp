@@ -1,5 +1,5 @@
 // The identity of a SAT record.
-#include "zv/ZvSatIdentifier.h"
+#include "ZvSatIdentifier.h"
 
 #include <new>
 

@@ -7,9 +7,9 @@
 #include <new>
 #include <system_error>
 
-#include "zv/ZvSatFactories.h"
-#include "zv/ZvSatKeptText.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatFactories.h"
+#include "ZvSatKeptText.h"
+#include "ZvSatStream.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "zv/ZvOptions.h"
-#include "zv/ZvSatStream.h"
+#include "ZvOptions.h"
+#include "ZvSatStream.h"
 
 namespace {
 

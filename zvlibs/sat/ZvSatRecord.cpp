@@ -1,12 +1,12 @@
 // The record roots, their common protocol and the renumberer.
 #include <new>
 
-#include "zv/ZvFactory.h"
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatRecord.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatUnknown.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvFactory.h"
+#include "ZvSatFile.h"
+#include "ZvSatRecord.h"
+#include "ZvSatStream.h"
+#include "ZvSatUnknown.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- Renumberer ------------------------------------------------------------------------------
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <new>
 
-#include "zv/ZvSatRecord.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatSubtypeData.h"
-#include "zv/ZvSatUnknown.h"
+#include "ZvSatRecord.h"
+#include "ZvSatStream.h"
+#include "ZvSatSubtypeData.h"
+#include "ZvSatUnknown.h"
 
 // ---- Reading side ----------------------------------------------------------------------------
 

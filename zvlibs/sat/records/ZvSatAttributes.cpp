@@ -1,11 +1,11 @@
 // Attribute records.
-#include "zv/ZvSatAttributes.h"
+#include "ZvSatAttributes.h"
 
 #include <new>
 
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdAutoPtr.h"
 
 #include "ZvSatLowerDefinitionBody.h"
 

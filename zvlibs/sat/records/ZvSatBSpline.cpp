@@ -3,12 +3,12 @@
 // Every count read from a file is checked before anything is sized from it, and lists grow only
 // as their items are read, so a hostile count ends in a result code at the latest when the text
 // runs out.
-#include "zv/ZvSatBSpline.h"
+#include "ZvSatBSpline.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Variable radii, cross-sections, radius holders and blend supports.
-#include "zv/ZvSatBlend.h"
+#include "ZvSatBlend.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvFactory.h"
-#include "zv/ZvSatStream.h"
+#include "ZvFactory.h"
+#include "ZvSatStream.h"
 
 using zvsatrec::Adopt;
 using zvsatrec::ReplaceByCopy;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvSatSurfaceSubtypes.h"
+#include "ZvSatStream.h"
+#include "ZvSatSurfaceSubtypes.h"
 
 using zvsatrec::AppendOwned;
 using zvsatrec::CopyWord;

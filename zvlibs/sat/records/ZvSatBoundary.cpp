@@ -1,10 +1,10 @@
 // Boundary geometries of vertex blends and their holder.
-#include "zv/ZvSatBoundary.h"
+#include "ZvSatBoundary.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 using zvsatrec::Adopt;
 using zvsatrec::ReplaceByCopy;

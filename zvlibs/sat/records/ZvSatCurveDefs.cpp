@@ -1,8 +1,8 @@
 // Curve definitions and the parameter-space curve definition.
-#include "zv/ZvSatCurveDefs.h"
+#include "ZvSatCurveDefs.h"
 
 #include "ZvSatLowerDefinitionBody.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The geometry records: point, surface and curve records and the parameter-space curve.
-#include "zv/ZvSatGeometry.h"
+#include "ZvSatGeometry.h"
 
 #include <new>
 
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- Point -----------------------------------------------------------------------------------
 

@@ -1,11 +1,11 @@
 // Intcurve subtypes: reading, writing and deep copying of the base fields and of the fields of
 // each derived class.
-#include "zv/ZvSatIntcurveSubtypes.h"
+#include "ZvSatIntcurveSubtypes.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 using zvsatrec::CopyOwned;
 

@@ -1,11 +1,11 @@
 // Laws, law data and their holders.
-#include "zv/ZvSatLaw.h"
+#include "ZvSatLaw.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatBSpline.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatBSpline.h"
+#include "ZvSatStream.h"
 
 using zvsatrec::CopyOwned;
 

@@ -3,9 +3,9 @@
 #pragma once
 #include <new>
 
-#include "zv/ZvCommon.h"
-#include "zv/ZvSatRecord.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvCommon.h"
+#include "ZvSatRecord.h"
+#include "ZvStdAutoPtr.h"
 
 // Type, name, creation, copying and casting of a record class. `Root` is the type that Create
 // and MakeCopy hand out, `Base` the class whose casts this one extends.

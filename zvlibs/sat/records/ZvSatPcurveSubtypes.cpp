@@ -1,10 +1,10 @@
 // Parameter-curve subtypes.
-#include "zv/ZvSatPcurveSubtypes.h"
+#include "ZvSatPcurveSubtypes.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 // ---- par_cur_abstract_base ---------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Registration of the attribute records with the entity factory, in the order of its word
 // table.
-#include "zv/ZvSatAttributes.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatAttributes.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterAttributeRecords(ZvFactory<ZvSatEntityBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatEntityAttribBase>("attrib"));

@@ -1,6 +1,6 @@
 // Registration of the blend supports, in the order of the factory's word table.
-#include "zv/ZvSatBlend.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatBlend.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterBlendSupports(ZvFactory<ZvSatBlendSupportBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatBlendSupportSurface>("blendsupsur"));

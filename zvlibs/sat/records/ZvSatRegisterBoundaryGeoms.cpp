@@ -1,6 +1,6 @@
 // Registration of the boundary geometries, in the order of the factory's word table.
-#include "zv/ZvSatBoundary.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatBoundary.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterBoundaryGeoms(ZvFactory<ZvSatBoundaryGeomBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatBoundaryGeomCircle>("circle"));

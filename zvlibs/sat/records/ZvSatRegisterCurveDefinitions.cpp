@@ -1,6 +1,6 @@
 // Registration of the curve definitions with the curve factory, in the order of its word table.
-#include "zv/ZvSatCurveDefs.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatCurveDefs.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterCurveDefinitions(ZvFactory<ZvSatCurveBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatCurveStraight>("straight"));

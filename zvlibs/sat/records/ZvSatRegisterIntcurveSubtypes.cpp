@@ -1,6 +1,6 @@
 // Registration of the intcurve subtypes with the subtype factory, in the order of its word table.
-#include "zv/ZvSatIntcurveSubtypes.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatIntcurveSubtypes.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterIntcurveSubtypes(ZvFactory<ZvSatSubtype>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatSubtypeIntcur>("int_cur"));

@@ -1,6 +1,6 @@
 // Registration of the parameter-curve subtypes with the subtype factory, in table order.
-#include "zv/ZvSatPcurveSubtypes.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatPcurveSubtypes.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterPcurveSubtypes(ZvFactory<ZvSatSubtype>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatSubtypeParcur>("par_cur_abstract_base"));

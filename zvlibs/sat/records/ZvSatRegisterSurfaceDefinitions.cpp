@@ -1,7 +1,7 @@
 // Registration of the surface definitions with the surface factory, in the order of its word
 // table.
-#include "zv/ZvSatRegistrations.h"
-#include "zv/ZvSatSurfaceDefs.h"
+#include "ZvSatRegistrations.h"
+#include "ZvSatSurfaceDefs.h"
 
 ZvResultCode ZvSatRegisterSurfaceDefinitions(ZvFactory<ZvSatSurfaceBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatSurfacePlane>("plane"));

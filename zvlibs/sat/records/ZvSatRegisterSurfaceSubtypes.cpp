@@ -1,6 +1,6 @@
 // Registration of the spline-surface subtypes, in the order of the subtype factory's word table.
-#include "zv/ZvSatRegistrations.h"
-#include "zv/ZvSatSurfaceSubtypes.h"
+#include "ZvSatRegistrations.h"
+#include "ZvSatSurfaceSubtypes.h"
 
 ZvResultCode ZvSatRegisterSurfaceSubtypes(ZvFactory<ZvSatSubtype>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatSubtypeSplsur>("spl_sur"));

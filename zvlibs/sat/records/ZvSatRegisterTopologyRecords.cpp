@@ -1,9 +1,9 @@
 // Registration of the geometric entity base, the transform, the topology records and the
 // geometry records with the entity factory, in the order of its word table.
-#include "zv/ZvSatGeometry.h"
-#include "zv/ZvSatRegistrations.h"
-#include "zv/ZvSatTopology.h"
-#include "zv/ZvSatTransform.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatRegistrations.h"
+#include "ZvSatTopology.h"
+#include "ZvSatTransform.h"
 
 ZvResultCode ZvSatRegisterTopologyRecords(ZvFactory<ZvSatEntityBase>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatGeomEntityBase>("geomentity"));

@@ -1,6 +1,6 @@
 // Registration of the variable-radius forms, in the order of the factory's word table.
-#include "zv/ZvSatBlend.h"
-#include "zv/ZvSatRegistrations.h"
+#include "ZvSatBlend.h"
+#include "ZvSatRegistrations.h"
 
 ZvResultCode ZvSatRegisterVarRadii(ZvFactory<ZvSatVarRadius>& factory) {
   ZV_CHECK(factory.RegisterNew<ZvSatVarRadiusFixedWidth>("fixed_width"));

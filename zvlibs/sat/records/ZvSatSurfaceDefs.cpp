@@ -1,10 +1,10 @@
 // Surface definitions.
-#include "zv/ZvSatSurfaceDefs.h"
+#include "ZvSatSurfaceDefs.h"
 
 #include <cmath>
 
 #include "ZvSatLowerDefinitionBody.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <new>
 
-#include "zv/ZvCommon.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvShieldedPointerVector.h"
-#include "zv/ZvStdAutoPtr.h"
-#include "zv/ZvStdString.h"
-#include "zv/ZvStdVector.h"
+#include "ZvCommon.h"
+#include "ZvSatStream.h"
+#include "ZvShieldedPointerVector.h"
+#include "ZvStdAutoPtr.h"
+#include "ZvStdString.h"
+#include "ZvStdVector.h"
 
 // Create and MakeCopy (through the class's CopyTo); out is left alone on failure.
 #define ZV_SAT_CREATE_AND_COPY_BODIES(Class, Root)                   \

@@ -1,11 +1,11 @@
 // The approximation block, the exact, revolved, offset, ruled, sum and tube surfaces, and the
 // taper and law surfaces.
-#include "zv/ZvSatSurfaceSubtypes.h"
+#include "ZvSatSurfaceSubtypes.h"
 
 #include <new>
 
 #include "ZvSatSurfaceRecordTools.h"
-#include "zv/ZvSatStream.h"
+#include "ZvSatStream.h"
 
 using zvsatrec::Adopt;
 using zvsatrec::CopyWord;

@@ -1,12 +1,12 @@
 // The topology records: geometric entity base, body, lump, wire, shell, face, loop, coedge,
 // edge, vertex and the tolerant forms.
-#include "zv/ZvSatTopology.h"
+#include "ZvSatTopology.h"
 
 #include <new>
 
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 

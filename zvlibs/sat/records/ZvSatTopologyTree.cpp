@@ -1,12 +1,12 @@
 // Walks of body topology: counting and the printed tree.
-#include "zv/ZvSatTopologyTree.h"
+#include "ZvSatTopologyTree.h"
 
 #include <cinttypes>
 
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatGeometry.h"
-#include "zv/ZvSatTopology.h"
-#include "zv/ZvStdVector.h"
+#include "ZvSatFile.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatTopology.h"
+#include "ZvStdVector.h"
 
 void ZvSatTopologyCounts::Add(const ZvSatTopologyCounts& other) {
   bodies += other.bodies;

@@ -1,11 +1,11 @@
 // The matrix and transf data and the "transform" record.
-#include "zv/ZvSatTransform.h"
+#include "ZvSatTransform.h"
 
 #include <new>
 
-#include "zv/ZvSatFile.h"
-#include "zv/ZvSatStream.h"
-#include "zv/ZvStdAutoPtr.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdAutoPtr.h"
 
 // ---- Matrix ----------------------------------------------------------------------------------
 

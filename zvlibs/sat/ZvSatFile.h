@@ -1,0 +1,153 @@
+// A SAT text file held in memory: header, record table and subtype table.
+#pragma once
+#include <cstdint>
+
+#include "ZvCommon.h"
+#include "ZvSatRecord.h"
+#include "ZvSatSubtypeData.h"
+#include "ZvStdMap.h"
+#include "ZvStdPair.h"
+#include "ZvStdSet.h"
+#include "ZvStdAutoPtr.h"
+#include "ZvStdString.h"
+
+class ZvProgressTrackerInterface;
+class ZvSatAbstractInput;
+class ZvSatAbstractOutput;
+
+// The header lines of a SAT file.
+class ZvSatHeader {
+ public:
+  ZvSatHeader() = default;
+  ZvSatHeader(const ZvSatHeader& other);
+  ZvSatHeader& operator=(const ZvSatHeader& other);
+  ~ZvSatHeader() = default;
+
+  ZvResultCode Read(ZvSatAbstractInput& input);
+  ZvResultCode Write(ZvSatAbstractOutput& output) const;
+
+  bool m_keelform = false;
+  int32_t m_version = 0;
+  int32_t m_recordCount = 0;
+  int32_t m_bodyCount = 0;
+  int32_t m_flags = 0;
+  ZvStdString m_product;
+  ZvStdString m_formatVersion;
+  ZvStdString m_date;
+  double m_units = -1.0;
+  double m_resabs = 1e-6;
+  double m_resnor = 1e-10;
+};
+
+// The record table: record index to record, in ascending index order. Owns the records.
+class ZvSatData {
+ public:
+  typedef ZvStdPair<unsigned int, ZvSatEntityBase*> Entry;
+
+  ZvSatData() = default;
+  ~ZvSatData();
+  ZvSatData(const ZvSatData&) = delete;
+  ZvSatData& operator=(const ZvSatData&) = delete;
+
+  // Reads records under the record-count rule (0: up to the end marker or the end of the text).
+  ZvResultCode Read(ZvSatAbstractInput& input, unsigned int count,
+                    ZvProgressTrackerInterface* tracker);
+  ZvResultCode Write(ZvSatAbstractOutput& output) const;
+
+  // Stores the record under the index; a record stored there before is deleted. The table owns
+  // the record once this answers 1000; on failure the caller keeps it.
+  ZvResultCode AddEntity(int index, ZvSatEntityBase* record);
+  // Stores the record under the largest index plus 1 (0 for an empty table).
+  ZvResultCode AddEntity(ZvSatEntityBase* record, int& index);
+  bool EntityPresent(int index) const;
+  // The record under the index; a negative or missing index ends the process.
+  const ZvSatEntityBase* GetEntity(int index) const;
+  ZvSatEntityBase* GetEntity(int index);
+
+  ZvResultCode RenumberData(const ZvSatRenumberer& renumberer);
+  ZvResultCode MoveEntitiesUp(const ZvStdSet<unsigned int>& first);
+  ZvResultCode ReportUnknownEntityTypes() const;
+
+  const Entry* Begin() const;
+  const Entry* End() const;
+  unsigned int GetNumberEntities() const;
+
+ private:
+  typedef ZvStdMap<unsigned int, ZvSatEntityBase*> Map;
+
+  ZvResultCode ReadEntity(ZvSatAbstractInput& input, bool& end);
+  ZvResultCode WriteEntity(ZvSatAbstractOutput& output, unsigned int index,
+                           const ZvSatEntityBase* record) const;
+  ZvResultCode StoreRead(int32_t index, ZvSatEntityBase* record);
+  // Moves the records read into the table, in ascending index order.
+  ZvResultCode StorePending();
+  // Reads the current record again, from its mark, as a record kept whole under its word.
+  ZvResultCode ReadWhole(ZvSatAbstractInput& input, ZvStdAutoPtr<ZvSatEntityBase>& record);
+  ZvResultCode Replace(Map* map, const ZvSatRenumberer& renumberer);
+  ZvResultCode EnsureMap();
+
+  Map* m_map = nullptr;
+  // While reading: index of the record read last (-1 before the first), and the records read,
+  // in the order of the file (whether their indices ascend), stored in the table at the end,
+  // so that a file in any order costs no more than sorting it.
+  struct Pending {
+    uint32_t index;
+    ZvSatEntityBase* record;
+  };
+  int64_t m_lastIndex = -1;
+  bool m_endMarkerSeen = false;
+  Pending* m_pending = nullptr;
+  uint32_t m_pendingCount = 0;
+  uint32_t m_pendingCapacity = 0;
+  bool m_pendingAscending = true;
+  ZvStdString m_word;
+};
+
+// One SAT file.
+class ZvSatFile {
+ public:
+  ZvSatFile() = default;
+  ~ZvSatFile() = default;
+  ZvSatFile(const ZvSatFile&) = delete;
+  ZvSatFile& operator=(const ZvSatFile&) = delete;
+
+  ZvResultCode Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker);
+  // Writes the header, every record and the end marker.
+  ZvResultCode Write(ZvSatAbstractOutput& output) const;
+  // Prints the type words of unknown records, then those of unknown subtypes.
+  ZvResultCode ReportUnknownEntityTypes() const;
+
+  bool EntityPresent(int index) const { return m_data.EntityPresent(index); }
+  const ZvSatEntityBase* GetEntity(int index) const { return m_data.GetEntity(index); }
+  ZvSatEntityBase* GetEntity(int index) { return m_data.GetEntity(index); }
+  ZvResultCode AddEntity(ZvSatEntityBase* record, int& index) {
+    return m_data.AddEntity(record, index);
+  }
+  ZvResultCode AddEntity(int index, ZvSatEntityBase* record) {
+    return m_data.AddEntity(index, record);
+  }
+  ZvResultCode AddSubtype(ZvSatSubtype* subtype, unsigned int& number) {
+    return m_subtypes.AddSubtype(subtype, number);
+  }
+  ZvResultCode RenumberData(const ZvSatRenumberer& renumberer) {
+    return m_data.RenumberData(renumberer);
+  }
+  ZvResultCode MoveEntitiesUp(const ZvStdSet<unsigned int>& first) {
+    return m_data.MoveEntitiesUp(first);
+  }
+
+  unsigned int GetVersion() const { return static_cast<unsigned int>(m_header.m_version); }
+  double GetTolerance3d() const { return m_header.m_resabs; }
+  const ZvSatHeader& GetHeader() const { return m_header; }
+  ZvSatHeader& GetHeader() { return m_header; }
+  const ZvSatSubtypeData& GetSubtypes() const { return m_subtypes; }
+  const ZvSatData::Entry* BeginData() const { return m_data.Begin(); }
+  const ZvSatData::Entry* EndData() const { return m_data.End(); }
+  unsigned int GetNumberEntities() const { return m_data.GetNumberEntities(); }
+
+ private:
+  // Destroyed in reverse order: records first, then subtypes, then the header.
+  ZvSatHeader m_header;
+  ZvSatSubtypeData m_subtypes;
+  ZvSatData m_data;
+};

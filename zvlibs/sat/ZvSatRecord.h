@@ -1,0 +1,123 @@
+// The common protocol of SAT record classes: the entity and subtype roots, the roots of the
+// nested-definition families, and the index map through which entities renumber their pointers.
+#pragma once
+#include <cstdint>
+
+#include "ZvCommon.h"
+#include "ZvSatTypeTag.h"
+#include "ZvStdMap.h"
+
+class ZvSatAbstractInput;
+class ZvSatAbstractOutput;
+class ZvSatFile;
+template <class T>
+class ZvFactory;
+
+// Map from old to new record index.
+class ZvSatRenumberer {
+ public:
+  ZvSatRenumberer() = default;
+  ~ZvSatRenumberer() = default;
+  ZvSatRenumberer(const ZvSatRenumberer&) = delete;
+  ZvSatRenumberer& operator=(const ZvSatRenumberer&) = delete;
+
+  // Maps the old index to the new one, replacing an earlier mapping; 1005 for a negative index.
+  ZvResultCode EstablishMap(int oldIndex, int newIndex);
+  bool MappingPresent(int oldIndex) const;
+  // 1001 when the old index is not mapped (the out value is then unchanged).
+  ZvResultCode LookupMapping(int oldIndex, int& newIndex) const;
+  // Replaces a record index by its new index in place; negative indices stay; an unmapped
+  // index gives 1001 and stays.
+  ZvResultCode Renumber(int& index) const;
+
+ private:
+  ZvStdMap<int32_t, int32_t> m_map;
+};
+
+// Root of every entity record: the attribute pointer and, from version 700, the history number.
+class ZvSatEntityBase {
+ public:
+  ZvSatEntityBase() = default;
+  ZvSatEntityBase(const ZvSatEntityBase&) = default;
+  ZvSatEntityBase& operator=(const ZvSatEntityBase&) = default;
+  virtual ~ZvSatEntityBase() = default;
+
+  virtual ZvSatTypeTag GetType() const { return kZvSatTagEntityBase; }
+  virtual const char* GetTypeName() const { return "entity"; }
+  virtual ZvResultCode Create(ZvSatEntityBase*& out) const;
+  virtual ZvResultCode MakeCopy(ZvSatEntityBase*& out) const;
+  virtual bool CanSafelyCastToType(ZvSatTypeTag tag) const { return tag == kZvSatTagEntityBase; }
+  virtual ZvResultCode Read(ZvSatAbstractInput& input);
+  virtual ZvResultCode Write(ZvSatAbstractOutput& output) const;
+  virtual ZvResultCode RenumberSatPointers(const ZvSatRenumberer& renumberer);
+
+  ZvResultCode CopyTo(ZvSatEntityBase* target) const;
+  static const ZvSatEntityBase* Get(const ZvSatFile& file, int index);
+  static ZvResultCode BuildObjectFactory(ZvFactory<ZvSatEntityBase>& factory);
+
+  int32_t GetAttributePointer() const { return m_attribute; }
+  void SetAttributePointer(int32_t index) { m_attribute = index; }
+  int32_t GetHistoryNumber() const { return m_history; }
+  void SetHistoryNumber(int32_t number) { m_history = number; }
+
+ protected:
+  int32_t m_attribute = -1;
+  int32_t m_history = -1;
+};
+
+// The record stored under an index, seen through an unknown record as its inner record, when
+// it answers true to the tag; else null. The typed `Get` of every entity class uses it.
+const ZvSatEntityBase* ZvSatLookupEntity(const ZvSatFile& file, int index, ZvSatTypeTag tag);
+
+// Root of every subtype: no fields.
+class ZvSatSubtype {
+ public:
+  ZvSatSubtype() = default;
+  ZvSatSubtype(const ZvSatSubtype&) = default;
+  ZvSatSubtype& operator=(const ZvSatSubtype&) = default;
+  virtual ~ZvSatSubtype() = default;
+
+  virtual ZvSatTypeTag GetType() const { return kZvSatTagSubtype; }
+  virtual const char* GetTypeName() const { return "internal_subtype_base"; }
+  virtual ZvResultCode Create(ZvSatSubtype*& out) const;
+  virtual ZvResultCode MakeCopy(ZvSatSubtype*& out) const;
+  virtual bool CanSafelyCastToType(ZvSatTypeTag tag) const { return tag == kZvSatTagSubtype; }
+  virtual ZvResultCode Read(ZvSatAbstractInput& input);
+  virtual ZvResultCode Write(ZvSatAbstractOutput& output) const;
+
+  ZvResultCode CopyTo(ZvSatSubtype* target) const;
+  // Subtypes are not records of the table: always null.
+  static const ZvSatSubtype* Get(const ZvSatFile& file, int index);
+  static ZvResultCode BuildObjectFactory(ZvFactory<ZvSatSubtype>& factory);
+};
+
+// Roots of the nested-definition families that the input's factories create by type word.
+// Each holds the common protocol; the concrete classes and the roots' own fields belong to the
+// record-class families.
+#define ZV_SAT_DEFINITION_ROOT(Class, Tag, Word)                                              \
+  class Class {                                                                               \
+   public:                                                                                    \
+    Class() = default;                                                                        \
+    Class(const Class&) = default;                                                            \
+    Class& operator=(const Class&) = default;                                                 \
+    virtual ~Class() = default;                                                               \
+    virtual ZvSatTypeTag GetType() const { return Tag; }                                      \
+    virtual const char* GetTypeName() const { return Word; }                                  \
+    virtual ZvResultCode Create(Class*& out) const;                                           \
+    virtual ZvResultCode MakeCopy(Class*& out) const;                                         \
+    virtual bool CanSafelyCastToType(ZvSatTypeTag tag) const { return tag == Tag; }           \
+    virtual ZvResultCode Read(ZvSatAbstractInput& input);                                     \
+    virtual ZvResultCode Write(ZvSatAbstractOutput& output) const;                            \
+    ZvResultCode CopyTo(Class* target) const;                                                 \
+    static const Class* Get(const ZvSatFile& file, int index);                                \
+    static ZvResultCode BuildObjectFactory(ZvFactory<Class>& factory);                        \
+  }
+
+ZV_SAT_DEFINITION_ROOT(ZvSatCurveBase, kZvSatTagCurveBase, "lower-curve-base");
+ZV_SAT_DEFINITION_ROOT(ZvSatPcurveBase, kZvSatTagPcurveBase, "lower-pcurve");
+ZV_SAT_DEFINITION_ROOT(ZvSatSurfaceBase, kZvSatTagSurfaceBase, "lower-surface-base");
+ZV_SAT_DEFINITION_ROOT(ZvSatBlendSupportBase, kZvSatTagBlendSupportBase, "zv-blendsup");
+ZV_SAT_DEFINITION_ROOT(ZvSatBoundaryGeomBase, kZvSatTagBoundaryGeomBase, "boundary_geom");
+ZV_SAT_DEFINITION_ROOT(ZvSatVarRadius, kZvSatTagVarRadius, "var_radius");
+
+#undef ZV_SAT_DEFINITION_ROOT
