@@ -1,0 +1,52 @@
+// The command table of the zvsat driver. Each command family lives in a source file of its own
+// and is listed once in the table of zvsat.cpp; the driver parses the command line against the
+// command's row (file count, accepted options) before the command runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ZvCommon.h"
+
+class ZvSatFile;
+
+// One option a command accepts: "--tree" (a flag) or "--version" (takes the next word).
+struct ZvsatOption {
+  const char* name;
+  const char* value;  // the value's placeholder in the help text, or null for a flag
+  const char* help;
+};
+
+// The command line after parsing: the file names in order, and the options given (the last
+// value wins when an option is repeated). Options may stand before, between or after files.
+struct ZvsatArgs {
+  std::vector<std::string> files;
+  std::vector<std::pair<std::string, std::string>> options;
+
+  bool Has(const char* option) const;
+  // The value of an option that takes one, or null when it was not given.
+  const char* Value(const char* option) const;
+};
+
+struct ZvsatCommand {
+  const char* name;
+  const char* files;    // the file operands as the usage line shows them
+  int minFiles;
+  int maxFiles;
+  const char* summary;  // one line for the help text
+  std::vector<ZvsatOption> options;
+  // Checks option values before anything is read; returns false after printing the reason.
+  bool (*check)(const ZvsatArgs& args);
+  // Runs the command: 0 on success, 1 on a failure it reported.
+  int (*run)(const ZvsatArgs& args);
+};
+
+// The command families (one source file each).
+ZvsatCommand ZvsatInfoCommand();
+ZvsatCommand ZvsatRoundtripCommand();
+
+// Prints "zvsat: WHAT PATH failed: result CODE: TEXT" to stderr and returns 1.
+int ZvsatFailure(const char* what, const char* path, ZvResultCode code);
+
+// Reads a SAT file into `file`.
+ZvResultCode ZvsatReadSatFile(const char* path, ZvSatFile& file);
