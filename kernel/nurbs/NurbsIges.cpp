@@ -15,13 +15,17 @@ void SectorKnots(int m, double a, double b, double* U);
 
 namespace {
 
-// Poles from Euclidean points and weights; equal weights give polynomial poles.
-bool PolesFrom(const point* P, const double* W, int64_t count, bool allEqual, cpoint* out) {
-  for (int64_t i = 0; i < count; ++i) {
+bool FinitePoints(const point* P, int64_t count) {
+  if (!P) return Fail(kCorrupt), false;
+  for (int64_t i = 0; i < count; ++i)
     if (!FiniteP(P[i])) return Fail(kCorrupt), false;
-    out[i] = cpoint{P[i].x, P[i].y, P[i].z, allEqual ? GX_NO_WEIGHT : W[i]};
-  }
   return true;
+}
+
+// Poles from Euclidean points and weights; equal weights give polynomial poles.
+void PolesFrom(const point* P, const double* W, int64_t count, bool allEqual, cpoint* out) {
+  for (int64_t i = 0; i < count; ++i)
+    out[i] = cpoint{P[i].x, P[i].y, P[i].z, allEqual ? GX_NO_WEIGHT : W[i]};
 }
 
 bool CheckWeights(const double* W, int64_t count, bool& allEqual) {
@@ -319,12 +323,12 @@ short N_igs126(int32_t K, int16_t M, const double* T, const double* W, const poi
   const int32_t count = K + M + 2;
   bool equal;
   if (!CheckKnots(T, count, M, kCurveDef) || !CheckWeights(W, int64_t(K) + 1, equal) ||
-      !EntityRange(V0, V1, T, count, M))
+      !FinitePoints(P, int64_t(K) + 1) || !EntityRange(V0, V1, T, count, M))
     return 1;
   TempStack tmp;
   Curve data;
-  if (!MakeCurve(data, K, M, tmp.get()) || !PolesFrom(P, W, int64_t(K) + 1, equal, data.P))
-    return 1;
+  if (!MakeCurve(data, K, M, tmp.get())) return 1;
+  PolesFrom(P, W, int64_t(K) + 1, equal, data.P);
   std::memcpy(data.U, T, sizeof(double) * size_t(count));
   data.rational = !equal;
   data.is3d = true;
@@ -349,15 +353,15 @@ short N_igs128(int32_t K1, int32_t K2, int16_t M1, int16_t M2, const double* ukn
   for (int32_t i = 0; i <= K1; ++i) {
     if (!W[i] || !P[i]) return Fail(kCorrupt);
     bool rowEqual;
-    if (!CheckWeights(W[i], int64_t(K2) + 1, rowEqual)) return 1;
+    if (!CheckWeights(W[i], int64_t(K2) + 1, rowEqual) || !FinitePoints(P[i], int64_t(K2) + 1))
+      return 1;
     equal = equal && rowEqual && W[i][0] == W[0][0];
   }
   if (!EntityRange(U0, U1, uknots, cu, M1) || !EntityRange(V0, V1, vknots, cv, M2)) return 1;
   TempStack tmp;
   Surface data;
   if (!MakeSurface(data, K1, K2, M1, M2, tmp.get())) return 1;
-  for (int32_t i = 0; i <= K1; ++i)
-    if (!PolesFrom(P[i], W[i], int64_t(K2) + 1, equal, data.P[i])) return 1;
+  for (int32_t i = 0; i <= K1; ++i) PolesFrom(P[i], W[i], int64_t(K2) + 1, equal, data.P[i]);
   std::memcpy(data.U, uknots, sizeof(double) * size_t(cu));
   std::memcpy(data.V, vknots, sizeof(double) * size_t(cv));
   data.rational = !equal;

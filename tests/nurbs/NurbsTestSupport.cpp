@@ -71,6 +71,18 @@ point OwnEval(const curve* c, double t) {
   return point{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
 }
 
+point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>& P,
+                  const std::vector<double>& W, double t) {
+  std::vector<std::vector<double>> Pw;
+  for (size_t i = 0; i < P.size(); ++i) {
+    const double w = W.empty() ? 1.0 : W[i];
+    Pw.push_back({w * P[i].x, w * P[i].y, w * P[i].z, w});
+  }
+  std::vector<double> h;
+  DeBoor(p, U.data(), int32_t(P.size()) - 1, Pw, t, h);
+  return point{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+}
+
 point OwnEvalSurface(const surface* s, double u, double v) {
   std::vector<std::vector<double>> column;
   for (int32_t i = 0; i <= s->n; ++i) {

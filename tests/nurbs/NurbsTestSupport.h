@@ -28,6 +28,11 @@ inline point Pt(double x, double y, double z = 0) { return point{x, y, z}; }
 inline double Dist(const point& a, const point& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
+inline point EuclidOf(const cpoint& c) {
+  point p;
+  A_euclid(&c, &p);
+  return p;
+}
 inline double Len(const point& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 
 // True when the pending error has the type (and, when given, the label).
@@ -53,6 +58,9 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
 // chosen from above (the last span at the end).
 point OwnEval(const curve* c, double t);
 point OwnEvalSurface(const surface* s, double u, double v);
+// The same over raw data (any valid knot vector, clamped or not; the domain U[p] .. U[n + 1]).
+point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>& P,
+                  const std::vector<double>& W, double t);
 
 // Knots non-decreasing, clamped ends, n + p + 1 the last index, weights positive.
 ::testing::AssertionResult ValidRecord(const curve* c);
