@@ -7,9 +7,6 @@ using namespace gx;
 
 namespace gx {
 
-// The sector count of a sweep in degrees (1 up to 90 + 1e-9, 2 up to 180 + 1e-9, 3 up to
-// 270 + 1e-9, else 4); a sweep within 1e-9 above 360 becomes 360. False (type 6) for a sweep not
-// above 0 or above 360 + 1e-9.
 bool Sectors(double& sweep, int& m) {
   if (!Finite(sweep)) return Fail(kCorrupt), false;
   if (!(sweep > 0) || sweep > 360.0 + kSweepSlack) return Fail(kParameter), false;
@@ -18,7 +15,6 @@ bool Sectors(double& sweep, int& m) {
   return true;
 }
 
-// The knots 0, 0, 0, i/m twice for i = 1 .. m - 1, 1, 1, 1, mapped onto [a, b].
 void SectorKnots(int m, double a, double b, double* U) {
   int k = 0;
   for (int i = 0; i < 3; ++i) U[k++] = a;

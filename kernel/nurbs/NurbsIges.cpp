@@ -8,11 +8,6 @@
 
 using namespace gx;
 
-namespace gx {
-bool Sectors(double& sweep, int& m);
-void SectorKnots(int m, double a, double b, double* U);
-}  // namespace gx
-
 namespace {
 
 bool FinitePoints(const point* P, int64_t count) {

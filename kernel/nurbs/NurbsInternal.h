@@ -249,6 +249,15 @@ void EvalSurface(const Surface& s, double u, double v, int us, int vs, point& ou
 bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du, int dv,
                    point** out, stacks* tmp);
 
+// ---- Arcs (NurbsArcs.cpp) ---------------------------------------------------------------------
+
+// The sector count of a sweep in degrees (1 up to 90 + 1e-9, 2 up to 180 + 1e-9, 3 up to
+// 270 + 1e-9, else 4); a sweep within 1e-9 above 360 becomes 360. False (type 6) for a sweep not
+// above 0 or above 360 + 1e-9.
+bool Sectors(double& sweep, int& m);
+// The knots 0, 0, 0, i/m twice for i = 1 .. m - 1, 1, 1, 1, mapped onto [a, b].
+void SectorKnots(int m, double a, double b, double* U);
+
 // ---- Knot editing (NurbsKnots.cpp) ------------------------------------------------------------
 
 // Inserts t into the knot vector until it occurs at least `mult` times (no more than p + 1).

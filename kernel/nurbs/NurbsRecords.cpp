@@ -268,31 +268,19 @@ extern "C" {
 
 short U_inicur(curve* c) {
   if (!c) return 1;
-  c->n = -1;
-  c->p = 0;
-  c->U = nullptr;
-  c->P = nullptr;
-  c->stk = nullptr;
+  *c = curve{-1, 0, nullptr, nullptr, nullptr};
   return 0;
 }
 
 short U_inisur(surface* s) {
   if (!s) return 1;
-  s->n = s->m = -1;
-  s->p = s->q = 0;
-  s->U = s->V = nullptr;
-  s->P = nullptr;
-  s->stk = nullptr;
+  *s = surface{-1, -1, 0, 0, nullptr, nullptr, nullptr, nullptr};
   return 0;
 }
 
 short U_inicfn(cfunction* f) {
   if (!f) return 1;
-  f->n = -1;
-  f->p = 0;
-  f->U = nullptr;
-  f->c = nullptr;
-  f->stk = nullptr;
+  *f = cfunction{-1, 0, nullptr, nullptr, nullptr};
   return 0;
 }
 
@@ -504,22 +492,16 @@ short U_swapuv(surface* sf, stacks* s) {
   Routine r("U_SWAPUV");
   Surface in;
   if (!ReadSurface(sf, in)) return 1;
-  stacks* target = sf->stk ? sf->stk : s;
+  // The transposed net on a stack of the library's own; the record's arrays are replaced only
+  // when it is complete.
+  TempStack tmp;
   Surface out;
-  if (!MakeSurface(out, in.m, in.n, in.q, in.p, target)) return 1;
-  std::memcpy(out.U, in.V, sizeof(double) * (size_t(in.m) + in.q + 2));
-  std::memcpy(out.V, in.U, sizeof(double) * (size_t(in.n) + in.p + 2));
+  if (!MakeSurface(out, in.m, in.n, in.q, in.p, tmp.get())) return 1;
+  out.U = in.V;
+  out.V = in.U;
   for (int32_t i = 0; i <= in.n; ++i)
     for (int32_t j = 0; j <= in.m; ++j) out.P[j][i] = in.P[i][j];
-  sf->n = out.n;
-  sf->m = out.m;
-  sf->p = static_cast<int16_t>(out.p);
-  sf->q = static_cast<int16_t>(out.q);
-  sf->U = out.U;
-  sf->V = out.V;
-  sf->P = out.P;
-  sf->stk = target;
-  return 0;
+  return StoreSurface(out, sf, sf->stk ? sf->stk : s) ? 0 : 1;
 }
 
 }  // extern "C"

@@ -129,31 +129,35 @@ std::vector<Case> Cases() {
   };
 }
 
+// The inputs and fresh outputs of one run, on a stack of its own.
+struct OneRun {
+  Stack s;
+  Inputs in;
+  curve* c;
+  surface* f;
+  rmatrix m;
+  OneRun() : in(Build(s())), c(S_getcus(s())), f(S_getsus(s())) { M_inirma(&m); }
+  short operator()(const Case& k) { return k.run(in, s(), c, f, &m); }
+};
+
 TEST(NurbsAllocation, EveryAllocationFailureIsType9) {
   for (const Case& k : Cases()) {
     SCOPED_TRACE(k.name);
     int64_t needed;
     {
-      Stack s;
-      Inputs in = Build(s());
-      curve* c = S_getcus(s());
-      surface* f = S_getsus(s());
-      rmatrix m;
-      M_inirma(&m);
+      OneRun run;
       const int64_t before = S_allocs();
-      ASSERT_EQ(k.run(in, s(), c, f, &m), 0) << E_errtyp() << " " << E_errlab();
+      ASSERT_EQ(run(k), 0) << E_errtyp() << " " << E_errlab();
       needed = S_allocs() - before;
       ASSERT_GT(needed, 0);
     }
     for (int64_t n = 1; n <= needed; ++n) {
-      Stack s;
-      Inputs in = Build(s());
-      curve* c = S_getcus(s());
-      surface* f = S_getsus(s());
-      rmatrix m;
-      M_inirma(&m);
+      OneRun run;
+      curve* c = run.c;
+      surface* f = run.f;
+      rmatrix& m = run.m;
       S_failnt(n);
-      const short status = k.run(in, s(), c, f, &m);
+      const short status = run(k);
       S_failnt(0);
       EXPECT_NE(status, 0) << "allocation " << n << " of " << needed;
       EXPECT_TRUE(ErrorIs(9)) << "allocation " << n;

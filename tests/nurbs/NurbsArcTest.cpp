@@ -176,30 +176,27 @@ TEST(NurbsArcs, ConicArcsFromEndTangents) {
   const point on = Pt(2 * std::cos(3 * M_PI / 4), std::sin(3 * M_PI / 4), 0);
   ASSERT_EQ(N_conarc(&e0, &g0, &e2, &g2, &on, arc, s()), 0) << E_errtyp();
   EXPECT_EQ(arc->n, 4);
-  ASSERT_TRUE(ValidRecord(arc));
-  for (int i = 0; i <= 400; ++i) {
-    const point p = At(arc, i / 400.0);
-    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-13);
-  }
+  auto onEllipse = [&] {  // x^2 / 4 + y^2 = 1
+    ASSERT_TRUE(ValidRecord(arc));
+    for (int i = 0; i <= 400; ++i) {
+      const point p = At(arc, i / 400.0);
+      EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-13);
+    }
+  };
+  onEllipse();
   const double e = 300 * M_PI / 180, o = 150 * M_PI / 180;
   const point e3 = Pt(2 * std::cos(e), std::sin(e)), g3 = Pt(-2 * std::sin(e), std::cos(e));
   const point on3 = Pt(2 * std::cos(o), std::sin(o));
   ASSERT_EQ(N_conarc(&e0, &g0, &e3, &g3, &on3, arc, s()), 0) << E_errtyp();
   EXPECT_EQ(arc->n, 8);
-  ASSERT_TRUE(ValidRecord(arc));
-  for (int i = 0; i <= 400; ++i) {
-    const point p = At(arc, i / 400.0);
-    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-13);
-  }
+  onEllipse();
   // A half ellipse: parallel tangents (a point at infinity), two segments.
   const point f2 = Pt(-2, 0), k2 = Pt(0, -1), top = Pt(0, 1);
   ASSERT_EQ(N_conarc(&e0, &g0, &f2, &k2, &top, arc, s()), 0) << E_errtyp();
   EXPECT_EQ(arc->n, 4);
-  for (int i = 0; i <= 200; ++i) {
-    const point p = At(arc, i / 200.0);
-    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-13);
-    EXPECT_GE(p.y, -1e-15);
-  }
+  onEllipse();
+  EXPECT_GE(At(arc, 0.25).y, 0.0);  // the upper half
+  EXPECT_GE(At(arc, 0.75).y, 0.0);
   // No conic through a point outside the tangent triangle.
   const point outside = Pt(5, 5);
   EXPECT_NE(N_conarc(&p0, &d0, &p2, &d2, &outside, arc, s()), 0);

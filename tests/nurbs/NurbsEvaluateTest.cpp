@@ -9,17 +9,9 @@ using namespace nurbstest;
 
 namespace {
 
-// A rational 3-D cubic with a double and a triple inner knot.
-curve* Wavy(stacks* s) {
-  return BuildCurve(s, 3, {0, 0, 0, 0, 0.5, 1, 1, 1.75, 1.75, 1.75, 3, 3, 3, 3},
-                    {Pt(0, 0, 0), Pt(1, 2, 0.5), Pt(2, -1, 1), Pt(3, 3, 0), Pt(4, 0, -1),
-                     Pt(5, 1, 2), Pt(6, -2, 1), Pt(7, 0, 0), Pt(8, 1, 1), Pt(9, 0, 3)},
-                    {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
-}
-
 TEST(NurbsEvaluate, CurveAgreesWithOwnEvaluation) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr) << E_errtyp();
   ASSERT_TRUE(ValidRecord(c));
   for (int i = 0; i <= 300; ++i) {
@@ -31,7 +23,7 @@ TEST(NurbsEvaluate, CurveAgreesWithOwnEvaluation) {
 
 TEST(NurbsEvaluate, EndsAndFullMultiplicityKnotsGiveTheStoredPole) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr);
   point p;
   for (short side : {1, 2}) {
@@ -83,7 +75,7 @@ TEST(NurbsEvaluate, ExtrapolationFollowsTheEndPolynomial) {
 
 TEST(NurbsEvaluate, CurveDerivativesMatchDifferences) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr);
   point d[4];
   for (double t : {0.1, 0.7, 1.3, 2.2, 2.9}) {
@@ -104,7 +96,7 @@ TEST(NurbsEvaluate, CurveDerivativesMatchDifferences) {
 
 TEST(NurbsEvaluate, RefusalsOfCorruptInput) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr);
   point p;
   EXPECT_NE(N_curevn(nullptr, 0.5, 2, &p), 0);
@@ -141,24 +133,9 @@ TEST(NurbsEvaluate, RefusalsOfCorruptInput) {
   EXPECT_TRUE(ErrorIs(11));
 }
 
-// A rational biquadratic-by-cubic patch with an inner knot in each direction.
-surface* Patch(stacks* s) {
-  std::vector<std::vector<point>> P;
-  std::vector<std::vector<double>> W;
-  for (int i = 0; i < 4; ++i) {
-    P.emplace_back();
-    W.emplace_back();
-    for (int j = 0; j < 5; ++j) {
-      P.back().push_back(Pt(i, j, std::sin(i + 2.0 * j)));
-      W.back().push_back(1 + 0.3 * ((i + j) % 3));
-    }
-  }
-  return BuildSurface(s, 2, 3, {0, 0, 0, 0.4, 1, 1, 1}, {-1, -1, -1, -1, 0.5, 2, 2, 2, 2}, P, W);
-}
-
 TEST(NurbsEvaluate, SurfaceAgreesCornersExactDerivativesAndNormal) {
   Stack s;
-  surface* f = Patch(s());
+  surface* f = WavyPatch(s());
   ASSERT_NE(f, nullptr) << E_errtyp();
   ASSERT_TRUE(ValidRecord(f));
   for (int i = 0; i <= 20; ++i)
@@ -218,8 +195,8 @@ TEST(NurbsEvaluate, ZeroNormalAtACollapsedEdge) {
 
 TEST(NurbsEvaluate, BoxesHoldTheGeometry) {
   Stack s;
-  curve* c = Wavy(s());
-  surface* f = Patch(s());
+  curve* c = WavyCurve(s());
+  surface* f = WavyPatch(s());
   ASSERT_TRUE(c && f);
   minmaxbox cb, fb;
   ASSERT_EQ(N_curbox(c, &cb), 0);

@@ -8,30 +8,9 @@ using namespace nurbstest;
 
 namespace {
 
-curve* Wavy(stacks* s) {
-  return BuildCurve(s, 3, {0, 0, 0, 0, 0.5, 1, 1, 1.75, 1.75, 1.75, 3, 3, 3, 3},
-                    {Pt(0, 0, 0), Pt(1, 2, 0.5), Pt(2, -1, 1), Pt(3, 3, 0), Pt(4, 0, -1),
-                     Pt(5, 1, 2), Pt(6, -2, 1), Pt(7, 0, 0), Pt(8, 1, 1), Pt(9, 0, 3)},
-                    {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
-}
-
-surface* Patch(stacks* s) {
-  std::vector<std::vector<point>> P;
-  std::vector<std::vector<double>> W;
-  for (int i = 0; i < 4; ++i) {
-    P.emplace_back();
-    W.emplace_back();
-    for (int j = 0; j < 5; ++j) {
-      P.back().push_back(Pt(i, j, std::cos(i * j + 1.0)));
-      W.back().push_back(1 + 0.5 * ((i * j) % 3));
-    }
-  }
-  return BuildSurface(s, 2, 3, {0, 0, 0, 0.4, 1, 1, 1}, {-1, -1, -1, -1, 0.5, 2, 2, 2, 2}, P, W);
-}
-
 TEST(NurbsCut, PiecesKeepGeometryAndRange) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr);
   const struct {
     double t0, t1;
@@ -57,7 +36,7 @@ TEST(NurbsCut, PiecesKeepGeometryAndRange) {
 
 TEST(NurbsCut, InPlaceDomainEdgesAndRefusals) {
   Stack own, other;
-  curve* c = Wavy(own());
+  curve* c = WavyCurve(own());
   ASSERT_NE(c, nullptr);
   const point mid = At(c, 1.2);
   // In place with another result stack: the new arrays come from the record's own stack.
@@ -84,7 +63,7 @@ TEST(NurbsCut, InPlaceDomainEdgesAndRefusals) {
 
 TEST(NurbsCut, SurfacePatchesAndTheFaultOfAnInvertedRange) {
   Stack s;
-  surface* f = Patch(s());
+  surface* f = WavyPatch(s());
   ASSERT_NE(f, nullptr);
   surface* g = S_getsus(s());
   ASSERT_EQ(N_toossg(f, 0.2, 0.9, 0.0, 1.5, g, s(), s()), 0) << E_errtyp();
@@ -111,7 +90,7 @@ TEST(NurbsCut, SurfacePatchesAndTheFaultOfAnInvertedRange) {
 
 TEST(NurbsIsoCurve, BoundaryPolesBitForBitAndInteriorValues) {
   Stack s;
-  surface* f = Patch(s());
+  surface* f = WavyPatch(s());
   ASSERT_NE(f, nullptr);
   curve* iso = S_getcus(s());
   ASSERT_EQ(N_tooscx(f, -1.0, 1, iso, s()), 0);  // along u at the low v boundary
@@ -133,7 +112,7 @@ TEST(NurbsIsoCurve, BoundaryPolesBitForBitAndInteriorValues) {
 
 TEST(NurbsReverse, CurvesAndSurfacesKeepTheirRange) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   curve* r = S_getcus(s());
   ASSERT_EQ(N_currev(c, r, s()), 0);
   ASSERT_TRUE(ValidRecord(r));
@@ -146,7 +125,7 @@ TEST(NurbsReverse, CurvesAndSurfacesKeepTheirRange) {
     EXPECT_LT(Dist(At(r, t), At(c, 3.0 - t)), 1e-12);
   }
   EXPECT_EQ(std::memcmp(&r->P[0], &c->P[c->n], sizeof(cpoint)), 0);
-  surface* f = Patch(s());
+  surface* f = WavyPatch(s());
   surface* g = S_getsus(s());
   ASSERT_EQ(N_surrev(f, 2, g, s()), 0);
   EXPECT_LT(Dist(AtS(g, 0.3, -0.5), AtS(f, 0.3, 1.5)), 1e-12);
@@ -188,7 +167,7 @@ TEST(NurbsG1, PiecesOfASquareAndOfACircle) {
 
 TEST(NurbsEdits, MoveEndReknotDimensionsCopiesAndClosure) {
   Stack s;
-  curve* c = Wavy(s());
+  curve* c = WavyCurve(s());
   curve* moved = S_getcus(s());
   const point p = Pt(9.5, 0.5, 3.5);
   ASSERT_EQ(N_curmep(c, &p, 2, 123.0, 1, &p, 1, moved, s(), s()), 0);
@@ -230,7 +209,7 @@ TEST(NurbsEdits, MoveEndReknotDimensionsCopiesAndClosure) {
   ASSERT_EQ(N_curmep(copy, &start, 2, 0, 1, &start, 1, copy, s(), s()), 0);
   EXPECT_EQ(U_iscurc(copy), 1);
 
-  surface* f = Patch(s());
+  surface* f = WavyPatch(s());
   const point q = AtS(f, 0.3, 0.8);
   const double box[4] = {5, 6, 10, 20};
   ASSERT_EQ(U_surkts(f, box, 1), 0);  // u only

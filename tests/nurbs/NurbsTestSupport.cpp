@@ -37,6 +37,28 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
   return f;
 }
 
+curve* WavyCurve(stacks* s) {
+  return BuildCurve(s, 3, {0, 0, 0, 0, 0.5, 1, 1, 1.75, 1.75, 1.75, 3, 3, 3, 3},
+                    {point{0, 0, 0}, point{1, 2, 0.5}, point{2, -1, 1}, point{3, 3, 0},
+                     point{4, 0, -1}, point{5, 1, 2}, point{6, -2, 1}, point{7, 0, 0},
+                     point{8, 1, 1}, point{9, 0, 3}},
+                    {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
+}
+
+surface* WavyPatch(stacks* s) {
+  std::vector<std::vector<point>> P;
+  std::vector<std::vector<double>> W;
+  for (int i = 0; i < 4; ++i) {
+    P.emplace_back();
+    W.emplace_back();
+    for (int j = 0; j < 5; ++j) {
+      P.back().push_back(point{double(i), double(j), std::sin(i + 2.0 * j)});
+      W.back().push_back(1 + 0.3 * ((i + j) % 3));
+    }
+  }
+  return BuildSurface(s, 2, 3, {0, 0, 0, 0.4, 1, 1, 1}, {-1, -1, -1, -1, 0.5, 2, 2, 2, 2}, P, W);
+}
+
 namespace {
 
 // The homogeneous de Boor point of one direction.

@@ -54,6 +54,11 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
                       const std::vector<double>& V, const std::vector<std::vector<point>>& poles,
                       const std::vector<std::vector<double>>& weights = {});
 
+// Fixtures: a rational 3-D cubic over [0, 3] with a double and a triple inner knot, and a
+// rational patch of degrees 2 x 3 over [0, 1] x [-1, 2] with an inner knot each way.
+curve* WavyCurve(stacks* s);
+surface* WavyPatch(stacks* s);
+
 // The test's own evaluation: homogeneous de Boor over the record's poles and knots, span
 // chosen from above (the last span at the end).
 point OwnEval(const curve* c, double t);
