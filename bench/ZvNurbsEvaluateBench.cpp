@@ -46,8 +46,8 @@ struct Records {
       wrows.push_back(w[i].data());
     }
     f = S_getsus(&s);
-    N_igs128(m - 1, m - 1, p, p, V.data(), V.data(), wrows.data(), rows.data(), 0, m - p, 0,
-             m - p, f, &s);
+    N_igs128(m - 1, m - 1, p, p, V.data(), V.data(), wrows.data(), rows.data(), 0, m - p, 0, m - p,
+             f, &s);
   }
   ~Records() { N_enurbs(&s); }
 };

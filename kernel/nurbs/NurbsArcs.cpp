@@ -11,7 +11,10 @@ bool Sectors(double& sweep, int& m) {
   if (!Finite(sweep)) return Fail(kCorrupt), false;
   if (!(sweep > 0) || sweep > 360.0 + kSweepSlack) return Fail(kParameter), false;
   if (sweep > 360.0) sweep = 360.0;
-  m = sweep <= 90.0 + kSweepSlack ? 1 : sweep <= 180.0 + kSweepSlack ? 2 : sweep <= 270.0 + kSweepSlack ? 3 : 4;
+  m = sweep <= 90.0 + kSweepSlack    ? 1
+      : sweep <= 180.0 + kSweepSlack ? 2
+      : sweep <= 270.0 + kSweepSlack ? 3
+                                     : 4;
   return true;
 }
 
@@ -101,8 +104,8 @@ bool ChordU(double alpha, double& u) {
 
 // The middle pole and weight of the one-arc conic (The NURBS Book, MakeOneArc). A weight of 0
 // means P1 is a direction.
-bool OneConicArc(const point& P0, const point& T0, const point& P2, const point& T2,
-                 const point& P, point& P1, double& w1) {
+bool OneConicArc(const point& P0, const point& T0, const point& P2, const point& T2, const point& P,
+                 point& P1, double& w1) {
   const point chord = Sub(P2, P0);
   double a0, a2;
   if (ClosestParameters(P0, T0, P2, T2, a0, a2)) {
@@ -221,8 +224,8 @@ point Turn(const point& A, const point& D, const point& P, double degrees, doubl
 // The revolved net of a curve: angular index k over 0 .. 2m, generatrix index j; pole(k, j)
 // gives the net's pole to write.
 template <class PoleOf>
-void RevolvePoles(const Curve& gen, const point& A, const point& D, double a0, double sweep,
-                  int m, PoleOf pole) {
+void RevolvePoles(const Curve& gen, const point& A, const point& D, double a0, double sweep, int m,
+                  PoleOf pole) {
   double ch, sh;
   CosSinDeg(sweep / (2.0 * m), ch, sh);
   for (int32_t j = 0; j <= gen.n; ++j) {
@@ -281,12 +284,15 @@ short N_appcir(const point* O, const point* X, const point* Y, double r, double 
     k = 4.0 / 3.0 * std::tan(phi / 4.0) * r;
     double worst = 0;
     const double b0x = r, b0y = 0, b1x = r, b1y = k;
-    const double b2x = r * std::cos(phi) + k * std::sin(phi), b2y = r * std::sin(phi) - k * std::cos(phi);
+    const double b2x = r * std::cos(phi) + k * std::sin(phi),
+                 b2y = r * std::sin(phi) - k * std::cos(phi);
     const double b3x = r * std::cos(phi), b3y = r * std::sin(phi);
     for (int i = 1; i < 64; ++i) {
       const double t = i / 64.0, u = 1 - t;
-      const double px = u * u * u * b0x + 3 * u * u * t * b1x + 3 * u * t * t * b2x + t * t * t * b3x;
-      const double py = u * u * u * b0y + 3 * u * u * t * b1y + 3 * u * t * t * b2y + t * t * t * b3y;
+      const double px =
+          u * u * u * b0x + 3 * u * u * t * b1x + 3 * u * t * t * b2x + t * t * t * b3x;
+      const double py =
+          u * u * u * b0y + 3 * u * u * t * b1y + 3 * u * t * t * b2y + t * t * t * b3y;
       worst = std::fmax(worst, std::fabs(std::sqrt(px * px + py * py) - r));
     }
     if (worst <= tol) break;
@@ -326,8 +332,8 @@ short N_appcir(const point* O, const point* X, const point* Y, double r, double 
   return StoreCurve(arc, c, s) ? 0 : 1;
 }
 
-short N_conarc(const point* P0, const point* T0, const point* P2, const point* T2,
-               const point* P, curve* c, stacks* s) {
+short N_conarc(const point* P0, const point* T0, const point* P2, const point* T2, const point* P,
+               curve* c, stacks* s) {
   Routine rt("N_CONARC");
   if (!P0 || !T0 || !P2 || !T2 || !P || !c) return Fail(kCorrupt);
   if (!FiniteP(*P0) || !FiniteP(*T0) || !FiniteP(*P2) || !FiniteP(*T2) || !FiniteP(*P))
@@ -353,8 +359,8 @@ short B_splcon(const point* P0, const point* P1, const point* P2, double w, poin
   return 0;
 }
 
-short N_cmsrev(const curve* c, const point* A, const point* D, double angle, short,
-               surface* out, stacks* s) {
+short N_cmsrev(const curve* c, const point* A, const point* D, double angle, short, surface* out,
+               stacks* s) {
   Routine rt("N_CMSREV");
   Curve gen;
   if (!ReadCurve(c, gen) || !CheckCurve(gen)) return 1;
@@ -373,8 +379,8 @@ short N_cmsrev(const curve* c, const point* A, const point* D, double angle, sho
   return StoreSurface(r, out, s) ? 0 : 1;
 }
 
-short N_igs120(const point* A, const point* B, const curve* c, double s, double e,
-               surface* out, stacks* stk) {
+short N_igs120(const point* A, const point* B, const curve* c, double s, double e, surface* out,
+               stacks* stk) {
   Routine rt("N_IGS120");
   Curve gen;
   if (!ReadCurve(c, gen) || !CheckCurve(gen)) return 1;

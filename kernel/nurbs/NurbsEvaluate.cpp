@@ -252,8 +252,7 @@ bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du,
   DersBasisFuns(ku, u, p, eu, s.U, Nu);
   DersBasisFuns(kv, v, q, ev, s.V, Nv);
   bool rational = false;
-  for (int i = 0; i <= p && !rational; ++i)
-    rational = AnyWeight(s.P[ku - p + i] + (kv - q), q + 1);
+  for (int i = 0; i <= p && !rational; ++i) rational = AnyWeight(s.P[ku - p + i] + (kv - q), q + 1);
   static_assert(kMaxDegree + 1 <= 26, "derivative tables");
   point A[26][26];
   double W[26][26];
@@ -361,8 +360,8 @@ short N_surevn(const surface* sf, double u, double v, short uside, short vside, 
   return 0;
 }
 
-short N_surder(const surface* sf, double u, double v, short uside, short vside, short,
-               short du, short dv, point** out) {
+short N_surder(const surface* sf, double u, double v, short uside, short vside, short, short du,
+               short dv, point** out) {
   Routine r("N_SURDER");
   Surface data;
   if (!ReadSurface(sf, data, false)) return 1;
@@ -391,8 +390,7 @@ short N_surnor(const surface* sf, double u, double v, short uside, short vside, 
   point rows[2][2];
   point* rp[2] = {rows[0], rows[1]};
   SurfaceDerivs(data, u, v, uside == 1 ? 1 : 2, vside == 1 ? 1 : 2, 1, 1, rp, nullptr);
-  if (!FiniteResult(rows[0][0]) || !FiniteResult(rows[1][0]) || !FiniteResult(rows[0][1]))
-    return 1;
+  if (!FiniteResult(rows[0][0]) || !FiniteResult(rows[1][0]) || !FiniteResult(rows[0][1])) return 1;
   const point n = Cross(rows[1][0], rows[0][1]);
   const double len = Norm(n);
   if (!(len > kZeroVector * Norm(rows[1][0]) * Norm(rows[0][1])) || len == 0)

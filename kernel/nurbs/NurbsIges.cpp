@@ -309,7 +309,7 @@ short N_igs104(double A, double B, double C, double D, double E, double F, doubl
   return StoreCurve(arc, c, s) ? 0 : 1;
 }
 
-short N_igs126(int32_t K, int16_t M, const double* T, const double* W, const point* P, double V0,
+short N_igs126(int32_t K, int32_t M, const double* T, const double* W, const point* P, double V0,
                double V1, curve* c, stacks* s) {
   Routine r("N_IGS126");
   if (!c || !T || !W || !P) return Fail(kCorrupt);
@@ -334,7 +334,7 @@ short N_igs126(int32_t K, int16_t M, const double* T, const double* W, const poi
   return StoreCurve(piece, c, s) ? 0 : 1;
 }
 
-short N_igs128(int32_t K1, int32_t K2, int16_t M1, int16_t M2, const double* uknots,
+short N_igs128(int32_t K1, int32_t K2, int32_t M1, int32_t M2, const double* uknots,
                const double* vknots, const double* const* W, const point* const* P, double U0,
                double U1, double V0, double V1, surface* sf, stacks* s) {
   Routine r("N_IGS128");
@@ -372,8 +372,7 @@ short N_igs128(int32_t K1, int32_t K2, int16_t M1, int16_t M2, const double* ukn
   return StoreSurface(b, sf, s) ? 0 : 1;
 }
 
-short N_igs102(int32_t n, curve* const* curves, short, double tol, curve* out, stacks*,
-               stacks* s) {
+short N_igs102(int32_t n, curve* const* curves, short, double tol, curve* out, stacks*, stacks* s) {
   Routine r("N_IGS102");
   if (!curves || !out || !Finite(tol)) return Fail(kCorrupt);
   if (n < 0 || n >= kMaxPoles) return Fail(kIndex);

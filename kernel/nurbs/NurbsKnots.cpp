@@ -231,7 +231,8 @@ bool ElevateDegree(const Curve& in, int q, Curve& out, stacks* s) {
     if (b < m) {
       junction[nb - 1] = U[b];
       shared[nb - 1] = mult <= p;
-      for (int k = (p - mult > 0 ? p - mult : 0); k <= p; ++k) seg(nb)[k] = ToH(in.P[b - p + k], in.rational);
+      for (int k = (p - mult > 0 ? p - mult : 0); k <= p; ++k)
+        seg(nb)[k] = ToH(in.P[b - p + k], in.rational);
       a = b;
       ++b;
     }
@@ -245,7 +246,8 @@ bool ElevateDegree(const Curve& in, int q, Curve& out, stacks* s) {
   double coef[kMaxDegree + 1][kMaxDegree + 1];
   for (int i = 0; i <= q; ++i)
     for (int j = 0; j <= p; ++j)
-      coef[i][j] = (j <= i && i - j <= t) ? Binomial(p, j) * Binomial(t, i - j) / Binomial(q, i) : 0.0;
+      coef[i][j] =
+          (j <= i && i - j <= t) ? Binomial(p, j) * Binomial(t, i - j) / Binomial(q, i) : 0.0;
   int32_t next = 0, knot = 0;
   for (int i = 0; i <= q; ++i) c.U[knot++] = U[p];
   for (int32_t k = 0; k < nb; ++k) {
@@ -346,14 +348,17 @@ namespace {
 
 // The record's data after the full checks, for the functions that edit knots.
 bool ReadChecked(const curve* c, Curve& data) { return ReadCurve(c, data) && CheckCurve(data); }
-bool ReadChecked(const surface* s, Surface& data) { return ReadSurface(s, data) && CheckSurface(data); }
+bool ReadChecked(const surface* s, Surface& data) {
+  return ReadSurface(s, data) && CheckSurface(data);
+}
 
 // A range for a cut, checked and snapped against the domain.
 bool CutRange(double& t0, double& t1, const double* U, int p, int32_t n) {
   if (!Finite(t0) || !Finite(t1)) return Fail(kCorrupt), false;
   if (!(t0 < t1)) return Fail(kParameter), false;
   const int32_t count = n + p + 2;
-  if (!ClampParameter(t0, U[p], U[n + 1], U, count) || !ClampParameter(t1, U[p], U[n + 1], U, count))
+  if (!ClampParameter(t0, U[p], U[n + 1], U, count) ||
+      !ClampParameter(t1, U[p], U[n + 1], U, count))
     return false;
   if (!(t0 < t1)) return Fail(kParameter), false;
   return true;
@@ -427,7 +432,8 @@ short N_surrev(const surface* in, short dir, surface* out, stacks* s) {
   if (!MakeSurface(res, data.n, data.m, data.p, data.q, tmp.get())) return 1;
   for (int32_t j = 0; j <= lines; ++j) {
     Curve line, rev;
-    if (!SurfaceLine(data, dir, j, line, tmp.get()) || !ReverseCurve(line, rev, tmp.get())) return 1;
+    if (!SurfaceLine(data, dir, j, line, tmp.get()) || !ReverseCurve(line, rev, tmp.get()))
+      return 1;
     for (int32_t k = 0; k <= rev.n; ++k) {
       if (dir == 1)
         res.P[k][j] = rev.P[k];
@@ -437,7 +443,8 @@ short N_surrev(const surface* in, short dir, surface* out, stacks* s) {
     if (j == 0) {
       std::memcpy(dir == 1 ? res.U : res.V, rev.U, sizeof(double) * (size_t(rev.n) + rev.p + 2));
       const int32_t other = dir == 1 ? data.m + data.q + 2 : data.n + data.p + 2;
-      std::memcpy(dir == 1 ? res.V : res.U, dir == 1 ? data.V : data.U, sizeof(double) * size_t(other));
+      std::memcpy(dir == 1 ? res.V : res.U, dir == 1 ? data.V : data.U,
+                  sizeof(double) * size_t(other));
     }
   }
   return StoreSurface(res, out, ResultStack(in, out, in->stk, s)) ? 0 : 1;
@@ -458,8 +465,8 @@ short N_toocsg(const curve* in, double t0, double t1, curve* out, stacks*, stack
   return StoreCurve(piece, out, ResultStack(in, out, in->stk, result)) ? 0 : 1;
 }
 
-short N_toossg(const surface* in, double u0, double u1, double v0, double v1, surface* out,
-               stacks*, stacks* result) {
+short N_toossg(const surface* in, double u0, double u1, double v0, double v1, surface* out, stacks*,
+               stacks* result) {
   Routine r("N_TOOSSG");
   Surface data;
   if (!ReadChecked(in, data)) return 1;

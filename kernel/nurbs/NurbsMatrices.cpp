@@ -200,15 +200,14 @@ short A_trapoi(const point* p, const rmatrix* m, point* out) {
   return 0;
 }
 
-short G_traort(const point* o1, const point* x1, const point* y1, const point* z1,
-               const point* o2, const point* x2, const point* y2, const point* z2, rmatrix* m,
-               stacks* s) {
+short G_traort(const point* o1, const point* x1, const point* y1, const point* z1, const point* o2,
+               const point* x2, const point* y2, const point* z2, rmatrix* m, stacks* s) {
   Routine r("G_TRAORT");
   if (!o1 || !x1 || !y1 || !z1 || !o2 || !x2 || !y2 || !z2 || !m) return Fail(kCorrupt);
   if (!FiniteP(*o1) || !FiniteP(*o2)) return Fail(kCorrupt);
   point a[3], b[3];
-  if (!Unit(x1, a[0]) || !Unit(y1, a[1]) || !Unit(z1, a[2]) || !Unit(x2, b[0]) ||
-      !Unit(y2, b[1]) || !Unit(z2, b[2]))
+  if (!Unit(x1, a[0]) || !Unit(y1, a[1]) || !Unit(z1, a[2]) || !Unit(x2, b[0]) || !Unit(y2, b[1]) ||
+      !Unit(z2, b[2]))
     return 1;
   // R = B * A^T: a vector with local coordinates c in frame 1 (c_k = a_k . v) goes to
   // sum c_k b_k.

@@ -15,13 +15,12 @@ short NotBuilt(const char* label) {
 
 extern "C" {
 
-short N_apppca(int (*)(double, point*), double, double, const double*, int32_t, short, short,
-               void*, double, double, double, curve*, stacks*) {
+short N_apppca(int (*)(double, point*), double, double, const double*, int32_t, short, short, void*,
+               double, double, double, curve*, stacks*) {
   return NotBuilt("N_APPPCA");
 }
 
-short N_appocs(const curve*, const point*, double, short, short, short, double, curve*,
-               stacks*) {
+short N_appocs(const curve*, const point*, double, short, short, short, double, curve*, stacks*) {
   return NotBuilt("N_APPOCS");
 }
 
@@ -50,8 +49,8 @@ short N_gprsin(const surface*, const point*, double, double, double, double, dou
   return NotBuilt("N_GPRSIN");
 }
 
-short N_gprgcp(const curve*, const point*, double, double, double, gcprec*, double*, point*,
-               short*, stacks*) {
+short N_gprgcp(const curve*, const point*, double, double, double, gcprec*, double*, point*, short*,
+               stacks*) {
   return NotBuilt("N_GPRGCP");
 }
 

@@ -34,12 +34,10 @@ bool ReadCurve(const curve* c, Curve& out, bool flags) {
 
 bool ReadSurface(const surface* s, Surface& out, bool flags) {
   if (!s || s->n < 0 || s->m < 0 || !s->U || !s->V || !s->P) return Fail(kCorrupt), false;
-  if (s->p < 1 || s->p > kMaxDegree || s->q < 1 || s->q > kMaxDegree)
-    return Fail(kDegree), false;
+  if (s->p < 1 || s->p > kMaxDegree || s->q < 1 || s->q > kMaxDegree) return Fail(kDegree), false;
   if (s->n < s->p || s->m < s->q || s->n >= kMaxPoles || s->m >= kMaxPoles)
     return Fail(kSurfaceDef), false;
-  if (!(s->U[s->p] < s->U[s->n + 1]) || !(s->V[s->q] < s->V[s->m + 1]))
-    return Fail(kKnots), false;
+  if (!(s->U[s->p] < s->U[s->n + 1]) || !(s->V[s->q] < s->V[s->m + 1])) return Fail(kKnots), false;
   out.n = s->n;
   out.m = s->m;
   out.p = s->p;
@@ -124,8 +122,8 @@ bool CheckCurve(const Curve& c) {
 
 bool CheckSurface(const Surface& s) {
   if (!CheckKnots(s.U, s.n + s.p + 2, s.p, kSurfaceDef) ||
-      !CheckKnots(s.V, s.m + s.q + 2, s.q, kSurfaceDef) ||
-      !CheckClamped(s.U, s.n + s.p + 2, s.p) || !CheckClamped(s.V, s.m + s.q + 2, s.q))
+      !CheckKnots(s.V, s.m + s.q + 2, s.q, kSurfaceDef) || !CheckClamped(s.U, s.n + s.p + 2, s.p) ||
+      !CheckClamped(s.V, s.m + s.q + 2, s.q))
     return false;
   for (int32_t i = 0; i <= s.n; ++i)
     if (!CheckPoles(s.P[i], int64_t(s.m) + 1)) return false;
@@ -292,7 +290,7 @@ short U_inigcp(gcprec* g) {
   return 0;
 }
 
-short U_curchk(curve* c, int32_t n, int16_t p, int32_t k, const char* label, stacks* s) {
+short U_curchk(curve* c, int32_t n, int32_t p, int32_t k, const char* label, stacks* s) {
   Routine r(label ? label : "U_CURCHK");
   if (!c) return Fail(kCorrupt);
   if (p < 1 || p > kMaxDegree) return Fail(kDegree);
@@ -301,14 +299,14 @@ short U_curchk(curve* c, int32_t n, int16_t p, int32_t k, const char* label, sta
   if (!MakeCurve(data, n, p, s)) return 1;
   FillEmptyPoles(data.P, int64_t(n) + 1);
   c->n = n;
-  c->p = p;
+  c->p = static_cast<int16_t>(p);
   c->U = data.U;
   c->P = data.P;
   c->stk = s;
   return 0;
 }
 
-short U_surchk(surface* sf, int32_t n, int32_t m, int16_t p, int16_t q, int32_t r, int32_t t,
+short U_surchk(surface* sf, int32_t n, int32_t m, int32_t p, int32_t q, int32_t r, int32_t t,
                const char* label, stacks* s) {
   Routine rt(label ? label : "U_SURCHK");
   if (!sf) return Fail(kCorrupt);
@@ -321,8 +319,8 @@ short U_surchk(surface* sf, int32_t n, int32_t m, int16_t p, int16_t q, int32_t 
   for (int32_t i = 0; i <= n; ++i) FillEmptyPoles(data.P[i], int64_t(m) + 1);
   sf->n = n;
   sf->m = m;
-  sf->p = p;
-  sf->q = q;
+  sf->p = static_cast<int16_t>(p);
+  sf->q = static_cast<int16_t>(q);
   sf->U = data.U;
   sf->V = data.V;
   sf->P = data.P;
@@ -357,7 +355,9 @@ short U_curknp(const curve* c, knotrec* knots) {
   return U_curbre(c, nullptr, nullptr, nullptr, &knots->m, &knots->U);
 }
 
-short U_curdeg(const curve* c, int16_t* p) { return U_curbre(c, nullptr, nullptr, p, nullptr, nullptr); }
+short U_curdeg(const curve* c, int16_t* p) {
+  return U_curbre(c, nullptr, nullptr, p, nullptr, nullptr);
+}
 
 short U_curpar(const curve* c, double* t0, double* t1) {
   if (!Filled(c) || c->p < 0 || !t0 || !t1) return 1;

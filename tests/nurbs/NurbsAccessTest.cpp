@@ -127,15 +127,21 @@ TEST(NurbsPending, NotBuiltYetAnswersType13AndChangesNothing) {
     const char* label;
     std::function<short()> call;
   } cases[] = {
-      {"N_APPPCA", [&] { return N_apppca(nullptr, 0, 1, nullptr, 0, 3, 2, nullptr, 1e-3, 1.0, 1e-6, out, s()); }},
+      {"N_APPPCA",
+       [&] {
+         return N_apppca(nullptr, 0, 1, nullptr, 0, 3, 2, nullptr, 1e-3, 1.0, 1e-6, out, s());
+       }},
       {"N_APPOCS", [&] { return N_appocs(c, &v, 1.0, 3, 1, 1, 1e-3, out, s()); }},
       {"N_APPOSS", [&] { return N_apposs(f, 1.0, 2, 2, 4, 1e-3, 1e-3, sout, s()); }},
-      {"N_SURTYP", [&] {
-         return N_surtyp(f, 1e-3, &q, &q, &q, &a, &q, &b, &d, &a, &b, &q, &q, &flag, &flag, &type, &flag, s());
+      {"N_SURTYP",
+       [&] {
+         return N_surtyp(f, 1e-3, &q, &q, &q, &a, &q, &b, &d, &a, &b, &q, &q, &flag, &flag, &type,
+                         &flag, s());
        }},
       {"N_SURBOD", [&] { return N_surbod(f, 1.0, &a, &b, &d); }},
       {"N_TOOSDC", [&] { return N_toosdc(f, &patches, &g, &h, s()); }},
-      {"N_ASCSWS", [&] { return N_ascsws(c, c, &v, nullptr, nullptr, 0, 0.0, 3, 1, 1e-3, sout, s()); }},
+      {"N_ASCSWS",
+       [&] { return N_ascsws(c, c, &v, nullptr, nullptr, 0, 0.0, 3, 1, 1e-3, sout, s()); }},
       {"N_GPRSIN", [&] { return N_gprsin(f, &p, 0.5, 0.5, 1e-3, 1e-3, &a, &b, &q); }},
       {"N_GPRGCP", [&] { return N_gprgcp(c, &p, 1.0, 1e-3, 1e-5, &rec, &a, &q, &flag, s()); }},
       {"N_GPRPAL", [&] { return N_gprpal(c, 0.5, 0.005, 1e-3, 2, &a, &b, s()); }},

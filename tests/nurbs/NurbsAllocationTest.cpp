@@ -29,7 +29,8 @@ Inputs Build(stacks* s) {
   const point O = Pt(0, 0), X = Pt(1, 0), Y = Pt(0, 1), Z = Pt(0, 0, 1);
   in.arc = S_getcus(s);
   N_concir(&O, &X, &Y, 1, 0, 200, 2, in.arc, s);
-  in.square = BuildCurve(s, 1, {0, 0, 1, 2, 3, 4, 4}, {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1), Pt(0, 0)});
+  in.square =
+      BuildCurve(s, 1, {0, 0, 1, 2, 3, 4, 4}, {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1), Pt(0, 0)});
   std::vector<std::vector<point>> P(4, std::vector<point>(3));
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j) P[i][j] = Pt(i, j, i * j);
@@ -49,74 +50,122 @@ const point kO = Pt(0, 0), kX = Pt(1, 0), kY = Pt(0, 1), kZ = Pt(0, 0, 1), kFar 
 
 std::vector<Case> Cases() {
   return {
-      {"S_getp2d", [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short { return S_getp2d(3, 4, s) ? 0 : 1; }},
-      {"S_getcus", [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short { return S_getcus(s) ? 0 : 1; }},
-      {"S_getrma", [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short { return S_getrma(3, 3, 0, 4, s) ? 0 : 1; }},
-      {"M_getrma", [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return M_getrma(m, 3, 3, 0, 4, s); }},
-      {"M_rmamul", [](Inputs& in, stacks* s, curve*, surface*, rmatrix* m) { return M_rmamul(&in.turn, &in.turn, m, s); }},
-      {"G_traort", [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return G_traort(&kO, &kX, &kY, &kZ, &kFar, &kY, &kX, &kZ, m, s); }},
-      {"G_tragnr", [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return G_tragnr(&kO, &kZ, 10, m, s); }},
-      {"G_tratrl", [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return G_tratrl(&kO, &kFar, m, s); }},
-      {"N_igs124", [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) {
+      {"S_getp2d",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short {
+         return S_getp2d(3, 4, s) ? 0 : 1;
+       }},
+      {"S_getcus",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short { return S_getcus(s) ? 0 : 1; }},
+      {"S_getrma",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix*) -> short {
+         return S_getrma(3, 3, 0, 4, s) ? 0 : 1;
+       }},
+      {"M_getrma",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return M_getrma(m, 3, 3, 0, 4, s); }},
+      {"M_rmamul", [](Inputs& in, stacks* s, curve*, surface*,
+                      rmatrix* m) { return M_rmamul(&in.turn, &in.turn, m, s); }},
+      {"G_traort",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) {
+         return G_traort(&kO, &kX, &kY, &kZ, &kFar, &kY, &kX, &kZ, m, s);
+       }},
+      {"G_tragnr", [](Inputs&, stacks* s, curve*, surface*,
+                      rmatrix* m) { return G_tragnr(&kO, &kZ, 10, m, s); }},
+      {"G_tratrl",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) { return G_tratrl(&kO, &kFar, m, s); }},
+      {"N_igs124",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix* m) {
          const double M[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, T[3] = {1, 2, 3};
          return N_igs124(M, T, m, s);
        }},
-      {"N_curtra", [](Inputs& in, stacks*, curve*, surface*, rmatrix*) { return N_curtra(in.cubic, &in.turn); }},
-      {"N_surtra", [](Inputs& in, stacks*, curve*, surface*, rmatrix*) { return N_surtra(in.patch, &in.turn); }},
-      {"U_curchk", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return U_curchk(c, 4, 3, 8, "T", s); }},
-      {"U_surchk", [](Inputs&, stacks* s, curve*, surface* f, rmatrix*) { return U_surchk(f, 3, 2, 2, 1, 6, 4, "T", s); }},
-      {"U_curcop", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) { return U_curcop(in.cubic, c, s); }},
-      {"U_surcop", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return U_surcop(in.patch, f, s); }},
-      {"U_swapuv", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
+      {"N_curtra", [](Inputs& in, stacks*, curve*, surface*,
+                      rmatrix*) { return N_curtra(in.cubic, &in.turn); }},
+      {"N_surtra", [](Inputs& in, stacks*, curve*, surface*,
+                      rmatrix*) { return N_surtra(in.patch, &in.turn); }},
+      {"U_curchk", [](Inputs&, stacks* s, curve* c, surface*,
+                      rmatrix*) { return U_curchk(c, 4, 3, 8, "T", s); }},
+      {"U_surchk", [](Inputs&, stacks* s, curve*, surface* f,
+                      rmatrix*) { return U_surchk(f, 3, 2, 2, 1, 6, 4, "T", s); }},
+      {"U_curcop", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return U_curcop(in.cubic, c, s); }},
+      {"U_surcop", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return U_surcop(in.patch, f, s); }},
+      {"U_swapuv",
+       [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
          if (U_surcop(in.patch, f, s)) return short(2);
          return U_swapuv(f, s);
        }},
-      {"N_currev", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) { return N_currev(in.cubic, c, s); }},
-      {"N_surrev", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_surrev(in.patch, 2, f, s); }},
-      {"N_toocsg", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) { return N_toocsg(in.cubic, 0.2, 0.7, c, s, s); }},
-      {"N_toossg", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_toossg(in.patch, 0.1, 0.8, 0.2, 0.6, f, s, s); }},
-      {"N_igsscp", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
+      {"N_currev", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_currev(in.cubic, c, s); }},
+      {"N_surrev", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_surrev(in.patch, 2, f, s); }},
+      {"N_toocsg", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_toocsg(in.cubic, 0.2, 0.7, c, s, s); }},
+      {"N_toossg", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_toossg(in.patch, 0.1, 0.8, 0.2, 0.6, f, s, s); }},
+      {"N_igsscp",
+       [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
          if (U_surcop(in.patch, f, s)) return short(2);
          return N_igsscp(f, 0.1, 0.8, 0.2, 0.6, s);
        }},
-      {"N_tooscx", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) { return N_tooscx(in.patch, 0.3, 1, c, s); }},
-      {"N_curg1s", [](Inputs& in, stacks* s, curve*, surface*, rmatrix*) {
+      {"N_tooscx", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_tooscx(in.patch, 0.3, 1, c, s); }},
+      {"N_curg1s",
+       [](Inputs& in, stacks* s, curve*, surface*, rmatrix*) {
          double* iv;
          int32_t n;
          return N_curg1s(in.square, 1, &iv, &n, s);
        }},
-      {"N_curmep", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) { return N_curmep(in.cubic, &kFar, 2, 0, 1, &kFar, 1, c, s, s); }},
-      {"N_concir", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return N_concir(&kO, &kX, &kY, 2, 0, 300, 2, c, s); }},
-      {"N_conell", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return N_conell(&kO, &kX, &kY, 2, 1, 0, 300, 2, c, s); }},
-      {"N_appcir", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return N_appcir(&kO, &kX, &kY, 2, 0, 300, nullptr, nullptr, 4, 1e-6, 1, c, s); }},
-      {"N_conarc", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
-         const point p0 = Pt(-1, 1), d0 = Pt(1, -2), p2 = Pt(2, 4), d2 = Pt(1, 4), m = Pt(0.5, 0.25);
+      {"N_curmep", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_curmep(in.cubic, &kFar, 2, 0, 1, &kFar, 1, c, s, s); }},
+      {"N_concir", [](Inputs&, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_concir(&kO, &kX, &kY, 2, 0, 300, 2, c, s); }},
+      {"N_conell", [](Inputs&, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_conell(&kO, &kX, &kY, 2, 1, 0, 300, 2, c, s); }},
+      {"N_appcir",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+         return N_appcir(&kO, &kX, &kY, 2, 0, 300, nullptr, nullptr, 4, 1e-6, 1, c, s);
+       }},
+      {"N_conarc",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+         const point p0 = Pt(-1, 1), d0 = Pt(1, -2), p2 = Pt(2, 4), d2 = Pt(1, 4),
+                     m = Pt(0.5, 0.25);
          return N_conarc(&p0, &d0, &p2, &d2, &m, c, s);
        }},
-      {"N_cmsrev", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_cmsrev(in.arc, &kO, &kY, 360, 2, f, s); }},
-      {"N_igs120", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_igs120(&kO, &kY, in.cubic, 10, 300, f, s); }},
-      {"N_igs118", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_igs118(in.line, in.arc, f, s, s); }},
-      {"N_cmsrls", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_cmsrls(in.cubic, in.arc, 2, f, s, s); }},
-      {"N_igs122", [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) { return N_igs122(in.cubic, &kFar, f, s); }},
-      {"N_igs110", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return N_igs110(0, 0, 0, 1, 2, 3, c, s); }},
-      {"N_igs106", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+      {"N_cmsrev", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_cmsrev(in.arc, &kO, &kY, 360, 2, f, s); }},
+      {"N_igs120", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_igs120(&kO, &kY, in.cubic, 10, 300, f, s); }},
+      {"N_igs118", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_igs118(in.line, in.arc, f, s, s); }},
+      {"N_cmsrls", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_cmsrls(in.cubic, in.arc, 2, f, s, s); }},
+      {"N_igs122", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_igs122(in.cubic, &kFar, f, s); }},
+      {"N_igs110", [](Inputs&, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_igs110(0, 0, 0, 1, 2, 3, c, s); }},
+      {"N_igs106",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
          const point p[3] = {kO, kX, kY};
          return N_igs106(2, p, 6, c, s);
        }},
-      {"N_igs104", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) { return N_igs104(1, 0, 1, 0, 0, -1, 0, 1, 0, 1, 0, 2, c, s); }},
-      {"N_igs126", [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+      {"N_igs104", [](Inputs&, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_igs104(1, 0, 1, 0, 0, -1, 0, 1, 0, 1, 0, 2, c, s); }},
+      {"N_igs126",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
          const double T[8] = {0, 1, 2, 3, 4, 5, 6, 7}, W[4] = {1, 2, 1, 1};
          const point P[4] = {kO, kX, kY, kFar};
          return N_igs126(3, 3, T, W, P, 3, 3.5, c, s);
        }},
-      {"N_igs128", [](Inputs&, stacks* s, curve*, surface* f, rmatrix*) {
+      {"N_igs128",
+       [](Inputs&, stacks* s, curve*, surface* f, rmatrix*) {
          const double U[6] = {0, 1, 2, 3, 4, 5}, V[4] = {0, 0, 1, 1}, w[2] = {1, 2};
          const point r[2] = {kO, kX};
          const double* W[4] = {w, w, w, w};
          const point* P[4] = {r, r, r, r};
          return N_igs128(3, 1, 1, 1, U, V, W, P, 1.5, 3.5, 0, 1, f, s);
        }},
-      {"N_igs102", [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) {
+      {"N_igs102",
+       [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) {
          curve* pieces[2] = {in.cubic, in.square};
          const point end = EuclidOf(in.cubic->P[in.cubic->n]), start = EuclidOf(in.square->P[0]);
          curve* moved = S_getcus(s);

@@ -31,7 +31,8 @@ TEST(NurbsArcs, SectorsWeightsKnotsAndSamplesOfCircularArcs) {
   };
   std::vector<Arc> arcs;
   for (double start : {-45.0, 0.0, 180.0})
-    for (double sweep : {30.0, 90.0, 180.0, 270.0, 300.0, 360.0}) arcs.push_back({start, start + sweep});
+    for (double sweep : {30.0, 90.0, 180.0, 270.0, 300.0, 360.0})
+      arcs.push_back({start, start + sweep});
   arcs.push_back({180, 540});
   for (const Arc& arc : arcs) {
     SCOPED_TRACE(testing::Message() << arc.a0 << " to " << arc.a1);
@@ -58,7 +59,8 @@ TEST(NurbsArcs, SectorsWeightsKnotsAndSamplesOfCircularArcs) {
       const point p = At(c, t);
       EXPECT_NEAR(Dist(p, kO), r, 1e-12 * r) << t;
       const point d = Pt(p.x - kO.x, p.y - kO.y, p.z - kO.z);
-      const point n = Pt(kX.y * kY.z - kX.z * kY.y, kX.z * kY.x - kX.x * kY.z, kX.x * kY.y - kX.y * kY.x);
+      const point n =
+          Pt(kX.y * kY.z - kX.z * kY.y, kX.z * kY.x - kX.x * kY.z, kX.x * kY.y - kX.y * kY.x);
       EXPECT_NEAR(d.x * n.x + d.y * n.y + d.z * n.z, 0.0, 1e-12 * r);
       // The angle runs forward from a0 to a1.
       double a = LocalAngle(p);
@@ -112,12 +114,14 @@ TEST(NurbsArcs, EllipticArcsAndThePolynomialCircle) {
   for (int i = 0; i <= 500; ++i) {
     const point p = At(e, i / 500.0);
     const point d = Pt(p.x - kO.x, p.y - kO.y, p.z - kO.z);
-    const double a = (d.x * kX.x + d.y * kX.y + d.z * kX.z) / 3, b = (d.x * kY.x + d.y * kY.y + d.z * kY.z) / 1.5;
+    const double a = (d.x * kX.x + d.y * kX.y + d.z * kX.z) / 3,
+                 b = (d.x * kY.x + d.y * kY.y + d.z * kY.z) / 1.5;
     EXPECT_NEAR(a * a + b * b, 1.0, 1e-13);
   }
   point start;
   N_curevn(e, 0, 2, &start);
-  const point expected = Pt(kO.x + 3 * std::cos(200 * M_PI / 180) * kX.x + 1.5 * std::sin(200 * M_PI / 180) * kY.x, 0, 0);
+  const point expected = Pt(
+      kO.x + 3 * std::cos(200 * M_PI / 180) * kX.x + 1.5 * std::sin(200 * M_PI / 180) * kY.x, 0, 0);
   EXPECT_NEAR(start.x, expected.x, 1e-14);
 
   for (double tol : {1e-3, 1e-7, 1e-10}) {
@@ -127,7 +131,8 @@ TEST(NurbsArcs, EllipticArcsAndThePolynomialCircle) {
     EXPECT_EQ(c->p, 3);
     EXPECT_EQ(U_iscurr(c), 0);
     double worst = 0;
-    for (int i = 0; i <= 2000; ++i) worst = std::fmax(worst, std::fabs(Dist(At(c, i / 2000.0), kO) - 4.0));
+    for (int i = 0; i <= 2000; ++i)
+      worst = std::fmax(worst, std::fabs(Dist(At(c, i / 2000.0), kO) - 4.0));
     EXPECT_LE(worst, tol);
     double* iv;
     int32_t count;
@@ -320,7 +325,8 @@ TEST(NurbsRevolve, ToriOrdinaryEqualAndDegenerate) {
       double x, y, z;
       local(p, x, y, z);
       const double rho = std::sqrt(x * x + y * y);
-      const point core = Pt(O.x + t.R * (x * X.x + y * Y.x) / rho, O.y + t.R * (x * X.y + y * Y.y) / rho, O.z);
+      const point core =
+          Pt(O.x + t.R * (x * X.x + y * Y.x) / rho, O.y + t.R * (x * X.y + y * Y.y) / rho, O.z);
       return Pt(p.x - core.x, p.y - core.y, p.z - core.z);
     });
     EXPECT_EQ(U_issurc(f, 1), 1);
@@ -362,9 +368,11 @@ TEST(NurbsRevolve, Iges120AtTheCorrectedAngle) {
       int k = static_cast<int>((v - 30) / d);
       if (k == sectors) k = sectors - 1;
       const double vprime = 30 + k * d + SectorParameter(d, v - 30 - k * d) * d;
-      const point g = Pt(q0.x + u * (q1.x - q0.x), q0.y + u * (q1.y - q0.y), q0.z + u * (q1.z - q0.z));
+      const point g =
+          Pt(q0.x + u * (q1.x - q0.x), q0.y + u * (q1.y - q0.y), q0.z + u * (q1.z - q0.z));
       const double c = std::cos(v * M_PI / 180), sn = std::sin(v * M_PI / 180);
-      const point expected = Pt(A.x + c * (g.x - A.x) - sn * (g.y - A.y), A.y + sn * (g.x - A.x) + c * (g.y - A.y), g.z);
+      const point expected = Pt(A.x + c * (g.x - A.x) - sn * (g.y - A.y),
+                                A.y + sn * (g.x - A.x) + c * (g.y - A.y), g.z);
       EXPECT_LT(Dist(AtS(f, u, vprime), expected), 1e-9) << u << " " << v;
     }
 }

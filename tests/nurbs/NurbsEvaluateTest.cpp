@@ -61,7 +61,8 @@ TEST(NurbsEvaluate, SideRuleAtACorner) {
 TEST(NurbsEvaluate, ExtrapolationFollowsTheEndPolynomial) {
   Stack s;
   // A cubic Bezier: its polynomial holds everywhere.
-  curve* b = BuildCurve(s(), 3, {0, 0, 0, 0, 1, 1, 1, 1}, {Pt(0, 0), Pt(1, 3), Pt(2, -3), Pt(3, 1)});
+  curve* b =
+      BuildCurve(s(), 3, {0, 0, 0, 0, 1, 1, 1, 1}, {Pt(0, 0), Pt(1, 3), Pt(2, -3), Pt(3, 1)});
   ASSERT_NE(b, nullptr);
   for (double t : {-0.7, 1.4, 2.0}) {
     const double u = 1 - t;

@@ -168,7 +168,7 @@ TEST(NurbsMatrices, UnsetStorageAndProducts) {
   M_inirma(&c);
   ASSERT_EQ(M_rmamul(&a, &b, &c, s()), 0);
   A_trapoi(&p, &c, &q);
-  EXPECT_EQ(q.x, 3.0);  // 2 * 1 + 1
+  EXPECT_EQ(q.x, 3.0);                      // 2 * 1 + 1
   ASSERT_EQ(M_rmamul(&b, &a, &b, s()), 0);  // into one of its factors
   A_trapoi(&p, &b, &q);
   EXPECT_EQ(q.x, 4.0);  // (1 + 1) * 2
@@ -203,7 +203,8 @@ TEST(NurbsMatrices, FrameRotationTranslationAndIges124) {
   const point o = Pt(1, 2, 3), x = Pt(0, 2, 0), y = Pt(-1, 0, 0), z = Pt(0, 0, 5);
   const point O = Pt(0, 0, 0), X = Pt(1, 0, 0), Y = Pt(0, 1, 0), Z = Pt(0, 0, 1);
   ASSERT_EQ(G_traort(&o, &x, &y, &z, &O, &X, &Y, &Z, &m, s()), 0);
-  const point local = Pt(1 + 0.5 * 0 - 2 * 1, 2 + 0.5 * 1 + 2 * 0, 3 + 7);  // o + .5 x' - 2 y' + 7 z'
+  const point local =
+      Pt(1 + 0.5 * 0 - 2 * 1, 2 + 0.5 * 1 + 2 * 0, 3 + 7);  // o + .5 x' - 2 y' + 7 z'
   point q;
   A_trapoi(&local, &m, &q);
   EXPECT_NEAR(q.x, 0.5, 1e-15);

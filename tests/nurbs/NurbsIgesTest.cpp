@@ -19,10 +19,10 @@ TEST(NurbsIges126, ClampsUnclampedKnotsAndCutsInsideTheDomain) {
     double v0, v1;  // the range passed
     double a, b;    // the record's range
   } cases[] = {
-      {{0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 5, 3, 5},            // uniform: clamped by insertion
-      {{0, 0, 0, 0, 1, 2, 2, 2, 2}, 0.5, 1.5, 0.5, 1.5},    // a range strictly inside: cut
-      {{0, 0, 0, 0, 1, 2, 2, 2, 2}, -1e-10, 2, 0, 2},       // within 1e-9 of the domain
-      {{-1, 0, 0, 0, 1, 2, 2, 2, 3}, 0, 2, 0, 2},           // "sum of multiplicities + 2"
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 5, 3, 5},          // uniform: clamped by insertion
+      {{0, 0, 0, 0, 1, 2, 2, 2, 2}, 0.5, 1.5, 0.5, 1.5},  // a range strictly inside: cut
+      {{0, 0, 0, 0, 1, 2, 2, 2, 2}, -1e-10, 2, 0, 2},     // within 1e-9 of the domain
+      {{-1, 0, 0, 0, 1, 2, 2, 2, 3}, 0, 2, 0, 2},         // "sum of multiplicities + 2"
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.knots[1]);
@@ -60,14 +60,15 @@ TEST(NurbsIges126, RefusalsAllocateNothing) {
   std::vector<point> nanP = P;
   nanP[2] = nan;
   const std::vector<double> zeroW = {1, 0, 1, 1}, nanW = {1, NAN, 1, 1}, negW = {1, -2, 1, 1};
-  const std::vector<double> decreasing = {0, 0, 0, 1, 0.5, 2, 2}, fourfold = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+  const std::vector<double> decreasing = {0, 0, 0, 1, 0.5, 2, 2},
+                            fourfold = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
   const std::vector<double> flat = {0, 0, 1, 1, 1, 2, 2}, infinite = {0, 0, 0, INFINITY, 2, 2, 2};
   curve* c = S_getcus(s());
   const curve before = *c;
   struct Case {
     const char* what;
     int32_t K;
-    int16_t M;
+    int32_t M;
     const double* T;
     const double* W;
     const point* P;
@@ -76,6 +77,7 @@ TEST(NurbsIges126, RefusalsAllocateNothing) {
   } cases[] = {
       {"degree 0", 3, 0, T.data(), W.data(), P.data(), 0, 2, 3},
       {"degree 26", 30, 26, T.data(), W.data(), P.data(), 0, 2, 3},
+      {"degree 65538, 2 when cut to 16 bits", 3, 65538, T.data(), W.data(), P.data(), 0, 2, 3},
       {"K = -1", -1, 2, T.data(), W.data(), P.data(), 0, 2, 1},
       {"fewer poles than the degree needs", 1, 2, T.data(), W.data(), P.data(), 0, 2, 1},
       {"n = 2^31 - 1", 2147483647, 2, T.data(), W.data(), P.data(), 0, 2, 1},
@@ -108,11 +110,11 @@ TEST(NurbsIges126, RefusalsAllocateNothing) {
   // The sizing utilities refuse the same counts before taking anything.
   const struct {
     int32_t n;
-    int16_t p;
+    int32_t p;
     int32_t k;
     short type;
-  } sizes[] = {{3, 0, 4, 3}, {30, 26, 57, 3}, {2147483647, 2, 2147483647, 1}, {-1, 2, 2, 1},
-               {3, 2, 7, 1}};
+  } sizes[] = {{3, 0, 4, 3},  {30, 26, 57, 3}, {3, 65538, 65542, 3}, {2147483647, 2, 2147483647, 1},
+               {-1, 2, 2, 1}, {3, 2, 7, 1}};
   for (const auto& z : sizes) {
     const int64_t allocations = S_allocs();
     EXPECT_NE(U_curchk(c, z.n, z.p, z.k, "CALLER", s()), 0);
@@ -172,9 +174,7 @@ surface* SplinePatch(stacks* s, double x0, double x1, double y0, double y1, cons
 TEST(NurbsIges128, SplinePatchCornersAreBitExact) {
   const double z[2][2] = {{0, 0}, {0, 1}}, zx[2][2] = {{0, 1}, {0, 1}}, zy[2][2] = {{0, 0}, {1, 1}},
                zxy[2][2] = {{1, 1}, {1, 1}};
-  const struct {
-    double x0, x1, y0, y1;
-  } boxes[] = {{0, 1, 0, 1}, {2, 5, -1, 1}};
+  const struct { double x0, x1, y0, y1; } boxes[] = {{0, 1, 0, 1}, {2, 5, -1, 1}};
   for (const auto& bx : boxes) {
     Stack s;
     surface* f = SplinePatch(s(), bx.x0, bx.x1, bx.y0, bx.y1, z, zx, zy, zxy);
@@ -227,7 +227,9 @@ TEST(NurbsIges128, ClampCutAndRefuse) {
     wrows.push_back(W[i].data());
   }
   surface* f = S_getsus(s());
-  ASSERT_EQ(N_igs128(3, 2, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2.5, 4, 0.25, 1, f, s()), 0)
+  ASSERT_EQ(
+      N_igs128(3, 2, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2.5, 4, 0.25, 1, f, s()),
+      0)
       << E_errtyp();
   ASSERT_TRUE(ValidRecord(f));
   double u0, u1, v0, v1;
@@ -253,12 +255,15 @@ TEST(NurbsIges128, ClampCutAndRefuse) {
       EXPECT_LT(Dist(AtS(f, u, v), own), 1e-12) << u << " " << v;
     }
   const int64_t allocations = S_allocs();
-  EXPECT_NE(N_igs128(3, -1, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()), 0);
+  EXPECT_NE(
+      N_igs128(3, -1, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()), 0);
   EXPECT_TRUE(ErrorIs(2, "N_IGS128"));
-  EXPECT_NE(N_igs128(3, 2, 2, 0, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()), 0);
+  EXPECT_NE(N_igs128(3, 2, 2, 0, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()),
+            0);
   EXPECT_TRUE(ErrorIs(3));
   W[1][1] = 0;
-  EXPECT_NE(N_igs128(3, 2, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()), 0);
+  EXPECT_NE(N_igs128(3, 2, 2, 2, U.data(), V.data(), wrows.data(), rows.data(), 2, 4, 0, 1, f, s()),
+            0);
   EXPECT_TRUE(ErrorIs(5));
   EXPECT_NE(N_igs128(3, 2, 2, 2, U.data(), V.data(), nullptr, rows.data(), 2, 4, 0, 1, f, s()), 0);
   EXPECT_TRUE(ErrorIs(14));
@@ -289,7 +294,8 @@ TEST(NurbsIges, StraightsAndPolylinesRunOverZeroToOne) {
 // The distance of p from the conic F = 0 to first order (|F| / |grad F|), relative to the size
 // of the point.
 double ConicResidual(const double k[6], const point& p) {
-  const double F = k[0] * p.x * p.x + k[1] * p.x * p.y + k[2] * p.y * p.y + k[3] * p.x + k[4] * p.y + k[5];
+  const double F =
+      k[0] * p.x * p.x + k[1] * p.x * p.y + k[2] * p.y * p.y + k[3] * p.x + k[4] * p.y + k[5];
   const double gx = 2 * k[0] * p.x + k[1] * p.y + k[3], gy = k[1] * p.x + 2 * k[2] * p.y + k[4];
   return std::fabs(F) / std::hypot(gx, gy) / std::fmax(1.0, std::hypot(p.x, p.y));
 }
@@ -304,14 +310,23 @@ TEST(NurbsIges104, CircleHyperbolaParabolaOnTheirConics) {
   } cases[] = {
       {"unit circle, a quarter", {1, 0, 1, 0, 0, -1}, 1, 0, 0, 1, 3},
       {"unit circle, whole", {1, 0, 1, 0, 0, -1}, 1, 0, 1, 0, 9},
-      {"circle of radius 2 about (3, -1), three quarters",
-       {1, 0, 1, -6, 2, 6}, 5, -1, 3, -3, 7},
+      {"circle of radius 2 about (3, -1), three quarters", {1, 0, 1, -6, 2, 6}, 5, -1, 3, -3, 7},
       {"ellipse turned by 45 degrees", {2.5, -3, 2.5, 0, 0, -4}, 2 * c45, 2 * s45, -c45, s45, 3},
       {"the same ellipse, the long way", {2.5, -3, 2.5, 0, 0, -4}, -c45, s45, 2 * c45, 2 * s45, 7},
-      {"hyperbola x^2 - y^2 = 1", {1, 0, -1, 0, 0, -1}, std::cosh(-1.0), std::sinh(-1.0),
-       std::cosh(1.5), std::sinh(1.5), 3},
-      {"hyperbola opening along y", {-1, 0, 4, 0, 0, -4}, std::sinh(0.5) * 2, std::cosh(0.5),
-       std::sinh(-2.0) * 2, std::cosh(-2.0), 3},
+      {"hyperbola x^2 - y^2 = 1",
+       {1, 0, -1, 0, 0, -1},
+       std::cosh(-1.0),
+       std::sinh(-1.0),
+       std::cosh(1.5),
+       std::sinh(1.5),
+       3},
+      {"hyperbola opening along y",
+       {-1, 0, 4, 0, 0, -4},
+       std::sinh(0.5) * 2,
+       std::cosh(0.5),
+       std::sinh(-2.0) * 2,
+       std::cosh(-2.0),
+       3},
       {"parabola y = x^2", {1, 0, 0, 0, -1, 0}, 2, 4, -1, 1, 3},
       {"parabola x = y^2 / 4 - 1", {0, 0, 1, -4, 0, -4}, 0, 2, 3, -4, 3},
   };
@@ -319,7 +334,9 @@ TEST(NurbsIges104, CircleHyperbolaParabolaOnTheirConics) {
     SCOPED_TRACE(k.what);
     Stack s;
     curve* c = S_getcus(s());
-    ASSERT_EQ(N_igs104(k.k[0], k.k[1], k.k[2], k.k[3], k.k[4], k.k[5], 0.5, k.x1, k.y1, k.x2, k.y2, 2, c, s()), 0)
+    ASSERT_EQ(N_igs104(k.k[0], k.k[1], k.k[2], k.k[3], k.k[4], k.k[5], 0.5, k.x1, k.y1, k.x2, k.y2,
+                       2, c, s()),
+              0)
         << E_errtyp();
     ASSERT_TRUE(ValidRecord(c));
     EXPECT_EQ(c->n + 1, k.poles);
@@ -433,8 +450,10 @@ TEST(NurbsIges118, RuledAndTabulatedSurfaces) {
       EXPECT_LT(Dist(p0, At(line, u)), 1e-12);
       EXPECT_LT(Dist(p1, At(arc, rel)), 1e-12);
       // The ruling at u is a straight from one curve to the other.
-      const point d = Pt(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), e = Pt(pm.x - p0.x, pm.y - p0.y, pm.z - p0.z);
-      EXPECT_LT(Len(Pt(d.y * e.z - d.z * e.y, d.z * e.x - d.x * e.z, d.x * e.y - d.y * e.x)), 1e-12);
+      const point d = Pt(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z),
+                  e = Pt(pm.x - p0.x, pm.y - p0.y, pm.z - p0.z);
+      EXPECT_LT(Len(Pt(d.y * e.z - d.z * e.y, d.z * e.x - d.x * e.z, d.x * e.y - d.y * e.x)),
+                1e-12);
     }
   }
   surface* tab = S_getsus(s());

@@ -14,8 +14,8 @@ TEST(NurbsCut, PiecesKeepGeometryAndRange) {
   ASSERT_NE(c, nullptr);
   const struct {
     double t0, t1;
-  } cuts[] = {{0.3, 2.6}, {0.5, 1.75}, {1.0, 1.0000001}, {0.0, 0.2}, {2.9, 3.0}, {0.0, 3.0},
-              {0.5 + 1e-13, 1.75 - 1e-13}};
+  } cuts[] = {{0.3, 2.6}, {0.5, 1.75}, {1.0, 1.0000001},           {0.0, 0.2},
+              {2.9, 3.0}, {0.0, 3.0},  {0.5 + 1e-13, 1.75 - 1e-13}};
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.t0);
     curve* piece = S_getcus(s());
@@ -24,7 +24,8 @@ TEST(NurbsCut, PiecesKeepGeometryAndRange) {
     double a, b;
     Range(piece, a, b);
     // Parameters within 1e-12 of a knot take the knot.
-    const double e0 = cut.t0 == 0.5 + 1e-13 ? 0.5 : cut.t0, e1 = cut.t1 == 1.75 - 1e-13 ? 1.75 : cut.t1;
+    const double e0 = cut.t0 == 0.5 + 1e-13 ? 0.5 : cut.t0,
+                 e1 = cut.t1 == 1.75 - 1e-13 ? 1.75 : cut.t1;
     EXPECT_EQ(a, e0);
     EXPECT_EQ(b, e1);
     for (int i = 0; i <= 50; ++i) {
@@ -98,7 +99,8 @@ TEST(NurbsIsoCurve, BoundaryPolesBitForBitAndInteriorValues) {
   for (int32_t i = 0; i <= f->n; ++i)
     EXPECT_EQ(std::memcmp(&iso->P[i], &f->P[i][0], sizeof(cpoint)), 0) << i;
   ASSERT_EQ(N_tooscx(f, 1.0, 2, iso, s()), 0);  // along v at the high u boundary
-  for (int32_t j = 0; j <= f->m; ++j) EXPECT_EQ(std::memcmp(&iso->P[j], &f->P[f->n][j], sizeof(cpoint)), 0);
+  for (int32_t j = 0; j <= f->m; ++j)
+    EXPECT_EQ(std::memcmp(&iso->P[j], &f->P[f->n][j], sizeof(cpoint)), 0);
   ASSERT_EQ(N_tooscx(f, 0.55, 2, iso, s()), 0);
   for (int j = 0; j <= 12; ++j) {
     const double v = -1 + 0.25 * j;
@@ -137,8 +139,8 @@ TEST(NurbsReverse, CurvesAndSurfacesKeepTheirRange) {
 
 TEST(NurbsG1, PiecesOfASquareAndOfACircle) {
   Stack s;
-  curve* sq = BuildCurve(s(), 1, {0, 0, 1, 2, 3, 4, 4},
-                         {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1), Pt(0, 0)});
+  curve* sq =
+      BuildCurve(s(), 1, {0, 0, 1, 2, 3, 4, 4}, {Pt(0, 0), Pt(1, 0), Pt(1, 1), Pt(0, 1), Pt(0, 0)});
   ASSERT_NE(sq, nullptr);
   double* iv = nullptr;
   int32_t count = -1;
@@ -174,8 +176,8 @@ TEST(NurbsEdits, MoveEndReknotDimensionsCopiesAndClosure) {
   point e;
   N_curevn(moved, 3.0, 1, &e);
   EXPECT_EQ(e.x, 9.5);
-  EXPECT_EQ(moved->P[moved->n].w, c->P[c->n].w);  // the weight stays
-  EXPECT_EQ(c->P[c->n].x, 9.0);                   // the source is untouched
+  EXPECT_EQ(moved->P[moved->n].w, c->P[c->n].w);                 // the weight stays
+  EXPECT_EQ(c->P[c->n].x, 9.0);                                  // the source is untouched
   ASSERT_EQ(N_curmep(c, &p, 1, 0.0, 1, &p, 1, c, s(), s()), 0);  // in place, the start
   EXPECT_EQ(c->P[0].z, 3.5);
   EXPECT_NE(N_curmep(c, &p, 3, 0.0, 1, &p, 1, c, s(), s()), 0);

@@ -47,8 +47,9 @@ void BlockPoint(const std::vector<double>& values, uint32_t per, uint32_t dimens
 // compared when the record kept them; a polynomial record of a rational block means the
 // block's weights are all equal).
 void ExpectWritesBack(const std::vector<double>& expanded, const double* U, int32_t knotCount,
-                      const cpoint* const* rows, size_t nu, size_t nv, const std::vector<double>& values,
-                      uint32_t per, uint32_t dimension, bool rational) {
+                      const cpoint* const* rows, size_t nu, size_t nv,
+                      const std::vector<double>& values, uint32_t per, uint32_t dimension,
+                      bool rational) {
   ASSERT_EQ(size_t(knotCount), expanded.size());
   for (int32_t i = 0; i < knotCount; ++i) EXPECT_EQ(U[i], expanded[i]) << "knot " << i;
   double firstWeight = 0;
@@ -93,7 +94,8 @@ TEST(NurbsSatBlocks, RecordsWriteBackAndMatchTheirBlocks) {
                          values, per, k.m_dimension, k.m_rational);
         std::vector<point> P(c->n + 1);
         std::vector<double> W(c->n + 1);
-        for (int32_t i = 0; i <= c->n; ++i) BlockPoint(values, per, k.m_dimension, k.m_rational, i, P[i], W[i]);
+        for (int32_t i = 0; i <= c->n; ++i)
+          BlockPoint(values, per, k.m_dimension, k.m_rational, i, P[i], W[i]);
         const std::vector<double> U(c->U, c->U + c->n + c->p + 2);
         double a, e;
         Range(c, a, e);
@@ -110,8 +112,8 @@ TEST(NurbsSatBlocks, RecordsWriteBackAndMatchTheirBlocks) {
         ASSERT_TRUE(ValidRecord(f));
         const std::vector<double> values(k.m_controlValues.begin(), k.m_controlValues.end());
         const uint32_t per = k.m_rational ? 4 : 3;
-        ExpectWritesBack(ZvsatExpandKnots(k.m_knotsU), f->U, f->n + f->p + 2, f->P, f->n + 1, f->m + 1,
-                         values, per, 3, k.m_rational);
+        ExpectWritesBack(ZvsatExpandKnots(k.m_knotsU), f->U, f->n + f->p + 2, f->P, f->n + 1,
+                         f->m + 1, values, per, 3, k.m_rational);
         const std::vector<double> V = ZvsatExpandKnots(k.m_knotsV);
         ASSERT_EQ(V.size(), size_t(f->m + f->q + 2));
         for (size_t i = 0; i < V.size(); ++i) EXPECT_EQ(f->V[i], V[i]);

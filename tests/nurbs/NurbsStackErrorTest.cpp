@@ -25,7 +25,7 @@ TEST(NurbsStack, InitialiseReleaseAndReuse) {
   for (int i = 0; i <= (1 << 20); ++i) ASSERT_EQ(big[i], 0.0);
   EXPECT_EQ(N_enurbs(&s), 0);
   EXPECT_EQ(S_bytes(&s), 0u);
-  EXPECT_EQ(N_enurbs(&s), 0);  // twice is harmless
+  EXPECT_EQ(N_enurbs(&s), 0);           // twice is harmless
   EXPECT_NE(S_getr1d(3, &s), nullptr);  // and the stack is ready again
   EXPECT_EQ(N_enurbs(&s), 0);
 }

@@ -10,8 +10,8 @@ curve* BuildCurve(stacks* s, int degree, const std::vector<double>& knots,
   curve* c = S_getcus(s);
   if (!c) return nullptr;
   const int32_t K = static_cast<int32_t>(poles.size()) - 1;
-  if (N_igs126(K, static_cast<int16_t>(degree), knots.data(), w.data(), poles.data(),
-               knots[degree], knots[knots.size() - degree - 1], c, s) != 0)
+  if (N_igs126(K, degree, knots.data(), w.data(), poles.data(), knots[degree],
+               knots[knots.size() - degree - 1], c, s) != 0)
     return nullptr;
   return c;
 }
@@ -30,19 +30,18 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
   }
   surface* f = S_getsus(s);
   if (!f) return nullptr;
-  if (N_igs128(int32_t(nu) - 1, int32_t(nv) - 1, int16_t(p), int16_t(q), U.data(), V.data(),
-               wrow.data(), prow.data(), U[p], U[U.size() - p - 1], V[q], V[V.size() - q - 1],
-               f, s) != 0)
+  if (N_igs128(int32_t(nu) - 1, int32_t(nv) - 1, p, q, U.data(), V.data(), wrow.data(), prow.data(),
+               U[p], U[U.size() - p - 1], V[q], V[V.size() - q - 1], f, s) != 0)
     return nullptr;
   return f;
 }
 
 curve* WavyCurve(stacks* s) {
-  return BuildCurve(s, 3, {0, 0, 0, 0, 0.5, 1, 1, 1.75, 1.75, 1.75, 3, 3, 3, 3},
-                    {point{0, 0, 0}, point{1, 2, 0.5}, point{2, -1, 1}, point{3, 3, 0},
-                     point{4, 0, -1}, point{5, 1, 2}, point{6, -2, 1}, point{7, 0, 0},
-                     point{8, 1, 1}, point{9, 0, 3}},
-                    {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
+  return BuildCurve(
+      s, 3, {0, 0, 0, 0, 0.5, 1, 1, 1.75, 1.75, 1.75, 3, 3, 3, 3},
+      {point{0, 0, 0}, point{1, 2, 0.5}, point{2, -1, 1}, point{3, 3, 0}, point{4, 0, -1},
+       point{5, 1, 2}, point{6, -2, 1}, point{7, 0, 0}, point{8, 1, 1}, point{9, 0, 3}},
+      {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
 }
 
 surface* WavyPatch(stacks* s) {

@@ -26,7 +26,8 @@ class Stack {
 
 inline point Pt(double x, double y, double z = 0) { return point{x, y, z}; }
 inline double Dist(const point& a, const point& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                   (a.z - b.z) * (a.z - b.z));
 }
 inline point EuclidOf(const cpoint& c) {
   point p;
@@ -38,8 +39,8 @@ inline double Len(const point& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z
 // True when the pending error has the type (and, when given, the label).
 inline ::testing::AssertionResult ErrorIs(short type, const char* label = nullptr) {
   if (E_errtyp() != type)
-    return ::testing::AssertionFailure() << "error type " << E_errtyp() << " (" << E_errlab()
-                                         << "), expected " << type;
+    return ::testing::AssertionFailure()
+           << "error type " << E_errtyp() << " (" << E_errlab() << "), expected " << type;
   if (label && std::string(E_errlab()) != label)
     return ::testing::AssertionFailure() << "label " << E_errlab() << ", expected " << label;
   return ::testing::AssertionSuccess();

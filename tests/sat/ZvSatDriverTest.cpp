@@ -162,7 +162,8 @@ TEST_F(ZvSatDriver, NurbsBuildsTheBlocksOfEveryCorpusFile) {
   EXPECT_NE(fixture.out.find("curves: 17 built, 0 refused; surfaces: 15 built, 0 refused"),
             std::string::npos)
       << fixture.out;
-  EXPECT_NE(fixture.out.find("lawsur approximation: degrees 1 x 1, 2 x 2 poles"), std::string::npos);
+  EXPECT_NE(fixture.out.find("lawsur approximation: degrees 1 x 1, 2 x 2 poles"),
+            std::string::npos);
   DIR* dir = opendir(ZV_CORPUS_DIR);
   if (!dir) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
   int ran = 0;

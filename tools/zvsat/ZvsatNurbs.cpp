@@ -47,11 +47,11 @@ void PrintCurve(const curve* c) {
 void PrintSurface(const surface* f) {
   double u0, u1, v0, v1;
   U_surpar(f, &u0, &u1, &v0, &v1);
-  std::printf("degrees %d x %d, %d x %d poles, %s, %s in u, %s in v, range [%.15g, %.15g] x "
-              "[%.15g, %.15g], corners",
-              f->p, f->q, f->n + 1, f->m + 1, U_issurr(f) ? "rational" : "polynomial",
-              U_issurc(f, 1) ? "closed" : "open", U_issurc(f, 2) ? "closed" : "open", u0, u1,
-              v0, v1);
+  std::printf(
+      "degrees %d x %d, %d x %d poles, %s, %s in u, %s in v, range [%.15g, %.15g] x "
+      "[%.15g, %.15g], corners",
+      f->p, f->q, f->n + 1, f->m + 1, U_issurr(f) ? "rational" : "polynomial",
+      U_issurc(f, 1) ? "closed" : "open", U_issurc(f, 2) ? "closed" : "open", u0, u1, v0, v1);
   const double us[2] = {u0, u1}, vs[2] = {v0, v1};
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
@@ -90,7 +90,8 @@ int Nurbs(const ZvsatArgs& args) {
       const char* text = ZvLookupErrorMessage(rc);
       std::printf("refused: result %d: %s%s%s\n", static_cast<int>(rc),
                   text[0] ? text : "the block's values do not fit its knots",
-                  rc > 2150 && rc <= 2171 ? ", in " : "", rc > 2150 && rc <= 2171 ? E_errlab() : "");
+                  rc > 2150 && rc <= 2171 ? ", in " : "",
+                  rc > 2150 && rc <= 2171 ? E_errlab() : "");
     }
   }
   std::printf("curves: %d built, %d refused; surfaces: %d built, %d refused\n", built[0],
@@ -101,7 +102,12 @@ int Nurbs(const ZvsatArgs& args) {
 }  // namespace
 
 ZvsatCommand ZvsatNurbsCommand() {
-  return {"nurbs", "FILE.sat", 1, 1,
+  return {"nurbs",
+          "FILE.sat",
+          1,
+          1,
           "the NURBS record of every B-spline curve and surface block, built and refused",
-          {}, nullptr, Nurbs};
+          {},
+          nullptr,
+          Nurbs};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "ZvGexaErrorStatus.h"
 #include "ZvSatBSpline.h"
 #include "ZvSatBlend.h"
 #include "ZvSatBoundary.h"
@@ -12,7 +13,6 @@
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatPcurveSubtypes.h"
 #include "ZvSatSurfaceSubtypes.h"
-#include "ZvGexaErrorStatus.h"
 
 namespace {
 
@@ -55,8 +55,10 @@ class Collector {
     } else if (auto* v = dynamic_cast<const ZvSatSubtypeVertexBlendsur*>(t)) {
       for (uint32_t k = 0; k < v->m_boundaries.Size(); ++k) {
         const ZvSatBoundaryGeomBase* g = v->m_boundaries.Get(k);
-        if (auto* c = dynamic_cast<const ZvSatBoundaryGeomCircle*>(g)) Curve("boundary pipe", c->m_pipeCurve);
-        if (auto* p = dynamic_cast<const ZvSatBoundaryGeomPcurve*>(g)) Curve("boundary pcurve", p->m_pcurve);
+        if (auto* c = dynamic_cast<const ZvSatBoundaryGeomCircle*>(g))
+          Curve("boundary pipe", c->m_pipeCurve);
+        if (auto* p = dynamic_cast<const ZvSatBoundaryGeomPcurve*>(g))
+          Curve("boundary pcurve", p->m_pcurve);
       }
     } else if (auto* tp = dynamic_cast<const ZvSatSubtypeTapersur*>(t)) {
       Curve("pcurve", tp->m_pcurve);
@@ -165,7 +167,7 @@ ZvResultCode ZvsatBuildCurve(const ZvSatBSplineCurve& block, stacks* s, curve*& 
   }
   curve* c = S_getcus(s);
   if (!c) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  if (N_igs126(int32_t(n) - 1, int16_t(block.m_degree), K.data(), W.data(), P.data(), t0, t1, c, s))
+  if (N_igs126(int32_t(n) - 1, int32_t(block.m_degree), K.data(), W.data(), P.data(), t0, t1, c, s))
     ZV_FAIL_WITH(LibraryCode());
   out = c;
   return ZV_OK;
@@ -174,7 +176,8 @@ ZvResultCode ZvsatBuildCurve(const ZvSatBSplineCurve& block, stacks* s, curve*& 
 ZvResultCode ZvsatBuildSurface(const ZvSatBSplineSurface& block, stacks* s, surface*& out) {
   ZV_CHECK(block.IsOkay());
   if (block.m_knotsU.size() == 0 || block.m_knotsV.size() == 0) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
-  const std::vector<double> U = ZvsatExpandKnots(block.m_knotsU), V = ZvsatExpandKnots(block.m_knotsV);
+  const std::vector<double> U = ZvsatExpandKnots(block.m_knotsU),
+                            V = ZvsatExpandKnots(block.m_knotsV);
   const size_t per = block.m_rational ? 4 : 3;
   if (U.size() < block.m_degreeU + 2 || V.size() < block.m_degreeV + 2) ZV_FAIL_WITH(ZV_FAIL);
   const size_t nu = U.size() - block.m_degreeU - 1, nv = V.size() - block.m_degreeV - 1;
@@ -194,11 +197,13 @@ ZvResultCode ZvsatBuildSurface(const ZvSatBSplineSurface& block, stacks* s, surf
     wrows[i] = W[i].data();
     prows[i] = P[i].data();
   }
-  const double u0 = SnapToKnots(U, block.m_knotsU.begin()->first), u1 = SnapToKnots(U, block.m_knotsU.back().first);
-  const double v0 = SnapToKnots(V, block.m_knotsV.begin()->first), v1 = SnapToKnots(V, block.m_knotsV.back().first);
+  const double u0 = SnapToKnots(U, block.m_knotsU.begin()->first),
+               u1 = SnapToKnots(U, block.m_knotsU.back().first);
+  const double v0 = SnapToKnots(V, block.m_knotsV.begin()->first),
+               v1 = SnapToKnots(V, block.m_knotsV.back().first);
   surface* f = S_getsus(s);
   if (!f) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  if (N_igs128(int32_t(nu) - 1, int32_t(nv) - 1, int16_t(block.m_degreeU), int16_t(block.m_degreeV),
+  if (N_igs128(int32_t(nu) - 1, int32_t(nv) - 1, int32_t(block.m_degreeU), int32_t(block.m_degreeV),
                U.data(), V.data(), wrows.data(), prows.data(), u0, u1, v0, v1, f, s))
     ZV_FAIL_WITH(LibraryCode());
   out = f;

@@ -17,7 +17,7 @@ struct ZvsatBlock {
   int record;         // the record whose definition opens the subtype; -1 when none does
   uint32_t subtype;   // the subtype's number in the file's subtype table
   const char* place;  // where the block stands in the subtype ("curve", "pcurve 1" ...)
-  const ZvSatBSplineCurve* curveBlock;      // one of the two is set
+  const ZvSatBSplineCurve* curveBlock;  // one of the two is set
   const ZvSatBSplineSurface* surfaceBlock;
 };
 

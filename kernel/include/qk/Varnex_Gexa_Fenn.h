@@ -48,8 +48,8 @@
 // of the calling thread fail, for tests. The S_ allocators take the highest index (S_getp1d(0)
 // gives one point), zero-fill, and give null with type 9 when the stack is exhausted.
 // A record's arrays come from the stack passed to the call that fills it, and the record keeps
-// that stack (field `stk`). Calls that rebuild a record in place (N_toocsg, N_toossg, N_currev,
-// N_surrev and N_curmep into their input, N_igsscp, U_swapuv) take the new arrays from the
+// that stack (field `stk`). Calls that rebuild a record in place (N_toocsg, N_toossg, N_currev
+// and N_surrev into their input, N_igsscp, U_swapuv) take the new arrays from the
 // record's own stack (the stack passed when it has none). Temporaries live on a stack of the
 // library's own, released before the call returns: they never stay on a caller's stack.
 //
@@ -93,10 +93,12 @@ extern "C" {
 
 // ---- Records ---------------------------------------------------------------------------------
 
-#define GX_NO_Z 1.7976931348623157e308         // z of a two-dimensional pole
-#define GX_NO_WEIGHT (-1.7976931348623157e308)  // weight of a polynomial pole
+// z of a two-dimensional pole, weight of a polynomial pole, the largest degree, the most poles
+// in one direction.
+#define GX_NO_Z 1.7976931348623157e308
+#define GX_NO_WEIGHT (-1.7976931348623157e308)
 #define GX_MAX_DEGREE 25
-#define GX_MAX_POLES 10000000                   // per direction
+#define GX_MAX_POLES 10000000
 
 struct GxStackChunk;
 
@@ -122,29 +124,29 @@ struct cpoint {
 
 // A NURBS curve. Poles P[0 .. n], knots U[0 .. n + p + 1].
 struct curve {
-  int32_t n;            // highest pole index (-1: empty record)
-  int16_t p;            // degree
-  double* U;            // knots
-  struct cpoint* P;     // poles
-  struct stacks* stk;   // library: the stack U and P were taken from
+  int32_t n;           // highest pole index (-1: empty record)
+  int16_t p;           // degree
+  double* U;           // knots
+  struct cpoint* P;    // poles
+  struct stacks* stk;  // library: the stack U and P were taken from
 };
 
 // A NURBS surface. The net is P[i][j], i = 0 .. n along u (rows), j = 0 .. m along v; knots
 // U[0 .. n + p + 1] and V[0 .. m + q + 1].
 struct surface {
-  int32_t n, m;         // highest pole indices in u and v (-1: empty record)
-  int16_t p, q;         // degrees in u and v
+  int32_t n, m;  // highest pole indices in u and v (-1: empty record)
+  int16_t p, q;  // degrees in u and v
   double* U;
   double* V;
-  struct cpoint** P;    // n + 1 row pointers, each to m + 1 poles
-  struct stacks* stk;   // library: the stack the arrays were taken from
+  struct cpoint** P;   // n + 1 row pointers, each to m + 1 poles
+  struct stacks* stk;  // library: the stack the arrays were taken from
 };
 
 // A matrix: highest row and column indices, rows of doubles, the storage kind (0 full,
 // 1 lower-left, 2 upper-right, 3 banded; elements are always held in full) and a third size
 // value that the library only carries. rows == null: unset (the identity).
 struct rmatrix {
-  int32_t nr, nc;       // highest row and column index
+  int32_t nr, nc;  // highest row and column index
   double** rows;
   int16_t kind;
   int32_t size3;
@@ -175,7 +177,7 @@ struct cfunction {
   int16_t p;
   double* U;
   double* c;
-  struct stacks* stk;   // library
+  struct stacks* stk;  // library
 };
 
 // The settings of a closest-point search on a curve (N_gprgcp): start parameter (NaN: none)
@@ -258,8 +260,7 @@ short A_extwei(const cpoint* c, double* w);
 short A_euclid(const cpoint* c, point* out);
 short A_euccpt(const cpoint* c, point* out, double* w);
 // origin + a * x + b * y.
-short A_cirpoi(const point* origin, double a, const point* x, double b, const point* y,
-               point* out);
+short A_cirpoi(const point* origin, double a, const point* x, double b, const point* y, point* out);
 // a * p + b * q.
 short A_compoi(double a, const point* p, double b, const point* q, point* out);
 // acc += c * p.
@@ -271,12 +272,12 @@ short A_trapoi(const point* p, const rmatrix* m, point* out);
 // ---- Vector geometry (G_) --------------------------------------------------------------------
 // Functions that cannot fail but on null arguments (status 1, type 14) are marked "pure".
 
-short G_vecmak(double x, double y, double z, point* out);              // pure
-short G_veccro(const point* a, const point* b, point* out);            // pure: a x b
-short G_vecdot(const point* a, const point* b, double* dot);           // pure
-short G_vecmag(const point* a, double* length);                        // pure
-short G_vecscp(const point* v, double s, point* out);                  // pure: s * v
-short G_vecpfv(const point* p, const point* v, point* out);            // pure: p + v
+short G_vecmak(double x, double y, double z, point* out);     // pure
+short G_veccro(const point* a, const point* b, point* out);   // pure: a x b
+short G_vecdot(const point* a, const point* b, double* dot);  // pure
+short G_vecmag(const point* a, double* length);               // pure
+short G_vecscp(const point* v, double s, point* out);         // pure: s * v
+short G_vecpfv(const point* p, const point* v, point* out);   // pure: p + v
 // Normalises v in place; a zero vector is type 11 and stays unchanged.
 short G_vecnip(point* v);
 // Normalises v in place and gives its former length; a zero vector is type 11.
@@ -285,8 +286,8 @@ short G_vecnor(point* v, double* length);
 short G_veccos(const point* a, const point* b, double* cosine);
 // 1 when a and b coincide (distance at most 1e-15 * max(1, |a|, |b|)), else 0; 0 for null.
 short G_arepos(const point* a, const point* b);
-short G_dispop(const point* p, const point* q, double* d);             // pure: |p - q|
-short G_discpp(const cpoint* a, const cpoint* b, double* d);           // pure: Euclidean
+short G_dispop(const point* p, const point* q, double* d);    // pure: |p - q|
+short G_discpp(const cpoint* a, const cpoint* b, double* d);  // pure: Euclidean
 // Distance of p from the segment a-b.                                    pure
 short G_dispab(const point* p, const point* a, const point* b, double* d);
 // Distance of q from the unbounded line through a and b; a = b is type 11.
@@ -296,7 +297,7 @@ short G_displn(const point* p, const line* l, double* d);
 // Lines: through p0 and p1 (direction p1 - p0), or through p with direction d.    pure
 short G_makln1(const point* p0, const point* p1, short bounded, line* out);
 short G_makln2(const point* p, const point* d, short bounded, line* out);
-short G_linbre(const line* l, point* p, point* d, short* bounded);      // pure
+short G_linbre(const line* l, point* p, point* d, short* bounded);  // pure
 // The foot of p on the unbounded line; a zero direction is type 11.
 short G_prjpln(const point* p, const line* l, point* foot);
 // Intersection of two lines: the closest points p1 + s*d1 and p2 + t*d2, parameters in units of
@@ -312,9 +313,8 @@ short G_boxdia(const minmaxbox* b, double* length);
 // Transforms into m (storage taken from s when m is unset):
 // the rigid motion carrying frame 1 onto frame 2 (local coordinates a, b, c of frame 1 go to
 // local coordinates a, b, c of frame 2; axes are used as given, normalised first);
-short G_traort(const point* o1, const point* x1, const point* y1, const point* z1,
-               const point* o2, const point* x2, const point* y2, const point* z2,
-               rmatrix* m, stacks* s);
+short G_traort(const point* o1, const point* x1, const point* y1, const point* z1, const point* o2,
+               const point* x2, const point* y2, const point* z2, rmatrix* m, stacks* s);
 // the rotation by `degrees` about the axis through p along d, right-handed about d;
 short G_tragnr(const point* p, const point* d, double degrees, rmatrix* m, stacks* s);
 // the translation carrying `from` onto `to`.
@@ -346,10 +346,11 @@ short U_inigcp(gcprec* g);
 // Sizes an empty or filled record for n, p (and m, q) with knot counts k = n + p + 1
 // (r = n + p + 1, t = m + q + 1), arrays zeroed from s: poles (0, 0, no z, no weight), knots 0.
 // The sizes are checked before anything is taken: a degree outside 1 .. 25 is type 3; a curve
-// count outside p .. 10^7 - 1 or a wrong knot count is type 1, a surface's type 2. The label
+// count outside p .. 10^7 - 1 or a wrong knot count is type 1, a surface's type 2. Degrees are
+// taken in 32 bits, as read, so that one beyond 16 bits is refused rather than cut. The label
 // names the caller in the pending error.
-short U_curchk(curve* c, int32_t n, int16_t p, int32_t k, const char* label, stacks* s);
-short U_surchk(surface* sf, int32_t n, int32_t m, int16_t p, int16_t q, int32_t r, int32_t t,
+short U_curchk(curve* c, int32_t n, int32_t p, int32_t k, const char* label, stacks* s);
+short U_surchk(surface* sf, int32_t n, int32_t m, int32_t p, int32_t q, int32_t r, int32_t t,
                const char* label, stacks* s);
 // Accessors: counts and writable arrays of the record itself. 1 for a null or empty record.
 short U_curbre(const curve* c, int32_t* n, cpoint** P, int16_t* p, int32_t* k, double** U);
@@ -366,11 +367,11 @@ short U_surknt(const surface* sf, int32_t* r, int32_t* t, double** U, double** V
 short U_surdeg(const surface* sf, int16_t* p, int16_t* q);
 short U_surpar(const surface* sf, double* u0, double* u1, double* v0, double* v1);
 // Predicates: 1 or 0 (0 for a null or empty record).
-short U_iscurr(const curve* c);                  // rational
-short U_iscur3(const curve* c);                  // three-dimensional
-short U_iscurc(const curve* c);                  // closed
-short U_issurr(const surface* sf);               // rational
-short U_issurc(const surface* sf, short dir);    // closed in u (1) or v (2)
+short U_iscurr(const curve* c);                // rational
+short U_iscur3(const curve* c);                // three-dimensional
+short U_iscurc(const curve* c);                // closed
+short U_issurr(const surface* sf);             // rational
+short U_issurc(const surface* sf, short dir);  // closed in u (1) or v (2)
 // Deep copies into `out` (arrays from s); out may be the source.
 short U_curcop(const curve* in, curve* out, stacks* s);
 short U_surcop(const surface* in, surface* out, stacks* s);
@@ -444,31 +445,30 @@ short N_conell(const point* O, const point* X, const point* Y, double rx, double
 // Polynomial (cubic, C1) arc within tol of the circle, over [0, 1]. The pointers and the flags
 // are ignored. A tolerance that 4096 segments cannot meet is type 19.
 short N_appcir(const point* O, const point* X, const point* Y, double r, double a0, double a1,
-               const void* reserved1, const void* reserved2, short flag1, double tol,
-               short flag2, curve* c, stacks* s);
+               const void* reserved1, const void* reserved2, short flag1, double tol, short flag2,
+               curve* c, stacks* s);
 // The conic arc from P0 (tangent T0) to P2 (tangent T2) through P, rational quadratic, over
 // [0, 1]: one, two or four segments. Points that no conic arc fits: type 17.
-short N_conarc(const point* P0, const point* T0, const point* P2, const point* T2,
-               const point* P, curve* c, stacks* s);
+short N_conarc(const point* P0, const point* T0, const point* P2, const point* T2, const point* P,
+               curve* c, stacks* s);
 // Splits the rational quadratic (P0, P1, P2) with middle weight w at its middle: (P0, Q1, S)
 // with middle weight wq and (S, R1, P2) with middle weight wr. w = 0 takes P1 as a direction
 // (a point at infinity); w <= -1 is type 5.
-short B_splcon(const point* P0, const point* P1, const point* P2, double w, point* Q1,
-               point* S, point* R1, double* wq, double* wr);
+short B_splcon(const point* P0, const point* P1, const point* P2, double w, point* Q1, point* S,
+               point* R1, double* wq, double* wr);
 // Surface of revolution of c about the axis through A along D, by `angle` degrees from c's own
 // position: u the angle over [0, angle], v the curve's parameter. `kind` is ignored.
 short N_cmsrev(const curve* c, const point* A, const point* D, double angle, short kind,
                surface* out, stacks* s);
 // IGES 120: c turned about the axis from A to B from s to e degrees: u the curve's parameter,
 // v the angle over [s, e] (the point at v is c turned by v), right-handed about A -> B.
-short N_igs120(const point* A, const point* B, const curve* c, double s, double e,
-               surface* out, stacks* stk);
+short N_igs120(const point* A, const point* B, const curve* c, double s, double e, surface* out,
+               stacks* stk);
 // Ruled surfaces between two curves (IGES 118, and N_cmsrls): the ruling at each u joins the
 // points of equal relative parameter; u runs over the first curve's range, v from the first
 // curve (0) to the second (1). Degrees, weights and knots are made to agree first.
 short N_igs118(const curve* c1, const curve* c2, surface* out, stacks* work, stacks* s);
-short N_cmsrls(const curve* c1, const curve* c2, short kind, surface* out, stacks* work,
-               stacks* s);
+short N_cmsrls(const curve* c1, const curve* c2, short kind, surface* out, stacks* work, stacks* s);
 // IGES 122: c swept along the line from its start point to `far`: u over c's range, v over
 // [0, 1] from c to its translate.
 short N_igs122(const curve* c, const point* far, surface* out, stacks* s);
@@ -485,25 +485,25 @@ short N_igs106(int32_t n, const point* points, short form, curve* c, stacks* s);
 // the whole ellipse). A degenerate conic or an end point off it is type 17.
 short N_igs104(double A, double B, double C, double D, double E, double F, double ZT, double X1,
                double Y1, double X2, double Y2, short form, curve* c, stacks* s);
-// IGES 126: poles 0 .. K, degree M, the K + M + 2 knots T (the expanded knot array), weights W
-// and points P (Euclidean). Unclamped knots are clamped by knot insertion; a range [V0, V1]
-// lying strictly inside the domain cuts the curve to it (parameters kept). Checked before
-// anything is taken: degree (3), K (1), knots finite (14), non-decreasing (4), a value repeated
-// more than M + 1 times (21), an empty domain (4), weights positive and finite (5), points
-// finite (14), the range (6).
-short N_igs126(int32_t K, int16_t M, const double* T, const double* W, const point* P, double V0,
+// IGES 126 (the degree in 32 bits, as U_curchk): poles 0 .. K, degree M, the K + M + 2 knots T (the
+// expanded knot array), weights W and points P (Euclidean). Unclamped knots are clamped by knot
+// insertion; a range [V0, V1] lying strictly inside the domain cuts the curve to it (parameters
+// kept). Checked before anything is taken: degree (3), K (1), knots finite (14), non-decreasing
+// (4), a value repeated more than M + 1 times (21), an empty domain (4), weights positive and
+// finite (5), points finite (14), the range (6).
+short N_igs126(int32_t K, int32_t M, const double* T, const double* W, const point* P, double V0,
                double V1, curve* c, stacks* s);
 // IGES 128: poles (K1 + 1) x (K2 + 1), W[i][j] and P[i][j] with i along u; as N_igs126 with
 // the surface types (2 for the counts).
-short N_igs128(int32_t K1, int32_t K2, int16_t M1, int16_t M2, const double* uknots,
+short N_igs128(int32_t K1, int32_t K2, int32_t M1, int32_t M2, const double* uknots,
                const double* vknots, const double* const* W, const point* const* P, double U0,
                double U1, double V0, double V1, surface* sf, stacks* s);
 // IGES 102: joins curves[0 .. n] in order into one. Piece k is placed over
 // [S_k, S_k + (b_k - a_k)] with S_0 = 0 (its own parameters shifted); the degrees are raised to
 // the largest, the junction knots are repeated exactly p times. A gap up to tol moves both end
 // poles to its midpoint; a larger gap is type 17. `form` is ignored; `work` is not used.
-short N_igs102(int32_t n, curve* const* curves, short form, double tol, curve* out,
-               stacks* work, stacks* s);
+short N_igs102(int32_t n, curve* const* curves, short form, double tol, curve* out, stacks* work,
+               stacks* s);
 
 // ---- Not built in this library yet: each fails with type 13 ----------------------------------
 
@@ -525,19 +525,18 @@ short N_toosdc(const surface* sf, surface*** patches, int32_t* g, int32_t* h, st
 short N_ascsws(const curve* path, const curve* profile, const point* vector, const void* r1,
                const void* r2, short flag1, double value, short flag2, short flag3, double tol,
                surface* out, stacks* s);
-short N_gprsin(const surface* sf, const point* p, double u0, double v0, double tolu,
-               double tolv, double* u, double* v, point* nearest);
-short N_gprgcp(const curve* c, const point* p, double maxdist, double tol, double eps,
-               gcprec* rec, double* t, point* nearest, short* found, stacks* s);
-short N_gprpal(const curve* c, double fraction, double step, double tol, short mode,
-               double* length, double* t, stacks* s);
-short N_fitgfi(const double* values, int32_t n, short degree, short mode, cfunction* f,
-               stacks* s);
+short N_gprsin(const surface* sf, const point* p, double u0, double v0, double tolu, double tolv,
+               double* u, double* v, point* nearest);
+short N_gprgcp(const curve* c, const point* p, double maxdist, double tol, double eps, gcprec* rec,
+               double* t, point* nearest, short* found, stacks* s);
+short N_gprpal(const curve* c, double fraction, double step, double tol, short mode, double* length,
+               double* t, stacks* s);
+short N_fitgfi(const double* values, int32_t n, short degree, short mode, cfunction* f, stacks* s);
 short N_gprcrp(const curve* c, const cfunction* f, curve* out, stacks* work, stacks* s);
 short N_kntbas(const knotrec* knots, int32_t i, short p, double u, short mode, double* value);
 short N_kntand(const knotrec* knots, short p, double* out);
-short N_fitcae(const point* points, int32_t n, short closed, short flag1, short flag2,
-               double tol, short flag3, curve* out, stacks* s);
+short N_fitcae(const point* points, int32_t n, short closed, short flag1, short flag2, double tol,
+               short flag3, curve* out, stacks* s);
 short N_surxsd(surface* sf, double length, short dir, short end, short mode, stacks* s);
 short N_toocra(curve* c, double tol, stacks* s);
 short N_toordp(surface* sf, double tol, short mode, stacks* s);
