@@ -75,7 +75,7 @@ bool RefineKnots(const Curve& in, const double* X, int32_t r, Curve& out, stacks
       if (alpha == 0.0) {
         Qw[ind - 1] = Qw[ind];
       } else {
-        alpha = alpha / (Ubar[k + l] - U[i - l + 1]);
+        alpha = alpha / (Ubar[k + l] - U[i - p + l]);
         Qw[ind - 1] = Lerp(Qw[ind - 1], Qw[ind], alpha);
       }
     }

@@ -421,6 +421,37 @@ TEST(NurbsIges102, PiecesArePlacedOneAfterTheOther) {
   EXPECT_TRUE(ErrorIs(14));
 }
 
+TEST(NurbsIges118, DegreesAndKnotsAgreeWithoutMovingEitherCurve) {
+  Stack s;
+  curve* wavy = WavyCurve(s());  // rational cubic, inner knots of multiplicity 1, 2 and 3
+  curve* quintic =
+      BuildCurve(s(), 5, {0, 0, 0, 0, 0, 0, 0.3, 1, 1, 1, 1, 1, 1},
+                 {Pt(0, 5), Pt(1, 6), Pt(2, 4), Pt(3, 7), Pt(4, 5), Pt(5, 6), Pt(6, 5)});
+  ASSERT_TRUE(wavy && quintic);
+  surface* f = S_getsus(s());
+  ASSERT_EQ(N_igs118(wavy, quintic, f, s(), s()), 0) << E_errtyp();
+  ASSERT_TRUE(ValidRecord(f));
+  EXPECT_EQ(f->p, 5);
+  for (int i = 0; i <= 300; ++i) {
+    const double u = 3.0 * i / 300;
+    EXPECT_LT(Dist(AtS(f, u, 0), At(wavy, u)), 1e-12 * (1 + Len(At(wavy, u)))) << u;
+    EXPECT_LT(Dist(AtS(f, u, 1), At(quintic, u / 3)), 1e-12 * 10) << u;
+  }
+  // Joined, the cubic is raised to degree 5 as well and keeps its trace.
+  curve* pieces[2] = {quintic, wavy};
+  const point end = At(quintic, 1);
+  curve* moved = S_getcus(s());
+  ASSERT_EQ(U_curcop(wavy, moved, s()), 0);
+  ASSERT_EQ(N_curmep(moved, &end, 1, 0, 1, &end, 1, moved, s(), s()), 0);
+  pieces[1] = moved;
+  curve* joined = S_getcus(s());
+  ASSERT_EQ(N_igs102(1, pieces, 6, 0, joined, s(), s()), 0) << E_errtyp();
+  for (int i = 1; i < 300; ++i) {
+    const double t = 3.0 * i / 300;
+    EXPECT_LT(Dist(At(joined, 1 + t), At(moved, t)), 1e-12 * (1 + Len(At(moved, t)))) << t;
+  }
+}
+
 TEST(NurbsIges118, RuledAndTabulatedSurfaces) {
   Stack s;
   curve* line = S_getcus(s());
