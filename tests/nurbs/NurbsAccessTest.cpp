@@ -1,7 +1,10 @@
 // The record accessors and initialisers, and the functions this library does not build yet
 // (each answers type 13 and changes nothing).
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "NurbsTestSupport.h"
 
@@ -98,6 +101,77 @@ TEST(NurbsAccess, AccessorsGiveTheRecordsOwnArrays) {
   point o;
   ASSERT_EQ(A_getpoi(1, 2, 3, &o), 0);
   EXPECT_EQ(o.z, 3.0);
+}
+
+// The curve record of the Gexa text format, written from a record through the accessors.
+std::string WriteRecord(const curve* c) {
+  int32_t n, k;
+  int16_t p;
+  cpoint* P;
+  double* U;
+  U_curbre(c, &n, &P, &p, &k, &U);
+  const bool rational = U_iscurr(c) == 1, is3d = U_iscur3(c) == 1;
+  char line[200];
+  std::snprintf(line, sizeof line, "%d %d %d %d\n", n, p, rational ? 1 : 0, is3d ? 3 : 2);
+  std::string text = line;
+  for (int32_t i = 0; i <= n; ++i) {
+    double x, y, z, w;
+    A_extcpc(&P[i], &x, &y, &z, &w);
+    std::snprintf(line, sizeof line, "%18.16f %18.16f", x, y);
+    text += line;
+    if (is3d) text += (std::snprintf(line, sizeof line, " %18.16f", z), line);
+    if (rational) text += (std::snprintf(line, sizeof line, " %18.16f", w), line);
+    text += "\n";
+  }
+  for (int32_t i = 0; i <= k; ++i)
+    text += (std::snprintf(line, sizeof line, "%18.16f\n", U[i]), line);
+  return text;
+}
+
+// Read back as the Gexa reader does: sized by U_curchk, poles through A_getcpt with the marks
+// for what the record lacks.
+curve* ReadRecord(const std::string& text, stacks* s) {
+  std::istringstream in(text);
+  int n, p, rational, dimension;
+  in >> n >> p >> rational >> dimension;
+  curve* c = S_getcus(s);
+  if (!c || U_curchk(c, n, p, n + p + 1, "READER", s) != 0) return nullptr;
+  cpoint* P;
+  double* U;
+  U_curpwu(c, &P, &U);
+  for (int i = 0; i <= n; ++i) {
+    double x, y, z = GX_NO_Z, w = GX_NO_WEIGHT;
+    in >> x >> y;
+    if (dimension == 3) in >> z;
+    if (rational == 1) in >> w;
+    A_getcpt(x, y, z, w, &P[i]);
+  }
+  for (int i = 0; i <= n + p + 1; ++i) in >> U[i];
+  return c;
+}
+
+TEST(NurbsAccess, RecordsOfAllFourKindsWriteReadAndWriteAlike) {
+  Stack s;
+  const std::vector<double> knots = {0, 0, 0, 0.25, 1, 1, 1};
+  // Numbers that the 16 decimals of the text hold exactly, so that the records compare too.
+  const std::vector<point> poles = {Pt(0.125, 0.25, 0.375), Pt(1.75, -2, 0.25), Pt(3, 0.375, -1),
+                                    Pt(4.5, 0, 2)};
+  for (bool rational : {false, true})
+    for (bool is3d : {false, true}) {
+      SCOPED_TRACE(testing::Message() << rational << is3d);
+      curve* c = BuildCurve(s(), 2, knots, poles,
+                            rational ? std::vector<double>{1, 0.5, 2, 1} : std::vector<double>{});
+      ASSERT_NE(c, nullptr);
+      if (!is3d) U_cur3t2(c);
+      EXPECT_EQ(U_iscurr(c), rational ? 1 : 0);
+      EXPECT_EQ(U_iscur3(c), is3d ? 1 : 0);
+      const std::string first = WriteRecord(c);
+      curve* back = ReadRecord(first, s());
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(WriteRecord(back), first);
+      EXPECT_EQ(std::memcmp(back->P, c->P, sizeof(cpoint) * (c->n + 1)), 0) << first;
+      EXPECT_EQ(std::memcmp(back->U, c->U, sizeof(double) * 7), 0);
+    }
 }
 
 TEST(NurbsPending, NotBuiltYetAnswersType13AndChangesNothing) {
