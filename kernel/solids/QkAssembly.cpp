@@ -40,7 +40,9 @@ QkAssembly::~QkAssembly() {
     m_instances[i]->m_assembly = nullptr;
     m_instances[i]->m_registered = 0;
   }
+  // A copy points at its source's components without owning them.
   while (QkTopology* component = GetList()) {
+    if (component->GetOwner() != this) break;
     Remove(component);
     delete component;
   }

@@ -133,19 +133,20 @@ class QkAssemblyInstance : public QkSAGObject {
   void SetScale(const QkVector3d& scale) { m_scale = scale; }
   int GetMirrored() const { return m_mirrored; }
   void SetMirrored(int mirrored) { m_mirrored = mirrored; }
-  // The placed assembly when the stored object is one, else null.
-  QkAssembly* GetAssembly() {
-    return m_assembly && m_assembly->IsKindOf(16055) ? m_assembly : nullptr;
-  }
-  const QkAssembly* GetAssembly() const {
-    return m_assembly && m_assembly->IsKindOf(16055) ? m_assembly : nullptr;
-  }
+  // The placed assembly when the stored object is one, else null (the object is asked as a
+  // kernel object: it may be of another class).
+  QkAssembly* GetAssembly() { return StoredIsAssembly() ? m_assembly : nullptr; }
+  const QkAssembly* GetAssembly() const { return StoredIsAssembly() ? m_assembly : nullptr; }
   void SetAssembly(QkAssembly* assembly) { m_assembly = assembly; }
   // The assembly this instance is a component of (its owner).
   QkAssembly* GetParentAssembly() const { return static_cast<QkAssembly*>(GetOwner()); }
 
  private:
   friend class QkAssembly;
+  bool StoredIsAssembly() const {
+    return m_assembly && reinterpret_cast<const QkObject*>(m_assembly)->IsKindOf(16055);
+  }
+
   char* m_name;
   QkAxis2Placement m_placement;
   QkVector3d m_scale;
