@@ -94,6 +94,13 @@ bool AddOnce(QkTA<T*>& out, T* value) {
   return out.GetSize() == before + 1;
 }
 
+// The owner of an element when it is of the class with identifier `id`, else null.
+template <class T>
+T* OwnerAs(const QkTopology* element, int32_t id) {
+  QkOwningTopology* owner = element->GetOwner();
+  return owner && owner->IsKindOf(id) ? static_cast<T*>(owner) : nullptr;
+}
+
 int32_t NoMemory(const char* file, uint32_t line) {
   qkos_ErrorMessage(1002, file, line, nullptr);
   return 1002;
@@ -194,10 +201,7 @@ void QkBrepBuilder::DeleteTopology(QkBrep& brep, bool all) {
 
 // ---- Navigation --------------------------------------------------------------------------
 
-QkBrep* QkRegion::GetBrep() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16011) ? static_cast<QkBrep*>(owner) : nullptr;
-}
+QkBrep* QkRegion::GetBrep() const { return OwnerAs<QkBrep>(this, 16011); }
 
 int32_t QkRegion::GetFaces(QkTA<QkFace*>& faces) const {
   faces.ReSet();
@@ -217,10 +221,7 @@ QkBrep* QkShell::GetBrep() const {
   return region ? region->GetBrep() : nullptr;
 }
 
-QkRegion* QkShell::GetRegion() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16012) ? static_cast<QkRegion*>(owner) : nullptr;
-}
+QkRegion* QkShell::GetRegion() const { return OwnerAs<QkRegion>(this, 16012); }
 
 int32_t QkShell::GetFaces(QkTA<QkFace*>& faces) const {
   faces.ReSet();
@@ -241,30 +242,31 @@ int32_t QkFace::GetUpwardLoopuses(QkTA<QkLoopuse*>& loopuses) const {
   return m_faceuse->GetLoopuses(loopuses);
 }
 
-int32_t QkFace::GetVertices(QkTA<QkVertex*>& vertices) const {
-  vertices.ReSet();
+namespace {
+
+// Something of each edge use of a face's upward loops, each once, in loop order.
+template <class T, class Of>
+int32_t CollectOverUpwardUses(const QkFace& face, QkTA<T*>& out, Of of) {
+  out.ReSet();
   QkTA<QkLoopuse*> loopuses;
-  GetUpwardLoopuses(loopuses);
+  face.GetUpwardLoopuses(loopuses);
   QkTA<QkEdgeuse*> uses;
   for (uint32_t i = 0; i < loopuses.GetSize(); ++i) {
     loopuses[i]->GetEdgeuses(uses);
     for (uint32_t k = 0; k < uses.GetSize(); ++k)
-      if (!AddOnce(vertices, uses[k]->GetStartVertex())) return NoMemory(__FILE__, __LINE__);
+      if (!AddOnce(out, of(uses[k]))) return NoMemory(__FILE__, __LINE__);
   }
   return 1000;
 }
 
+}  // namespace
+
+int32_t QkFace::GetVertices(QkTA<QkVertex*>& vertices) const {
+  return CollectOverUpwardUses(*this, vertices, [](QkEdgeuse* u) { return u->GetStartVertex(); });
+}
+
 int32_t QkFace::GetEdges(QkTA<QkEdge*>& edges) const {
-  edges.ReSet();
-  QkTA<QkLoopuse*> loopuses;
-  GetUpwardLoopuses(loopuses);
-  QkTA<QkEdgeuse*> uses;
-  for (uint32_t i = 0; i < loopuses.GetSize(); ++i) {
-    loopuses[i]->GetEdgeuses(uses);
-    for (uint32_t k = 0; k < uses.GetSize(); ++k)
-      if (!AddOnce(edges, uses[k]->GetEdge())) return NoMemory(__FILE__, __LINE__);
-  }
-  return 1000;
+  return CollectOverUpwardUses(*this, edges, [](QkEdgeuse* u) { return u->GetEdge(); });
 }
 
 void QkFace::GetFaceuses(QkFaceuse*& first, QkFaceuse*& second) const {
@@ -281,10 +283,7 @@ int32_t QkFace::GetLoops(QkTA<QkLoop*>& loops) const {
   return 1000;
 }
 
-QkShell* QkFaceuse::GetShell() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16013) ? static_cast<QkShell*>(owner) : nullptr;
-}
+QkShell* QkFaceuse::GetShell() const { return OwnerAs<QkShell>(this, 16013); }
 
 int32_t QkLoop::GetLoopuses(QkTA<QkLoopuse*>& loopuses) const {
   loopuses.ReSet();
@@ -314,10 +313,7 @@ QkShell* QkLoopuse::GetShell() const {
   return faceuse ? faceuse->GetShell() : nullptr;
 }
 
-QkFaceuse* QkLoopuse::GetFaceuse() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16022) ? static_cast<QkFaceuse*>(owner) : nullptr;
-}
+QkFaceuse* QkLoopuse::GetFaceuse() const { return OwnerAs<QkFaceuse>(this, 16022); }
 
 int32_t QkLoopuse::GetEdgeuses(QkTA<QkEdgeuse*>& edgeuses) const {
   edgeuses.ReSet();
@@ -370,10 +366,7 @@ QkEdgeuse* QkEdge::GetEdgeuseOfFace(const QkFace* face) const {
 
 QkShell* QkEdgeuse::GetShell() const { return m_loopuse ? m_loopuse->GetShell() : nullptr; }
 
-QkEdge* QkEdgeuse::GetEdge() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16016) ? static_cast<QkEdge*>(owner) : nullptr;
-}
+QkEdge* QkEdgeuse::GetEdge() const { return OwnerAs<QkEdge>(this, 16016); }
 
 QkVertex* QkEdgeuse::GetStartVertex() const {
   if (QkEdge* edge = GetEdge())
@@ -394,10 +387,7 @@ QkShell* QkVertexuse::GetShell() const {
   return use ? use->GetShell() : nullptr;
 }
 
-QkVertex* QkVertexuse::GetVertex() const {
-  QkOwningTopology* owner = GetOwner();
-  return owner && owner->IsKindOf(16021) ? static_cast<QkVertex*>(owner) : nullptr;
-}
+QkVertex* QkVertexuse::GetVertex() const { return OwnerAs<QkVertex>(this, 16021); }
 
 QkEdgeuse* QkVertexuse::GetEdgeuse() const {
   return m_property && m_property->IsKindOf(16005) ? static_cast<QkEdgeuse*>(m_property)

@@ -119,10 +119,9 @@ TEST_F(QkAttributeTest, ElementViewsAndIdentities) {
 }
 
 TEST_F(QkAttributeTest, CubeColourReadsBack) {
-  QkTA<QkAttribute*> attributes;
-  QkBrepData* data = cube::MakeCubeData(context, attributes);
-  QkBrep* brep = new (context) QkBrep();
-  ASSERT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000);
+  QkBrepData* data = nullptr;
+  QkBrep* brep = cube::BuildCube(context, data);
+  ASSERT_NE(brep, nullptr);
   QkTA<QkFace*> faces;
   brep->GetFaces(faces);
   QkAttribute* found = faces[0]->FindAttribute(QK_COLOR_ATTRIBUTE_ID);

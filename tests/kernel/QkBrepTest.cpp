@@ -432,10 +432,9 @@ TEST_F(QkBrepTest, EveryAllocationFailureLeavesOnlyTheInfiniteRegion) {
 
 // Faults that ValidatePointers finds in a built cube, each put in by hand.
 TEST_F(QkBrepTest, ValidatePointersNamesBrokenRingsAndMates) {
-  QkTA<QkAttribute*> attributes;
-  QkBrepData* data = cube::MakeCubeData(context, attributes);
-  QkBrep* brep = new (context) QkBrep();
-  ASSERT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000);
+  QkBrepData* data = nullptr;
+  QkBrep* brep = cube::BuildCube(context, data);
+  ASSERT_NE(brep, nullptr);
   QkTA<QkEdge*> edges;
   brep->GetEdges(edges);
 

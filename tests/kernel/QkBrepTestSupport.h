@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qk/QkAttribute.h"
+#include "qk/QkBrep.h"
 #include "qk/QkBrepData.h"
 #include "qk/QkContext.h"
 #include "qk/QkLine.h"
@@ -143,6 +144,19 @@ inline QkBrepData* MakeCubeData(const QkContext& context, QkTA<QkAttribute*>& at
   data->m_regionCount = 1;
   PairEdgeUses(*data);
   return data;
+}
+
+// The cube built into a new B-rep of `context` (null when the build fails). `data` receives
+// the description, whose geometry went to the B-rep; the caller deletes both.
+inline QkBrep* BuildCube(const QkContext& context, QkBrepData*& data) {
+  QkTA<QkAttribute*> attributes;
+  data = MakeCubeData(context, attributes);
+  QkBrep* brep = new (context) QkBrep();
+  if (brep->MakeTopologyFromData(data, attributes, 0, 1) != 1000) {
+    delete brep;
+    return nullptr;
+  }
+  return brep;
 }
 
 }  // namespace cube

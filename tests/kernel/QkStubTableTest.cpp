@@ -102,10 +102,8 @@ class QkStubTableTest : public KernelTest {
 
   void SetUp() override {
     KernelTest::SetUp();
-    QkTA<QkAttribute*> attributes;
-    data = cube::MakeCubeData(context, attributes);
-    brep = new (context) QkBrep();
-    ASSERT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000);
+    brep = cube::BuildCube(context, data);
+    ASSERT_NE(brep, nullptr);
     QkTA<QkFace*> faces;
     brep->GetFaces(faces);
     face = faces[0];

@@ -98,12 +98,8 @@ class QkLongAttribute : public QkAttribute {
   QkLongAttribute() : m_value(0) {}
   QkLongAttribute(uint32_t id, int32_t value, QkAttributeBehaviorType behavior)
       : QkAttribute(id, behavior), m_value(value) {}
-  QkLongAttribute(const QkLongAttribute& other) : QkAttribute(other), m_value(other.m_value) {}
-  QkLongAttribute& operator=(const QkLongAttribute& other) {
-    QkAttribute::operator=(other);
-    m_value = other.m_value;
-    return *this;
-  }
+  QkLongAttribute(const QkLongAttribute&) = default;
+  QkLongAttribute& operator=(const QkLongAttribute&) = default;
   ~QkLongAttribute() override {}
 
   int32_t GetType() const override { return 12071; }
@@ -125,13 +121,8 @@ class QkPointerAttribute : public QkAttribute {
   QkPointerAttribute() : m_value(nullptr) {}
   QkPointerAttribute(uint32_t id, void* value, QkAttributeBehaviorType behavior)
       : QkAttribute(id, behavior), m_value(value) {}
-  QkPointerAttribute(const QkPointerAttribute& other)
-      : QkAttribute(other), m_value(other.m_value) {}
-  QkPointerAttribute& operator=(const QkPointerAttribute& other) {
-    QkAttribute::operator=(other);
-    m_value = other.m_value;
-    return *this;
-  }
+  QkPointerAttribute(const QkPointerAttribute&) = default;
+  QkPointerAttribute& operator=(const QkPointerAttribute&) = default;
   ~QkPointerAttribute() override {}
 
   int32_t GetType() const override { return 12074; }
@@ -151,13 +142,8 @@ class QkVector3dAttribute : public QkAttribute {
   QkVector3dAttribute() : m_value(0.0, 0.0, 0.0) {}
   QkVector3dAttribute(uint32_t id, const QkVector3d& value, QkAttributeBehaviorType behavior)
       : QkAttribute(id, behavior), m_value(value) {}
-  QkVector3dAttribute(const QkVector3dAttribute& other)
-      : QkAttribute(other), m_value(other.m_value) {}
-  QkVector3dAttribute& operator=(const QkVector3dAttribute& other) {
-    QkAttribute::operator=(other);
-    m_value = other.m_value;
-    return *this;
-  }
+  QkVector3dAttribute(const QkVector3dAttribute&) = default;
+  QkVector3dAttribute& operator=(const QkVector3dAttribute&) = default;
   ~QkVector3dAttribute() override {}
 
   int32_t GetType() const override { return 12072; }
@@ -180,12 +166,8 @@ class QkDrawingAttribute : public QkAttribute {
   QkDrawingAttribute(uint32_t id, const QkVector3d& v, QkAttributeBehaviorType behavior)
       : QkAttribute(id, behavior),
         m_values{v.x, v.y, v.z, 1.0, 1.0, 1.0, v.x, v.y, v.z, v.x, v.y, v.z, 1.0, 0.0} {}
-  QkDrawingAttribute(const QkDrawingAttribute& other) : QkAttribute(other) { CopyValues(other); }
-  QkDrawingAttribute& operator=(const QkDrawingAttribute& other) {
-    QkAttribute::operator=(other);
-    CopyValues(other);
-    return *this;
-  }
+  QkDrawingAttribute(const QkDrawingAttribute&) = default;
+  QkDrawingAttribute& operator=(const QkDrawingAttribute&) = default;
   ~QkDrawingAttribute() override {}
 
   int32_t GetType() const override { return 12077; }
@@ -195,9 +177,6 @@ class QkDrawingAttribute : public QkAttribute {
   QkAttribute* MakeCopy(const QkContext& context) const override;
 
  private:
-  void CopyValues(const QkDrawingAttribute& other) {
-    for (int i = 0; i < 14; ++i) m_values[i] = other.m_values[i];
-  }
   double m_values[14];
 };
 
@@ -206,12 +185,8 @@ class QkTagAttribute : public QkAttribute {
  public:
   QkTagAttribute() : QkTagAttribute(QK_TAG_ATTRIBUTE_ID, kZeroTags, QK_ATTRIBUTE_COPY_AND_SPLIT) {}
   QkTagAttribute(uint32_t id, const int32_t values[8], QkAttributeBehaviorType behavior);
-  QkTagAttribute(const QkTagAttribute& other) : QkAttribute(other) { CopyValues(other); }
-  QkTagAttribute& operator=(const QkTagAttribute& other) {
-    QkAttribute::operator=(other);
-    CopyValues(other);
-    return *this;
-  }
+  QkTagAttribute(const QkTagAttribute&) = default;
+  QkTagAttribute& operator=(const QkTagAttribute&) = default;
   ~QkTagAttribute() override {}
 
   int32_t GetType() const override { return 12076; }
@@ -222,9 +197,6 @@ class QkTagAttribute : public QkAttribute {
 
  private:
   static constexpr int32_t kZeroTags[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  void CopyValues(const QkTagAttribute& other) {
-    for (int i = 0; i < 8; ++i) m_values[i] = other.m_values[i];
-  }
   int32_t m_values[8];
 };
 

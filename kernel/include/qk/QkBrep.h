@@ -53,14 +53,8 @@ class QkRegion : public QkOwningTopology {
  public:
   enum Kind : uint32_t { kSolid = 0, kVoid = 1, kInfinite = 2 };
   QkRegion() : m_regionWord(0), m_kind(kSolid) {}
-  QkRegion(const QkRegion& other)
-      : QkOwningTopology(other), m_regionWord(other.m_regionWord), m_kind(other.m_kind) {}
-  QkRegion& operator=(const QkRegion& other) {
-    QkOwningTopology::operator=(other);
-    m_regionWord = other.m_regionWord;
-    m_kind = other.m_kind;
-    return *this;
-  }
+  QkRegion(const QkRegion&) = default;
+  QkRegion& operator=(const QkRegion&) = default;
   ~QkRegion() override {}
 
   int32_t GetType() const override { return 16012; }
@@ -88,12 +82,8 @@ class QkRegion : public QkOwningTopology {
 class QkShell : public QkOwningTopology {
  public:
   QkShell() : m_shellKind(1) {}
-  QkShell(const QkShell& other) : QkOwningTopology(other), m_shellKind(other.m_shellKind) {}
-  QkShell& operator=(const QkShell& other) {
-    QkOwningTopology::operator=(other);
-    m_shellKind = other.m_shellKind;
-    return *this;
-  }
+  QkShell(const QkShell&) = default;
+  QkShell& operator=(const QkShell&) = default;
   ~QkShell() override {}
 
   int32_t GetType() const override { return 16013; }
@@ -116,18 +106,8 @@ class QkShell : public QkOwningTopology {
 class QkFace : public QkTopology {
  public:
   QkFace() : m_surface(nullptr), m_faceValue(0), m_tolerance(0.0), m_faceuse(nullptr) {}
-  QkFace(const QkFace& other)
-      : QkTopology(other), m_surface(other.m_surface), m_faceValue(other.m_faceValue),
-        m_tolerance(other.m_tolerance), m_faceuse(other.m_faceuse), m_domain(other.m_domain) {}
-  QkFace& operator=(const QkFace& other) {
-    QkTopology::operator=(other);
-    m_surface = other.m_surface;
-    m_faceValue = other.m_faceValue;
-    m_tolerance = other.m_tolerance;
-    m_faceuse = other.m_faceuse;
-    m_domain = other.m_domain;
-    return *this;
-  }
+  QkFace(const QkFace&) = default;
+  QkFace& operator=(const QkFace&) = default;
   ~QkFace() override {}
 
   int32_t GetType() const override { return 16002; }
@@ -168,12 +148,8 @@ class QkFace : public QkTopology {
 class QkCFace : public QkFace {
  public:
   QkCFace() : m_cfaceWord(0) {}
-  QkCFace(const QkCFace& other) : QkFace(other), m_cfaceWord(other.m_cfaceWord) {}
-  QkCFace& operator=(const QkCFace& other) {
-    QkFace::operator=(other);
-    m_cfaceWord = other.m_cfaceWord;
-    return *this;
-  }
+  QkCFace(const QkCFace&) = default;
+  QkCFace& operator=(const QkCFace&) = default;
   ~QkCFace() override {}
 
   int32_t GetType() const override { return 16023; }
@@ -188,16 +164,8 @@ class QkCFace : public QkFace {
 class QkFaceuse : public QkOwningTopology {
  public:
   QkFaceuse() : m_face(nullptr), m_mate(nullptr), m_orientation(QK_OR_SAME) {}
-  QkFaceuse(const QkFaceuse& other)
-      : QkOwningTopology(other), m_face(other.m_face), m_mate(other.m_mate),
-        m_orientation(other.m_orientation) {}
-  QkFaceuse& operator=(const QkFaceuse& other) {
-    QkOwningTopology::operator=(other);
-    m_face = other.m_face;
-    m_mate = other.m_mate;
-    m_orientation = other.m_orientation;
-    return *this;
-  }
+  QkFaceuse(const QkFaceuse&) = default;
+  QkFaceuse& operator=(const QkFaceuse&) = default;
   ~QkFaceuse() override {}
 
   int32_t GetType() const override { return 16022; }
@@ -223,12 +191,8 @@ class QkFaceuse : public QkOwningTopology {
 class QkLoop : public QkTopology {
  public:
   QkLoop() : m_loopuse(nullptr) {}
-  QkLoop(const QkLoop& other) : QkTopology(other), m_loopuse(other.m_loopuse) {}
-  QkLoop& operator=(const QkLoop& other) {
-    QkTopology::operator=(other);
-    m_loopuse = other.m_loopuse;
-    return *this;
-  }
+  QkLoop(const QkLoop&) = default;
+  QkLoop& operator=(const QkLoop&) = default;
   ~QkLoop() override {}
 
   int32_t GetType() const override { return 16003; }
@@ -250,19 +214,8 @@ class QkLoop : public QkTopology {
 
 class QkLoopuse : public QkTopology {
  public:
-  QkLoopuse(const QkLoopuse& other)
-      : QkTopology(other), m_loop(other.m_loop), m_mate(other.m_mate),
-        m_orientation(other.m_orientation), m_loopuseValue(other.m_loopuseValue),
-        m_first(other.m_first) {}
-  QkLoopuse& operator=(const QkLoopuse& other) {
-    QkTopology::operator=(other);
-    m_loop = other.m_loop;
-    m_mate = other.m_mate;
-    m_orientation = other.m_orientation;
-    m_loopuseValue = other.m_loopuseValue;
-    m_first = other.m_first;
-    return *this;
-  }
+  QkLoopuse(const QkLoopuse&) = default;
+  QkLoopuse& operator=(const QkLoopuse&) = default;
   ~QkLoopuse() override {}
 
   int32_t GetType() const override { return 16004; }
@@ -298,18 +251,8 @@ class QkLoopuse : public QkTopology {
 
 class QkEdge : public QkOwningTopology {
  public:
-  QkEdge(const QkEdge& other)
-      : QkOwningTopology(other), m_curve(other.m_curve), m_interval(other.m_interval),
-        m_tolerance(other.m_tolerance), m_start(other.m_start), m_end(other.m_end) {}
-  QkEdge& operator=(const QkEdge& other) {
-    QkOwningTopology::operator=(other);
-    m_curve = other.m_curve;
-    m_interval = other.m_interval;
-    m_tolerance = other.m_tolerance;
-    m_start = other.m_start;
-    m_end = other.m_end;
-    return *this;
-  }
+  QkEdge(const QkEdge&) = default;
+  QkEdge& operator=(const QkEdge&) = default;
   ~QkEdge() override {}
 
   int32_t GetType() const override { return 16016; }
@@ -356,16 +299,8 @@ class QkEdge : public QkOwningTopology {
 class QkCEdge : public QkEdge {
  public:
   QkCEdge() : m_cedgeWords{} {}
-  QkCEdge(const QkCEdge& other) : QkEdge(other) {
-    m_cedgeWords[0] = other.m_cedgeWords[0];
-    m_cedgeWords[1] = other.m_cedgeWords[1];
-  }
-  QkCEdge& operator=(const QkCEdge& other) {
-    QkEdge::operator=(other);
-    m_cedgeWords[0] = other.m_cedgeWords[0];
-    m_cedgeWords[1] = other.m_cedgeWords[1];
-    return *this;
-  }
+  QkCEdge(const QkCEdge&) = default;
+  QkCEdge& operator=(const QkCEdge&) = default;
   ~QkCEdge() override {}
 
   int32_t GetType() const override { return 16017; }
@@ -382,23 +317,8 @@ class QkEdgeuse : public QkTopology {
   QkEdgeuse()
       : m_orientation(QK_OR_SAME), m_loopuse(nullptr), m_mate(nullptr), m_nextInLoop(nullptr),
         m_vertexuse(nullptr), m_edgeuseValue(0), m_uvCurve(nullptr), m_lastInLoop(nullptr) {}
-  QkEdgeuse(const QkEdgeuse& other)
-      : QkTopology(other), m_orientation(other.m_orientation), m_loopuse(other.m_loopuse),
-        m_mate(other.m_mate), m_nextInLoop(other.m_nextInLoop), m_vertexuse(other.m_vertexuse),
-        m_edgeuseValue(other.m_edgeuseValue), m_uvCurve(other.m_uvCurve),
-        m_lastInLoop(other.m_lastInLoop) {}
-  QkEdgeuse& operator=(const QkEdgeuse& other) {
-    QkTopology::operator=(other);
-    m_orientation = other.m_orientation;
-    m_loopuse = other.m_loopuse;
-    m_mate = other.m_mate;
-    m_nextInLoop = other.m_nextInLoop;
-    m_vertexuse = other.m_vertexuse;
-    m_edgeuseValue = other.m_edgeuseValue;
-    m_uvCurve = other.m_uvCurve;
-    m_lastInLoop = other.m_lastInLoop;
-    return *this;
-  }
+  QkEdgeuse(const QkEdgeuse&) = default;
+  QkEdgeuse& operator=(const QkEdgeuse&) = default;
   ~QkEdgeuse() override {}
 
   int32_t GetType() const override { return 16005; }
@@ -442,14 +362,8 @@ class QkEdgeuse : public QkTopology {
 class QkVertex : public QkOwningTopology {
  public:
   QkVertex() : m_point(0.0, 0.0, 0.0), m_tolerance(0.0) {}
-  QkVertex(const QkVertex& other)
-      : QkOwningTopology(other), m_point(other.m_point), m_tolerance(other.m_tolerance) {}
-  QkVertex& operator=(const QkVertex& other) {
-    QkOwningTopology::operator=(other);
-    m_point = other.m_point;
-    m_tolerance = other.m_tolerance;
-    return *this;
-  }
+  QkVertex(const QkVertex&) = default;
+  QkVertex& operator=(const QkVertex&) = default;
   ~QkVertex() override {}
 
   int32_t GetType() const override { return 16021; }
@@ -473,14 +387,8 @@ class QkVertex : public QkOwningTopology {
 class QkVertexuse : public QkTopology {
  public:
   QkVertexuse() : m_propertyID(0), m_property(nullptr) {}
-  QkVertexuse(const QkVertexuse& other)
-      : QkTopology(other), m_propertyID(other.m_propertyID), m_property(other.m_property) {}
-  QkVertexuse& operator=(const QkVertexuse& other) {
-    QkTopology::operator=(other);
-    m_propertyID = other.m_propertyID;
-    m_property = other.m_property;
-    return *this;
-  }
+  QkVertexuse(const QkVertexuse&) = default;
+  QkVertexuse& operator=(const QkVertexuse&) = default;
   ~QkVertexuse() override {}
 
   int32_t GetType() const override { return 16006; }
@@ -563,15 +471,7 @@ class QkBrep : public QkSAGObject {
   // The array that receives the curves of deleted edges; the caller's.
   void SetDeletedCurvesArray(QkTA<QkCurve*>* curves) { m_deletedCurves = curves; }
 
-  // The storage goes back to the pool of the object's own context.
-  static void* operator new(size_t size, const QkContext& context) noexcept {
-    return QkObject::operator new(size, context);
-  }
-  static void operator delete(void* block, const QkContext&) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkObject::operator new;
-  using QkTopology::operator delete;
+  QK_CONTEXT_ALLOCATION
 
  private:
   friend class QkBrepBuilder;

@@ -270,17 +270,8 @@ class QkBSplineCurve : public QkCurve {
   QkBSplineCurve() : QkBSplineCurve(3) {}
   explicit QkBSplineCurve(uint32_t dimension)
       : QkCurve(dimension), m_nurb(0), m_nurbBorrowed(0), m_splineValues{0, 0} {}
-  QkBSplineCurve(const QkBSplineCurve& other)
-      : QkCurve(other), m_nurb(other.m_nurb), m_nurbBorrowed(other.m_nurbBorrowed),
-        m_splineValues{other.m_splineValues[0], other.m_splineValues[1]} {}
-  QkBSplineCurve& operator=(const QkBSplineCurve& other) {
-    QkCurve::operator=(other);
-    m_nurb = other.m_nurb;
-    m_nurbBorrowed = other.m_nurbBorrowed;
-    m_splineValues[0] = other.m_splineValues[0];
-    m_splineValues[1] = other.m_splineValues[1];
-    return *this;
-  }
+  QkBSplineCurve(const QkBSplineCurve&) = default;
+  QkBSplineCurve& operator=(const QkBSplineCurve&) = default;
   ~QkBSplineCurve() override {}
 
   int32_t GetType() const override { return 14033; }
@@ -337,16 +328,8 @@ class QkUserDefinedCurve : public QkCurve {
   QkUserDefinedCurve(uint32_t dimension, double tolerance, double value,
                      const QkExtent1d& interval)
       : QkCurve(dimension), m_interval(interval), m_tolerance(tolerance), m_value(value) {}
-  QkUserDefinedCurve(const QkUserDefinedCurve& other)
-      : QkCurve(other), m_interval(other.m_interval), m_tolerance(other.m_tolerance),
-        m_value(other.m_value) {}
-  QkUserDefinedCurve& operator=(const QkUserDefinedCurve& other) {
-    QkCurve::operator=(other);
-    m_interval = other.m_interval;
-    m_tolerance = other.m_tolerance;
-    m_value = other.m_value;
-    return *this;
-  }
+  QkUserDefinedCurve(const QkUserDefinedCurve&) = default;
+  QkUserDefinedCurve& operator=(const QkUserDefinedCurve&) = default;
   ~QkUserDefinedCurve() override {}
 
   int32_t Evaluate(double t, uint32_t derivatives, int side, QkVector3d* values) const override;  // stub: later

@@ -136,11 +136,8 @@ class QkFilletSideEdgeCurveClass : public QkCurveClass {
                              const QkCurve* second, double tolerance, uint32_t count,
                              const QkCurveInterval* intervals)
       : QkCurveClass(curve, interval, second, tolerance, count, intervals) {}
-  QkFilletSideEdgeCurveClass(const QkFilletSideEdgeCurveClass& other) : QkCurveClass(other) {}
-  QkFilletSideEdgeCurveClass& operator=(const QkFilletSideEdgeCurveClass& other) {
-    QkCurveClass::operator=(other);
-    return *this;
-  }
+  QkFilletSideEdgeCurveClass(const QkFilletSideEdgeCurveClass&) = default;
+  QkFilletSideEdgeCurveClass& operator=(const QkFilletSideEdgeCurveClass&) = default;
   ~QkFilletSideEdgeCurveClass() override {}
 
   int32_t IntersectVertices(const QkTA<QkVertex*>& vertices, const QkSurface& surface, int flag, QkSurface* other) override;  // stub: later

@@ -11,9 +11,7 @@ class QkIsoCurve : public QkCurve {
  public:
   QkIsoCurve(const QkSurface& surface, QkSurfParamType direction, double value, int flag)
       : QkCurve(3), m_surface(&surface), m_direction(direction), m_value(value), m_flag(flag) {}
-  QkIsoCurve(const QkIsoCurve& other)
-      : QkCurve(other), m_surface(other.m_surface), m_direction(other.m_direction),
-        m_value(other.m_value), m_flag(other.m_flag) {}
+  QkIsoCurve(const QkIsoCurve&) = default;
   ~QkIsoCurve() override {}
 
   int32_t GetType() const override { return 15200; }

@@ -12,17 +12,8 @@ class QkLine : public QkBSplineCurve {
   QkLine(const QkVector3d& start, const QkVector3d& end)
       : QkBSplineCurve(3), m_point(start), m_vector(end - start), m_domain(0.0, 1.0),
         m_scale(1.0) {}
-  QkLine(const QkLine& other)
-      : QkBSplineCurve(other), m_point(other.m_point), m_vector(other.m_vector),
-        m_domain(other.m_domain), m_scale(other.m_scale) {}
-  QkLine& operator=(const QkLine& other) {
-    QkBSplineCurve::operator=(other);
-    m_point = other.m_point;
-    m_vector = other.m_vector;
-    m_domain = other.m_domain;
-    m_scale = other.m_scale;
-    return *this;
-  }
+  QkLine(const QkLine&) = default;
+  QkLine& operator=(const QkLine&) = default;
   // Notifies the kernel that the curve goes (operation 6).
   ~QkLine() override { QkCurve::Notify(static_cast<QkNotifyOperation>(6), nullptr, nullptr); }
 

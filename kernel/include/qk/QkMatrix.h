@@ -76,13 +76,8 @@ class QkMatrix {
 class QkPointMatrix {
  public:
   QkPointMatrix(uint32_t rows, uint32_t columns) : m_x(rows, columns), m_y(rows, columns), m_z(rows, columns) {}
-  QkPointMatrix(const QkPointMatrix& other) : m_x(other.m_x), m_y(other.m_y), m_z(other.m_z) {}
-  QkPointMatrix& operator=(const QkPointMatrix& other) {
-    m_x = other.m_x;
-    m_y = other.m_y;
-    m_z = other.m_z;
-    return *this;
-  }
+  QkPointMatrix(const QkPointMatrix&) = default;
+  QkPointMatrix& operator=(const QkPointMatrix&) = default;
   ~QkPointMatrix() {}
 
   QkVector3d GetAt(uint32_t r, uint32_t c) const {

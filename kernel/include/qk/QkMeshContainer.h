@@ -51,15 +51,7 @@ class QkMeshContainer : public QkSAGObject {
   QkSArray<QkMeshMaterial>& GetMaterials() { return m_materials; }
   const QkExtent3d& GetBox() const { return m_box; }
 
-  // The storage goes back to the pool of the object's own context.
-  static void* operator new(size_t size, const QkContext& context) noexcept {
-    return QkObject::operator new(size, context);
-  }
-  static void operator delete(void* block, const QkContext&) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkObject::operator new;
-  using QkTopology::operator delete;
+  QK_CONTEXT_ALLOCATION
 
  private:
   // The arrays take the container's own context (none for a local).

@@ -13,14 +13,8 @@
 class QkOwningTopology : public QkTopology {
  public:
   QkOwningTopology() : m_list(nullptr), m_size(0) {}
-  QkOwningTopology(const QkOwningTopology& other)
-      : QkTopology(other), m_list(other.m_list), m_size(other.m_size) {}
-  QkOwningTopology& operator=(const QkOwningTopology& other) {
-    QkTopology::operator=(other);
-    m_list = other.m_list;
-    m_size = other.m_size;
-    return *this;
-  }
+  QkOwningTopology(const QkOwningTopology&) = default;
+  QkOwningTopology& operator=(const QkOwningTopology&) = default;
   // The children are not touched.
   ~QkOwningTopology() override {}
 

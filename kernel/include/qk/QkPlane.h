@@ -16,16 +16,8 @@ class QkPlane : public QkBSplineSurface {
   // Axes set as QkAxis2Placement::SetCanonical sets them (degenerate axes reported, 1007).
   QkPlane(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis,
           const QkVector2d& uvScale, const QkExtent2d& uvDomain);
-  QkPlane(const QkPlane& other)
-      : QkBSplineSurface(other), m_position(other.m_position), m_domain(other.m_domain),
-        m_uvScale(other.m_uvScale) {}
-  QkPlane& operator=(const QkPlane& other) {
-    QkBSplineSurface::operator=(other);
-    m_position = other.m_position;
-    m_domain = other.m_domain;
-    m_uvScale = other.m_uvScale;
-    return *this;
-  }
+  QkPlane(const QkPlane&) = default;
+  QkPlane& operator=(const QkPlane&) = default;
   ~QkPlane() override {}
 
   int32_t GetType() const override { return 15011; }

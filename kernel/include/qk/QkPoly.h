@@ -34,6 +34,18 @@ class QkPolyShell;
 // Storage of a polygon element in the pool of the B-rep's context.
 void* qkos_AllocatePolyElement(size_t size, const QkPolyBrep* brep) noexcept;
 
+// The class allocation of vertices, loops and faces by their polygon B-rep, with the release
+// that matches it (used when the constructor run on the storage fails).
+#define QK_POLY_ALLOCATION                                                             \
+  static void* operator new(size_t size, const QkPolyBrep* brep) noexcept {           \
+    return qkos_AllocatePolyElement(size, brep);                                      \
+  }                                                                                   \
+  static void operator delete(void* block, const QkPolyBrep*) noexcept {              \
+    qkos_Free(block, nullptr); /* the block's header names its pool */                \
+  }                                                                                   \
+  using QkTopology::operator delete;                                                  \
+  using QkObject::operator new;
+
 // The corner data of the edges that refer to it: a normal, a texture coordinate and a count of
 // its users.
 class QkPolyVertAuxData : public QkObject {
@@ -41,20 +53,8 @@ class QkPolyVertAuxData : public QkObject {
   QkPolyVertAuxData()
       : m_users(0), m_longValue(0), m_normal(0.0, 0.0, 0.0), m_u(0.0), m_v(0.0),
         m_values{-1.0, -1.0, -1.0} {}
-  QkPolyVertAuxData(const QkPolyVertAuxData& other)
-      : QkObject(other), m_users(other.m_users), m_longValue(other.m_longValue),
-        m_normal(other.m_normal), m_u(other.m_u), m_v(other.m_v),
-        m_values{other.m_values[0], other.m_values[1], other.m_values[2]} {}
-  QkPolyVertAuxData& operator=(const QkPolyVertAuxData& other) {
-    QkObject::operator=(other);
-    m_users = other.m_users;
-    m_longValue = other.m_longValue;
-    m_normal = other.m_normal;
-    m_u = other.m_u;
-    m_v = other.m_v;
-    for (int i = 0; i < 3; ++i) m_values[i] = other.m_values[i];
-    return *this;
-  }
+  QkPolyVertAuxData(const QkPolyVertAuxData&) = default;
+  QkPolyVertAuxData& operator=(const QkPolyVertAuxData&) = default;
   ~QkPolyVertAuxData() override {}
 
   void AddUser() { m_users += 1; }
@@ -93,17 +93,8 @@ class QkPolyVertex : public QkTopology {
  public:
   QkPolyVertex(const QkVector3d& point, double tolerance)
       : m_tolerance(tolerance), m_point(point), m_firstEdge(nullptr), m_vertexValue(0) {}
-  QkPolyVertex(const QkPolyVertex& other)
-      : QkTopology(other), m_tolerance(other.m_tolerance), m_point(other.m_point),
-        m_firstEdge(other.m_firstEdge), m_vertexValue(other.m_vertexValue) {}
-  QkPolyVertex& operator=(const QkPolyVertex& other) {
-    QkTopology::operator=(other);
-    m_tolerance = other.m_tolerance;
-    m_point = other.m_point;
-    m_firstEdge = other.m_firstEdge;
-    m_vertexValue = other.m_vertexValue;
-    return *this;
-  }
+  QkPolyVertex(const QkPolyVertex&) = default;
+  QkPolyVertex& operator=(const QkPolyVertex&) = default;
   ~QkPolyVertex() override {}
 
   int32_t GetType() const override { return 18008; }
@@ -119,14 +110,7 @@ class QkPolyVertex : public QkTopology {
   uint32_t GetLongValue() const { return m_mark; }
   void SetLongValue(int32_t value) { m_mark = static_cast<uint32_t>(value); }
 
-  static void* operator new(size_t size, const QkPolyBrep* brep) noexcept {
-    return qkos_AllocatePolyElement(size, brep);
-  }
-  static void operator delete(void* block, const QkPolyBrep*) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkTopology::operator delete;
-  using QkObject::operator new;
+  QK_POLY_ALLOCATION
 
  private:
   friend class QkPolyLoop;
@@ -142,23 +126,8 @@ class QkPolyEdge : public QkTopology {
   QkPolyEdge()
       : m_radial(this), m_edgeWord(0), m_tolerance(0.0), m_nextAtV(nullptr), m_edgeWord2(0),
         m_start(nullptr), m_aux(nullptr), m_edgeValues{0, 0, 0} {}
-  QkPolyEdge(const QkPolyEdge& other)
-      : QkTopology(other), m_radial(other.m_radial), m_edgeWord(other.m_edgeWord),
-        m_tolerance(other.m_tolerance), m_nextAtV(other.m_nextAtV),
-        m_edgeWord2(other.m_edgeWord2), m_start(other.m_start), m_aux(other.m_aux),
-        m_edgeValues{other.m_edgeValues[0], other.m_edgeValues[1], other.m_edgeValues[2]} {}
-  QkPolyEdge& operator=(const QkPolyEdge& other) {
-    QkTopology::operator=(other);
-    m_radial = other.m_radial;
-    m_edgeWord = other.m_edgeWord;
-    m_tolerance = other.m_tolerance;
-    m_nextAtV = other.m_nextAtV;
-    m_edgeWord2 = other.m_edgeWord2;
-    m_start = other.m_start;
-    m_aux = other.m_aux;
-    for (int i = 0; i < 3; ++i) m_edgeValues[i] = other.m_edgeValues[i];
-    return *this;
-  }
+  QkPolyEdge(const QkPolyEdge&) = default;
+  QkPolyEdge& operator=(const QkPolyEdge&) = default;
   ~QkPolyEdge() override {}
 
   int32_t GetType() const override { return 18007; }
@@ -240,16 +209,8 @@ class QkPolyLoop : public QkOwningTopology {
   // A loop of `face` (after its other loops); a null face gives a loop of no face.
   explicit QkPolyLoop(QkPolyFace* face);
   QkPolyLoop() : QkPolyLoop(nullptr) {}
-  QkPolyLoop(const QkPolyLoop& other)
-      : QkOwningTopology(other), m_orientation(other.m_orientation),
-        m_loopValue(other.m_loopValue), m_pendingEnd(other.m_pendingEnd) {}
-  QkPolyLoop& operator=(const QkPolyLoop& other) {
-    QkOwningTopology::operator=(other);
-    m_orientation = other.m_orientation;
-    m_loopValue = other.m_loopValue;
-    m_pendingEnd = other.m_pendingEnd;
-    return *this;
-  }
+  QkPolyLoop(const QkPolyLoop&) = default;
+  QkPolyLoop& operator=(const QkPolyLoop&) = default;
   ~QkPolyLoop() override {}
 
   int32_t GetType() const override { return 18006; }
@@ -282,14 +243,7 @@ class QkPolyLoop : public QkOwningTopology {
   // start.
   int32_t FinishEdgeLoop(QkPolyBrep* brep, const QkVector3d& normalSum);
 
-  static void* operator new(size_t size, const QkPolyBrep* brep) noexcept {
-    return qkos_AllocatePolyElement(size, brep);
-  }
-  static void operator delete(void* block, const QkPolyBrep*) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkTopology::operator delete;
-  using QkObject::operator new;
+  QK_POLY_ALLOCATION
 
  private:
   // Puts the edge into the radial ring of an edge of another loop that runs from `end` back to
@@ -307,27 +261,8 @@ class QkPolyFace : public QkOwningTopology {
   // region, of the B-rep's first region, made when missing). When those cannot be made, 1002
   // is reported and the face is in no shell.
   QkPolyFace(double tolerance, QkPolyBrep* brep, QkPolyRegion* region, QkPolyShell* shell);
-  QkPolyFace(const QkPolyFace& other)
-      : QkOwningTopology(other), m_composite(other.m_composite), m_original(other.m_original),
-        m_tolerance(other.m_tolerance), m_maxDeviation(other.m_maxDeviation),
-        m_normalSum(other.m_normalSum), m_perimeter(other.m_perimeter) {
-    for (int i = 0; i < 3; ++i) m_faceWords[i] = other.m_faceWords[i];
-    for (int i = 0; i < 4; ++i) m_faceWords2[i] = other.m_faceWords2[i];
-    for (int i = 0; i < 3; ++i) m_faceValues[i] = other.m_faceValues[i];
-  }
-  QkPolyFace& operator=(const QkPolyFace& other) {
-    QkOwningTopology::operator=(other);
-    m_composite = other.m_composite;
-    m_original = other.m_original;
-    m_tolerance = other.m_tolerance;
-    m_maxDeviation = other.m_maxDeviation;
-    m_normalSum = other.m_normalSum;
-    m_perimeter = other.m_perimeter;
-    for (int i = 0; i < 3; ++i) m_faceWords[i] = other.m_faceWords[i];
-    for (int i = 0; i < 4; ++i) m_faceWords2[i] = other.m_faceWords2[i];
-    for (int i = 0; i < 3; ++i) m_faceValues[i] = other.m_faceValues[i];
-    return *this;
-  }
+  QkPolyFace(const QkPolyFace&) = default;
+  QkPolyFace& operator=(const QkPolyFace&) = default;
   ~QkPolyFace() override {}
 
   int32_t GetType() const override { return 18005; }
@@ -377,14 +312,7 @@ class QkPolyFace : public QkOwningTopology {
   // (0, 0, 0) when the sum is below 1e-12 of the squared perimeter.
   QkVector3d GetNormal(int unitize, int recompute) const;
 
-  static void* operator new(size_t size, const QkPolyBrep* brep) noexcept {
-    return qkos_AllocatePolyElement(size, brep);
-  }
-  static void operator delete(void* block, const QkPolyBrep*) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkTopology::operator delete;
-  using QkObject::operator new;
+  QK_POLY_ALLOCATION
 
  protected:
   friend class QkPolyLoop;
@@ -441,11 +369,8 @@ class QkPolyShell : public QkOwningTopology {
   // A shell of `region`, after its other shells (of no region for null).
   explicit QkPolyShell(QkPolyRegion* region);
   QkPolyShell() : QkPolyShell(nullptr) {}
-  QkPolyShell(const QkPolyShell& other) : QkOwningTopology(other) {}
-  QkPolyShell& operator=(const QkPolyShell& other) {
-    QkOwningTopology::operator=(other);
-    return *this;
-  }
+  QkPolyShell(const QkPolyShell&) = default;
+  QkPolyShell& operator=(const QkPolyShell&) = default;
   ~QkPolyShell() override {}
 
   int32_t GetType() const override { return 18003; }
@@ -461,11 +386,8 @@ class QkPolyRegion : public QkOwningTopology {
  public:
   // A region of `brep`, after its other regions.
   explicit QkPolyRegion(QkPolyBrep* brep);
-  QkPolyRegion(const QkPolyRegion& other) : QkOwningTopology(other) {}
-  QkPolyRegion& operator=(const QkPolyRegion& other) {
-    QkOwningTopology::operator=(other);
-    return *this;
-  }
+  QkPolyRegion(const QkPolyRegion&) = default;
+  QkPolyRegion& operator=(const QkPolyRegion&) = default;
   ~QkPolyRegion() override {}
 
   int32_t GetType() const override { return 18002; }
@@ -520,14 +442,7 @@ class QkPolyBrep : public QkSAGObject {
   // radial rings and vertices, and let go of their corner data).
   int32_t DeletePolyFace(QkPolyFace* face);
 
-  static void* operator new(size_t size, const QkContext& context) noexcept {
-    return QkObject::operator new(size, context);
-  }
-  static void operator delete(void* block, const QkContext&) noexcept {
-    qkos_Free(block, nullptr);  // the block's header names its pool
-  }
-  using QkObject::operator new;
-  using QkTopology::operator delete;
+  QK_CONTEXT_ALLOCATION
 
  private:
   friend class QkPolyFace;

@@ -11,19 +11,8 @@ class QkSAGObject : public QkOwningTopology {
  public:
   // The first value 99999999, the rest 0.
   QkSAGObject() : m_sagValue(99999999), m_sagWords{}, m_arrayIndex(0), m_whichArray(0) {}
-  QkSAGObject(const QkSAGObject& other)
-      : QkOwningTopology(other), m_sagValue(other.m_sagValue), m_arrayIndex(other.m_arrayIndex),
-        m_whichArray(other.m_whichArray) {
-    for (int i = 0; i < 7; ++i) m_sagWords[i] = other.m_sagWords[i];
-  }
-  QkSAGObject& operator=(const QkSAGObject& other) {
-    QkOwningTopology::operator=(other);
-    m_sagValue = other.m_sagValue;
-    for (int i = 0; i < 7; ++i) m_sagWords[i] = other.m_sagWords[i];
-    m_arrayIndex = other.m_arrayIndex;
-    m_whichArray = other.m_whichArray;
-    return *this;
-  }
+  QkSAGObject(const QkSAGObject&) = default;
+  QkSAGObject& operator=(const QkSAGObject&) = default;
   ~QkSAGObject() override {}
 
   int32_t GetType() const override { return 16050; }

@@ -87,16 +87,8 @@ class QkCone : public QkSurfOfRevolution {
          const QkExtent2d& stepDomain, int insideOut)
       : QkSurfOfRevolution(position, nullptr, stepDomain), m_bottomRadius(bottomRadius),
         m_angle(angleDeg), m_insideOut(insideOut) {}
-  QkCone(const QkCone& other)
-      : QkSurfOfRevolution(other), m_bottomRadius(other.m_bottomRadius),
-        m_angle(other.m_angle), m_insideOut(other.m_insideOut) {}
-  QkCone& operator=(const QkCone& other) {
-    QkSurfOfRevolution::operator=(other);
-    m_bottomRadius = other.m_bottomRadius;
-    m_angle = other.m_angle;
-    m_insideOut = other.m_insideOut;
-    return *this;
-  }
+  QkCone(const QkCone&) = default;
+  QkCone& operator=(const QkCone&) = default;
   ~QkCone() override {}
 
   int32_t GetType() const override { return 15012; }
@@ -144,11 +136,8 @@ class QkCylinder : public QkCone {
   // them; degenerate ones reported, 1007), u from 0 to 360 degrees, v from 0 to 1.
   QkCylinder(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis,
              double radius, int insideOut, int flag);
-  QkCylinder(const QkCylinder& other) : QkCone(other) {}
-  QkCylinder& operator=(const QkCylinder& other) {
-    QkCone::operator=(other);
-    return *this;
-  }
+  QkCylinder(const QkCylinder&) = default;
+  QkCylinder& operator=(const QkCylinder&) = default;
   ~QkCylinder() override {}
 
   int32_t GetType() const override { return 15013; }
@@ -171,14 +160,8 @@ class QkSphere : public QkSurfOfRevolution {
            int insideOut)
       : QkSurfOfRevolution(position, nullptr, stepDomain), m_radius(radius),
         m_insideOut(insideOut) {}
-  QkSphere(const QkSphere& other)
-      : QkSurfOfRevolution(other), m_radius(other.m_radius), m_insideOut(other.m_insideOut) {}
-  QkSphere& operator=(const QkSphere& other) {
-    QkSurfOfRevolution::operator=(other);
-    m_radius = other.m_radius;
-    m_insideOut = other.m_insideOut;
-    return *this;
-  }
+  QkSphere(const QkSphere&) = default;
+  QkSphere& operator=(const QkSphere&) = default;
   ~QkSphere() override {}
 
   int32_t GetType() const override { return 15014; }
@@ -203,15 +186,8 @@ class QkTorus : public QkSurfOfRevolution {
   // degenerate ones reported, 1007), over the UV box in degrees.
   QkTorus(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis,
           const QkExtent2d& uvDomain, double majorRadius, double minorRadius, int flag);
-  QkTorus(const QkTorus& other)
-      : QkSurfOfRevolution(other), m_majorRadius(other.m_majorRadius),
-        m_minorRadius(other.m_minorRadius) {}
-  QkTorus& operator=(const QkTorus& other) {
-    QkSurfOfRevolution::operator=(other);
-    m_majorRadius = other.m_majorRadius;
-    m_minorRadius = other.m_minorRadius;
-    return *this;
-  }
+  QkTorus(const QkTorus&) = default;
+  QkTorus& operator=(const QkTorus&) = default;
   ~QkTorus() override {}
 
   int32_t GetType() const override { return 15015; }

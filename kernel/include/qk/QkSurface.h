@@ -230,9 +230,7 @@ class QkPeriodicSurface : public QkSurface {
     if (surface.IsClosed(domain, QK_U_PARAM, nullptr)) m_closedInU = 1;
     if (surface.IsClosed(domain, QK_V_PARAM, nullptr)) m_closedInV = 1;
   }
-  QkPeriodicSurface(const QkPeriodicSurface& other)
-      : QkSurface(other), m_surface(other.m_surface), m_domain(other.m_domain),
-        m_closedInU(other.m_closedInU), m_closedInV(other.m_closedInV) {}
+  QkPeriodicSurface(const QkPeriodicSurface&) = default;
   ~QkPeriodicSurface() override {}
 
   int32_t Evaluate(const QkVector2d& uv, uint32_t derivatives, int uSide, int vSide, QkVector3d* values) const override;  // stub: later
@@ -273,17 +271,8 @@ class QkPeriodicSurface : public QkSurface {
 class QkBSplineSurface : public QkSurface {
  public:
   QkBSplineSurface() : m_nurb(0), m_splineValues{0, 0}, m_form(QK_SURFACE_FORM_UNSPECIFIED) {}
-  QkBSplineSurface(const QkBSplineSurface& other)
-      : QkSurface(other), m_nurb(other.m_nurb),
-        m_splineValues{other.m_splineValues[0], other.m_splineValues[1]}, m_form(other.m_form) {}
-  QkBSplineSurface& operator=(const QkBSplineSurface& other) {
-    QkSurface::operator=(other);
-    m_nurb = other.m_nurb;
-    m_splineValues[0] = other.m_splineValues[0];
-    m_splineValues[1] = other.m_splineValues[1];
-    m_form = other.m_form;
-    return *this;
-  }
+  QkBSplineSurface(const QkBSplineSurface&) = default;
+  QkBSplineSurface& operator=(const QkBSplineSurface&) = default;
   ~QkBSplineSurface() override {}
 
   int32_t GetType() const override { return 15002; }

@@ -20,22 +20,8 @@ class QkTopology : public QkAObject {
       : m_owner(nullptr), m_next(nullptr), m_last(nullptr), m_mark(0), m_mark2(0), m_flags(0),
         m_userIndex1(0), m_userIndex2(0) {}
   // Carries the source's link values, but is in no list: only the source is.
-  QkTopology(const QkTopology& other)
-      : QkAObject(other), m_owner(other.m_owner), m_next(other.m_next), m_last(other.m_last),
-        m_mark(other.m_mark), m_mark2(other.m_mark2), m_flags(other.m_flags),
-        m_userIndex1(other.m_userIndex1), m_userIndex2(other.m_userIndex2) {}
-  QkTopology& operator=(const QkTopology& other) {
-    QkAObject::operator=(other);
-    m_owner = other.m_owner;
-    m_next = other.m_next;
-    m_last = other.m_last;
-    m_mark = other.m_mark;
-    m_mark2 = other.m_mark2;
-    m_flags = other.m_flags;
-    m_userIndex1 = other.m_userIndex1;
-    m_userIndex2 = other.m_userIndex2;
-    return *this;
-  }
+  QkTopology(const QkTopology&) = default;
+  QkTopology& operator=(const QkTopology&) = default;
   // Takes the object out of its owner's list when it is linked there (a copy that only
   // carries link values is not), so that deleting a child leaves its owner's list whole.
   ~QkTopology() override;
@@ -110,3 +96,15 @@ class QkTopology : public QkAObject {
   uint32_t m_userIndex1;
   uint32_t m_userIndex2;
 };
+
+// The class allocation in a context of the scene-graph classes, with the release that matches
+// it (used when the constructor run on the storage fails).
+#define QK_CONTEXT_ALLOCATION                                                          \
+  static void* operator new(size_t size, const QkContext& context) noexcept {         \
+    return QkObject::operator new(size, context);                                     \
+  }                                                                                   \
+  static void operator delete(void* block, const QkContext&) noexcept {               \
+    qkos_Free(block, nullptr); /* the block's header names its pool */                \
+  }                                                                                   \
+  using QkObject::operator new;                                                       \
+  using QkTopology::operator delete;
