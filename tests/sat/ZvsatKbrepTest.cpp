@@ -8,6 +8,10 @@
 #include <string>
 
 #include "ZvSatDriverSupport.h"
+#include "ZvSatFile.h"
+#include "ZvSatTestUtil.h"
+#include "ZvSatTopology.h"
+#include "ZvSatTopologyTree.h"
 
 using namespace sattest;
 
@@ -54,20 +58,34 @@ std::map<int, KernelCounts> BuiltCounts(const std::string& out) {
   return counts;
 }
 
-// Runs both commands on a file; every body built agrees with the tree. Returns the number of
-// bodies built.
-size_t ExpectAgreement(const std::string& path) {
+// The counts of every body, as zvsat info --tree prints them, counted here.
+std::map<int, SatCounts> CountedHere(const std::string& path) {
+  std::map<int, SatCounts> counts;
+  ZvSatFile file;
+  EXPECT_EQ(sattest::ReadText(sattest::ReadWholeFile(path), file), ZV_OK) << path;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    const int index = static_cast<int>(e->first);
+    if (!ZvSatEntityBody::Get(file, index)) continue;
+    ZvSatTopologyCounts c;
+    if (ZvSatCountBodyTopology(file, index, c) == ZV_OK)
+      counts[index] = {c.faces, c.loops, c.coedges, c.edges, c.vertices};
+  }
+  return counts;
+}
+
+// Runs kbrep on a file: every body built agrees with the SAT counts. Returns the output.
+std::string ExpectAgreement(const std::string& path, const std::map<int, SatCounts>& sat,
+                            size_t& built) {
   DriverRun kbrep = RunDriver("kbrep " + path);
   EXPECT_EQ(kbrep.status, 0) << path << "\n" << kbrep.out;
   EXPECT_NE(kbrep.out.find("kbrep: "), std::string::npos) << kbrep.out;
-  DriverRun tree = RunDriver("info --tree " + path);
-  std::map<int, SatCounts> sat = TreeCounts(tree.out);
-  std::map<int, KernelCounts> built = BuiltCounts(kbrep.out);
-  for (const auto& [body, k] : built) {
+  std::map<int, KernelCounts> counts = BuiltCounts(kbrep.out);
+  for (const auto& [body, k] : counts) {
     SCOPED_TRACE(path + " body $" + std::to_string(body));
-    EXPECT_EQ(sat.count(body), 1u) << tree.out;
-    if (sat.count(body) != 1) continue;
-    const SatCounts& s = sat[body];
+    auto found = sat.find(body);
+    EXPECT_NE(found, sat.end());
+    if (found == sat.end()) continue;
+    const SatCounts& s = found->second;
     EXPECT_EQ(k.faces, s.faces);
     EXPECT_EQ(k.loopuses, 2 * s.loops);
     EXPECT_EQ(k.edgeuses, 2 * s.coedges);
@@ -77,13 +95,15 @@ size_t ExpectAgreement(const std::string& path) {
   }
   // A body not built says why.
   std::istringstream lines(kbrep.out);
-  for (std::string line; std::getline(lines, line);)
+  for (std::string line; std::getline(lines, line);) {
     if (line.rfind("body $", 0) == 0 && line.find(": regions ") == std::string::npos) {
       EXPECT_TRUE(line.find(": failed: ") != std::string::npos ||
                   line.find(": wire body, skipped") != std::string::npos)
           << line;
     }
-  return built.size();
+  }
+  built += counts.size();
+  return kbrep.out;
 }
 
 class ZvsatKbrep : public ::testing::Test {
@@ -95,12 +115,14 @@ class ZvsatKbrep : public ::testing::Test {
 
 TEST_F(ZvsatKbrep, FixturesAgreeWithTheTree) {
   const std::string data = std::string(ZV_TEST_DATA_DIR) + "/sat/";
-  EXPECT_EQ(ExpectAgreement(data + "block.sat"), 1u);
-  DriverRun block = RunDriver("kbrep " + data + "block.sat");
-  EXPECT_NE(block.out.find("body $0: regions 2, shells 2, face uses 12, faces 6, loop uses 12, "
-                           "edge uses 48, edges 12, vertices 8\n"),
+  size_t built = 0;
+  DriverRun tree = RunDriver("info --tree " + data + "block.sat");
+  std::string block = ExpectAgreement(data + "block.sat", TreeCounts(tree.out), built);
+  EXPECT_EQ(built, 1u);
+  EXPECT_NE(block.find("body $0: regions 2, shells 2, face uses 12, faces 6, loop uses 12, "
+                       "edge uses 48, edges 12, vertices 8\n"),
             std::string::npos)
-      << block.out;
+      << block;
   DriverRun wire = RunDriver("kbrep " + data + "records/topology/wire_body_v1100.sat");
   EXPECT_EQ(wire.status, 0);
   EXPECT_NE(wire.out.find(": wire body, skipped"), std::string::npos) << wire.out;
@@ -114,15 +136,16 @@ TEST_F(ZvsatKbrep, EveryCorpusFileBuildsBodiesThatAgreeWithTheTree) {
   std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
   size_t built = 0;
-  for (const std::string& path : files) built += ExpectAgreement(path);
+  for (const std::string& path : files) {
+    std::string out = ExpectAgreement(path, CountedHere(path), built);
+    if (path.find("DomCR__ACadSharp__sample_AC1015_0_3DSOLID_from-dxf.sat") != std::string::npos) {
+      EXPECT_NE(out.find(": regions 2, shells 2, face uses 12, faces 6, loop uses 12, "
+                         "edge uses 48, edges 12, vertices 8\n"),
+                std::string::npos)
+          << out;
+    }
+  }
   EXPECT_GT(built, 60u);
-  DriverRun cube =
-      RunDriver("kbrep " + std::string(ZV_CORPUS_DIR) +
-                "/DomCR__ACadSharp__sample_AC1015_0_3DSOLID_from-dxf.sat");
-  EXPECT_NE(cube.out.find(": regions 2, shells 2, face uses 12, faces 6, loop uses 12, "
-                          "edge uses 48, edges 12, vertices 8\n"),
-            std::string::npos)
-      << cube.out;
 }
 
 }  // namespace
