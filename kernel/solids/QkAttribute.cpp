@@ -216,6 +216,9 @@ QkAttribute* QkDrawingAttribute::MakeCopy(const QkContext& context) const {
 QkAttribute* QkTagAttribute::MakeCopy(const QkContext& context) const {
   return NewCopy(*this, context);
 }
+QkAttribute* QkOffsetMapAttribute::MakeCopy(const QkContext& context) const {
+  return NewCopy(*this, context);
+}
 
 // A generic attribute whose arrays could not all be copied is not a copy: it is deleted.
 QkAttribute* QkGenericAttribute::MakeCopy(const QkContext& context) const {

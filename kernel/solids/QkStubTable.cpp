@@ -7,6 +7,7 @@
 // or nothing; it leaves its outputs untouched.
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
+#include "qk/QkCache.h"
 #include "qk/QkCurve.h"
 #include "qk/QkCurveClass.h"
 #include "qk/QkEllipse.h"
@@ -119,6 +120,11 @@ void QkBrep::Draw() const {
 }
 
 int32_t QkBrep::FixBadEdgeOrientations(uint32_t&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkCacheMgr::CacheMakeOrValidate(QkObjectCacheType, const QkObject*, QkCacheObj*, QkCacheObj*&) {
   QK_STUB(kLater);
   return 1001;
 }

@@ -236,6 +236,20 @@ TEST_F(QkAttributeTest, CopiesAssignmentsSplitsAndMerges) {
   EXPECT_EQ(UsersOf(assigned).size(), 0u);
   EXPECT_EQ(UsersOf(*colour), (std::vector<QkAObject*>{a}));
 
+  // The same for the offset-map attribute.
+  QkOffsetMapAttribute map(7, -1, 2, 3, 4, 5);
+  a->AddAttribute(&map);
+  QkOffsetMapAttribute mapCopy(map);
+  EXPECT_EQ(UsersOf(mapCopy).size(), 0u);
+  EXPECT_EQ(mapCopy.GetOtherCurve(), 5u);
+  QkOffsetMapAttribute mapAssigned(1, 0, 0, 0, 0, 0);
+  mapAssigned = map;
+  EXPECT_EQ(mapAssigned.GetCornerOffset(), -1);
+  EXPECT_EQ(UsersOf(mapAssigned).size(), 0u);
+  EXPECT_EQ(map.GetType(), 14200);
+  EXPECT_TRUE(map.IsKindOf(12070));
+  a->RemoveAttribute(&map, 1);
+
   // Split copies behaviour 0 to the pieces; merge keeps the survivor's.
   QkLongAttribute* onlyCopy = new (context) QkLongAttribute(1, 1, QK_ATTRIBUTE_COPY_ONLY);
   a->AddAttribute(onlyCopy);

@@ -8,6 +8,8 @@
 #include "KernelTestSupport.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkBrepData.h"
+#include "qk/QkCache.h"
+#include "qk/QkObjectList.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkCurveClass.h"
@@ -531,6 +533,17 @@ TEST_F(QkGeometryTest, FlatRecordsAndVertexNodes) {
   EXPECT_EQ(t.m_kind, 1);
   QkVertexNode p(QkVector3d(1, 2, 3));
   EXPECT_EQ(p.m_kind, 0);
+  QkSubdivisionTolerances tolerances;
+  EXPECT_EQ(tolerances.GetValue(1), 20.0);
+  EXPECT_EQ(tolerances.GetValue(5), 0.001);
+  for (uint32_t i : {0u, 2u, 3u, 4u}) EXPECT_EQ(tolerances.GetValue(i), 0.0);
+  QkObjectList objects;
+  EXPECT_GT(objects.GetBox().GetMin().x, objects.GetBox().GetMax().x);
+  QkListNode node;
+  EXPECT_EQ(node.GetFirst(), nullptr);
+  QkCacheObj cache;
+  EXPECT_EQ(cache.GetValue(0), 0u);
+  EXPECT_EQ(cache.GetType(), 11001);
   QkBrepConstructor constructor;
   constructor.m_words[8] = 7;
   QkBrepConstructor other;

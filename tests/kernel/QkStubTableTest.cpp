@@ -11,6 +11,7 @@
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
 #include "qk/QkBrepData.h"
+#include "qk/QkCache.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkCurveClass.h"
@@ -19,6 +20,7 @@
 #include "qk/QkLine.h"
 #include "qk/QkMatrix.h"
 #include "qk/QkMeshContainer.h"
+#include "qk/QkObjectList.h"
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkPlane.h"
 #include "qk/QkPoly.h"
@@ -296,6 +298,10 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
     QkCPolyFace composite(0, nullptr);
     QkPolyShell polyShell;
     QkPolyRegion polyRegion(nullptr);
+    QkCacheObj cacheObject;
+    QkCacheMgr cacheManager;
+    QkAltSrfCache alternative;
+    QkOffsetMapAttribute offsetMap(1, 0, 0, 0, 0, 0);
     for (const QkObject* o : std::initializer_list<const QkObject*>{
              &object, &attributed, &attribute, &longA, &pointerA, &vectorA, &drawing, &tag,
              &generic, &topology, &owning, &sag, &region, &shell, &plainFace, &cface, &faceuse,
@@ -303,7 +309,8 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
              &assemblyData, &meshes, &shape, &records, &solutions, &line, &ellipse, &spline,
              &arc, &iso, &surface, &splineSurface, &plane, &revolution, &cone, &cylinder,
              &sphere, &torus, &offset, &periodic, &classification, &side, &aux, &polyVertex,
-             &polyEdge, &polyLoop, &polyFace, &composite, &polyShell, &polyRegion})
+             &polyEdge, &polyLoop, &polyFace, &composite, &polyShell, &polyRegion,
+             &cacheObject, &cacheManager, &alternative, &offsetMap})
       take(*o);
     QkPolyBrep* poly = new (context) QkPolyBrep(0, 1, 1, 1, 1, 1, 1, 1);
     take(*poly);
@@ -316,8 +323,12 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
     QkVertexNode node(1.0);
     QkBrepConstructor constructor;
     QkSolution solution;
+    QkObjectList list;
+    QkListNode node2;
+    QkPatchBoundaryBoundingPlanes planes;
+    QkSubdivisionTolerances tolerances;
   }
-  EXPECT_EQ(types.size(), 55u);
+  EXPECT_EQ(types.size(), 59u);
   EXPECT_EQ(std::count(types.begin(), types.end(), 0), 0);
   ExpectNoTrace();
 }

@@ -254,3 +254,34 @@ class QkGenericAttribute : public QkAttribute {
   QkTA<double> m_doubles;
   QkTA<char> m_characters;
 };
+
+// Where the offsets of a fillet map onto the composite curves: a corner offset, a left-hand
+// offset, a composite index and two curve numbers. Behaviour 0.
+class QkOffsetMapAttribute : public QkAttribute {
+ public:
+  QkOffsetMapAttribute(uint32_t id, int32_t cornerOffset, int32_t leftHandOffset,
+                       uint32_t compositeIndex, uint32_t curve, uint32_t otherCurve)
+      : QkAttribute(id, QK_ATTRIBUTE_COPY_AND_SPLIT), m_cornerOffset(cornerOffset),
+        m_leftHandOffset(leftHandOffset), m_compositeIndex(compositeIndex), m_curve(curve),
+        m_otherCurve(otherCurve) {}
+  QkOffsetMapAttribute(const QkOffsetMapAttribute&) = default;
+  QkOffsetMapAttribute& operator=(const QkOffsetMapAttribute&) = default;
+  ~QkOffsetMapAttribute() override {}
+
+  int32_t GetType() const override { return 14200; }
+  int IsKindOf(int32_t id) const override { return id == 14200 || id == 12070 || id == 11001; }
+  QkAttribute* MakeCopy(const QkContext& context) const override;
+
+  int32_t GetCornerOffset() const { return m_cornerOffset; }
+  int32_t GetLeftHandOffset() const { return m_leftHandOffset; }
+  uint32_t GetCompositeIndex() const { return m_compositeIndex; }
+  uint32_t GetCurve() const { return m_curve; }
+  uint32_t GetOtherCurve() const { return m_otherCurve; }
+
+ private:
+  int32_t m_cornerOffset;
+  int32_t m_leftHandOffset;
+  uint32_t m_compositeIndex;
+  uint32_t m_curve;
+  uint32_t m_otherCurve;
+};
