@@ -1,5 +1,5 @@
 // Stand-in for the kernel's constructors of exact surfaces (they store their fields; the
-// geometry records come with a later kernel issue) and a few of their members.
+// geometry records are not built yet) and a few of their members.
 #include <cmath>
 
 #include "qk/QkOffsetSurface.h"

@@ -2,7 +2,7 @@
 """Generates the kernel stand-in's stub table from the kernel headers.
 
 Every member declared in kernel/include/qk/*.h on one line ending with the mark
-"// stub: later" (a later kernel issue builds it) or "// stub: none" (no caller needs it)
+"// stub: later" (the stand-in is to build it) or "// stub: none" (no caller needs it)
 gets a definition in kernel/solids/QkStubTable.cpp that reports 1001 through
 qkos_ErrorMessage with "not built yet in the kernel stand-in" or "not supported by the kernel
 stand-in", leaves its outputs untouched and answers 1001 (a result code, int32_t), 0 (int,

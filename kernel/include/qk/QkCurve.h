@@ -264,7 +264,7 @@ class QkCurve : public QkAObject {
 };
 
 // The kernel's B-spline curve. The stand-in keeps no B-spline record yet: its geometry
-// members are stubs until a later kernel issue builds them.
+// members are stubs until the stand-in builds them.
 class QkBSplineCurve : public QkCurve {
  public:
   QkBSplineCurve() : QkBSplineCurve(3) {}

@@ -8,7 +8,7 @@
 // - Every `Qk` class is exported from the solids library Varnex_TrovixPP_Fenn; callers test
 //   classes with `IsKindOf` only (no RTTI across the boundary).
 // - Members that are the kernel's own are defined in kernel/solids. Those the stand-in does not
-//   build yet are marked "stub: later" (a later kernel issue builds them) or "stub: none" (no
+//   build yet are marked "stub: later" (the stand-in is to build them) or "stub: none" (no
 //   caller needs them); kernel/solids/QkStubTable.cpp, generated from these marks, defines them:
 //   each reports 1001 with "not built yet in the kernel stand-in" or "not supported by the
 //   kernel stand-in" and answers 1001, null, 0 or false, leaving its outputs untouched.

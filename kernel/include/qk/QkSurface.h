@@ -267,7 +267,7 @@ class QkPeriodicSurface : public QkSurface {
 };
 
 // The kernel's B-spline surface. The stand-in keeps no B-spline record yet: its geometry
-// members are stubs until a later kernel issue builds them.
+// members are stubs until the stand-in builds them.
 class QkBSplineSurface : public QkSurface {
  public:
   QkBSplineSurface() : m_nurb(0), m_splineValues{0, 0}, m_form(QK_SURFACE_FORM_UNSPECIFIED) {}
