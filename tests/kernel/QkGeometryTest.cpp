@@ -497,6 +497,12 @@ TEST_F(QkGeometryTest, VectorHelpersAndPlanes) {
   EXPECT_FALSE(PointIsBetween(a, b, a));
   EXPECT_FALSE(PointIsBetween(a, b, b));
   EXPECT_FALSE(PointIsBetween(a, a, a));
+  struct Crossing {
+    QkVector3d point;
+    QkVector2d uv1, uv2;
+  };
+  EXPECT_TRUE(PointIsBetween(a, b, Crossing{QkVector3d(0.5, 0, 0), {}, {}}));
+  EXPECT_FALSE(PointIsBetween(a, b, Crossing{QkVector3d(3, 0, 0), {}, {}}));
   QkTA<double> values;
   EXPECT_EQ(InsertMidpoints(values), 1000);
   values.Add(0);

@@ -26,6 +26,13 @@ inline bool PointIsBetween(const QkVector3d& a, const QkVector3d& b, const QkVec
   return a.DistanceBetween(p) < ab && b.DistanceBetween(p) < ab;
 }
 
+// The same for a record that begins with its point (`point`), such as a surface-surface
+// intersection point.
+template <class Record>
+inline bool PointIsBetween(const QkVector3d& a, const QkVector3d& b, const Record& record) {
+  return PointIsBetween(a, b, record.point);
+}
+
 // Inserts the midpoint of each neighbouring pair between them: m values become 2m - 1.
 inline int32_t InsertMidpoints(QkTA<double>& values) {
   for (uint32_t k = 1; k < values.GetSize(); k += 2)
