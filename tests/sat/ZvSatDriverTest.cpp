@@ -9,41 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "ZvSatDriverSupport.h"
 #include "ZvSatTestUtil.h"
 
 using namespace sattest;
 
 namespace {
-
-// The driver beside this test program in the build tree, or "" when it is not there.
-std::string DriverPath() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  std::string path = dir + "/../tools/zvsat/zvsat";
-  return access(path.c_str(), X_OK) == 0 ? path : "";
-}
-
-struct DriverRun {
-  int status;
-  std::string out;  // standard output and standard error
-};
-
-DriverRun RunDriver(const std::string& arguments) {
-  std::string command = DriverPath() + " " + arguments + " 2>&1";
-  DriverRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string Data(const char* name) { return std::string(ZV_TEST_DATA_DIR) + "/sat/" + name; }
 

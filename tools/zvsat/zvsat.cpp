@@ -13,7 +13,8 @@
 namespace {
 
 std::vector<ZvsatCommand> Commands() {
-  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand()};
+  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
+          ZvsatKbrepCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

@@ -1,0 +1,336 @@
+// A consumer of the whole kernel interface: one object of every concrete class, and a call of
+// every member of the stand-in's stub table (QkStubTableCalls.inc, generated with the table)
+// checked for its answer and its trace. The program links only if every member the interface
+// declares is defined somewhere.
+#include <string>
+#include <type_traits>
+
+#include "KernelTestSupport.h"
+#include "QkBrepTestSupport.h"
+#include "qk/QkAObject.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
+#include "qk/QkBrepData.h"
+#include "qk/QkCache.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkCurveClass.h"
+#include "qk/QkEllipse.h"
+#include "qk/QkIsoCurve.h"
+#include "qk/QkLine.h"
+#include "qk/QkMatrix.h"
+#include "qk/QkMeshContainer.h"
+#include "qk/QkObjectList.h"
+#include "qk/QkOffsetSurface.h"
+#include "qk/QkPlane.h"
+#include "qk/QkPoly.h"
+#include "qk/QkShape.h"
+#include "qk/QkSolutionArray.h"
+#include "qk/QkSurfOfRevolution.h"
+#include "qk/QkSurface.h"
+#include "qk/QkUserDefinedArc.h"
+
+namespace {
+
+// An argument for a parameter of type T: zero for values, null for pointers, a long-lived
+// object for references.
+template <class T>
+T& StubLvalue() {
+  static T value{};
+  return value;
+}
+template <>
+QkCurve& StubLvalue<QkCurve>() {
+  static QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0));
+  return line;
+}
+template <>
+QkLine& StubLvalue<QkLine>() {
+  static QkLine line(QkVector3d(0, 0, 0), QkVector3d(0, 1, 0));
+  return line;
+}
+template <>
+QkEllipse& StubLvalue<QkEllipse>() {
+  static QkEllipse ellipse(QkAxis2Placement(), 1, 1, QkExtent1d(0, 360));
+  return ellipse;
+}
+template <>
+QkMatrix& StubLvalue<QkMatrix>() {
+  static QkMatrix matrix(4, 4);
+  return matrix;
+}
+template <>
+QkPolyFace& StubLvalue<QkPolyFace>() {
+  static QkPolyFace face(0.0, nullptr, nullptr, nullptr);
+  return face;
+}
+template <>
+QkSurfOfRevolution& StubLvalue<QkSurfOfRevolution>() {
+  static QkSurfOfRevolution surface(QkAxis2Placement(), nullptr, QkExtent2d());
+  return surface;
+}
+// The kernel's periphery defines the display parameters; a stub only passes them on.
+template <>
+QkDisplayParameters& StubLvalue<QkDisplayParameters>() {
+  alignas(16) static unsigned char bytes[256] = {};
+  return *reinterpret_cast<QkDisplayParameters*>(bytes);
+}
+
+template <class T>
+struct StubArgOf {
+  static T Get() { return T{}; }
+};
+template <class T>
+struct StubArgOf<T&> {
+  static T& Get() { return StubLvalue<std::remove_const_t<T>>(); }
+};
+template <class T>
+struct StubArgOf<T*> {
+  static T* Get() { return nullptr; }
+};
+template <class T>
+T StubArg() {
+  return StubArgOf<T>::Get();
+}
+
+class QkStubTableTest : public KernelTest {
+ protected:
+  QkContext context;
+  QkBrep* brep = nullptr;
+  QkBrepData* data = nullptr;
+  QkFace* face = nullptr;
+  QkEdge* edge = nullptr;
+  QkVertex* vertex = nullptr;
+
+  void SetUp() override {
+    KernelTest::SetUp();
+    brep = cube::BuildCube(context, data);
+    ASSERT_NE(brep, nullptr);
+    QkTA<QkFace*> faces;
+    brep->GetFaces(faces);
+    face = faces[0];
+    QkTA<QkEdge*> edges;
+    brep->GetEdges(edges);
+    edge = edges[0];
+    QkTA<QkVertex*> vertices;
+    brep->GetVertices(vertices);
+    vertex = vertices[0];
+  }
+  void TearDown() override {
+    delete brep;
+    delete data;
+    KernelTest::TearDown();
+  }
+
+  // The object of class C that the stubs of C are called on.
+  template <class C>
+  C& Object() {
+    if constexpr (std::is_same_v<C, QkBrep>) return *brep;
+    else if constexpr (std::is_same_v<C, QkFace>) return *face;
+    else if constexpr (std::is_same_v<C, QkEdge>) return *edge;
+    else if constexpr (std::is_same_v<C, QkEdgeuse>) return *edge->GetPrimaryEdgeuse();
+    else if constexpr (std::is_same_v<C, QkVertex>) return *vertex;
+    else if constexpr (std::is_same_v<C, QkCurve>) return StubLvalue<QkCurve>();
+    else if constexpr (std::is_same_v<C, QkUserDefinedCurve>) {
+      static QkUserDefinedArc arc(3, 0, 0, QkAxis2Placement(), 1, 0, 90);
+      return arc;
+    } else if constexpr (std::is_same_v<C, QkBSplineCurve>) {
+      static QkBSplineCurve spline;
+      return spline;
+    } else if constexpr (std::is_same_v<C, QkEllipse>) return StubLvalue<QkEllipse>();
+    else if constexpr (std::is_same_v<C, QkPeriodicSurface>) {
+      static QkPeriodicSurface periodic(StubLvalue<QkSurface>(), QkExtent2d());
+      return periodic;
+    } else if constexpr (std::is_same_v<C, QkPlane>) {
+      static QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
+      return plane;
+    } else if constexpr (std::is_same_v<C, QkCone>) {
+      static QkCone cone(QkAxis2Placement(), 1, 10, QkExtent2d(), 0);
+      return cone;
+    } else if constexpr (std::is_same_v<C, QkCylinder>) {
+      static QkCylinder cylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+                                 1, 0, 0);
+      return cylinder;
+    } else if constexpr (std::is_same_v<C, QkOffsetSurface>) {
+      static QkOffsetSurface offset(1.0, &StubLvalue<QkSurface>(), 0);
+      return offset;
+    } else if constexpr (std::is_same_v<C, QkCurveClass> ||
+                         std::is_same_v<C, QkFilletSideEdgeCurveClass>) {
+      static C classification(nullptr, QkExtent1d(0, 1), nullptr, 0.1, 0, nullptr);
+      return classification;
+    } else if constexpr (std::is_same_v<C, QkAssemblyInstance>) {
+      static QkAssemblyInstance instance;
+      return instance;
+    } else if constexpr (std::is_same_v<C, QkCPolyFace>) {
+      static QkCPolyFace composite(0.0, nullptr);
+      return composite;
+    } else if constexpr (std::is_same_v<C, QkPolyFace> || std::is_same_v<C, QkSurface> ||
+                         std::is_same_v<C, QkSurfOfRevolution>)
+      return StubLvalue<C>();
+    else {
+      static C object;
+      return object;
+    }
+  }
+
+  template <class F>
+  static void CallAndCheck(const char* kind, F call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      EXPECT_STREQ(kind, "VOID");
+    } else {
+      ExpectAnswer(kind, call());
+    }
+  }
+
+  template <class R>
+  static void ExpectAnswer(const char* kind, R result) {
+    const std::string k = kind;
+    if constexpr (std::is_pointer_v<R>) {
+      EXPECT_EQ(k, "NULLPTR");
+      EXPECT_EQ(result, nullptr);
+    } else if constexpr (std::is_arithmetic_v<R>) {
+      if (k == "CODE")
+        EXPECT_EQ(result, 1001);
+      else
+        EXPECT_EQ(result, 0);
+    } else {
+      EXPECT_EQ(k, "VALUE");
+    }
+  }
+};
+
+TEST_F(QkStubTableTest, EveryStubAnswersAndReportsItsReason) {
+  uint32_t expectedCount = 0, calls = 0;
+#define QK_STUB_COUNT(n) expectedCount = n;
+#define QK_STUB_CALL(Class, Member, text, kind, args)                                       \
+  {                                                                                         \
+    SCOPED_TRACE(#Class "::" #Member);                                                      \
+    Class& object = Object<Class>();                                                        \
+    qkos_ClearTrace(); /* making an object may itself meet stubs */                         \
+    CallAndCheck(#kind, [&]() { return object.Class::Member args; });                      \
+    ExpectTrace({{1001, "QkStubTable.cpp", text}});                                         \
+    ++calls;                                                                                \
+  }
+#include "QkStubTableCalls.inc"
+#undef QK_STUB_CALL
+#undef QK_STUB_COUNT
+  EXPECT_EQ(calls, expectedCount);
+  EXPECT_GT(calls, 200u);
+}
+
+TEST_F(QkStubTableTest, StubsLeaveTheirOutputsUntouched) {
+  QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0));
+  double t = 7.0, distance = 8.0;
+  QkVector3d onCurve(1, 2, 3);
+  EXPECT_EQ(line.DropPoint(QkVector3d(0, 0, 0), t, onCurve, distance), 1001);
+  EXPECT_EQ(t, 7.0);
+  EXPECT_EQ(distance, 8.0);
+  ExpectVec(onCurve, 1, 2, 3);
+  QkSurface* copy = reinterpret_cast<QkSurface*>(0x10);
+  QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
+  EXPECT_EQ(plane.Copy(context, copy), 1001);
+  EXPECT_EQ(copy, reinterpret_cast<QkSurface*>(0x10));
+  ExpectTrace({{1001, "QkStubTable.cpp", "not built yet in the kernel stand-in"},
+               {1001, "QkStubTable.cpp", "not built yet in the kernel stand-in"}});
+}
+
+TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
+  // Each object is made, asked its type and destroyed; classes the stub table does not name
+  // are made here too, so the link covers their virtual tables.
+  QkAxis2Placement frame;
+  std::vector<int32_t> types;
+  auto take = [&types](const QkObject& object) { types.push_back(object.GetType()); };
+  {
+    QkObject object;
+    QkAObject attributed;
+    QkAttribute attribute;
+    QkLongAttribute longA;
+    QkPointerAttribute pointerA;
+    QkVector3dAttribute vectorA;
+    QkDrawingAttribute drawing;
+    QkTagAttribute tag;
+    QkGenericAttribute generic;
+    QkTopology topology;
+    QkOwningTopology owning;
+    QkSAGObject sag;
+    QkRegion region;
+    QkShell shell;
+    QkFace plainFace;
+    QkCFace cface;
+    QkFaceuse faceuse;
+    QkLoop loop;
+    QkCEdge cedge;
+    QkEdgeuse edgeuse;
+    QkVertex plainVertex;
+    QkVertexuse vertexuse;
+    QkAssembly assembly;
+    QkAssemblyInstance instance;
+    QkAssemblyData assemblyData;
+    QkMeshContainer meshes;
+    QkShape shape;
+    QkBrepData records(0);
+    QkSolutionArray solutions;
+    QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 1, 1));
+    QkEllipse ellipse(frame, 1, 2, QkExtent1d(0, 90));
+    QkBSplineCurve spline;
+    QkUserDefinedArc arc(3, 0, 0, frame, 1, 0, 90);
+    QkIsoCurve iso(StubLvalue<QkSurface>(), QK_U_PARAM, 0.5, 0);
+    QkSurface surface;
+    QkBSplineSurface splineSurface;
+    QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
+    QkSurfOfRevolution revolution(frame, nullptr, QkExtent2d());
+    QkCone cone(frame, 1, 5, QkExtent2d(), 0);
+    QkCylinder cylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 1, 0, 0);
+    QkSphere sphere(frame, 1, QkExtent2d(), 0);
+    QkTorus torus(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkExtent2d(), 2,
+                  1, 0);
+    QkOffsetSurface offset(1, nullptr, 0);
+    QkPeriodicSurface periodic(surface, QkExtent2d());
+    qkos_ClearTrace();  // the wrapper asks the base surface's closure, not built yet
+    QkCurveClass classification(nullptr, QkExtent1d(0, 1), nullptr, 0, 0, nullptr);
+    QkFilletSideEdgeCurveClass side(nullptr, QkExtent1d(0, 1), nullptr, 0, 0, nullptr);
+    QkPolyVertAuxData aux;
+    QkPolyVertex polyVertex(QkVector3d(0, 0, 0), 0);
+    QkPolyEdge polyEdge;
+    QkPolyLoop polyLoop;
+    QkPolyFace polyFace(0, nullptr, nullptr, nullptr);
+    QkCPolyFace composite(0, nullptr);
+    QkPolyShell polyShell;
+    QkPolyRegion polyRegion(nullptr);
+    QkCacheObj cacheObject;
+    QkCacheMgr cacheManager;
+    QkAltSrfCache alternative;
+    QkOffsetMapAttribute offsetMap(1, 0, 0, 0, 0, 0);
+    for (const QkObject* o : std::initializer_list<const QkObject*>{
+             &object, &attributed, &attribute, &longA, &pointerA, &vectorA, &drawing, &tag,
+             &generic, &topology, &owning, &sag, &region, &shell, &plainFace, &cface, &faceuse,
+             &loop, &cedge, &edgeuse, &plainVertex, &vertexuse, &assembly, &instance,
+             &assemblyData, &meshes, &shape, &records, &solutions, &line, &ellipse, &spline,
+             &arc, &iso, &surface, &splineSurface, &plane, &revolution, &cone, &cylinder,
+             &sphere, &torus, &offset, &periodic, &classification, &side, &aux, &polyVertex,
+             &polyEdge, &polyLoop, &polyFace, &composite, &polyShell, &polyRegion,
+             &cacheObject, &cacheManager, &alternative, &offsetMap})
+      take(*o);
+    QkPolyBrep* poly = new (context) QkPolyBrep(0, 1, 1, 1, 1, 1, 1, 1);
+    take(*poly);
+    delete poly;
+    QkMatrix matrix(2, 2);
+    QkPointMatrix grid(2, 2);
+    QkPolarConversion polar(&context);
+    QkCurveInterval interval;
+    QkPointClass point;
+    QkVertexNode node(1.0);
+    QkBrepConstructor constructor;
+    QkSolution solution;
+    QkObjectList list;
+    QkListNode node2;
+    QkPatchBoundaryBoundingPlanes planes;
+    QkSubdivisionTolerances tolerances;
+  }
+  EXPECT_EQ(types.size(), 59u);
+  EXPECT_EQ(std::count(types.begin(), types.end(), 0), 0);
+  ExpectNoTrace();
+}
+
+}  // namespace
