@@ -1,6 +1,7 @@
 // The zvsat driver, run as a program.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,31 @@ TEST_F(ZvSatDriver, CorpusFiles) {
   }
   std::remove(out.c_str());
   if (ran == 0) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+}
+
+TEST_F(ZvSatDriver, NurbsBuildsTheBlocksOfEveryCorpusFile) {
+  DriverRun fixture = RunDriver("nurbs " + Data("records/surfaces/all_subtypes_700.sat"));
+  ASSERT_EQ(fixture.status, 0) << fixture.out;
+  EXPECT_NE(fixture.out.find("curves: 17 built, 0 refused; surfaces: 15 built, 0 refused"),
+            std::string::npos)
+      << fixture.out;
+  EXPECT_NE(fixture.out.find("lawsur approximation: degrees 1 x 1, 2 x 2 poles"),
+            std::string::npos);
+  DIR* dir = opendir(ZV_CORPUS_DIR);
+  if (!dir) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  int ran = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".sat") continue;
+    DriverRun run = RunDriver("nurbs " + std::string(ZV_CORPUS_DIR) + "/" + name);
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
+    if (name == "svalinn__DAGMC__cones.sat") {
+      EXPECT_NE(run.out.find("curves: 12 built, 0 refused"), std::string::npos) << run.out;
+    }
+    ++ran;
+  }
+  closedir(dir);
+  EXPECT_GT(ran, 0);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct ZvsatCommand {
 // The command families (one source file each).
 ZvsatCommand ZvsatInfoCommand();
 ZvsatCommand ZvsatRoundtripCommand();
+ZvsatCommand ZvsatNurbsCommand();
 
 // Prints "zvsat: WHAT PATH failed: result CODE: TEXT" to stderr and returns 1.
 int ZvsatFailure(const char* what, const char* path, ZvResultCode code);

@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<ZvsatCommand> Commands() {
-  return {ZvsatInfoCommand(), ZvsatRoundtripCommand()};
+  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

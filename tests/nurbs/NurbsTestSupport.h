@@ -1,0 +1,94 @@
+// Shared helpers of the NURBS library tests: a stack holder, record builders, an evaluator of
+// their own (Cox-de Boor in homogeneous coordinates) to compare the library against, and checks
+// of the record invariants.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "qk/Varnex_Gexa_Fenn.h"
+
+namespace nurbstest {
+
+// A work stack for the length of a test.
+class Stack {
+ public:
+  Stack() { N_inurbs(&m_stack); }
+  ~Stack() { N_enurbs(&m_stack); }
+  Stack(const Stack&) = delete;
+  Stack& operator=(const Stack&) = delete;
+  stacks* operator()() { return &m_stack; }
+
+ private:
+  stacks m_stack;
+};
+
+inline point Pt(double x, double y, double z = 0) { return point{x, y, z}; }
+inline double Dist(const point& a, const point& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                   (a.z - b.z) * (a.z - b.z));
+}
+inline point EuclidOf(const cpoint& c) {
+  point p;
+  A_euclid(&c, &p);
+  return p;
+}
+inline double Len(const point& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+// True when the pending error has the type (and, when given, the label).
+inline ::testing::AssertionResult ErrorIs(short type, const char* label = nullptr) {
+  if (E_errtyp() != type)
+    return ::testing::AssertionFailure()
+           << "error type " << E_errtyp() << " (" << E_errlab() << "), expected " << type;
+  if (label && std::string(E_errlab()) != label)
+    return ::testing::AssertionFailure() << "label " << E_errlab() << ", expected " << label;
+  return ::testing::AssertionSuccess();
+}
+inline bool NoError() { return E_errtyp() == -1150; }
+
+// A curve built with N_igs126 over its whole knot range (weights all 1 when empty).
+curve* BuildCurve(stacks* s, int degree, const std::vector<double>& knots,
+                  const std::vector<point>& poles, const std::vector<double>& weights = {});
+// A surface built with N_igs128; poles[i][j], i along u.
+surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
+                      const std::vector<double>& V, const std::vector<std::vector<point>>& poles,
+                      const std::vector<std::vector<double>>& weights = {});
+
+// Fixtures: a rational 3-D cubic over [0, 3] with a double and a triple inner knot, and a
+// rational patch of degrees 2 x 3 over [0, 1] x [-1, 2] with an inner knot each way.
+curve* WavyCurve(stacks* s);
+surface* WavyPatch(stacks* s);
+
+// The test's own evaluation: homogeneous de Boor over the record's poles and knots, span
+// chosen from above (the last span at the end).
+point OwnEval(const curve* c, double t);
+point OwnEvalSurface(const surface* s, double u, double v);
+// The same over raw data (any valid knot vector, clamped or not; the domain U[p] .. U[n + 1]).
+point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>& P,
+                  const std::vector<double>& W, double t);
+
+// Knots non-decreasing, clamped ends, n + p + 1 the last index, weights positive.
+::testing::AssertionResult ValidRecord(const curve* c);
+::testing::AssertionResult ValidRecord(const surface* s);
+
+// Parameter range of a record.
+inline void Range(const curve* c, double& a, double& b) { U_curpar(c, &a, &b); }
+
+// The point of a record through the library (side 2 below the end, 1 at it).
+inline point At(const curve* c, double t) {
+  double a, b;
+  U_curpar(c, &a, &b);
+  point p{};
+  EXPECT_EQ(N_curevn(c, t, t < b ? 2 : 1, &p), 0) << E_errtyp();
+  return p;
+}
+inline point AtS(const surface* s, double u, double v) {
+  double u0, u1, v0, v1;
+  U_surpar(s, &u0, &u1, &v0, &v1);
+  point p{};
+  EXPECT_EQ(N_surevn(s, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, &p), 0) << E_errtyp();
+  return p;
+}
+
+}  // namespace nurbstest
