@@ -13,15 +13,10 @@ namespace {
 
 using zvgexatest::BareObject;
 using zvgexatest::GexaTest;
+using zvgexatest::Named;
 using zvgexatest::Std;
 using zvgexatest::Str;
 using zvgexatest::Types;
-
-ZvGexaAttribute* Named(const char* text) {
-  ZvGexaNameProperty* name = new ZvGexaNameProperty;
-  EXPECT_EQ(name->SetName(Str(text)), ZV_OK);
-  return name;
-}
 
 ZvGexaAttribute* Leveled(unsigned level) {
   ZvGexaLevel* a = new ZvGexaLevel;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZvGexaAttribute.h"
+#include "ZvGexaNurbsTestSupport.h"
 #include "ZvGexaTestSupport.h"
 #include "ZvSatIdentifier.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using zvgexatest::CountInTrace;
 using zvgexatest::GexaTest;
+using zvgexatest::Named;
 using zvgexatest::Std;
 using zvgexatest::Str;
 using zvgexatest::Types;
@@ -39,12 +41,6 @@ class CountedAttribute : public ZvGexaAttribute {
   uint32_t m_type;
 };
 int CountedAttribute::s_alive = 0;
-
-ZvGexaNameProperty* Name(const char* text) {
-  ZvGexaNameProperty* name = new ZvGexaNameProperty;
-  EXPECT_EQ(name->SetName(Str(text)), ZV_OK);
-  return name;
-}
 
 class ZvGexaAttributeTest : public GexaTest {};
 
@@ -131,17 +127,17 @@ TEST_F(ZvGexaAttributeTest, LongChainsAreCopiedAndDestroyedWithoutRecursion) {
 
 TEST_F(ZvGexaAttributeTest, AddingAKindAlreadyPresentReportsOncePerClashAndAppends) {
   std::unique_ptr<ZvGexaAttribute> chain(new ZvGexaColor(1, 2, 3));
-  chain->AddAttribute(Name("a"));
-  chain->AddAttribute(Name("b"));
+  chain->AddAttribute(Named("a"));
+  chain->AddAttribute(Named("b"));
   qkos_ClearTrace();
-  chain->AddAttribute(Name("c"));
+  chain->AddAttribute(Named("c"));
   EXPECT_EQ(CountInTrace(2339), 2);
   EXPECT_EQ(Types(chain.get()), (std::vector<uint32_t>{1, 2, 2, 2}));
 }
 
 TEST_F(ZvGexaAttributeTest, RemoveAttributeUnlinksOneElementOrNothing) {
   std::unique_ptr<ZvGexaAttribute> chain(new ZvGexaColor);
-  ZvGexaAttribute* name = Name("n");
+  ZvGexaAttribute* name = Named("n");
   ZvGexaAttribute* level = new ZvGexaLevel;
   chain->AddAttribute(name);
   chain->AddAttribute(level);
@@ -166,7 +162,7 @@ TEST_F(ZvGexaAttributeTest, MakeCopyChainCopiesEveryElementInOrder) {
   EXPECT_EQ(static_cast<ZvGexaColor*>(copy)->GetGreen(), 20.0);
 
   std::unique_ptr<ZvGexaAttribute> chain(new ZvGexaColor(1, 2, 3));
-  chain->AddAttribute(Name("part"));
+  chain->AddAttribute(Named("part"));
   ZvGexaLevel* level = new ZvGexaLevel;
   ASSERT_EQ(level->SetLevel(4), ZV_OK);
   ASSERT_EQ(level->AddLevel(9), ZV_OK);
@@ -231,6 +227,18 @@ TEST_F(ZvGexaAttributeTest, CopiesOfEveryKindCarryTheirData) {
   ASSERT_NE(copiedId, nullptr);
   EXPECT_NE(copiedId, id.GetId());
   EXPECT_EQ(static_cast<const ZvIdentifierNumbers*>(copiedId)->GetDE(), 42u);
+}
+
+TEST_F(ZvGexaAttributeTest, TransformFromAMatrixTakesRowsAndTheLastColumn) {
+  ZvGexaStack stack;
+  const double rows[4][4] = {{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 3}, {7, 8, 9, 1}};
+  ZvGexaTransformProperty transform(zvgexatest::Matrix(stack(), rows));
+  EXPECT_EQ(transform.GetPosition(0), 1.0);
+  EXPECT_EQ(transform.GetPosition(1), 2.0);
+  EXPECT_EQ(transform.GetPosition(2), 3.0);
+  EXPECT_EQ(transform.GetOrientation(0, 1), -1.0);
+  EXPECT_EQ(transform.GetOrientation(1, 0), 1.0);
+  EXPECT_EQ(transform.GetOrientation(2, 2), 1.0);
 }
 
 TEST_F(ZvGexaAttributeTest, DoublesFormMustLieBetween5000And9999) {
@@ -299,7 +307,7 @@ TEST_F(ZvGexaAttributeTest, IdPropertiesOwnTheirIdentifierAndRecordOwners) {
 // Every allocation a copy makes is failed in turn: the copy ends with 1002 and nothing leaks.
 TEST_F(ZvGexaAttributeTest, CopiesFailCleanlyWhenAnyAllocationFails) {
   std::unique_ptr<ZvGexaAttribute> chain(new ZvGexaColor(1, 2, 3));
-  chain->AddAttribute(Name("a name"));
+  chain->AddAttribute(Named("a name"));
   ZvGexaLevel* level = new ZvGexaLevel;
   ASSERT_EQ(level->SetLevel(3), ZV_OK);
   chain->AddAttribute(level);
@@ -327,6 +335,17 @@ TEST_F(ZvGexaAttributeTest, CopiesFailCleanlyWhenAnyAllocationFails) {
       ASSERT_LT(n, 100u);
     }
   }
+}
+
+using ZvGexaAttributeDeathTest = ZvGexaAttributeTest;
+
+TEST_F(ZvGexaAttributeDeathTest, TransformsNeedA4x4Matrix) {
+  ZvGexaStack stack;
+  rmatrix* small = nullptr;
+  ASSERT_EQ(MakeRawTransform(stack(), small), ZV_OK);
+  ASSERT_EQ(M_getrma(small, 2, 3, 0, 0, stack()), 0);
+  EXPECT_EXIT(ZvGexaTransformProperty{small}, ::testing::ExitedWithCode(1),
+              "^Assertation failure in [^\n]*ZvGexaAttribute\\.cpp, line [0-9]+\n$");
 }
 
 }  // namespace

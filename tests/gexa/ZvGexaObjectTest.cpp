@@ -12,14 +12,9 @@ namespace {
 using zvgexatest::BareObject;
 using zvgexatest::CountInTrace;
 using zvgexatest::GexaTest;
+using zvgexatest::Named;
 using zvgexatest::Str;
 using zvgexatest::Types;
-
-ZvGexaAttribute* Named(const char* text) {
-  ZvGexaNameProperty* name = new ZvGexaNameProperty;
-  EXPECT_EQ(name->SetName(Str(text)), ZV_OK);
-  return name;
-}
 
 // An object carrying colour, name, level.
 std::unique_ptr<BareObject> Carrier() {

@@ -45,6 +45,7 @@ struct ZvsatCommand {
 ZvsatCommand ZvsatInfoCommand();
 ZvsatCommand ZvsatRoundtripCommand();
 ZvsatCommand ZvsatNurbsCommand();
+ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: result CODE: TEXT" to stderr and returns 1.
 int ZvsatFailure(const char* what, const char* path, ZvResultCode code);

@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<ZvsatCommand> Commands() {
-  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand()};
+  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

@@ -41,12 +41,6 @@ ZvResultCode AssignString(ZvStdString& target, const ZvStdString& source) {
   return ZV_OK;
 }
 
-template <class T>
-ZvResultCode ListStatus(const ZvStdVector<T>& list) {
-  if (list.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  return ZV_OK;
-}
-
 }  // namespace
 
 void ZvGexaFailAttributeAllocationAfter(uint32_t n) { g_failAttributeCountdown = n; }
@@ -213,28 +207,28 @@ ZvResultCode ZvGexaLabel::MakeCopySingle(ZvGexaAttribute*& copy) const {
 ZvResultCode ZvGexaLevel::SetLevel(unsigned int level) {
   m_levels.clear();
   m_levels.push_back(level);
-  ZV_CHECK(ListStatus(m_levels));
+  ZV_CHECK(ZvGexaListStatus(m_levels));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaLevel::SetLevels(const ZvStdVector<unsigned int>& levels) {
   m_levels = levels;
-  ZV_CHECK(ListStatus(m_levels));
+  ZV_CHECK(ZvGexaListStatus(m_levels));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaLevel::SetLevels(const ZvStdVector<int32_t>& levels) {
   m_levels.clear();
   m_levels.reserve(levels.size());
-  ZV_CHECK(ListStatus(m_levels));
+  ZV_CHECK(ZvGexaListStatus(m_levels));
   for (int32_t level : levels) m_levels.push_back(static_cast<unsigned int>(level));
-  ZV_CHECK(ListStatus(m_levels));
+  ZV_CHECK(ZvGexaListStatus(m_levels));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaLevel::AddLevel(unsigned int level) {
   m_levels.push_back(level);
-  ZV_CHECK(ListStatus(m_levels));
+  ZV_CHECK(ZvGexaListStatus(m_levels));
   return ZV_OK;
 }
 
@@ -249,7 +243,7 @@ ZvResultCode ZvGexaDoublesProperty::SetDoubles(unsigned int form,
   if (form < 5000 || form > 9999) ZV_FAIL_WITH(ZV_FAIL);
   m_form = form;
   m_doubles = doubles;
-  ZV_CHECK(ListStatus(m_doubles));
+  ZV_CHECK(ZvGexaListStatus(m_doubles));
   return ZV_OK;
 }
 
@@ -271,6 +265,18 @@ void ZvGexaTransformProperty::SetTransform(const double (*const orientation)[3],
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) m_orientation[i][j] = orientation[i][j];
     m_position[i] = position[i];
+  }
+}
+
+ZvGexaTransformProperty::ZvGexaTransformProperty(const rmatrix* matrix) { SetTransform(matrix); }
+
+void ZvGexaTransformProperty::SetTransform(const rmatrix* matrix) {
+  ZV_ASSERT(matrix != nullptr && matrix->rows != nullptr);
+  ZV_ASSERT(matrix->nr == 3);
+  ZV_ASSERT(matrix->nc == 3);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m_orientation[i][j] = matrix->rows[i][j];
+    m_position[i] = matrix->rows[i][3];
   }
 }
 
@@ -302,11 +308,12 @@ ZvResultCode ZvGexaIdProperty::SetAsOwner(const ZvGexaIdProperty* other) {
 
 ZvResultCode ZvGexaIdProperty::MakeCopySingle(ZvGexaAttribute*& copy) const {
   if (!m_id) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(CopyThroughSetters<ZvGexaIdProperty>(copy, [this](ZvGexaIdProperty& made) -> ZvResultCode {
+  auto copyId = [this](ZvGexaIdProperty& made) -> ZvResultCode {
     ZvAbstractIdentifier* id = nullptr;
     ZV_CHECK(m_id->MakeCopy(id));
     made.SetId(id);
     return ZV_OK;
-  }));
+  };
+  ZV_CHECK(CopyThroughSetters<ZvGexaIdProperty>(copy, copyId));
   return ZV_OK;
 }

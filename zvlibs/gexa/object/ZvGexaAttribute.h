@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ZvCommon.h"
+#include "ZvGexaNurbs.h"
 #include "ZvIdentifier.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
@@ -134,10 +135,14 @@ class ZvGexaCommentProperty : public ZvGexaAttribute {
 class ZvGexaTransformProperty : public ZvGexaAttribute {
  public:
   ZvGexaTransformProperty(const double (*const orientation)[3], const double* const position);
+  // From a 4 x 4 matrix: rows and columns 0 to 2, the position from column 3.
+  explicit ZvGexaTransformProperty(const rmatrix* matrix);
   uint32_t GetType() const override { return kZvGexaAttrTransform; }
   ZvResultCode MakeCopySingle(ZvGexaAttribute*& copy) const override;
 
   void SetTransform(const double (*const orientation)[3], const double* const position);
+  // Requires a 4 x 4 matrix with storage (else the process ends); row 3 is not read.
+  void SetTransform(const rmatrix* matrix);
   // Indexes 0 to 2 (others end the process).
   double GetOrientation(unsigned int row, unsigned int column) const;
   double GetPosition(unsigned int index) const;
@@ -358,6 +363,13 @@ class ZvGexaNorlaIntegerProperties : public ZvGexaAttribute {
   int32_t m_subcategoryId;
   int32_t m_elementId;
 };
+
+// 1002 (traced) for a list in its error state, else 1000; clears the list's unchecked flag.
+template <class T>
+ZvResultCode ZvGexaListStatus(const ZvStdVector<T>& list) {
+  if (list.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
 
 // Test seam: the n-th next attribute allocation fails (1 = the next one); 0 switches it off.
 void ZvGexaFailAttributeAllocationAfter(uint32_t n);

@@ -1,6 +1,9 @@
 // The Gexa object base and its attribute chain.
 #include "ZvGexaObject.h"
 
+#include "ZvCoordinateSystem.h"
+#include "ZvGexaStack.h"
+
 namespace {
 
 const char kAbstractCall[] = "Abstract base function should never be called";
@@ -97,5 +100,13 @@ ZvResultCode ZvGexaObject::AddMimickedAttributes(const ZvGexaAttribute* chain) {
 ZvResultCode ZvGexaObject::AddMimickedAttributes(const ZvGexaObject* other) {
   ZV_ASSERT(other != nullptr);
   ZV_CHECK(AddMimickedAttributes(other->GetFirstAttribute()));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaObject::SystemTransform(const ZvCoordinateSystem& frame) {
+  ZvGexaStack stack;
+  rmatrix* matrix = nullptr;
+  ZV_CHECK(frame.LocalToGlobalTransform(stack(), matrix));
+  ZV_CHECK(Transform(matrix));
   return ZV_OK;
 }

@@ -10,6 +10,7 @@
 
 class ZvLowLevelAsciiOutput;
 class ZvLowLevelAsciiReader;
+class ZvCoordinateSystem;
 
 // The family of an object. Callers dispatch on it and then cast to the family's base class
 // (4: ZvGexaCurve, 5: ZvGexaSurface). No other value is ever returned.
@@ -81,6 +82,32 @@ class ZvGexaObject : public ZvNewDelete {
   ZvResultCode AddMimickedAttributes(const ZvGexaAttribute* chain);
   ZvResultCode AddMimickedAttributes(const ZvGexaObject* other);
 
+  // Takes the object's coordinates as local coordinates of `frame` and moves the object into
+  // global coordinates (through its own Transform).
+  ZvResultCode SystemTransform(const ZvCoordinateSystem& frame);
+
  private:
   ZvGexaAttribute* m_firstAttribute;
 };
+
+// The last steps of a class's typed MakeCopy: `made` (null when its allocation failed: 1002) is
+// handed to the caller, then receives a copy of the source's attributes, whose failure is
+// returned with the copy already handed over.
+template <class Object>
+ZvResultCode ZvGexaHandOverCopy(Object* made, const ZvGexaObject& source, Object*& copy) {
+  if (!made) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  copy = made;
+  ZV_CHECK(made->MimicAttributes(&source));
+  return ZV_OK;
+}
+
+// The object form of MakeCopy over the typed one: whatever the typed form handed over is handed
+// on, also when its attributes failed.
+template <class Object>
+ZvResultCode ZvGexaForwardCopy(const Object& source, ZvGexaObject*& copy) {
+  Object* typed = nullptr;
+  ZvResultCode rc = source.MakeCopy(typed);
+  if (typed) copy = typed;
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  return ZV_OK;
+}

@@ -243,25 +243,25 @@ ZvResultCode TakeTerminated(void* units, uint32_t count, Unit*& text) {
 
 }  // namespace
 
-ZvResultCode ZvGexaRecordReader::Text(char*& text) {
+template <class Unit>
+ZvResultCode ZvGexaRecordReader::TerminatedText(Unit*& text) {
   void* units = nullptr;
   uint32_t count = 0;
   bool missing = false;
-  ZV_CHECK(HexText(1, units, count, missing));
+  ZV_CHECK(HexText(sizeof(Unit), units, count, missing));
   text = nullptr;
   if (missing) return ZV_OK;
   ZV_CHECK(TakeTerminated(units, count, text));
   return ZV_OK;
 }
 
+ZvResultCode ZvGexaRecordReader::Text(char*& text) {
+  ZV_CHECK(TerminatedText(text));
+  return ZV_OK;
+}
+
 ZvResultCode ZvGexaRecordReader::Text(char16_t*& text) {
-  void* units = nullptr;
-  uint32_t count = 0;
-  bool missing = false;
-  ZV_CHECK(HexText(2, units, count, missing));
-  text = nullptr;
-  if (missing) return ZV_OK;
-  ZV_CHECK(TakeTerminated(units, count, text));
+  ZV_CHECK(TerminatedText(text));
   return ZV_OK;
 }
 

@@ -77,9 +77,21 @@ class ZvGexaRecordReader {
   // The count word and the hex word: `units` receives a new block of count + 1 units (the last
   // zero) from the runtime heap; `missing` is set for "-".
   ZvResultCode HexText(unsigned bytesPerUnit, void*& units, uint32_t& count, bool& missing);
+  template <class Unit>
+  ZvResultCode TerminatedText(Unit*& text);
 
   ZvLowLevelAsciiReader& m_reader;
 };
+
+// Writes with `write` (given the output) into the file of that name, replacing it (2004 when it
+// cannot be opened).
+template <class Write>
+ZvResultCode ZvGexaWriteFile(const ZvStdString& fileName, Write write) {
+  ZvLowLevelAsciiFileOutput output;
+  ZV_CHECK(output.Open(fileName, false));
+  ZV_CHECK(write(output));
+  return ZV_OK;
+}
 
 // Number of 16-bit units before the terminating zero.
 uint64_t zv_wstrlen(const char16_t* text);

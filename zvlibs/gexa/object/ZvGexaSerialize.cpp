@@ -3,7 +3,11 @@
 
 #include <cstring>
 
+#include "ZvGexaAnnotation.h"
+#include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
+#include "ZvGexaTransformedObject.h"
 #include "ZvInternalStringStream.h"
 
 namespace {
@@ -17,20 +21,26 @@ typedef ZvGexaObject* (*ZvGexaMakeEmpty)(stacks* stack);
 typedef ZvResultCode (*ZvGexaReadEarlierVersion)(ZvLowLevelAsciiReader& reader, stacks* stack,
                                                  ZvStdAutoPtr<ZvGexaObject>& holder);
 
+// The maker of the classes whose default constructor needs no stack.
+template <class Object>
+ZvGexaObject* MakeEmpty(stacks*) {
+  return new Object;
+}
+
 struct ZvGexaTagRow {
   const char* tag;
   ZvGexaMakeEmpty make;                  // null: not built yet
-  ZvGexaReadEarlierVersion readEarlier;  // the earlier blend-surface versions
+  ZvGexaReadEarlierVersion readEarlier;  // earlier record versions of a class
 };
 
 // Every tag the reader knows. A class fills its row when it is built; a row without a maker
 // or reader is a tag whose class cannot be read yet (1001).
 const ZvGexaTagRow kTagTable[] = {
-    {"ZvGexaTransformedObject", nullptr, nullptr},
-    {"ZvGexaPoint", nullptr, nullptr},
-    {"ZvGexaCoordinateSystem", nullptr, nullptr},
-    {"ZvGexaAnnotation", nullptr, nullptr},
-    {"ZvGexaAnnotation_v2", nullptr, nullptr},
+    {"ZvGexaTransformedObject", MakeEmpty<ZvGexaTransformedObject>, nullptr},
+    {"ZvGexaPoint", MakeEmpty<ZvGexaPoint>, nullptr},
+    {"ZvGexaCoordinateSystem", MakeEmpty<ZvGexaCoordinateSystem>, nullptr},
+    {"ZvGexaAnnotation", nullptr, ZvGexaAnnotation::UnSerialize_v1},
+    {"ZvGexaAnnotation_v2", MakeEmpty<ZvGexaAnnotation>, nullptr},
     {"ZvGexaCURVE", nullptr, nullptr},
     {"ZvGexaStraight", nullptr, nullptr},
     {"ZvGexaCircle", nullptr, nullptr},
@@ -135,9 +145,9 @@ ZvResultCode Serialize(const ZvGexaObject* object, ZvLowLevelAsciiOutput& output
 }
 
 ZvResultCode Serialize(const ZvGexaObject* object, const ZvStdString& fileName) {
-  ZvLowLevelAsciiFileOutput output;
-  ZV_CHECK(output.Open(fileName, false));
-  ZV_CHECK(Serialize(object, output));
+  ZV_CHECK(ZvGexaWriteFile(fileName, [object](ZvLowLevelAsciiOutput& output) {
+    return Serialize(object, output);
+  }));
   return ZV_OK;
 }
 
@@ -158,6 +168,19 @@ ZvResultCode UnSerializeTagged(ZvLowLevelAsciiReader& reader, stacks* stack,
 ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
                          ZvStdAutoPtr<ZvGexaObject>& holder) {
   ZvStdString tag;
+  ZV_CHECK(ReadTagged(reader, stack, holder, tag));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaReadNextRecord(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                  ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag,
+                                  bool& end) {
+  end = false;
+  ZV_CHECK(reader.SkipWhitespace());
+  if (reader.EndOfFile()) {
+    end = true;
+    return ZV_OK;
+  }
   ZV_CHECK(ReadTagged(reader, stack, holder, tag));
   return ZV_OK;
 }

@@ -35,6 +35,12 @@ ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
 // The same, giving the tag that was read (also when reading fails after it).
 ZvResultCode UnSerializeTagged(ZvLowLevelAsciiReader& reader, stacks* stack,
                                ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag);
+// The next record of a sequence of records (a file of records one after another): `end` turns
+// true, with nothing read, when only whitespace and comments are left. The source must report
+// its end as files do (a string source fails at its end instead).
+ZvResultCode ZvGexaReadNextRecord(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                  ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag,
+                                  bool& end);
 // One record from the file of that name (1001 when it cannot be opened).
 ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
                          ZvStdAutoPtr<ZvGexaObject>& holder);
