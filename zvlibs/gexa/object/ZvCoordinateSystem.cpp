@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "qk/QkAxis2Placement.h"
+
 #include "ZvGexaStack.h"
 
 namespace {
@@ -180,11 +182,14 @@ void ZvCoordinateSystem::LocalToGlobal(double a, double b, double c, point& glob
 
 ZvResultCode ZvCoordinateSystem::GlobalToLocal(const point& global, double& a, double& b,
                                                double& c) const {
-  const point d = ZvMakeVector(global.x - m_origin.x, global.y - m_origin.y,
-                               global.z - m_origin.z);
-  a = Dot(d, m_x);
-  b = Dot(d, m_y);
-  c = Dot(d, m_z);
+  // The kernel's placement over the frame (its refusal of degenerate axes is not looked at).
+  QkAxis2Placement placement;
+  placement.SetCanonical(QkVector3d(m_origin.x, m_origin.y, m_origin.z),
+                         QkVector3d(m_x.x, m_x.y, m_x.z), QkVector3d(m_y.x, m_y.y, m_y.z));
+  const QkVector3d local = placement.InvertPoint3d(QkVector3d(global.x, global.y, global.z));
+  a = local.x;
+  b = local.y;
+  c = local.z;
   return ZV_OK;
 }
 
