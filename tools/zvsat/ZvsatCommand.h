@@ -46,6 +46,7 @@ ZvsatCommand ZvsatInfoCommand();
 ZvsatCommand ZvsatRoundtripCommand();
 ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
+ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: result CODE: TEXT" to stderr and returns 1.
 int ZvsatFailure(const char* what, const char* path, ZvResultCode code);
