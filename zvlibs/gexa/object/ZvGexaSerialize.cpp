@@ -4,9 +4,15 @@
 #include <cstring>
 
 #include "ZvGexaAnnotation.h"
+#include "ZvGexaCone.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaCylinder.h"
+#include "ZvGexaNurbsSurface.h"
+#include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
+#include "ZvGexaSphere.h"
+#include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvInternalStringStream.h"
 
@@ -55,12 +61,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
     {"ZvGexaChartedCurve", nullptr, nullptr},
     {"ZvGexaReparameterizedCurve", nullptr, nullptr},
-    {"ZvGexaSURFACE", nullptr, nullptr},
-    {"ZvGexaPlane", nullptr, nullptr},
-    {"ZvGexaCylinder", nullptr, nullptr},
-    {"ZvGexaCone", nullptr, nullptr},
-    {"ZvGexaSphere", nullptr, nullptr},
-    {"ZvGexaTorus", nullptr, nullptr},
+    {"ZvGexaSURFACE", ZvGexaSURFACE::MakeEmptyForReading, nullptr},
+    {"ZvGexaPlane", MakeEmpty<ZvGexaPlane>, nullptr},
+    {"ZvGexaCylinder", MakeEmpty<ZvGexaCylinder>, nullptr},
+    {"ZvGexaCone", MakeEmpty<ZvGexaCone>, nullptr},
+    {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
+    {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
     {"ZvGexaRuledSurface", nullptr, nullptr},
     {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
     {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
