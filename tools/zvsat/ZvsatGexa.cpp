@@ -1,10 +1,16 @@
 // zvsat gexa SUBCOMMAND IN [OUT]: the Gexa object probe. It reads the objects of a file one
 // after another (a file of Gexa records) and runs a sub-command on them:
-//   cat IN [OUT]   writes every record again, to OUT or to the standard output
-//   info IN        per record: index, tag, major and minor type, type string, IsOkay and the
-//                  box or the code that refused it
-// Sub-commands and object sources are small tables: later sub-commands (convert, sample, dump,
-// check, roundtrip) add rows, and other file kinds add a source.
+//   cat IN [OUT]      writes every record again, to OUT or to the standard output
+//   info IN           per record: index, tag, major and minor type, type string, IsOkay and the
+//                     box or the code that refused it
+//   convert IN [OUT]  writes every surface as the record of its NURBS form, and every other
+//                     object as it is
+//   sample IN         per surface: its NURBS form sampled on a 20 x 20 grid of its knot box,
+//                     with the largest distance of the points from the surface and, where the
+//                     parameters allow, from the surface's point at the same parameters
+// Sub-commands and object sources are small tables: later sub-commands (dump, check, roundtrip)
+// add rows, and other file kinds add a source.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -15,10 +21,12 @@
 #include "ZvGexaObject.h"
 #include "ZvGexaSerialize.h"
 #include "ZvGexaStack.h"
+#include "ZvGexaSurface.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvStdAutoPtr.h"
 #include "ZvStdString.h"
 #include "ZvsatCommand.h"
+#include "ZvsatGexaSurfaces.h"
 
 namespace {
 
@@ -99,14 +107,19 @@ std::string Number(double value) {
   return text;
 }
 
-// The minor type and type string of an object; curves and surfaces answer theirs here once
-// their classes are built.
-void DescribeKind(const ZvGexaObject&, std::string& minor, std::string& typeString) {
+// The minor type and type string of an object; curves answer theirs here once their classes
+// are built.
+void DescribeKind(const ZvGexaObject& object, std::string& minor, std::string& typeString) {
   minor = "-";
   typeString = "-";
+  if (object.GetMajorType() == kZvGexaMajorSurface)
+    ZvsatDescribeSurface(static_cast<const ZvGexaSurface&>(object), minor, typeString);
 }
 
-int Cat(const std::vector<std::string>& files) {
+// Writes something for every object of IN (an empty object for a null record) with `write`,
+// to OUT or to the standard output; `verb` names the step in a failure.
+template <class Write>
+int WriteRecords(const std::vector<std::string>& files, const char* verb, Write write) {
   const char* in = files[0].c_str();
   std::unique_ptr<ZvLowLevelAsciiOutput> output;
   if (files.size() > 1) {
@@ -121,10 +134,12 @@ int Cat(const std::vector<std::string>& files) {
   }
   const char* out = files.size() > 1 ? files[1].c_str() : "the standard output";
   unsigned written = 0;
-  int status = ForEachObject(in, [&](unsigned index, const std::string&, ZvGexaObject* object) {
-    ZvResultCode rc = Serialize(object, *output);
+  int status = ForEachObject(in, [&](unsigned index, const std::string& tag,
+                                     ZvGexaObject* object) {
+    ZvResultCode rc = write(object, *output);
     if (rc != ZV_OK) {
-      std::string what = "writing record " + std::to_string(index) + " to";
+      std::string what = std::string(verb) + " record " + std::to_string(index) + " (" + tag +
+                         ") of " + in + " to";
       return ZvsatFailure(what.c_str(), out, rc);
     }
     ++written;
@@ -133,6 +148,22 @@ int Cat(const std::vector<std::string>& files) {
   std::cout.flush();
   if (status == 0 && files.size() > 1) std::printf("%s: %u records\n", out, written);
   return status;
+}
+
+int Cat(const std::vector<std::string>& files) {
+  return WriteRecords(files, "writing", [](ZvGexaObject* object, ZvLowLevelAsciiOutput& output) {
+    return Serialize(object, output);
+  });
+}
+
+int Convert(const std::vector<std::string>& files) {
+  return WriteRecords(files, "converting",
+                      [](ZvGexaObject* object, ZvLowLevelAsciiOutput& output) {
+                        if (object && object->GetMajorType() == kZvGexaMajorSurface)
+                          return ZvsatConvertSurface(static_cast<const ZvGexaSurface&>(*object),
+                                                     output);
+                        return Serialize(object, output);
+                      });
 }
 
 int Info(const std::vector<std::string>& files) {
@@ -165,6 +196,56 @@ int Info(const std::vector<std::string>& files) {
   return status;
 }
 
+std::string Relative(double distance, double size) {
+  return Number(distance) + " (relative " + Number(size > 0 ? distance / size : distance) + ")";
+}
+
+int Sample(const std::vector<std::string>& files) {
+  const char* in = files[0].c_str();
+  unsigned sampled = 0, unchecked = 0, failed = 0;
+  double largest = 0;
+  int status = ForEachObject(in, [&](unsigned index, const std::string& tag,
+                                     ZvGexaObject* object) {
+    if (!object || object->GetMajorType() != kZvGexaMajorSurface) {
+      std::printf("%u %s not a surface\n", index, tag.c_str());
+      return 0;
+    }
+    const auto& s = static_cast<const ZvGexaSurface&>(*object);
+    std::string minor, words;
+    ZvsatDescribeSurface(s, minor, words);
+    ZvsatSurfaceSamples samples;
+    ZvResultCode rc = ZvsatSampleSurface(s, samples);
+    if (rc != ZV_OK) {
+      ++failed;
+      std::string what = "sampling record " + std::to_string(index) + " (" + tag + ") of";
+      ZvsatFailure(what.c_str(), in, rc);
+      return 0;
+    }
+    ++sampled;
+    std::string line = std::to_string(index) + " " + tag + " " + words + " grid " +
+                       std::to_string(samples.grid) + " x " + std::to_string(samples.grid) +
+                       " size " + Number(samples.size);
+    if (samples.distanceChecked) {
+      line += " largest distance " + Relative(samples.largestDistance, samples.size);
+      largest = std::max(largest, samples.largestDistance / samples.size);
+    }
+    if (samples.parametersChecked) {
+      line += " at equal parameters " + Relative(samples.largestParameterDistance, samples.size);
+      largest = std::max(largest, samples.largestParameterDistance / samples.size);
+    }
+    if (!samples.distanceChecked && !samples.parametersChecked) {
+      line += " unchecked";
+      ++unchecked;
+    }
+    std::printf("%s\n", line.c_str());
+    return 0;
+  });
+  if (status != 0) return status;
+  std::printf("%u surfaces sampled, %u unchecked, %u failed: largest relative distance %s\n",
+              sampled, unchecked, failed, Number(largest).c_str());
+  return failed ? 1 : 0;
+}
+
 struct GexaSubcommand {
   const char* name;
   const char* files;  // the operands after the sub-command, as the usage shows them
@@ -176,6 +257,8 @@ struct GexaSubcommand {
 const GexaSubcommand kSubcommands[] = {
     {"cat", "IN [OUT]", 1, 2, Cat},
     {"info", "IN", 1, 1, Info},
+    {"convert", "IN [OUT]", 1, 2, Convert},
+    {"sample", "IN", 1, 1, Sample},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
@@ -213,6 +296,7 @@ ZvsatCommand ZvsatGexaCommand() {
     return u;
   }();
   return {"gexa", usage.c_str(), 2, 3,
-          "Gexa records: cat writes them again, info lists kind, validity and box of each",
+          "Gexa records: cat writes them again, info lists kind, validity and box of each, "
+          "convert writes surfaces as NURBS, sample checks their NURBS forms",
           {}, Check, Run};
 }
