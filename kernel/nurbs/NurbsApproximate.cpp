@@ -1,0 +1,367 @@
+// Approximations: a polynomial curve through a caller's evaluator (least squares on adaptively
+// refined knots), offsets of plane curves and of surfaces (OCCT's offsets approximated by OCCT),
+// and curves fitted to points (OCCT's periodic interpolation and point approximation). Every
+// result is checked against what it approximates at samples before it is handed out.
+#include <algorithm>
+
+#include "NurbsOcct.h"
+
+#if KERNEL_WITH_OCCT
+#include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#endif
+
+using namespace gx;
+
+namespace {
+
+constexpr int32_t kMostSegments = 1000;
+
+// The callback's point at t: false (type 13) when it fails or gives a value that is not finite.
+bool Callback(int (*eval)(double, point*), double t, point& out) {
+  out = point{0, 0, 0};
+  if (eval(t, &out) != 0 || !FiniteP(out)) return Fail(kCalledRoutine), false;
+  return true;
+}
+
+// The largest distance between a record's working form and a reference at samples: `each`
+// samples a span of the record (ends included), the reference giving the wanted point at t.
+template <class Reference>
+bool CurveDeviation(const Curve& c, int each, Reference ref, double& worst) {
+  worst = 0;
+  const double tb = c.U[c.n + 1];
+  for (int32_t k = c.p; k <= c.n; ++k) {
+    const double a = c.U[k], b = c.U[k + 1];
+    if (!(a < b)) continue;
+    for (int i = 0; i <= each; ++i) {
+      const double t = i == each ? b : a + (b - a) * i / each;
+      point want, got;
+      if (!ref(t, want)) return false;
+      EvalCurve(c, t, t < tb ? 2 : 1, got);
+      worst = std::fmax(worst, Norm(Sub(got, want)));
+    }
+  }
+  return true;
+}
+
+// The points of the polynomial B-spline fitted to the evaluator on the breaks: samples at 2p + 2
+// points a span; `err` receives each span's largest deviation at the samples and the midpoints
+// between them.
+bool FitOnBreaks(int (*eval)(double, point*), const double* breaks, int32_t k, int p, Curve& out,
+                 double* err, stacks* s) {
+  const int each = 2 * p + 2;
+  const int64_t count = int64_t(k) * each + 1;
+  double* t = TakeArray<double>(s, count);
+  point* Q = TakeArray<point>(s, count);
+  if (!t || !Q) return false;
+  for (int32_t j = 0; j < k; ++j)
+    for (int i = 0; i < each; ++i) t[j * each + i] = breaks[j] + (breaks[j + 1] - breaks[j]) * i / each;
+  t[count - 1] = breaks[k];
+  for (int64_t i = 0; i < count; ++i)
+    if (!Callback(eval, t[i], Q[i])) return false;
+  Curve c;
+  if (!MakeCurve(c, k + p - 1, p, s)) return false;
+  BreakKnots(breaks, k, p, c.U);
+  point* P = TakeArray<point>(s, int64_t(c.n) + 1);
+  if (!P || !FitLeastSquares(c.n, p, c.U, t, Q, count, P, s)) return false;
+  for (int32_t i = 0; i <= c.n; ++i) c.P[i] = cpoint{P[i].x, P[i].y, P[i].z, GX_NO_WEIGHT};
+  c.is3d = true;
+  const double tb = breaks[k];
+  for (int32_t j = 0; j < k; ++j) {
+    err[j] = 0;
+    for (int i = 0; i <= each; ++i) {
+      const int64_t at = int64_t(j) * each + i;
+      point got;
+      EvalCurve(c, t[at], t[at] < tb ? 2 : 1, got);
+      err[j] = std::fmax(err[j], Norm(Sub(got, Q[at])));
+      if (i == each) break;
+      const double mid = 0.5 * (t[at] + t[at + 1]);
+      point want;
+      if (!Callback(eval, mid, want)) return false;
+      EvalCurve(c, mid, 2, got);
+      err[j] = std::fmax(err[j], Norm(Sub(got, want)));
+    }
+  }
+  out = c;
+  return true;
+}
+
+#if KERNEL_WITH_OCCT
+// Points handed to OCCT: the distinct ones (a point within `gap` of the one before is dropped;
+// for a closed run also the last ones within `gap` of the first).
+int32_t DistinctPoints(const point* points, int32_t n, bool closed, double gap, point* out) {
+  int32_t k = 0;
+  for (int32_t i = 0; i <= n; ++i)
+    if (k == 0 || Norm(Sub(points[i], out[k - 1])) > gap) out[k++] = points[i];
+  while (closed && k > 1 && Norm(Sub(out[k - 1], out[0])) <= gap) --k;
+  return k;
+}
+#endif
+
+}  // namespace
+
+extern "C" {
+
+// A polynomial curve of the degree over exactly [t0, t1] that follows t -> eval(t) within tol,
+// parametrically. Starts from the given breaks (else four equal spans) and halves every span
+// whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19). The continuity is
+// that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is called on the
+// calling thread only, one call at a time, and is not kept.
+short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
+               int32_t nbreaks, short degree, short, void*, double tol, double, double, curve* out,
+               stacks* s) {
+  Routine r("N_APPPCA");
+  if (!eval || !out) return Fail(kCorrupt);
+  if (!Finite(t0) || !Finite(t1) || !Finite(tol)) return Fail(kCorrupt);
+  if (!(t0 < t1)) return Fail(kParameter);
+  if (!(tol > 0)) return Fail(kTolerance);
+  if (degree < 1 || degree > kMaxDegree) return Fail(kDegree);
+  const int p = degree;
+  TempStack keep;
+  double* b = TakeArray<double>(keep.get(), 2 * kMostSegments + 2);
+  if (!b) return 1;
+  int32_t k = 0;
+  b[k++] = t0;
+  if (breaks && nbreaks > 0) {
+    if (nbreaks > kMostSegments - 1) return Fail(kTolerance);
+    for (int32_t i = 0; i < nbreaks; ++i) {
+      if (!Finite(breaks[i])) return Fail(kCorrupt);
+      if (!(breaks[i] > b[k - 1] && breaks[i] < t1)) return Fail(kParameter);
+      b[k++] = breaks[i];
+    }
+  } else {
+    for (int i = 1; i < 4; ++i) b[k++] = t0 + (t1 - t0) * i / 4;
+  }
+  b[k] = t1;  // k spans
+  for (;;) {
+    TempStack round;
+    double* err = TakeArray<double>(round.get(), k);
+    Curve c;
+    if (!err || !FitOnBreaks(eval, b, k, p, c, err, round.get())) return 1;
+    int32_t split = 0;
+    for (int32_t j = 0; j < k; ++j) split += err[j] > 0.5 * tol;
+    if (split == 0) {
+      c.U[0] = t0;
+      for (int i = 0; i <= p; ++i) {
+        c.U[i] = t0;
+        c.U[c.n + 1 + i] = t1;
+      }
+      return StoreCurve(c, out, s) ? 0 : 1;
+    }
+    if (k + split > kMostSegments) return Fail(kTolerance);
+    // Halve the spans that missed, from the end so that the breaks can move in place.
+    double* nb = TakeArray<double>(round.get(), int64_t(k) + split + 1);
+    if (!nb) return 1;
+    int32_t at = 0;
+    for (int32_t j = 0; j < k; ++j) {
+      nb[at++] = b[j];
+      if (err[j] > 0.5 * tol) {
+        const double mid = 0.5 * (b[j] + b[j + 1]);
+        if (!(mid > b[j] && mid < b[j + 1])) return Fail(kTolerance);
+        nb[at++] = mid;
+      }
+    }
+    nb[at] = t1;
+    std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
+    k = at;
+  }
+}
+
+// The plane offset C + d * unit(V x C') of the base over its range, within tol (OCCT's offset
+// curve runs along C' x V, so it is given -d), approximated by OCCT and checked at samples
+// (type 19 beyond tol). The degree is the highest one the approximation may use (at least 3).
+short N_appocs(const curve* base, const point* normal, double d, short degree, short, short,
+               double tol, curve* out, stacks* s) {
+  Routine r("N_APPOCS");
+#if KERNEL_WITH_OCCT
+  Curve data;
+  if (!ReadChecked(base, data)) return 1;
+  if (!normal || !out) return Fail(kCorrupt);
+  if (!FiniteP(*normal) || !Finite(d) || !Finite(tol)) return Fail(kCorrupt);
+  if (Norm(*normal) <= kZeroVector) return Fail(kNumeric);
+  if (!(tol > 0)) return Fail(kTolerance);
+  const point V = *normal;
+  TempStack tmp;
+  curve approx{};
+  approx.n = -1;
+  if (!Occt([&]() -> short {
+        Handle(Geom_BSplineCurve) g;
+        const short type = qkocct::ToOcct(base, g);
+        if (type != 0) return type;
+        Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(g, -d, gp_Dir(V.x, V.y, V.z));
+        const int most = std::clamp<int>(degree, 3, 14);
+        GeomConvert_ApproxCurve fit(offset, 0.25 * tol, GeomAbs_C2, kMostSegments, most);
+        if (!fit.HasResult()) return kTolerance;
+        return qkocct::FromOcct(fit.Curve(), data.is3d, &approx, tmp.get());
+      }))
+    return 1;
+  Curve result;
+  if (!ReadCurve(&approx, result)) return 1;
+  Reknot(result.U, result.n + result.p + 2, result.p, data.U[data.p], data.U[data.n + 1]);
+  const double tb = data.U[data.n + 1];
+  point D[2];
+  double worst = 0;
+  if (!CurveDeviation(
+          result, 16,
+          [&](double t, point& want) {
+            if (!CurveDerivs(data, t, t < tb ? 2 : 1, 1, D, tmp.get())) return false;
+            point n = Cross(V, D[1]);
+            const double len = Norm(n);
+            if (len <= kZeroVector) return Fail(kDerivative), false;
+            want = Add(D[0], Mul(d / len, n));
+            return true;
+          },
+          worst))
+    return 1;
+  if (worst > tol) return Fail(kTolerance);
+  return StoreCurve(result, out, s) ? 0 : 1;
+#else
+  (void)base, (void)normal, (void)d, (void)degree, (void)tol, (void)out, (void)s;
+  return Fail(kCalledRoutine);
+#endif
+}
+
+// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv), OCCT's
+// offset surface approximated by OCCT (degrees up to max(du, dv, 3), C1 each way), checked at a
+// grid of samples where the base has a normal (type 19 beyond the tolerance). `mode` is ignored.
+short N_apposs(const surface* base, double d, short du, short dv, short, double tolu, double tolv,
+               surface* out, stacks* s) {
+  Routine r("N_APPOSS");
+#if KERNEL_WITH_OCCT
+  Surface data;
+  if (!ReadChecked(base, data)) return 1;
+  if (!out) return Fail(kCorrupt);
+  if (!Finite(d) || !Finite(tolu) || !Finite(tolv)) return Fail(kCorrupt);
+  const double tol = std::fmin(tolu, tolv);
+  if (!(tol > 0)) return Fail(kTolerance);
+  TempStack tmp;
+  surface approx{};
+  approx.n = approx.m = -1;
+  if (!Occt([&]() -> short {
+        Handle(Geom_BSplineSurface) g;
+        const short type = qkocct::ToOcct(base, g);
+        if (type != 0) return type;
+        Handle(Geom_OffsetSurface) offset = new Geom_OffsetSurface(g, d);
+        const int mu = std::clamp<int>(std::max<int>(du, 3), 3, 14);
+        const int mv = std::clamp<int>(std::max<int>(dv, 3), 3, 14);
+        GeomConvert_ApproxSurface fit(offset, 0.25 * tol, GeomAbs_C1, GeomAbs_C1, mu, mv,
+                                      kMostSegments, 0);
+        if (!fit.HasResult()) return kTolerance;
+        return qkocct::FromOcct(fit.Surface(), &approx, tmp.get());
+      }))
+    return 1;
+  Surface result;
+  if (!ReadSurface(&approx, result)) return 1;
+  const double u0 = data.U[data.p], u1 = data.U[data.n + 1];
+  const double v0 = data.V[data.q], v1 = data.V[data.m + 1];
+  Reknot(result.U, result.n + result.p + 2, result.p, u0, u1);
+  Reknot(result.V, result.m + result.q + 2, result.q, v0, v1);
+  constexpr int kGrid = 40;
+  point row0[2], row1[2];
+  point* D[2] = {row0, row1};
+  double worst = 0;
+  for (int i = 0; i <= kGrid; ++i)
+    for (int j = 0; j <= kGrid; ++j) {
+      const double u = i == kGrid ? u1 : u0 + (u1 - u0) * i / kGrid;
+      const double v = j == kGrid ? v1 : v0 + (v1 - v0) * j / kGrid;
+      const int us = u < u1 ? 2 : 1, vs = v < v1 ? 2 : 1;
+      if (!SurfaceDerivs(data, u, v, us, vs, 1, 1, D, tmp.get())) return 1;
+      const point n = Cross(D[1][0], D[0][1]);
+      const double len = Norm(n);
+      if (len <= 1e-9 * std::fmax(Norm(D[1][0]), Norm(D[0][1]))) continue;  // no normal here
+      point got;
+      EvalSurface(result, u, v, us, vs, got);
+      worst = std::fmax(worst, Norm(Sub(got, Add(D[0][0], Mul(d / len, n)))));
+    }
+  if (worst > tol) return Fail(kTolerance);
+  return StoreSurface(result, out, s) ? 0 : 1;
+#else
+  (void)base, (void)d, (void)du, (void)dv, (void)tolu, (void)tolv, (void)out, (void)s;
+  return Fail(kCalledRoutine);
+#endif
+}
+
+// A curve through points[0 .. n]. Closed: OCCT's periodic interpolation of the distinct points
+// (the last ones dropped while they repeat the first), made clamped with its end equal to its start
+// exactly. Open: two points give the straight; more are approximated by OCCT within tol at their
+// chord-length parameters (checked; type 19 beyond tol). The flags are ignored.
+short N_fitcae(const point* points, int32_t n, short closed, short, short, double tol, short,
+               curve* out, stacks* s) {
+  Routine r("N_FITCAE");
+#if KERNEL_WITH_OCCT
+  if (!points || !out) return Fail(kCorrupt);
+  if (n < 1 || n >= kMaxPoles) return Fail(kCurveDef);
+  if (!Finite(tol)) return Fail(kCorrupt);
+  bool is3d = false;
+  double size = 0;
+  for (int32_t i = 0; i <= n; ++i) {
+    if (!FiniteP(points[i])) return Fail(kCorrupt);
+    is3d = is3d || points[i].z != 0.0;
+    size = std::fmax(size, Norm(Sub(points[i], points[0])));
+  }
+  if (!(tol > 0)) return Fail(kTolerance);
+  TempStack tmp;
+  point* q = TakeArray<point>(tmp.get(), int64_t(n) + 1);
+  if (!q) return 1;
+  const double gap = 1e-12 * std::fmax(1.0, size);
+  const int32_t k = DistinctPoints(points, n, closed != 0, gap, q);
+  if (k < (closed ? 3 : 2)) return Fail(kGeometry);
+  curve fitted{};
+  fitted.n = -1;
+  double* t = TakeArray<double>(tmp.get(), k);
+  if (!t) return 1;
+  t[0] = 0;
+  for (int32_t i = 1; i < k; ++i) t[i] = t[i - 1] + Norm(Sub(q[i], q[i - 1]));
+  if (!Occt([&]() -> short {
+        Handle(Geom_BSplineCurve) g;
+        if (closed) {
+          Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, k);
+          for (int32_t i = 0; i < k; ++i) pts->SetValue(i + 1, gp_Pnt(q[i].x, q[i].y, q[i].z));
+          GeomAPI_Interpolate interpolate(pts, Standard_True, gap);
+          interpolate.Perform();
+          if (!interpolate.IsDone()) return kEquations;
+          g = interpolate.Curve();
+          g->SetNotPeriodic();
+          g->SetPole(g->NbPoles(), g->Pole(1));
+        } else {
+          TColgp_Array1OfPnt pts(1, k);
+          TColStd_Array1OfReal par(1, k);
+          for (int32_t i = 0; i < k; ++i) {
+            pts.SetValue(i + 1, gp_Pnt(q[i].x, q[i].y, q[i].z));
+            par.SetValue(i + 1, t[i]);
+          }
+          const int lowest = std::min<int>(3, k - 1);
+          GeomAPI_PointsToBSpline fit(pts, par, lowest, std::max(lowest, 8), GeomAbs_C2,
+                                      0.25 * tol);
+          if (!fit.IsDone()) return kTolerance;
+          g = fit.Curve();
+        }
+        return qkocct::FromOcct(g, is3d, &fitted, tmp.get());
+      }))
+    return 1;
+  Curve result;
+  if (!ReadCurve(&fitted, result)) return 1;
+  if (closed) {
+    result.P[result.n] = result.P[0];
+  } else {
+    for (int32_t i = 0; i < k; ++i) {
+      point got;
+      EvalCurve(result, t[i], t[i] < t[k - 1] ? 2 : 1, got);
+      if (Norm(Sub(got, q[i])) > tol) return Fail(kTolerance);
+    }
+  }
+  return StoreCurve(result, out, s) ? 0 : 1;
+#else
+  (void)points, (void)n, (void)closed, (void)tol, (void)out, (void)s;
+  return Fail(kCalledRoutine);
+#endif
+}
+
+}  // extern "C"
