@@ -1,5 +1,5 @@
-// The record accessors and initialisers, and the functions this library does not build yet
-// (each answers type 13 and changes nothing).
+// The record accessors and initialisers, and the refusal of null inputs by the approximation,
+// projection, fitting, extension and clean-up functions (type 14, nothing changed).
 #include <cstdio>
 #include <cstring>
 #include <functional>
