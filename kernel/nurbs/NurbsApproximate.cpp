@@ -10,9 +10,7 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
-#include <GeomConvert_ApproxSurface.hxx>
 #include <Geom_OffsetCurve.hxx>
-#include <Geom_OffsetSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -228,64 +226,163 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
 #endif
 }
 
-// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv), OCCT's
-// offset surface approximated by OCCT (degrees up to max(du, dv, 3), C1 each way), checked at a
-// grid of samples where the base has a normal (type 19 beyond the tolerance). `mode` is ignored.
+}  // extern "C"
+
+namespace {
+
+// The offset point of the base at (u, v): P + d * unit(Su x Sv). Where the normal vanishes (a
+// pole of a sphere, a degenerate edge) the normal is taken 1e-7 of the box towards its middle.
+bool OffsetPoint(const Surface& s, double d, double u, double v, point& out, stacks* tmp) {
+  const double u0 = s.U[s.p], u1 = s.U[s.n + 1], v0 = s.V[s.q], v1 = s.V[s.m + 1];
+  point r0[2], r1[2];
+  point* D[2] = {r0, r1};
+  double nu = u, nv = v;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!SurfaceDerivs(s, nu, nv, nu < u1 ? 2 : 1, nv < v1 ? 2 : 1, 1, 1, D, tmp)) return false;
+    const point n = Cross(D[1][0], D[0][1]);
+    const double len = Norm(n);
+    // Degenerate when the normal is tiny against the patch's size over the whole box.
+    const double reach = std::fmax(Norm(D[1][0]) * (u1 - u0), Norm(D[0][1]) * (v1 - v0));
+    if (len * (u1 - u0) * (v1 - v0) > 1e-12 * reach * reach) {
+      point at;
+      EvalSurface(s, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, at);
+      out = Add(at, Mul(d / len, n));
+      return true;
+    }
+    nu = u + 1e-7 * (0.5 * (u0 + u1) - u);
+    nv = v + 1e-7 * (0.5 * (v0 + v1) - v);
+  }
+  return Fail(kDerivative), false;
+}
+
+// Sample parameters of breaks b[0 .. k]: `each` intervals a span.
+void SampleParameters(const double* b, int32_t k, int each, double* t) {
+  for (int32_t j = 0; j < k; ++j)
+    for (int i = 0; i < each; ++i) t[j * each + i] = b[j] + (b[j + 1] - b[j]) * i / each;
+  t[int64_t(k) * each] = b[k];
+}
+
+// The distinct knots of a direction as breaks.
+int32_t KnotBreaks(const double* U, int32_t n, int p, double* b) {
+  int32_t k = 0;
+  for (int32_t i = p; i <= n + 1; ++i)
+    if (k == 0 || U[i] > b[k - 1]) b[k++] = U[i];
+  return k - 1;
+}
+
+// Halves the spans whose flag is set; false when that makes more than the most spans.
+bool Halve(double* b, int32_t& k, const unsigned char* split, stacks* s) {
+  int32_t add = 0;
+  for (int32_t j = 0; j < k; ++j) add += split[j];
+  if (k + add > kMostSegments) return Fail(kTolerance), false;
+  double* nb = TakeArray<double>(s, int64_t(k) + add + 1);
+  if (!nb) return false;
+  int32_t at = 0;
+  for (int32_t j = 0; j < k; ++j) {
+    nb[at++] = b[j];
+    if (split[j]) nb[at++] = 0.5 * (b[j] + b[j + 1]);
+  }
+  nb[at] = b[k];
+  std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
+  k = at;
+  return true;
+}
+
+// The polynomial tensor-product least-squares fit of the offset on the breaks, through separable
+// passes (rows along v, then the rows' poles along u); errU and errV receive each span's largest
+// deviation at the samples and between them.
+bool FitOffset(const Surface& base, double d, int p, const double* bu, int32_t ku, const double* bv,
+               int32_t kv, Surface& out, double* errU, double* errV, stacks* s) {
+  const int each = 2 * p + 2;
+  const int64_t nu = int64_t(ku) * each + 1, nv = int64_t(kv) * each + 1;
+  double* tu = TakeArray<double>(s, nu);
+  double* tv = TakeArray<double>(s, nv);
+  point** grid = TakeRows<point>(s, nu, nv);
+  Surface f;
+  if (!tu || !tv || !grid || !MakeSurface(f, ku + p - 1, kv + p - 1, p, p, s)) return false;
+  SampleParameters(bu, ku, each, tu);
+  SampleParameters(bv, kv, each, tv);
+  for (int64_t i = 0; i < nu; ++i)
+    for (int64_t j = 0; j < nv; ++j)
+      if (!OffsetPoint(base, d, tu[i], tv[j], grid[i][j], s)) return false;
+  BreakKnots(bu, ku, p, f.U);
+  BreakKnots(bv, kv, p, f.V);
+  point** rows = TakeRows<point>(s, nu, int64_t(f.m) + 1);
+  point* column = TakeArray<point>(s, nu);
+  point* poles = TakeArray<point>(s, int64_t(f.n) + 1);
+  if (!rows || !column || !poles) return false;
+  for (int64_t i = 0; i < nu; ++i)
+    if (!FitLeastSquares(f.m, p, f.V, tv, grid[i], nv, rows[i], s)) return false;
+  for (int32_t j = 0; j <= f.m; ++j) {
+    for (int64_t i = 0; i < nu; ++i) column[i] = rows[i][j];
+    if (!FitLeastSquares(f.n, p, f.U, tu, column, nu, poles, s)) return false;
+    for (int32_t i = 0; i <= f.n; ++i) f.P[i][j] = cpoint{poles[i].x, poles[i].y, poles[i].z, GX_NO_WEIGHT};
+  }
+  f.is3d = true;
+  for (int32_t j = 0; j < ku; ++j) errU[j] = 0;
+  for (int32_t j = 0; j < kv; ++j) errV[j] = 0;
+  // Deviations at the samples and at the middles of the sample cells.
+  for (int64_t i = 0; i < nu; ++i)
+    for (int64_t j = 0; j < nv; ++j)
+      for (int mid = 0; mid < 2; ++mid) {
+        if (mid && (i + 1 == nu || j + 1 == nv)) continue;
+        const double u = mid ? 0.5 * (tu[i] + tu[i + 1]) : tu[i];
+        const double v = mid ? 0.5 * (tv[j] + tv[j + 1]) : tv[j];
+        point want = grid[i][j], got;
+        if (mid && !OffsetPoint(base, d, u, v, want, s)) return false;
+        EvalSurface(f, u, v, u < bu[ku] ? 2 : 1, v < bv[kv] ? 2 : 1, got);
+        const double e = Norm(Sub(got, want));
+        const int32_t su = std::min<int32_t>(int32_t(i / each), ku - 1);
+        const int32_t sv = std::min<int32_t>(int32_t(j / each), kv - 1);
+        errU[su] = std::fmax(errU[su], e);
+        errV[sv] = std::fmax(errV[sv], e);
+      }
+  out = f;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
+// surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the
+// offset on the base's knot spans, the spans that miss tol / 2 halved until they meet it (type
+// 19 beyond 1,000 spans a direction). Where the base has no normal (a pole) its nearby normal is
+// used. `mode` is ignored.
 short N_apposs(const surface* base, double d, short du, short dv, short, double tolu, double tolv,
                surface* out, stacks* s) {
   Routine r("N_APPOSS");
-#if KERNEL_WITH_OCCT
   Surface data;
   if (!ReadChecked(base, data)) return 1;
   if (!out) return Fail(kCorrupt);
   if (!Finite(d) || !Finite(tolu) || !Finite(tolv)) return Fail(kCorrupt);
   const double tol = std::fmin(tolu, tolv);
   if (!(tol > 0)) return Fail(kTolerance);
-  TempStack tmp;
-  surface approx{};
-  approx.n = approx.m = -1;
-  if (!Occt([&]() -> short {
-        Handle(Geom_BSplineSurface) g;
-        const short type = qkocct::ToOcct(base, g);
-        if (type != 0) return type;
-        Handle(Geom_OffsetSurface) offset = new Geom_OffsetSurface(g, d);
-        const int mu = std::clamp<int>(std::max<int>(du, 3), 3, 14);
-        const int mv = std::clamp<int>(std::max<int>(dv, 3), 3, 14);
-        GeomConvert_ApproxSurface fit(offset, 0.25 * tol, GeomAbs_C1, GeomAbs_C1, mu, mv,
-                                      kMostSegments, 0);
-        if (!fit.HasResult()) return kTolerance;
-        return qkocct::FromOcct(fit.Surface(), &approx, tmp.get());
-      }))
-    return 1;
-  Surface result;
-  if (!ReadSurface(&approx, result)) return 1;
-  const double u0 = data.U[data.p], u1 = data.U[data.n + 1];
-  const double v0 = data.V[data.q], v1 = data.V[data.m + 1];
-  Reknot(result.U, result.n + result.p + 2, result.p, u0, u1);
-  Reknot(result.V, result.m + result.q + 2, result.q, v0, v1);
-  constexpr int kGrid = 40;
-  point row0[2], row1[2];
-  point* D[2] = {row0, row1};
-  double worst = 0;
-  for (int i = 0; i <= kGrid; ++i)
-    for (int j = 0; j <= kGrid; ++j) {
-      const double u = i == kGrid ? u1 : u0 + (u1 - u0) * i / kGrid;
-      const double v = j == kGrid ? v1 : v0 + (v1 - v0) * j / kGrid;
-      const int us = u < u1 ? 2 : 1, vs = v < v1 ? 2 : 1;
-      if (!SurfaceDerivs(data, u, v, us, vs, 1, 1, D, tmp.get())) return 1;
-      const point n = Cross(D[1][0], D[0][1]);
-      const double len = Norm(n);
-      if (len <= 1e-9 * std::fmax(Norm(D[1][0]), Norm(D[0][1]))) continue;  // no normal here
-      point got;
-      EvalSurface(result, u, v, us, vs, got);
-      worst = std::fmax(worst, Norm(Sub(got, Add(D[0][0], Mul(d / len, n)))));
-    }
-  if (worst > tol) return Fail(kTolerance);
-  return StoreSurface(result, out, s) ? 0 : 1;
-#else
-  (void)base, (void)d, (void)du, (void)dv, (void)tolu, (void)tolv, (void)out, (void)s;
-  return Fail(kCalledRoutine);
-#endif
+  const int p = std::clamp<int>(std::max<int>(std::max<int>(du, dv), 3), 3, 5);
+  TempStack keep;
+  double* bu = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
+  double* bv = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
+  if (!bu || !bv) return 1;
+  int32_t ku = KnotBreaks(data.U, data.n, data.p, bu);
+  int32_t kv = KnotBreaks(data.V, data.m, data.q, bv);
+  if (ku > kMostSegments || kv > kMostSegments) return Fail(kTolerance);
+  for (;;) {
+    TempStack round;
+    double* errU = TakeArray<double>(round.get(), ku);
+    double* errV = TakeArray<double>(round.get(), kv);
+    unsigned char* su = TakeArray<unsigned char>(round.get(), ku);
+    unsigned char* sv = TakeArray<unsigned char>(round.get(), kv);
+    Surface f;
+    if (!errU || !errV || !su || !sv ||
+        !FitOffset(data, d, p, bu, ku, bv, kv, f, errU, errV, round.get()))
+      return 1;
+    bool any = false;
+    for (int32_t j = 0; j < ku; ++j) any = (su[j] = errU[j] > 0.5 * tol) || any;
+    for (int32_t j = 0; j < kv; ++j) any = (sv[j] = errV[j] > 0.5 * tol) || any;
+    if (!any) return StoreSurface(f, out, s) ? 0 : 1;
+    if (!Halve(bu, ku, su, round.get()) || !Halve(bv, kv, sv, round.get())) return 1;
+  }
 }
 
 // A curve through points[0 .. n]. Closed: OCCT's periodic interpolation of the distinct points
@@ -328,8 +425,6 @@ short N_fitcae(const point* points, int32_t n, short closed, short, short, doubl
           interpolate.Perform();
           if (!interpolate.IsDone()) return kEquations;
           g = interpolate.Curve();
-          g->SetNotPeriodic();
-          g->SetPole(g->NbPoles(), g->Pole(1));
         } else {
           TColgp_Array1OfPnt pts(1, k);
           TColStd_Array1OfReal par(1, k);

@@ -18,6 +18,7 @@ using namespace gx;
 namespace {
 
 constexpr int kNewtonSteps = 30;
+constexpr int kSamples = 8;  // intervals of a span sampled for start candidates
 
 // A candidate foot: parameters and distance.
 struct Foot {
@@ -27,6 +28,7 @@ struct Foot {
 // The better of two feet: the nearer one; within 1e-12 relative of each other, the one nearer to
 // the start (u0, v0) in parameters.
 bool Better(const Foot& a, const Foot& b, double u0, double v0) {
+  if (!Finite(b.d)) return Finite(a.d);
   const double slack = 1e-12 * std::fmax(1.0, std::fmax(a.d, b.d));
   if (a.d < b.d - slack) return true;
   if (a.d > b.d + slack) return false;
@@ -139,6 +141,14 @@ short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, 
   };
   const double corners[4][2] = {{ua, va}, {ub, va}, {ua, vb}, {ub, vb}};
   for (const auto& c : corners) offer(c[0], c[1], 3);
+  for (int32_t k = data.p; k <= data.n; ++k)
+    for (int32_t l = data.q; l <= data.m; ++l) {
+      if (!(data.U[k] < data.U[k + 1]) || !(data.V[l] < data.V[l + 1])) continue;
+      for (int i = 1; i < kSamples; ++i)
+        for (int j = 1; j < kSamples; ++j)
+          offer(data.U[k] + (data.U[k + 1] - data.U[k]) * i / kSamples,
+                data.V[l] + (data.V[l + 1] - data.V[l]) * j / kSamples, 0);
+    }
   if (!Occt([&]() -> short {
         Handle(Geom_BSplineSurface) g;
         const short t = qkocct::ToOcct(sf, g);
@@ -205,6 +215,11 @@ short N_gprgcp(const curve* c, const point* p, double maxdist, double, double, g
   };
   offer(ta, true);
   offer(tb, true);
+  // Samples of every span guard against an extremum that OCCT's search misses.
+  for (int32_t k = data.p; k <= data.n; ++k) {
+    if (!(data.U[k] < data.U[k + 1])) continue;
+    for (int i = 1; i < kSamples; ++i) offer(data.U[k] + (data.U[k + 1] - data.U[k]) * i / kSamples, false);
+  }
   if (!Occt([&]() -> short {
         Handle(Geom_BSplineCurve) g;
         const short type = qkocct::ToOcct(c, g);

@@ -194,8 +194,11 @@ short FromOcct(const Handle(Geom_BSplineCurve)& given, bool is3d, curve* out, st
   if (given.IsNull() || !out) return kCorrupt;
   Handle(Geom_BSplineCurve) in = given;
   if (in->IsPeriodic()) {
+    // Made non-periodic OCCT keeps the flat knots; a segment over the domain clamps them.
     in = Handle(Geom_BSplineCurve)::DownCast(given->Copy());
+    const double a = in->FirstParameter(), b = in->LastParameter();
     in->SetNotPeriodic();
+    in->Segment(a, b);
   }
   const int p = in->Degree(), np = in->NbPoles();
   if (p < 1 || p > GX_MAX_DEGREE || np < p + 1) return kCalledRoutine;
@@ -230,7 +233,9 @@ short FromOcct(const Handle(Geom2d_BSplineCurve)& given, curve* out, stacks* stk
   Handle(Geom2d_BSplineCurve) in = given;
   if (in->IsPeriodic()) {
     in = Handle(Geom2d_BSplineCurve)::DownCast(given->Copy());
+    const double a = in->FirstParameter(), b = in->LastParameter();
     in->SetNotPeriodic();
+    in->Segment(a, b);
   }
   const int p = in->Degree(), np = in->NbPoles();
   if (p < 1 || p > GX_MAX_DEGREE || np < p + 1) return kCalledRoutine;
@@ -261,8 +266,11 @@ short FromOcct(const Handle(Geom_BSplineSurface)& given, surface* out, stacks* s
   Handle(Geom_BSplineSurface) in = given;
   if (in->IsUPeriodic() || in->IsVPeriodic()) {
     in = Handle(Geom_BSplineSurface)::DownCast(given->Copy());
+    double u0, u1, v0, v1;
+    in->Bounds(u0, u1, v0, v1);
     if (in->IsUPeriodic()) in->SetUNotPeriodic();
     if (in->IsVPeriodic()) in->SetVNotPeriodic();
+    in->Segment(u0, u1, v0, v1);
   }
   const int p = in->UDegree(), q = in->VDegree(), nu = in->NbUPoles(), nv = in->NbVPoles();
   if (p < 1 || p > GX_MAX_DEGREE || q < 1 || q > GX_MAX_DEGREE || nu < p + 1 || nv < q + 1)

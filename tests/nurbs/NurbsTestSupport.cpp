@@ -44,6 +44,16 @@ curve* WavyCurve(stacks* s) {
       {1, 0.5, 2, 1, 3, 0.25, 1, 1.5, 0.75, 2});
 }
 
+surface* SphereOf(stacks* s, double r) {
+  const point O = Pt(0, 0, 0), Z = Pt(0, 0, 1), X = Pt(1, 0, 0);
+  curve* half = S_getcus(s);
+  surface* f = S_getsus(s);
+  if (!half || !f || N_concir(&O, &Z, &X, r, 0, 180, 2, half, s) != 0 ||
+      N_cmsrev(half, &O, &Z, 360, 2, f, s) != 0 || N_surrev(f, 1, f, s) != 0)
+    return nullptr;
+  return f;
+}
+
 surface* WavyPatch(stacks* s) {
   std::vector<std::vector<point>> P;
   std::vector<std::vector<double>> W;

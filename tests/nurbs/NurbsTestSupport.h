@@ -60,6 +60,25 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
 curve* WavyCurve(stacks* s);
 surface* WavyPatch(stacks* s);
 
+// A sphere of radius r about the origin facing outwards (a half circle in the xz plane turned a
+// full turn about z, u reversed): u the angle over [0, 360], v over [0, 1] from pole to pole.
+surface* SphereOf(stacks* s, double r);
+
+// The largest |residual| over a grid of (count + 1) x (count + 1) points of a surface.
+template <class Residual>
+double WorstOnGrid(const surface* f, int count, Residual residual) {
+  double u0, u1, v0, v1, worst = 0;
+  U_surpar(f, &u0, &u1, &v0, &v1);
+  for (int i = 0; i <= count; ++i)
+    for (int j = 0; j <= count; ++j) {
+      const double u = u0 + (u1 - u0) * i / count, v = v0 + (v1 - v0) * j / count;
+      point p{};
+      N_surevn(f, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, &p);
+      worst = std::fmax(worst, std::fabs(residual(p)));
+    }
+  return worst;
+}
+
 // The test's own evaluation: homogeneous de Boor over the record's poles and knots, span
 // chosen from above (the last span at the end).
 point OwnEval(const curve* c, double t);
