@@ -160,6 +160,75 @@ int Roots(const Curve& f, double a, double b, double value, double* out, int mos
   return found;
 }
 
+// The interpolating function of N_fitgfi (complete: knots at every parameter and estimated end
+// slopes; else averaged knots) on tmp; `monotone` tells whether its derivative keeps the
+// direction. False with the error pending when the system fails.
+bool FitFunction(const double* values, int32_t n, int p, bool complete, double direction,
+                 stacks* tmp, int32_t& N, double*& U, double*& c, bool& monotone) {
+  N = complete ? n + 2 : n;  // highest coefficient index
+  double* t = TakeArray<double>(tmp, int64_t(n) + 1);
+  U = TakeArray<double>(tmp, int64_t(N) + p + 2);
+  c = TakeArray<double>(tmp, int64_t(N) + 1);
+  double* D = TakeArray<double>(tmp, 2 * (p + 1));
+  Band a;
+  if (!t || !U || !c || !D || !a.Init(int64_t(N) + 1, p, tmp)) return false;
+  for (int32_t i = 0; i <= n; ++i) t[i] = i == n ? 1.0 : double(i) / n;
+  for (int i = 0; i <= p; ++i) {
+    U[i] = 0.0;
+    U[N + 1 + i] = 1.0;
+  }
+  if (complete) {
+    for (int32_t j = 1; j < n; ++j) U[p + j] = t[j];
+  } else {
+    for (int32_t j = 1; j <= n - p; ++j) {
+      double sum = 0;
+      for (int i = j; i < j + p; ++i) sum += t[i];
+      U[j + p] = sum / p;
+    }
+  }
+  // Rows: a value (order 0) or a slope (order 1) at a parameter.
+  int32_t row = 0;
+  auto condition = [&](double at, int order, double rhs) {
+    const int32_t k = FindSpan(N, p, U, at, at < 1.0 ? 2 : 1);
+    DersBasisFuns(k, at, p, order, U, D);
+    for (int i = 0; i <= p; ++i) a.At(row, k - p + i) = D[order * (p + 1) + i];
+    c[row++] = rhs;
+  };
+  const double* v = values;
+  const double h = 1.0 / n;
+  condition(0.0, 0, v[0]);
+  if (complete)
+    condition(0.0, 1, (-25 * v[0] + 48 * v[1] - 36 * v[2] + 16 * v[3] - 3 * v[4]) / (12 * h));
+  for (int32_t j = 1; j < n; ++j) condition(t[j], 0, v[j]);
+  if (complete)
+    condition(1.0, 1,
+              (25 * v[n] - 48 * v[n - 1] + 36 * v[n - 2] - 16 * v[n - 3] + 3 * v[n - 4]) / (12 * h));
+  condition(1.0, 0, v[n]);
+  if (!a.Factor()) return false;
+  a.Solve(c);
+  c[0] = values[0];
+  c[N] = values[n];
+  monotone = true;
+  for (int32_t i = 1; i <= N && monotone; ++i) monotone = (c[i] - c[i - 1]) * direction > 0;
+  if (!monotone) {
+    monotone = false;
+    cpoint* poles = TakeArray<cpoint>(tmp, int64_t(N) + 1);
+    if (!poles) return false;
+    const cfunction view{N, int16_t(p), U, c, nullptr};
+    const Curve fc = FunctionCurve(&view, poles);
+    point d[2];
+    for (int32_t k = p; k <= N; ++k) {
+      if (!(U[k] < U[k + 1])) continue;
+      for (int i = 0; i <= 16; ++i) {
+        if (!CurveDerivs(fc, U[k] + (U[k + 1] - U[k]) * i / 16, 2, 1, d, tmp)) return false;
+        if (!(d[1].x * direction > 0)) return true;
+      }
+    }
+    monotone = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -191,14 +260,16 @@ short N_kntand(const knotrec* knots, short p, double* out) {
   return 0;
 }
 
-// Interpolates values[0 .. n] at s_i = i / n with a B-spline function of the degree over [0, 1]
-// (averaged knots), and checks that it is monotone: its derivative keeps the values' direction
-// everywhere (16 samples a span on top of the coefficients' test), else type 16.
+// Interpolates values[0 .. n] at s_i = i / n with a B-spline function of the degree over [0, 1],
+// and checks that it is monotone: its derivative keeps the values' direction everywhere (16
+// samples a span on top of the coefficients' test), else type 16. A cubic with at least five
+// values is the complete spline (knots at every s_i, end slopes from the five-point one-sided
+// differences); other degrees take averaged knots.
 short N_fitgfi(const double* values, int32_t n, short degree, short, cfunction* f, stacks* s) {
   Routine r("N_FITGFI");
   if (!values || !f) return Fail(kCorrupt);
   if (degree < 1 || degree > kMaxDegree) return Fail(kDegree);
-  if (n < degree || n >= kMaxPoles) return Fail(kCurveDef);
+  if (n < degree || n >= kMaxPoles - 2) return Fail(kCurveDef);
   for (int32_t i = 0; i <= n; ++i)
     if (!Finite(values[i])) return Fail(kCorrupt);
   const double direction = values[n] > values[0] ? 1.0 : -1.0;
@@ -206,55 +277,23 @@ short N_fitgfi(const double* values, int32_t n, short degree, short, cfunction* 
     if (!((values[i] - values[i - 1]) * direction > 0)) return Fail(kEquations);
   const int p = degree;
   TempStack tmp;
-  double* t = TakeArray<double>(tmp.get(), int64_t(n) + 1);
-  double* U = TakeArray<double>(tmp.get(), int64_t(n) + p + 2);
-  double* c = TakeArray<double>(tmp.get(), int64_t(n) + 1);
-  double* N = TakeArray<double>(tmp.get(), p + 1);
-  Band a;
-  if (!t || !U || !c || !N || !a.Init(int64_t(n) + 1, p, tmp.get())) return 1;
-  for (int32_t i = 0; i <= n; ++i) t[i] = i == n ? 1.0 : double(i) / n;
-  for (int i = 0; i <= p; ++i) {
-    U[i] = 0.0;
-    U[n + 1 + i] = 1.0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool complete = attempt == 0 && p == 3 && n >= 4;
+    if (attempt == 1 && !(p == 3 && n >= 4)) break;
+    int32_t N = 0;
+    double *U = nullptr, *c = nullptr;
+    bool monotone = false;
+    if (!FitFunction(values, n, p, complete, direction, tmp.get(), N, U, c, monotone)) return 1;
+    if (!monotone) continue;
+    double* outU = TakeArray<double>(s, int64_t(N) + p + 2);
+    double* outC = TakeArray<double>(s, int64_t(N) + 1);
+    if (!outU || !outC) return 1;
+    std::memcpy(outU, U, sizeof(double) * (size_t(N) + p + 2));
+    std::memcpy(outC, c, sizeof(double) * (size_t(N) + 1));
+    *f = cfunction{N, int16_t(p), outU, outC, s};
+    return 0;
   }
-  for (int32_t j = 1; j <= n - p; ++j) {
-    double sum = 0;
-    for (int i = j; i < j + p; ++i) sum += t[i];
-    U[j + p] = sum / p;
-  }
-  for (int32_t j = 0; j <= n; ++j) {
-    const int32_t k = FindSpan(n, p, U, t[j], 2);
-    BasisFuns(k, t[j], p, U, N);
-    for (int i = 0; i <= p; ++i) a.At(j, k - p + i) = N[i];
-    c[j] = values[j];
-  }
-  if (!a.Factor()) return 1;
-  a.Solve(c);
-  c[0] = values[0];
-  c[n] = values[n];
-  bool monotone = true;
-  for (int32_t i = 1; i <= n && monotone; ++i) monotone = (c[i] - c[i - 1]) * direction > 0;
-  if (!monotone) {
-    cpoint* poles = TakeArray<cpoint>(tmp.get(), int64_t(n) + 1);
-    if (!poles) return 1;
-    const cfunction view{n, int16_t(p), U, c, nullptr};
-    const Curve fc = FunctionCurve(&view, poles);
-    point d[2];
-    for (int32_t k = p; k <= n; ++k) {
-      if (!(U[k] < U[k + 1])) continue;
-      for (int i = 0; i <= 16; ++i) {
-        if (!CurveDerivs(fc, U[k] + (U[k + 1] - U[k]) * i / 16, 2, 1, d, tmp.get())) return 1;
-        if (!(d[1].x * direction > 0)) return Fail(kEquations);
-      }
-    }
-  }
-  double* outU = TakeArray<double>(s, int64_t(n) + p + 2);
-  double* outC = TakeArray<double>(s, int64_t(n) + 1);
-  if (!outU || !outC) return 1;
-  std::memcpy(outU, U, sizeof(double) * (size_t(n) + p + 2));
-  std::memcpy(outC, c, sizeof(double) * (size_t(n) + 1));
-  *f = cfunction{n, int16_t(p), outU, outC, s};
-  return 0;
+  return Fail(kEquations);
 }
 
 // c(f(s)) exactly: the pieces between f's knots and the parameters where f crosses one of c's
