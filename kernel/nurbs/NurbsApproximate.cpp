@@ -262,51 +262,87 @@ void SampleParameters(const double* b, int32_t k, int each, double* t) {
   t[int64_t(k) * each] = b[k];
 }
 
-// The distinct knots of a direction as breaks.
-int32_t KnotBreaks(const double* U, int32_t n, int p, double* b) {
+// The distinct knots of a direction as breaks, with the multiplicity each inner one gets in the
+// fit: one more than in the base (the offset has one derivative less), at most the fit's degree.
+int32_t KnotBreaks(const double* U, int32_t n, int p, int fit, double* b, int* mult) {
   int32_t k = 0;
-  for (int32_t i = p; i <= n + 1; ++i)
-    if (k == 0 || U[i] > b[k - 1]) b[k++] = U[i];
+  for (int32_t i = p; i <= n + 1; ++i) {
+    if (k > 0 && U[i] == b[k - 1]) {
+      mult[k - 1] = std::min(fit, mult[k - 1] + 1);
+      continue;
+    }
+    b[k] = U[i];
+    mult[k++] = std::min(fit, 2);
+  }
   return k - 1;
 }
 
-// Halves the spans whose flag is set; false when that makes more than the most spans.
-bool Halve(double* b, int32_t& k, const unsigned char* split, stacks* s) {
+// Halves the spans whose flag is set (the new breaks simple); false when that makes more than the
+// most spans.
+bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks* s) {
   int32_t add = 0;
   for (int32_t j = 0; j < k; ++j) add += split[j];
   if (k + add > kMostSegments) return Fail(kTolerance), false;
   double* nb = TakeArray<double>(s, int64_t(k) + add + 1);
-  if (!nb) return false;
+  int* nm = TakeArray<int>(s, int64_t(k) + add + 1);
+  if (!nb || !nm) return false;
   int32_t at = 0;
   for (int32_t j = 0; j < k; ++j) {
+    nm[at] = mult[j];
     nb[at++] = b[j];
-    if (split[j]) nb[at++] = 0.5 * (b[j] + b[j + 1]);
+    if (split[j]) {
+      nm[at] = 1;
+      nb[at++] = 0.5 * (b[j] + b[j + 1]);
+    }
   }
+  nm[at] = mult[k];
   nb[at] = b[k];
   std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
+  std::memcpy(mult, nm, sizeof(int) * (size_t(at) + 1));
   k = at;
   return true;
+}
+
+// The highest pole index of a clamped vector of degree p on the breaks with inner
+// multiplicities, and the vector itself into U when given.
+int32_t GradedKnots(const double* b, const int* mult, int32_t k, int p, double* U) {
+  int32_t at = 0;
+  for (int i = 0; i <= p; ++i)
+    if (U) U[at++] = b[0];
+    else ++at;
+  for (int32_t j = 1; j < k; ++j)
+    for (int r = 0; r < mult[j]; ++r)
+      if (U) U[at++] = b[j];
+      else ++at;
+  for (int i = 0; i <= p; ++i)
+    if (U) U[at++] = b[k];
+    else ++at;
+  return at - p - 2;
 }
 
 // The polynomial tensor-product least-squares fit of the offset on the breaks, through separable
 // passes (rows along v, then the rows' poles along u); errU and errV receive each span's largest
 // deviation at the samples and between them.
-bool FitOffset(const Surface& base, double d, int p, const double* bu, int32_t ku, const double* bv,
-               int32_t kv, Surface& out, double* errU, double* errV, stacks* s) {
+bool FitOffset(const Surface& base, double d, int p, const double* bu, const int* mu, int32_t ku,
+               const double* bv, const int* mv, int32_t kv, Surface& out, double* errU,
+               double* errV, stacks* s) {
   const int each = 2 * p + 2;
   const int64_t nu = int64_t(ku) * each + 1, nv = int64_t(kv) * each + 1;
   double* tu = TakeArray<double>(s, nu);
   double* tv = TakeArray<double>(s, nv);
   point** grid = TakeRows<point>(s, nu, nv);
   Surface f;
-  if (!tu || !tv || !grid || !MakeSurface(f, ku + p - 1, kv + p - 1, p, p, s)) return false;
+  if (!tu || !tv || !grid ||
+      !MakeSurface(f, GradedKnots(bu, mu, ku, p, nullptr), GradedKnots(bv, mv, kv, p, nullptr), p,
+                   p, s))
+    return false;
   SampleParameters(bu, ku, each, tu);
   SampleParameters(bv, kv, each, tv);
   for (int64_t i = 0; i < nu; ++i)
     for (int64_t j = 0; j < nv; ++j)
       if (!OffsetPoint(base, d, tu[i], tv[j], grid[i][j], s)) return false;
-  BreakKnots(bu, ku, p, f.U);
-  BreakKnots(bv, kv, p, f.V);
+  GradedKnots(bu, mu, ku, p, f.U);
+  GradedKnots(bv, mv, kv, p, f.V);
   point** rows = TakeRows<point>(s, nu, int64_t(f.m) + 1);
   point* column = TakeArray<point>(s, nu);
   point* poles = TakeArray<point>(s, int64_t(f.n) + 1);
@@ -363,9 +399,11 @@ short N_apposs(const surface* base, double d, short du, short dv, short, double 
   TempStack keep;
   double* bu = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
   double* bv = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
-  if (!bu || !bv) return 1;
-  int32_t ku = KnotBreaks(data.U, data.n, data.p, bu);
-  int32_t kv = KnotBreaks(data.V, data.m, data.q, bv);
+  int* mu = TakeArray<int>(keep.get(), 2 * int64_t(kMostSegments) + 2);
+  int* mv = TakeArray<int>(keep.get(), 2 * int64_t(kMostSegments) + 2);
+  if (!bu || !bv || !mu || !mv) return 1;
+  int32_t ku = KnotBreaks(data.U, data.n, data.p, p, bu, mu);
+  int32_t kv = KnotBreaks(data.V, data.m, data.q, p, bv, mv);
   if (ku > kMostSegments || kv > kMostSegments) return Fail(kTolerance);
   for (;;) {
     TempStack round;
@@ -375,13 +413,13 @@ short N_apposs(const surface* base, double d, short du, short dv, short, double 
     unsigned char* sv = TakeArray<unsigned char>(round.get(), kv);
     Surface f;
     if (!errU || !errV || !su || !sv ||
-        !FitOffset(data, d, p, bu, ku, bv, kv, f, errU, errV, round.get()))
+        !FitOffset(data, d, p, bu, mu, ku, bv, mv, kv, f, errU, errV, round.get()))
       return 1;
     bool any = false;
     for (int32_t j = 0; j < ku; ++j) any = (su[j] = errU[j] > 0.5 * tol) || any;
     for (int32_t j = 0; j < kv; ++j) any = (sv[j] = errV[j] > 0.5 * tol) || any;
     if (!any) return StoreSurface(f, out, s) ? 0 : 1;
-    if (!Halve(bu, ku, su, round.get()) || !Halve(bv, kv, sv, round.get())) return 1;
+    if (!Halve(bu, mu, ku, su, round.get()) || !Halve(bv, mv, kv, sv, round.get())) return 1;
   }
 }
 

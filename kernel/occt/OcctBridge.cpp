@@ -91,6 +91,90 @@ bool ExpandKnots(int nk, GetKnot knot, GetMult mult, double* U, int64_t count) {
 
 bool GoodWeight(double w) { return std::isfinite(w) && w > 0; }
 
+// The OCCT types of a curve in space and in the plane.
+struct Space {
+  using Curve = Geom_BSplineCurve;
+  using Poles = TColgp_Array1OfPnt;
+  static gp_Pnt Pole(const cpoint& q) { return gp_Pnt(q.x, q.y, HasZ(q) ? q.z : 0.0); }
+  static point Back(const gp_Pnt& q) { return point{q.X(), q.Y(), q.Z()}; }
+};
+struct Plane {
+  using Curve = Geom2d_BSplineCurve;
+  using Poles = TColgp_Array1OfPnt2d;
+  static gp_Pnt2d Pole(const cpoint& q) { return gp_Pnt2d(q.x, q.y); }
+  static point Back(const gp_Pnt2d& q) { return point{q.X(), q.Y(), 0.0}; }
+};
+template <class G>
+struct Kind;
+template <>
+struct Kind<Geom_BSplineCurve> : Space {};
+template <>
+struct Kind<Geom2d_BSplineCurve> : Plane {};
+
+template <class G>
+short CurveToOcct(const curve* c, Handle(G)& out) {
+  using K = Kind<G>;
+  short t = CheckCurveShape(c);
+  if (t != kOk) return t;
+  const int n = c->n, p = c->p;
+  bool rational = false;
+  for (int i = 0; i <= n; ++i) {
+    if ((t = CheckPole(c->P[i])) != kOk) return t;
+    rational = rational || HasW(c->P[i]);
+  }
+  Knots k;
+  if ((t = GroupKnots(c->U, int64_t(n) + p + 2, p, k)) != kOk) return t;
+  typename K::Poles poles(1, n + 1);
+  TColStd_Array1OfReal weights(1, n + 1);
+  for (int i = 0; i <= n; ++i) {
+    poles.SetValue(i + 1, K::Pole(c->P[i]));
+    weights.SetValue(i + 1, HasW(c->P[i]) ? c->P[i].w : 1.0);
+  }
+  TColStd_Array1OfReal values(1, int(k.values.size()));
+  TColStd_Array1OfInteger mults(1, int(k.values.size()));
+  FillKnots(k, values, mults);
+  out = rational ? new G(poles, weights, values, mults, p, false)
+                 : new G(poles, values, mults, p, false);
+  return kOk;
+}
+
+template <class G>
+short CurveFromOcct(const Handle(G)& given, bool is3d, curve* out, stacks* stk) {
+  using K = Kind<G>;
+  if (given.IsNull() || !out) return kCorrupt;
+  Handle(G) in = given;
+  if (in->IsPeriodic()) {
+    // Made non-periodic OCCT keeps the flat knots; a segment over the domain clamps them.
+    in = Handle(G)::DownCast(given->Copy());
+    const double a = in->FirstParameter(), b = in->LastParameter();
+    in->SetNotPeriodic();
+    in->Segment(a, b);
+  }
+  const int p = in->Degree(), np = in->NbPoles();
+  if (p < 1 || p > GX_MAX_DEGREE || np < p + 1) return kCalledRoutine;
+  const bool rational = in->IsRational();
+  bool flat = !is3d;
+  for (int i = 1; i <= np; ++i) {
+    const point q = K::Back(in->Pole(i));
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return kCalledRoutine;
+    if (rational && !GoodWeight(in->Weight(i))) return kCalledRoutine;
+    flat = flat && q.z == 0.0;
+  }
+  curve c{};
+  c.n = -1;
+  if (U_curchk(&c, np - 1, p, np + p, nullptr, stk) != 0) return E_errtyp();
+  if (!ExpandKnots(
+          in->NbKnots(), [&](int i) { return in->Knot(i); },
+          [&](int i) { return in->Multiplicity(i); }, c.U, int64_t(np) + p + 1))
+    return kCalledRoutine;
+  for (int i = 1; i <= np; ++i) {
+    const point q = K::Back(in->Pole(i));
+    c.P[i - 1] = cpoint{q.x, q.y, flat ? GX_NO_Z : q.z, rational ? in->Weight(i) : GX_NO_WEIGHT};
+  }
+  *out = c;
+  return kOk;
+}
+
 }  // namespace
 
 bool TakeForcedFailure() {
@@ -103,56 +187,9 @@ void FailNextCall() { t_failNext = true; }
 
 bool Available() { return true; }
 
-short ToOcct(const curve* c, Handle(Geom_BSplineCurve)& out) {
-  short t = CheckCurveShape(c);
-  if (t != kOk) return t;
-  const int n = c->n, p = c->p;
-  bool rational = false;
-  for (int i = 0; i <= n; ++i) {
-    if ((t = CheckPole(c->P[i])) != kOk) return t;
-    rational = rational || HasW(c->P[i]);
-  }
-  Knots k;
-  if ((t = GroupKnots(c->U, int64_t(n) + p + 2, p, k)) != kOk) return t;
-  TColgp_Array1OfPnt poles(1, n + 1);
-  TColStd_Array1OfReal weights(1, n + 1);
-  for (int i = 0; i <= n; ++i) {
-    const cpoint& q = c->P[i];
-    poles.SetValue(i + 1, gp_Pnt(q.x, q.y, HasZ(q) ? q.z : 0.0));
-    weights.SetValue(i + 1, HasW(q) ? q.w : 1.0);
-  }
-  TColStd_Array1OfReal values(1, int(k.values.size()));
-  TColStd_Array1OfInteger mults(1, int(k.values.size()));
-  FillKnots(k, values, mults);
-  out = rational ? new Geom_BSplineCurve(poles, weights, values, mults, p, false)
-                 : new Geom_BSplineCurve(poles, values, mults, p, false);
-  return kOk;
-}
+short ToOcct(const curve* c, Handle(Geom_BSplineCurve)& out) { return CurveToOcct(c, out); }
 
-short ToOcct2d(const curve* c, Handle(Geom2d_BSplineCurve)& out) {
-  short t = CheckCurveShape(c);
-  if (t != kOk) return t;
-  const int n = c->n, p = c->p;
-  bool rational = false;
-  for (int i = 0; i <= n; ++i) {
-    if ((t = CheckPole(c->P[i])) != kOk) return t;
-    rational = rational || HasW(c->P[i]);
-  }
-  Knots k;
-  if ((t = GroupKnots(c->U, int64_t(n) + p + 2, p, k)) != kOk) return t;
-  TColgp_Array1OfPnt2d poles(1, n + 1);
-  TColStd_Array1OfReal weights(1, n + 1);
-  for (int i = 0; i <= n; ++i) {
-    poles.SetValue(i + 1, gp_Pnt2d(c->P[i].x, c->P[i].y));
-    weights.SetValue(i + 1, HasW(c->P[i]) ? c->P[i].w : 1.0);
-  }
-  TColStd_Array1OfReal values(1, int(k.values.size()));
-  TColStd_Array1OfInteger mults(1, int(k.values.size()));
-  FillKnots(k, values, mults);
-  out = rational ? new Geom2d_BSplineCurve(poles, weights, values, mults, p, false)
-                 : new Geom2d_BSplineCurve(poles, values, mults, p, false);
-  return kOk;
-}
+short ToOcct2d(const curve* c, Handle(Geom2d_BSplineCurve)& out) { return CurveToOcct(c, out); }
 
 short ToOcct(const surface* s, Handle(Geom_BSplineSurface)& out) {
   if (!s || !s->U || !s->V || !s->P) return kCorrupt;
@@ -190,75 +227,12 @@ short ToOcct(const surface* s, Handle(Geom_BSplineSurface)& out) {
   return kOk;
 }
 
-short FromOcct(const Handle(Geom_BSplineCurve)& given, bool is3d, curve* out, stacks* stk) {
-  if (given.IsNull() || !out) return kCorrupt;
-  Handle(Geom_BSplineCurve) in = given;
-  if (in->IsPeriodic()) {
-    // Made non-periodic OCCT keeps the flat knots; a segment over the domain clamps them.
-    in = Handle(Geom_BSplineCurve)::DownCast(given->Copy());
-    const double a = in->FirstParameter(), b = in->LastParameter();
-    in->SetNotPeriodic();
-    in->Segment(a, b);
-  }
-  const int p = in->Degree(), np = in->NbPoles();
-  if (p < 1 || p > GX_MAX_DEGREE || np < p + 1) return kCalledRoutine;
-  const bool rational = in->IsRational();
-  bool flat = !is3d;
-  for (int i = 1; i <= np; ++i) {
-    const gp_Pnt q = in->Pole(i);
-    if (!std::isfinite(q.X()) || !std::isfinite(q.Y()) || !std::isfinite(q.Z()))
-      return kCalledRoutine;
-    if (rational && !GoodWeight(in->Weight(i))) return kCalledRoutine;
-    flat = flat && q.Z() == 0.0;
-  }
-  curve c{};
-  c.n = -1;
-  const int64_t count = int64_t(np) + p + 1;
-  if (U_curchk(&c, np - 1, p, np + p, nullptr, stk) != 0) return E_errtyp();
-  if (!ExpandKnots(
-          in->NbKnots(), [&](int i) { return in->Knot(i); },
-          [&](int i) { return in->Multiplicity(i); }, c.U, count))
-    return kCalledRoutine;
-  for (int i = 1; i <= np; ++i) {
-    const gp_Pnt q = in->Pole(i);
-    c.P[i - 1] = cpoint{q.X(), q.Y(), flat ? GX_NO_Z : q.Z(),
-                        rational ? in->Weight(i) : GX_NO_WEIGHT};
-  }
-  *out = c;
-  return kOk;
+short FromOcct(const Handle(Geom_BSplineCurve)& in, bool is3d, curve* out, stacks* stk) {
+  return CurveFromOcct(in, is3d, out, stk);
 }
 
-short FromOcct(const Handle(Geom2d_BSplineCurve)& given, curve* out, stacks* stk) {
-  if (given.IsNull() || !out) return kCorrupt;
-  Handle(Geom2d_BSplineCurve) in = given;
-  if (in->IsPeriodic()) {
-    in = Handle(Geom2d_BSplineCurve)::DownCast(given->Copy());
-    const double a = in->FirstParameter(), b = in->LastParameter();
-    in->SetNotPeriodic();
-    in->Segment(a, b);
-  }
-  const int p = in->Degree(), np = in->NbPoles();
-  if (p < 1 || p > GX_MAX_DEGREE || np < p + 1) return kCalledRoutine;
-  const bool rational = in->IsRational();
-  for (int i = 1; i <= np; ++i) {
-    const gp_Pnt2d q = in->Pole(i);
-    if (!std::isfinite(q.X()) || !std::isfinite(q.Y())) return kCalledRoutine;
-    if (rational && !GoodWeight(in->Weight(i))) return kCalledRoutine;
-  }
-  curve c{};
-  c.n = -1;
-  const int64_t count = int64_t(np) + p + 1;
-  if (U_curchk(&c, np - 1, p, np + p, nullptr, stk) != 0) return E_errtyp();
-  if (!ExpandKnots(
-          in->NbKnots(), [&](int i) { return in->Knot(i); },
-          [&](int i) { return in->Multiplicity(i); }, c.U, count))
-    return kCalledRoutine;
-  for (int i = 1; i <= np; ++i) {
-    const gp_Pnt2d q = in->Pole(i);
-    c.P[i - 1] = cpoint{q.X(), q.Y(), GX_NO_Z, rational ? in->Weight(i) : GX_NO_WEIGHT};
-  }
-  *out = c;
-  return kOk;
+short FromOcct(const Handle(Geom2d_BSplineCurve)& in, curve* out, stacks* stk) {
+  return CurveFromOcct(in, false, out, stk);
 }
 
 short FromOcct(const Handle(Geom_BSplineSurface)& given, surface* out, stacks* stk) {

@@ -101,7 +101,7 @@ TEST(NurbsApproximate, OffsetOfASphereAndPlaneTypes) {
     surface* sphere = SphereOf(s(), 2);
     ASSERT_NE(sphere, nullptr);
     surface* off = S_getsus(s());
-    const double tol = 1e-3;
+    const double tol = 1e-4;
     ASSERT_EQ(N_apposs(sphere, d, 2, 2, 4, tol, tol, off, s()), 0) << E_errtyp();
     EXPECT_TRUE(ValidRecord(off));
     const point O = Pt(0, 0, 0);
@@ -218,17 +218,11 @@ TEST(NurbsSweep, CircleAlongAStraightAndAlongAQuarterCircle) {
               100 * tol);
     // With u reversed the tube faces outwards, as a pipe must.
     ASSERT_EQ(N_surrev(f, 1, f, s()), 0);
-    double u0, u1, v0, v1;
-    U_surpar(f, &u0, &u1, &v0, &v1);
-    for (int i = 1; i < 10; ++i)
-      for (int j = 0; j < 10; ++j) {
-        point at, n;
-        ASSERT_EQ(N_surnor(f, u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10, 2, 2, &at, &n), 0);
-        const double rho = std::hypot(at.x - centre.x, at.y - centre.y);
-        const point spine = Pt(centre.x + 5 * (at.x - centre.x) / rho,
-                               centre.y + 5 * (at.y - centre.y) / rho, 0);
-        EXPECT_GT(n.x * (at.x - spine.x) + n.y * (at.y - spine.y) + n.z * (at.z - spine.z), 0.9);
-      }
+    ExpectOutward(f, [&](const point& at) {
+      const double rho = std::hypot(at.x - centre.x, at.y - centre.y);
+      return Pt(at.x - (centre.x + 5 * (at.x - centre.x) / rho),
+                at.y - (centre.y + 5 * (at.y - centre.y) / rho), at.z);
+    });
   }
 }
 

@@ -2,15 +2,12 @@
 // evaluate alike; records OCCT would refuse are refused first with the library's types; an OCCT
 // failure becomes type 13 without an exception escaping; every B-spline block of the fixtures and
 // the corpus cross-checks.
-#include <dirent.h>
-
 #include <random>
 #include <string>
 
 #include "NurbsTestSupport.h"
 #include "OcctCheck.h"
 #include "ZvSatFile.h"
-#include "ZvSatStream.h"
 #include "ZvsatNurbsBlocks.h"
 
 using namespace nurbstest;
@@ -151,27 +148,10 @@ TEST(NurbsBridge, AnOcctFailureIsType13AndNothingEscapes) {
   EXPECT_TRUE(ErrorIs(3, "N_TOOCRA"));
 }
 
-bool ReadSat(const std::string& path, ZvSatFile& file) {
-  ZvStdString name(path.c_str());
-  ZvSatStandardASCIIInput input;
-  return input.Open(name) == ZV_OK && file.Read(input, nullptr) == ZV_OK;
-}
-
 TEST(NurbsBridge, EveryBlockOfTheFixturesAndTheCorpusCrossChecks) {
-  std::vector<std::string> files;
-  for (const char* name : {"all_subtypes_400.sat", "all_subtypes_700.sat", "all_subtypes_1500.sat"})
-    files.push_back(std::string(ZV_TEST_DATA_DIR) + "/sat/records/surfaces/" + name);
-  const std::string cones = std::string(ZV_CORPUS_DIR) + "/svalinn__DAGMC__cones.sat";
   bool corpus = false;
-  if (DIR* dir = opendir(ZV_CORPUS_DIR)) {
-    corpus = true;
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat")
-        files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-    }
-    closedir(dir);
-  }
+  const std::vector<std::string> files = SatBlockFiles(&corpus);
+  const std::string cones = std::string(ZV_CORPUS_DIR) + "/svalinn__DAGMC__cones.sat";
   int checked = 0, conesChecked = 0;
   for (const std::string& path : files) {
     SCOPED_TRACE(path);

@@ -164,14 +164,8 @@ TEST(NurbsExtend, APlaneStaysPlanarAndReachesTheLength) {
 
 TEST(NurbsExtend, ACylinderAlongItsRulingsStaysOnIt) {
   Stack s;
-  curve* arc = S_getcus(s());
-  const point O = Pt(0, 0, 0), X = Pt(1, 0, 0), Y = Pt(0, 1, 0);
-  ASSERT_EQ(N_concir(&O, &X, &Y, 3, 20, 140, 2, arc, s()), 0);
-  double a0, a1;
-  Range(arc, a0, a1);
-  const point start = At(arc, a0), far = Pt(start.x, start.y, 4);
-  surface* f = S_getsus(s());
-  ASSERT_EQ(N_igs122(arc, &far, f, s()), 0);  // v along the rulings (z)
+  surface* f = CylinderPatch(s(), 3, 20, 140, 4);  // v along the rulings (z)
+  ASSERT_NE(f, nullptr);
   ASSERT_EQ(N_surxsd(f, 1.5, 2, 2, 6, s()), 0) << E_errtyp();
   ASSERT_EQ(N_surxsd(f, 0.5, 2, 1, 6, s()), 0) << E_errtyp();
   EXPECT_TRUE(ValidRecord(f));

@@ -34,11 +34,8 @@ TEST(NurbsProject, RadialFootOnASphereFromAnyStart) {
 TEST(NurbsProject, PointsBeyondAPatchGoToItsBoundary) {
   Stack s;
   // A cylindrical patch: a quarter circle of radius 3 in xy swept 0 .. 4 along z.
-  curve* arc = S_getcus(s());
-  const point O = Pt(0, 0, 0), X = Pt(1, 0, 0), Y = Pt(0, 1, 0), far = Pt(3, 0, 4);
-  ASSERT_EQ(N_concir(&O, &X, &Y, 3, 0, 90, 2, arc, s()), 0);
-  surface* f = S_getsus(s());
-  ASSERT_EQ(N_igs122(arc, &far, f, s()), 0);
+  surface* f = CylinderPatch(s(), 3, 0, 90, 4);
+  ASSERT_NE(f, nullptr);
   const struct {
     point p, foot;
   } cases[] = {
