@@ -1,6 +1,7 @@
 // Projection and arc length through OCCT: the closest point on a surface (boundary feet for
-// points beyond its edges) and on a curve (its ends as candidates), polished by Newton steps on
-// the library's own evaluation; the parameter at a fraction of a curve's arc length.
+// points beyond its edges; OCCT's local search from the best of the span samples) and on a curve
+// (OCCT's projections, its ends and span samples), polished by Newton steps on the library's own
+// evaluation; the parameter at a fraction of a curve's arc length.
 #include <algorithm>
 
 #include "NurbsOcct.h"
@@ -8,8 +9,10 @@
 #if KERNEL_WITH_OCCT
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #endif
 
 using namespace gx;
@@ -114,9 +117,10 @@ double CurveDistance(const Curve& c, const point& P, double t) {
 
 extern "C" {
 
-// The closest point of the surface to p: OCCT's orthogonal projections, the feet on the four
-// boundary curves and the corners are the candidates; the nearest wins, the start (u0, v0)
-// breaking ties; the winner is polished by Newton steps. The tolerances are not needed.
+// The closest point of the surface to p. Candidates: the corners, samples of every span, and
+// samples of the four boundary curves; OCCT's local extremum search runs from the best inner
+// sample, and the winner is polished by Newton steps (along its edge when it lies on one). The
+// nearest wins, the start (u0, v0) breaking ties. The tolerances are not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, double, double* u,
                double* v, point* nearest) {
   Routine r("N_GPRSIN");
@@ -127,13 +131,14 @@ short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, 
   if (!FiniteP(*p) || !Finite(u0) || !Finite(v0)) return Fail(kCorrupt);
   const double ua = data.U[data.p], ub = data.U[data.n + 1];
   const double va = data.V[data.q], vb = data.V[data.m + 1];
-  Foot best;
+  Foot best, inner;
   int fixed = 0;  // 1: u on a boundary, 2: v on a boundary, 3: a corner
   auto offer = [&](double cu, double cv, int fix) {
     Foot f;
     f.u = std::clamp(cu, ua, ub);
     f.v = std::clamp(cv, va, vb);
     f.d = SurfaceDistance(data, *p, f.u, f.v);
+    if (fix == 0 && Better(f, inner, u0, v0)) inner = f;
     if (Better(f, best, u0, v0)) {
       best = f;
       fixed = fix;
@@ -141,37 +146,38 @@ short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, 
   };
   const double corners[4][2] = {{ua, va}, {ub, va}, {ua, vb}, {ub, vb}};
   for (const auto& c : corners) offer(c[0], c[1], 3);
-  for (int32_t k = data.p; k <= data.n; ++k)
-    for (int32_t l = data.q; l <= data.m; ++l) {
-      if (!(data.U[k] < data.U[k + 1]) || !(data.V[l] < data.V[l + 1])) continue;
-      for (int i = 1; i < kSamples; ++i)
+  for (int32_t k = data.p; k <= data.n; ++k) {
+    if (!(data.U[k] < data.U[k + 1])) continue;
+    for (int i = 1; i < kSamples; ++i) {
+      const double su = data.U[k] + (data.U[k + 1] - data.U[k]) * i / kSamples;
+      offer(su, va, 2);
+      offer(su, vb, 2);
+      for (int32_t l = data.q; l <= data.m; ++l) {
+        if (!(data.V[l] < data.V[l + 1])) continue;
         for (int j = 1; j < kSamples; ++j)
-          offer(data.U[k] + (data.U[k + 1] - data.U[k]) * i / kSamples,
-                data.V[l] + (data.V[l + 1] - data.V[l]) * j / kSamples, 0);
+          offer(su, data.V[l] + (data.V[l + 1] - data.V[l]) * j / kSamples, 0);
+      }
     }
+  }
+  for (int32_t l = data.q; l <= data.m; ++l) {
+    if (!(data.V[l] < data.V[l + 1])) continue;
+    for (int j = 1; j < kSamples; ++j) {
+      const double sv = data.V[l] + (data.V[l + 1] - data.V[l]) * j / kSamples;
+      offer(ua, sv, 1);
+      offer(ub, sv, 1);
+    }
+  }
   if (!Occt([&]() -> short {
         Handle(Geom_BSplineSurface) g;
         const short t = qkocct::ToOcct(sf, g);
         if (t != 0) return t;
-        const gp_Pnt P(p->x, p->y, p->z);
-        GeomAPI_ProjectPointOnSurf onSurface(P, g);
-        for (int i = 1; i <= onSurface.NbPoints(); ++i) {
+        GeomAdaptor_Surface adaptor(g);
+        Extrema_GenLocateExtPS local(adaptor);
+        local.Perform(gp_Pnt(p->x, p->y, p->z), inner.u, inner.v);
+        if (local.IsDone()) {
           double cu, cv;
-          onSurface.Parameters(i, cu, cv);
+          local.Point().Parameter(cu, cv);
           offer(cu, cv, 0);
-        }
-        for (int side = 0; side < 4; ++side) {
-          const bool alongV = side < 2;  // u fixed: an iso-curve along v
-          const double at = side == 0 ? ua : side == 1 ? ub : side == 2 ? va : vb;
-          Handle(Geom_Curve) iso = alongV ? g->UIso(at) : g->VIso(at);
-          GeomAPI_ProjectPointOnCurve onCurve(P, iso);
-          for (int i = 1; i <= onCurve.NbPoints(); ++i) {
-            const double w = onCurve.Parameter(i);
-            if (alongV)
-              offer(at, w, 1);
-            else
-              offer(w, at, 2);
-          }
         }
         return 0;
       }))
