@@ -175,6 +175,7 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
 // The plane offset C + d * unit(V x C') of the base over its range, within tol (OCCT's offset
 // curve runs along C' x V, so it is given -d), approximated by OCCT and checked at samples
 // (type 19 beyond tol). The degree is the highest one the approximation may use (at least 3).
+// A base with a corner (a G1 break) is type 17.
 short N_appocs(const curve* base, const point* normal, double d, short degree, short, short,
                double tol, curve* out, stacks* s) {
   Routine r("N_APPOCS");
@@ -187,6 +188,12 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
   if (!(tol > 0)) return Fail(kTolerance);
   const point V = *normal;
   TempStack tmp;
+  // A corner has no offset of this form (the two sides' offsets part there).
+  double* pieces = nullptr;
+  int32_t breaks = 0;
+  if (N_curg1s(base, 1, &pieces, &breaks, tmp.get()) != 0) return 1;
+  if (breaks > 0) return Fail(kGeometry);
+  E_clrerr();
   curve approx{};
   approx.n = -1;
   if (!Occt([&]() -> short {

@@ -94,6 +94,17 @@ TEST(NurbsApproximate, PlaneOffsetOfACircle) {
   }
 }
 
+TEST(NurbsApproximate, PlaneOffsetRefusesACorner) {
+  Stack s;
+  const point corner[3] = {Pt(0, 0), Pt(2, 0), Pt(2, 3)}, V = Pt(0, 0, 1);
+  curve* polyline = S_getcus(s());
+  ASSERT_EQ(N_igs106(2, corner, 1, polyline, s()), 0);
+  curve* off = S_getcus(s());
+  EXPECT_NE(N_appocs(polyline, &V, 0.5, 1, 1, 1, 1e-6, off, s()), 0);
+  EXPECT_TRUE(ErrorIs(17, "N_APPOCS"));
+  EXPECT_EQ(off->n, -1);
+}
+
 TEST(NurbsApproximate, OffsetOfASphereAndPlaneTypes) {
   for (double d : {0.5, -0.5}) {
     SCOPED_TRACE(d);

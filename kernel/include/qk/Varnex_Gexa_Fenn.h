@@ -528,7 +528,7 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
 // (OCCT) The plane offset C + d * unit(V x C') of the base within tol over the base's range
 // (V = normal; a zero V is type 11, a vanishing V x C' type 8, or 13 when OCCT meets it first).
 // `degree` is the highest degree the approximation may use (at least 3); the flags are ignored.
-// A base with a corner cannot be offset within tol (type 19).
+// A base with a corner (a G1 break) has no such offset: type 17.
 short N_appocs(const curve* base, const point* normal, double d, short degree, short flag1,
                short flag2, double tol, curve* out, stacks* s);
 // The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
