@@ -103,140 +103,6 @@ int32_t DistinctPoints(const point* points, int32_t n, bool closed, double gap, 
 }
 #endif
 
-}  // namespace
-
-extern "C" {
-
-// A polynomial curve of the degree over exactly [t0, t1] that follows t -> eval(t) within tol,
-// parametrically. Starts from the given breaks (else four equal spans) and halves every span
-// whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19). The continuity is
-// that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is called on the
-// calling thread only, one call at a time, and is not kept.
-short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
-               int32_t nbreaks, short degree, short, void*, double tol, double, double, curve* out,
-               stacks* s) {
-  Routine r("N_APPPCA");
-  if (!eval || !out) return Fail(kCorrupt);
-  if (!Finite(t0) || !Finite(t1) || !Finite(tol)) return Fail(kCorrupt);
-  if (!(t0 < t1)) return Fail(kParameter);
-  if (!(tol > 0)) return Fail(kTolerance);
-  if (degree < 1 || degree > kMaxDegree) return Fail(kDegree);
-  const int p = degree;
-  TempStack keep;
-  double* b = TakeArray<double>(keep.get(), 2 * kMostSegments + 2);
-  if (!b) return 1;
-  int32_t k = 0;
-  b[k++] = t0;
-  if (breaks && nbreaks > 0) {
-    if (nbreaks > kMostSegments - 1) return Fail(kTolerance);
-    for (int32_t i = 0; i < nbreaks; ++i) {
-      if (!Finite(breaks[i])) return Fail(kCorrupt);
-      if (!(breaks[i] > b[k - 1] && breaks[i] < t1)) return Fail(kParameter);
-      b[k++] = breaks[i];
-    }
-  } else {
-    for (int i = 1; i < 4; ++i) b[k++] = t0 + (t1 - t0) * i / 4;
-  }
-  b[k] = t1;  // k spans
-  for (;;) {
-    TempStack round;
-    double* err = TakeArray<double>(round.get(), k);
-    Curve c;
-    if (!err || !FitOnBreaks(eval, b, k, p, c, err, round.get())) return 1;
-    int32_t split = 0;
-    for (int32_t j = 0; j < k; ++j) split += err[j] > 0.5 * tol;
-    if (split == 0) {
-      c.U[0] = t0;
-      for (int i = 0; i <= p; ++i) {
-        c.U[i] = t0;
-        c.U[c.n + 1 + i] = t1;
-      }
-      return StoreCurve(c, out, s) ? 0 : 1;
-    }
-    if (k + split > kMostSegments) return Fail(kTolerance);
-    // Halve the spans that missed, from the end so that the breaks can move in place.
-    double* nb = TakeArray<double>(round.get(), int64_t(k) + split + 1);
-    if (!nb) return 1;
-    int32_t at = 0;
-    for (int32_t j = 0; j < k; ++j) {
-      nb[at++] = b[j];
-      if (err[j] > 0.5 * tol) {
-        const double mid = 0.5 * (b[j] + b[j + 1]);
-        if (!(mid > b[j] && mid < b[j + 1])) return Fail(kTolerance);
-        nb[at++] = mid;
-      }
-    }
-    nb[at] = t1;
-    std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
-    k = at;
-  }
-}
-
-// The plane offset C + d * unit(V x C') of the base over its range, within tol (OCCT's offset
-// curve runs along C' x V, so it is given -d), approximated by OCCT and checked at samples
-// (type 19 beyond tol). The degree is the highest one the approximation may use (at least 3).
-// A base with a corner (a G1 break) is type 17.
-short N_appocs(const curve* base, const point* normal, double d, short degree, short, short,
-               double tol, curve* out, stacks* s) {
-  Routine r("N_APPOCS");
-#if KERNEL_WITH_OCCT
-  Curve data;
-  if (!ReadChecked(base, data)) return 1;
-  if (!normal || !out) return Fail(kCorrupt);
-  if (!FiniteP(*normal) || !Finite(d) || !Finite(tol)) return Fail(kCorrupt);
-  if (Norm(*normal) <= kZeroVector) return Fail(kNumeric);
-  if (!(tol > 0)) return Fail(kTolerance);
-  const point V = *normal;
-  TempStack tmp;
-  // A corner has no offset of this form (the two sides' offsets part there).
-  double* pieces = nullptr;
-  int32_t breaks = 0;
-  if (N_curg1s(base, 1, &pieces, &breaks, tmp.get()) != 0) return 1;
-  if (breaks > 0) return Fail(kGeometry);
-  E_clrerr();
-  curve approx{};
-  approx.n = -1;
-  if (!Occt([&]() -> short {
-        Handle(Geom_BSplineCurve) g;
-        const short type = qkocct::ToOcct(base, g);
-        if (type != 0) return type;
-        Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(g, -d, gp_Dir(V.x, V.y, V.z));
-        const int most = std::clamp<int>(degree, 3, 14);
-        GeomConvert_ApproxCurve fit(offset, 0.25 * tol, GeomAbs_C2, kMostSegments, most);
-        if (!fit.HasResult()) return kTolerance;
-        return qkocct::FromOcct(fit.Curve(), data.is3d, &approx, tmp.get());
-      }))
-    return 1;
-  Curve result;
-  if (!ReadCurve(&approx, result)) return 1;
-  Reknot(result.U, result.n + result.p + 2, result.p, data.U[data.p], data.U[data.n + 1]);
-  const double tb = data.U[data.n + 1];
-  point D[2];
-  double worst = 0;
-  if (!CurveDeviation(
-          result, 16,
-          [&](double t, point& want) {
-            if (!CurveDerivs(data, t, t < tb ? 2 : 1, 1, D, tmp.get())) return false;
-            point n = Cross(V, D[1]);
-            const double len = Norm(n);
-            if (len <= kZeroVector) return Fail(kDerivative), false;
-            want = Add(D[0], Mul(d / len, n));
-            return true;
-          },
-          worst))
-    return 1;
-  if (worst > tol) return Fail(kTolerance);
-  return StoreCurve(result, out, s) ? 0 : 1;
-#else
-  (void)base, (void)normal, (void)d, (void)degree, (void)tol, (void)out, (void)s;
-  return Fail(kCalledRoutine);
-#endif
-}
-
-}  // extern "C"
-
-namespace {
-
 // The offset point of the base at (u, v): P + d * unit(Su x Sv). Where the normal vanishes (a
 // pole of a sphere, a degenerate edge) the normal is taken 1e-7 of the box towards its middle.
 bool OffsetPoint(const Surface& s, double d, double u, double v, point& out, stacks* tmp) {
@@ -284,8 +150,8 @@ int32_t KnotBreaks(const double* U, int32_t n, int p, int fit, double* b, int* m
   return k - 1;
 }
 
-// Halves the spans whose flag is set (the new breaks simple); false when that makes more than the
-// most spans.
+// Halves the spans whose flag is set (the new breaks simple, when multiplicities are kept); false
+// with type 19 when that makes more than the most spans or a span too short to halve.
 bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks* s) {
   int32_t add = 0;
   for (int32_t j = 0; j < k; ++j) add += split[j];
@@ -295,17 +161,19 @@ bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks*
   if (!nb || !nm) return false;
   int32_t at = 0;
   for (int32_t j = 0; j < k; ++j) {
-    nm[at] = mult[j];
+    nm[at] = mult ? mult[j] : 1;
     nb[at++] = b[j];
     if (split[j]) {
+      const double mid = 0.5 * (b[j] + b[j + 1]);
+      if (!(mid > b[j] && mid < b[j + 1])) return Fail(kTolerance), false;
       nm[at] = 1;
-      nb[at++] = 0.5 * (b[j] + b[j + 1]);
+      nb[at++] = mid;
     }
   }
-  nm[at] = mult[k];
+  nm[at] = mult ? mult[k] : 1;
   nb[at] = b[k];
   std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
-  std::memcpy(mult, nm, sizeof(int) * (size_t(at) + 1));
+  if (mult) std::memcpy(mult, nm, sizeof(int) * (size_t(at) + 1));
   k = at;
   return true;
 }
@@ -387,6 +255,118 @@ bool FitOffset(const Surface& base, double d, int p, const double* bu, const int
 }  // namespace
 
 extern "C" {
+
+// A polynomial curve of the degree over exactly [t0, t1] that follows t -> eval(t) within tol,
+// parametrically. Starts from the given breaks (else four equal spans) and halves every span
+// whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19). The continuity is
+// that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is called on the
+// calling thread only, one call at a time, and is not kept.
+short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
+               int32_t nbreaks, short degree, short, void*, double tol, double, double, curve* out,
+               stacks* s) {
+  Routine r("N_APPPCA");
+  if (!eval || !out) return Fail(kCorrupt);
+  if (!Finite(t0) || !Finite(t1) || !Finite(tol)) return Fail(kCorrupt);
+  if (!(t0 < t1)) return Fail(kParameter);
+  if (!(tol > 0)) return Fail(kTolerance);
+  if (degree < 1 || degree > kMaxDegree) return Fail(kDegree);
+  const int p = degree;
+  TempStack keep;
+  double* b = TakeArray<double>(keep.get(), 2 * kMostSegments + 2);
+  if (!b) return 1;
+  int32_t k = 0;
+  b[k++] = t0;
+  if (breaks && nbreaks > 0) {
+    if (nbreaks > kMostSegments - 1) return Fail(kTolerance);
+    for (int32_t i = 0; i < nbreaks; ++i) {
+      if (!Finite(breaks[i])) return Fail(kCorrupt);
+      if (!(breaks[i] > b[k - 1] && breaks[i] < t1)) return Fail(kParameter);
+      b[k++] = breaks[i];
+    }
+  } else {
+    for (int i = 1; i < 4; ++i) b[k++] = t0 + (t1 - t0) * i / 4;
+  }
+  b[k] = t1;  // k spans
+  for (;;) {
+    TempStack round;
+    double* err = TakeArray<double>(round.get(), k);
+    Curve c;
+    if (!err || !FitOnBreaks(eval, b, k, p, c, err, round.get())) return 1;
+    unsigned char* split = TakeArray<unsigned char>(round.get(), k);
+    if (!split) return 1;
+    bool any = false;
+    for (int32_t j = 0; j < k; ++j) any = (split[j] = err[j] > 0.5 * tol) || any;
+    if (!any) {
+      for (int i = 0; i <= p; ++i) {
+        c.U[i] = t0;
+        c.U[c.n + 1 + i] = t1;
+      }
+      return StoreCurve(c, out, s) ? 0 : 1;
+    }
+    if (!Halve(b, nullptr, k, split, round.get())) return 1;
+  }
+}
+
+// The plane offset C + d * unit(V x C') of the base over its range, within tol (OCCT's offset
+// curve runs along C' x V, so it is given -d), approximated by OCCT and checked at samples
+// (type 19 beyond tol). The degree is the highest one the approximation may use (at least 3).
+// A base with a corner (a G1 break) is type 17.
+short N_appocs(const curve* base, const point* normal, double d, short degree, short, short,
+               double tol, curve* out, stacks* s) {
+  Routine r("N_APPOCS");
+#if KERNEL_WITH_OCCT
+  Curve data;
+  if (!ReadChecked(base, data)) return 1;
+  if (!normal || !out) return Fail(kCorrupt);
+  if (!FiniteP(*normal) || !Finite(d) || !Finite(tol)) return Fail(kCorrupt);
+  if (Norm(*normal) <= kZeroVector) return Fail(kNumeric);
+  if (!(tol > 0)) return Fail(kTolerance);
+  const point V = *normal;
+  TempStack tmp;
+  // A corner has no offset of this form (the two sides' offsets part there).
+  double* pieces = nullptr;
+  int32_t breaks = 0;
+  if (N_curg1s(base, 1, &pieces, &breaks, tmp.get()) != 0) return 1;
+  if (breaks > 0) return Fail(kGeometry);
+  E_clrerr();
+  curve approx{};
+  approx.n = -1;
+  if (!Occt([&]() -> short {
+        Handle(Geom_BSplineCurve) g;
+        const short type = qkocct::ToOcct(base, g);
+        if (type != 0) return type;
+        Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(g, -d, gp_Dir(V.x, V.y, V.z));
+        const int most = std::clamp<int>(degree, 3, 14);
+        GeomConvert_ApproxCurve fit(offset, 0.25 * tol, GeomAbs_C2, kMostSegments, most);
+        if (!fit.HasResult()) return kTolerance;
+        return qkocct::FromOcct(fit.Curve(), data.is3d, &approx, tmp.get());
+      }))
+    return 1;
+  Curve result;
+  if (!ReadCurve(&approx, result)) return 1;
+  Reknot(result.U, result.n + result.p + 2, result.p, data.U[data.p], data.U[data.n + 1]);
+  const double tb = data.U[data.n + 1];
+  point D[2];
+  double worst = 0;
+  if (!CurveDeviation(
+          result, 16,
+          [&](double t, point& want) {
+            if (!CurveDerivs(data, t, t < tb ? 2 : 1, 1, D, tmp.get())) return false;
+            point n = Cross(V, D[1]);
+            const double len = Norm(n);
+            if (len <= kZeroVector) return Fail(kDerivative), false;
+            want = Add(D[0], Mul(d / len, n));
+            return true;
+          },
+          worst))
+    return 1;
+  if (worst > tol) return Fail(kTolerance);
+  return StoreCurve(result, out, s) ? 0 : 1;
+#else
+  (void)base, (void)normal, (void)d, (void)degree, (void)tol, (void)out, (void)s;
+  return Fail(kCalledRoutine);
+#endif
+}
 
 // The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
 // surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the
