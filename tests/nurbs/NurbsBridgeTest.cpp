@@ -156,9 +156,8 @@ TEST(NurbsBridge, EveryBlockOfTheFixturesAndTheCorpusCrossChecks) {
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     ZvSatFile file;
-    ASSERT_TRUE(ReadSat(path, file));
     std::vector<ZvsatBlock> blocks;
-    ASSERT_EQ(ZvsatCollectBlocks(file, blocks), ZV_OK);
+    ASSERT_TRUE(ReadBlocks(path, file, blocks));
     for (const ZvsatBlock& b : blocks) {
       const ZvsatCrossCheck k = ZvsatCrossCheckBlock(b);
       if (!k.built) continue;

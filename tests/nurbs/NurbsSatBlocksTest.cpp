@@ -56,9 +56,8 @@ TEST(NurbsSatBlocks, RecordsWriteBackAndMatchTheirBlocks) {
   for (const std::string& path : SatBlockFiles()) {
     SCOPED_TRACE(path);
     ZvSatFile file;
-    ASSERT_TRUE(ReadSat(path, file));
     std::vector<ZvsatBlock> blocks;
-    ASSERT_EQ(ZvsatCollectBlocks(file, blocks), ZV_OK);
+    ASSERT_TRUE(ReadBlocks(path, file, blocks));
     for (const ZvsatBlock& b : blocks) {
       SCOPED_TRACE(b.subtype);
       Stack s;

@@ -6,6 +6,7 @@
 
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
+#include "ZvsatNurbsBlocks.h"
 
 namespace nurbstest {
 
@@ -30,6 +31,10 @@ bool ReadSat(const std::string& path, ZvSatFile& file) {
   ZvStdString name(path.c_str());
   ZvSatStandardASCIIInput input;
   return input.Open(name) == ZV_OK && file.Read(input, nullptr) == ZV_OK;
+}
+
+bool ReadBlocks(const std::string& path, ZvSatFile& file, std::vector<ZvsatBlock>& blocks) {
+  return ReadSat(path, file) && ZvsatCollectBlocks(file, blocks) == ZV_OK;
 }
 
 curve* BuildCurve(stacks* s, int degree, const std::vector<double>& knots,

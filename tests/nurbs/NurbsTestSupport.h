@@ -11,6 +11,7 @@
 #include "qk/Varnex_Gexa_Fenn.h"
 
 class ZvSatFile;
+struct ZvsatBlock;
 
 namespace nurbstest {
 
@@ -98,6 +99,8 @@ point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>&
 // the corpus (`corpus` tells whether its folder was there).
 std::vector<std::string> SatBlockFiles(bool* corpus = nullptr);
 bool ReadSat(const std::string& path, ZvSatFile& file);
+// Reads the file and collects its B-spline blocks; false when either fails.
+bool ReadBlocks(const std::string& path, ZvSatFile& file, std::vector<ZvsatBlock>& blocks);
 
 // Su x Sv of a surface points along `outward` (a vector function of the point) at 9 x 9 inner
 // points.
