@@ -273,4 +273,31 @@ TEST_F(ZvGexaNurbsSurfaceTest, CopiesTransformsAndBoxes) {
   EXPECT_EQ(empty.Serialize(output), ZV_FAIL);
 }
 
+TEST_F(ZvGexaNurbsSurfaceTest, PointsOffThePatchDropToTheirFeet) {
+  ZvGexaStack stack;
+  for (surface* record : {zvgexatest::BicubicRecord(stack()), zvgexatest::RationalRecord(stack())}) {
+    ZvGexaSURFACE s(record, stack());
+    double umin = 0, umax = 0, vmin = 0, vmax = 0;
+    ASSERT_EQ(s.GetParameterRange(umin, umax, vmin, vmax), ZV_OK);
+    for (const double fu : {0.1, 0.35, 0.5, 0.8})
+      for (const double fv : {0.2, 0.5, 0.9})
+        for (const double off : {0.0, 0.05, -0.05}) {
+          const double u = umin + (umax - umin) * fu, v = vmin + (vmax - vmin) * fv;
+          point foot, normal;
+          ASSERT_EQ(s.EvaluateUnitNormal(u, v, foot, normal), ZV_OK);
+          const point p = P(foot.x + off * normal.x, foot.y + off * normal.y,
+                            foot.z + off * normal.z);
+          double du = 0, dv = 0;
+          ASSERT_EQ(s.DropPoint(p, du, dv), ZV_OK);
+          EXPECT_NEAR(du, u, 1e-9) << fu << " " << fv << " " << off;
+          EXPECT_NEAR(dv, v, 1e-9) << fu << " " << fv << " " << off;
+        }
+  }
+  // A point beyond an edge drops onto the edge.
+  ZvGexaSURFACE quarter(zvgexatest::RationalRecord(stack()), stack());
+  double u = 0, v = 0;
+  ASSERT_EQ(quarter.DropPoint(P(1.2, 5, 1.6), u, v), ZV_OK);
+  EXPECT_NEAR(v, 1, 1e-9);
+}
+
 }  // namespace

@@ -114,13 +114,16 @@ TEST_F(ZvGexaSurfaceEvaluationTest, DroppedPointsGetTheirParametersBack) {
       {"cone over v -3 to 0.5", 100, -2, 100, -2},  // below the apex, from the other side
       {"sphere", 1, 0.4, 1, 0.4},
       {"sphere", 3 * kPi / 2, -0.3, 3 * kPi / 2, -0.3},  // not -pi / 2
+      {"bicubic NURBS surface", 1.3, 0.2, 1.3, 0.2},
+      {"rational NURBS surface", 0.7, 0.05, 0.7, 0.05},
   };
-  const std::vector<AnalyticRow> table = AnalyticTable();
+  ZvGexaStack stack;
+  const std::vector<Subject> subjects = Subjects(stack());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.u));
     const ZvGexaSurface* s = nullptr;
-    for (const AnalyticRow& row : table)
-      if (row.name == c.name) s = row.surface.get();
+    for (const Subject& subject : subjects)
+      if (subject.name == c.name) s = subject.surface.get();
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->CanDropPoint());
     point p;
