@@ -214,15 +214,15 @@ TEST_F(ZvGexaSurfaceRecordsTest, HostileNurbsHeadersEndWithACodeAndTakeNothing) 
   EXPECT_GT(taken, 0u);
 }
 
-TEST_F(ZvGexaSurfaceRecordsTest, EveryFixtureTruncatedAnywhereEndsWithACode) {
-  const std::string records = ReadFixture("surfaces.gexa");
-  for (size_t cut = 0; cut < records.size(); ++cut) {
-    ZvGexaStack stack;
-    const ZvResultCode rc = zvgexatest::ReadRecords(records.substr(0, cut), stack());
-    if (rc == ZV_OK)
-      EXPECT_TRUE(cut == 0 || records[cut - 1] == '\n') << cut;
-    else
-      EXPECT_EQ(rc, ZV_FAIL) << cut;
+TEST_F(ZvGexaSurfaceRecordsTest, EveryRecordTruncatedAnywhereEndsWithACode) {
+  ZvGexaStack stack;
+  for (const auto& object : zvgexatest::SurfaceFixtureObjects(stack())) {
+    const std::string record = RecordOf(object.get());
+    for (size_t cut = 1; cut < record.size(); ++cut) {
+      ZvGexaStack reading;
+      EXPECT_EQ(zvgexatest::ReadRecords(record.substr(0, cut), reading()), ZV_FAIL)
+          << record.substr(0, cut);
+    }
   }
 }
 

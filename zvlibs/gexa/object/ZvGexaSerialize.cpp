@@ -193,11 +193,9 @@ ZvResultCode ZvGexaReadNextRecord(ZvLowLevelAsciiReader& reader, stacks* stack,
 
 ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
                          ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZvLowLevelAsciiFileInput input;
-  ZV_CHECK(input.Open(fileName));
-  ZvLowLevelAsciiReader reader(true);
-  ZV_CHECK(reader.AttachInput(input));
-  ZV_CHECK(UnSerialize(reader, stack, holder));
+  ZV_CHECK(ZvGexaReadFile(fileName, [&](ZvLowLevelAsciiReader& reader) {
+    return UnSerialize(reader, stack, holder);
+  }));
   return ZV_OK;
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kTinyRadius = 1e-10;
 constexpr double kTinyRangeEnd = 1e-12;
+constexpr double kCircular = 1e-12;
 constexpr double kCornerTolerance = 1e-8;
 constexpr double kFullTurn = 1e-8;
 constexpr double kShapeAbsolute = 1e-8;
@@ -45,11 +46,6 @@ ZvResultCode CheckNurbsCorners(const ZvGexaSurface& gexa, double umin, double um
 }
 
 }  // namespace
-
-void ZvBoundAxialRange(double vmin, double vmax, double& storedMin, double& storedMax) {
-  storedMin = std::fabs(vmin) < kTinyRangeEnd ? 0 : vmin;
-  storedMax = std::fabs(vmax) < kTinyRangeEnd ? 0 : vmax;
-}
 
 void ZvAxialEvaluate(const ZvAxialShape& shape, double u, double v, point& p) {
   const double h = v * shape.scale;
@@ -133,5 +129,59 @@ ZvResultCode ZvMakeAxialNurbs(const ZvGexaSurface& gexa, const ZvAxialShape& sha
   G_vecmag(&shape.frame->GetOrigin(), &origin);
   const double e = (origin + shape.r1 + cornerSlack) * kCornerTolerance;
   ZV_CHECK(CheckNurbsCorners(gexa, umin, umax, vmin, vmax, made, e));
+  return ZV_OK;
+}
+
+// ---- ZvGexaAxialSurface ----------------------------------------------------------------------
+
+ZvGexaAxialSurface::ZvGexaAxialSurface()
+    : m_r1(0), m_r2(0), m_vmin(0), m_vmax(0), m_scale(1.0) {}
+
+void ZvGexaAxialSurface::SetAxial(const ZvCoordinateSystem& frame, double r1, double r2,
+                                  double vmin, double vmax, double scale) {
+  m_frame = frame;
+  m_r1 = r1;
+  m_r2 = r2;
+  m_vmin = vmin;
+  m_vmax = vmax;
+  m_scale = scale;
+}
+
+bool ZvGexaAxialSurface::IsCircular() const { return std::fabs(m_r1 - m_r2) < kCircular; }
+
+ZvResultCode ZvGexaAxialSurface::TransformAxial(const rmatrix* matrix, double& s3) {
+  double s1 = 0, s2 = 0;
+  ZV_CHECK(m_frame.Transform(matrix, s1, s2, s3));
+  m_r1 *= s1;
+  m_r2 *= s2;
+  m_scale *= s3;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaAxialSurface::Local(const point& p, double& x, double& y, double& v) const {
+  double z = 0;
+  ZV_CHECK(m_frame.GlobalToLocal(p, x, y, z));
+  v = z / m_scale;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaAxialSurface::GetParameterRange(double& umin, double& umax, double& vmin,
+                                                   double& vmax) const {
+  umin = 0;
+  umax = 360;
+  vmin = m_vmin;
+  vmax = m_vmax;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaAxialSurface::BoundInfinite(double, double, double vmin, double vmax) {
+  m_vmin = std::fabs(vmin) < kTinyRangeEnd ? 0 : vmin;
+  m_vmax = std::fabs(vmax) < kTinyRangeEnd ? 0 : vmax;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaAxialSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
+  if (IsInfinite()) ZV_FAIL_WITH(kZvInfiniteSurface);
+  ZV_CHECK(MakeNurbs(stack, tol, 0, 360, m_vmin, m_vmax, record));
   return ZV_OK;
 }

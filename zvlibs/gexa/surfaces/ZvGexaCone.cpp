@@ -6,25 +6,16 @@
 namespace {
 
 const char kTag[] = "ZvGexaCone";
-constexpr double kCircular = 1e-12;
 constexpr double kTinyRadius = 1e-12;
 constexpr double kOffApex = 1e-6;
 constexpr double kNearApexDiagonals = 5;
 
 }  // namespace
 
-ZvGexaCone::ZvGexaCone()
-    : m_r1(0), m_r2(0), m_alpha(0), m_vmin(0), m_vmax(0), m_scale(1.0) {}
-
 ZvResultCode ZvGexaCone::SetCone(const ZvCoordinateSystem& frame, double r1, double r2,
                                  double alpha, double vmin, double vmax, double scale) {
-  m_frame = frame;
-  m_r1 = r1;
-  m_r2 = r2;
+  SetAxial(frame, r1, r2, vmin, vmax, scale);
   m_alpha = alpha;
-  m_vmin = vmin;
-  m_vmax = vmax;
-  m_scale = scale;
   return ZV_OK;
 }
 
@@ -67,8 +58,6 @@ ZvResultCode ZvGexaCone::SetCone(const point& origin, const point& x, const poin
   return ZV_OK;
 }
 
-bool ZvGexaCone::IsCircular() const { return std::fabs(m_r1 - m_r2) < kCircular; }
-
 double ZvGexaCone::GetApexV() const { return -(m_r1 / std::tan(m_alpha)) / m_scale; }
 
 ZvResultCode ZvGexaCone::GetApexPoint(point& apex) const {
@@ -86,20 +75,14 @@ ZvResultCode ZvGexaCone::ProjectToCone(const point& p, double& u, double& v) con
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaCone::GetV(const point& p, double& v) const {
-  double x = 0, y = 0, z = 0;
-  ZV_CHECK(m_frame.GlobalToLocal(p, x, y, z));
-  v = z / m_scale;
-  return ZV_OK;
-}
-
 ZvResultCode ZvGexaCone::GetMinMaxV(const minmaxbox* box, double& vmin, double& vmax) const {
   double x[2], y[2], z[2];
   G_boxbre(box, &x[0], &x[1], &y[0], &y[1], &z[0], &z[1]);
   double lo = 1e50, hi = -1e50;
   for (int corner = 0; corner < 8; ++corner) {
-    double v = 0;
-    ZV_CHECK(GetV(ZvMakePoint(x[corner & 1], y[(corner >> 1) & 1], z[(corner >> 2) & 1]), v));
+    double a = 0, b = 0, v = 0;
+    ZV_CHECK(Local(ZvMakePoint(x[corner & 1], y[(corner >> 1) & 1], z[(corner >> 2) & 1]), a, b,
+                   v));
     lo = std::fmin(lo, v);
     hi = std::fmax(hi, v);
   }
@@ -109,11 +92,8 @@ ZvResultCode ZvGexaCone::GetMinMaxV(const minmaxbox* box, double& vmin, double& 
 }
 
 ZvResultCode ZvGexaCone::Transform(const rmatrix* matrix) {
-  double s1 = 0, s2 = 0, s3 = 0;
-  ZV_CHECK(m_frame.Transform(matrix, s1, s2, s3));
-  m_r1 *= s1;
-  m_r2 *= s2;
-  m_scale *= s3;
+  double s3 = 0;
+  ZV_CHECK(TransformAxial(matrix, s3));
   if (s3 < 0) m_alpha = -m_alpha;
   return ZV_OK;
 }
@@ -144,35 +124,21 @@ ZvResultCode ZvGexaCone::MakeCopy(ZvGexaSurface*& copy) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaCone::GetParameterRange(double& umin, double& umax, double& vmin,
-                                           double& vmax) const {
-  umin = 0;
-  umax = 360;
-  vmin = m_vmin;
-  vmax = m_vmax;
-  return ZV_OK;
-}
-
 ZvResultCode ZvGexaCone::Evaluate(double u, double v, point& p) const {
   if (!IsCircular()) ZV_FAIL_WITH(ZV_FAIL);
-  ZvAxialEvaluate(Shape(), u, v, p);
+  ZvAxialEvaluate(ConeShape(), u, v, p);
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCone::EvaluateDeriv(double u, double v, point& su, point& sv,
                                        point& suv) const {
   if (!IsCircular()) ZV_FAIL_WITH(ZV_FAIL);
-  ZvAxialEvaluateDeriv(Shape(), u, v, su, sv, suv);
+  ZvAxialEvaluateDeriv(ConeShape(), u, v, su, sv, suv);
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCone::DropPoint(const point& p, double& u, double& v) const {
   ZV_CHECK(ProjectToCone(p, u, v));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaCone::BoundInfinite(double, double, double vmin, double vmax) {
-  ZvBoundAxialRange(vmin, vmax, m_vmin, m_vmax);
   return ZV_OK;
 }
 
@@ -190,8 +156,8 @@ ZvResultCode ZvGexaCone::BoundInfinite(const minmaxbox* box, const ZvStdVector<p
   if (a < apex && apex < b) {
     // Both sheets are in the box: the first point off the apex chooses.
     for (uint32_t i = 0; i < points.size(); ++i) {
-      double v = 0;
-      ZV_CHECK(GetV(points[i], v));
+      double x = 0, y = 0, v = 0;
+      ZV_CHECK(Local(points[i], x, y, v));
       if (std::fabs(v - apex) <= kOffApex) continue;
       if (apex > v)
         b = apex;
@@ -223,12 +189,7 @@ ZvResultCode ZvGexaCone::MakeNurbs(stacks* stack, double, double umin, double um
       vmax = apex;
   }
   const double yScale = std::fabs(m_r2) > kTinyRadius ? m_r1 / m_r2 : 1;
-  ZV_CHECK(ZvMakeAxialNurbs(*this, Shape(), yScale, 1, stack, umin, umax, vmin, vmax, record));
+  ZV_CHECK(ZvMakeAxialNurbs(*this, ConeShape(), yScale, 1, stack, umin, umax, vmin, vmax, record));
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaCone::MakeNurbs(stacks* stack, double tol, surface*& record) const {
-  if (IsInfinite()) ZV_FAIL_WITH(kZvInfiniteSurface);
-  ZV_CHECK(MakeNurbs(stack, tol, 0, 360, m_vmin, m_vmax, record));
-  return ZV_OK;
-}

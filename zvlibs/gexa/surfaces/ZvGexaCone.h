@@ -1,13 +1,10 @@
-// The cone (minor type 3): a frame whose z axis is the axis, radii r1 along x and r2 along y at
-// height 0, the semi-angle alpha (radians) between the axis and the surface lines, a v range and
-// a v scale: with h = v scale and t = tan(alpha),
-// P(u, v) = origin + (r1 + h t) cos u X + (r2 + h t) sin u Y + h Z, u in degrees over [0, 360].
-// Below the apex (v = -(r1 / t) / scale) the radius is negative and the point lies on the other
-// side of the axis.
-//
-// Infinite exactly while vmin and vmax are both 0. It evaluates, differentiates and projects
-// only when circular. Its NURBS form is ruled between the end arcs, cut at the apex to the longer
-// side, and does not keep the parameters.
+// The cone (minor type 3): with h = v scale and t = tan(alpha), alpha the semi-angle (radians)
+// between the axis and the surface lines,
+// P(u, v) = origin + (r1 + h t) cos u X + (r2 + h t) sin u Y + h Z, u in degrees over [0, 360]
+// (see ZvGexaAxialSurface for what it shares with the cylinder). Below the apex
+// (v = -(r1 / t) / scale) the radius is negative and the point lies on the other side of the
+// axis. It evaluates, differentiates and projects only when circular. Its NURBS form is ruled
+// between the end arcs, cut at the apex to the longer side.
 //
 // Record "ZvGexaCone": the frame, then "r1 r2 alpha vmin vmax scale".
 #pragma once
@@ -16,12 +13,11 @@
 #include "ZvCommon.h"
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaAxialSurface.h"
-#include "ZvGexaSurface.h"
 
-class ZvGexaCone : public ZvGexaSurface {
+class ZvGexaCone : public ZvGexaAxialSurface {
  public:
   // The standard frame, radii and angle 0, infinite, scale 1.
-  ZvGexaCone();
+  ZvGexaCone() : m_alpha(0) {}
 
   // The forms without a range make the cone infinite with scale 1. The point forms build the
   // frame first: a frame that cannot be built (or a zero axis, 1001) leaves the cone as it was
@@ -40,13 +36,7 @@ class ZvGexaCone : public ZvGexaSurface {
   ZvResultCode SetCone(const point& origin, const point& x, const point& y, const point& z,
                        double rStart, double rEnd, double height);
 
-  const ZvCoordinateSystem& GetSystem() const { return m_frame; }
-  double GetRadius() const { return m_r1; }
-  double GetMinorRadius() const { return m_r2; }
   double GetSemiAngle() const { return m_alpha; }
-  double GetVScale() const { return m_scale; }
-  // |r1 - r2| < 1e-12.
-  bool IsCircular() const;
   // -(r1 / tan(alpha)) / scale.
   double GetApexV() const;
   // The point at (0, apex v).
@@ -55,9 +45,9 @@ class ZvGexaCone : public ZvGexaSurface {
   // side), v = local z / scale; 1001 when not circular. The same as DropPoint.
   ZvResultCode ProjectToCone(const point& p, double& u, double& v) const;
 
-  using ZvGexaSurface::BoundInfinite;
+  using ZvGexaAxialSurface::BoundInfinite;
+  using ZvGexaAxialSurface::MakeNurbs;
   using ZvGexaSurface::MakeCopy;
-  using ZvGexaSurface::MakeNurbs;
 
   // As the cylinder; a mirroring third factor also reverses the semi-angle.
   ZvResultCode Transform(const rmatrix* matrix) override;
@@ -67,9 +57,6 @@ class ZvGexaCone : public ZvGexaSurface {
   ZvGexaSurfaceMinorType GetMinorType() const override { return kZvGexaSurfaceCone; }
   ZvResultCode GetTypeString(ZvStdString& text) const override;
   ZvResultCode MakeCopy(ZvGexaSurface*& copy) const override;
-  // 0, 360, vmin, vmax.
-  ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
-                                 double& vmax) const override;
   bool CanEvaluate() const override { return IsCircular(); }
   // 1001 when not circular.
   ZvResultCode Evaluate(double u, double v, point& p) const override;
@@ -78,10 +65,6 @@ class ZvGexaCone : public ZvGexaSurface {
                              point& suv) const override;
   bool CanDropPoint() const override { return IsCircular(); }
   ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
-  bool NurbsParameterizationCorrect() const override { return false; }
-  bool IsInfinite() const override { return m_vmin == 0 && m_vmax == 0; }
-  // u is ignored; each end of v within 1e-12 of 0 becomes 0.
-  ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
   // The v range of the box's eight corners, with no margin.
   ZvResultCode BoundInfinite(const minmaxbox* box) override;
   // As the box form, then up to the apex only: a box that holds both sheets keeps the sheet of
@@ -90,21 +73,11 @@ class ZvGexaCone : public ZvGexaSurface {
   // Over u in degrees and v, cut at the apex to its longer side; tol is not used.
   ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
                          double vmax, surface*& record) const override;
-  // 2326 while infinite, else the form over the whole rectangle.
-  ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
 
  private:
-  ZvAxialShape Shape() const { return {&m_frame, m_r1, m_r2, std::tan(m_alpha), m_scale}; }
-  // Local z / scale.
-  ZvResultCode GetV(const point& p, double& v) const;
+  ZvAxialShape ConeShape() const { return Shape(std::tan(m_alpha)); }
   // The v range of the box's eight corners.
   ZvResultCode GetMinMaxV(const minmaxbox* box, double& vmin, double& vmax) const;
 
-  ZvCoordinateSystem m_frame;
-  double m_r1;
-  double m_r2;
   double m_alpha;
-  double m_vmin;
-  double m_vmax;
-  double m_scale;
 };

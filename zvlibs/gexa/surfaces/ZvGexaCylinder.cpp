@@ -8,21 +8,13 @@
 namespace {
 
 const char kTag[] = "ZvGexaCylinder";
-constexpr double kCircular = 1e-12;
 constexpr double kBoxMargin = 0.1;
 
 }  // namespace
 
-ZvGexaCylinder::ZvGexaCylinder() : m_r1(0), m_r2(0), m_vmin(0), m_vmax(0), m_scale(1.0) {}
-
 ZvResultCode ZvGexaCylinder::SetCylinder(const ZvCoordinateSystem& frame, double r1, double r2,
                                          double vmin, double vmax, double scale) {
-  m_frame = frame;
-  m_r1 = r1;
-  m_r2 = r2;
-  m_vmin = vmin;
-  m_vmax = vmax;
-  m_scale = scale;
+  SetAxial(frame, r1, r2, vmin, vmax, scale);
   return ZV_OK;
 }
 
@@ -64,22 +56,16 @@ ZvResultCode ZvGexaCylinder::SetCylinder(const point& origin, const point& axis,
   return ZV_OK;
 }
 
-bool ZvGexaCylinder::IsCircular() const { return std::fabs(m_r1 - m_r2) < kCircular; }
-
 ZvResultCode ZvGexaCylinder::ProjectToCylinder(const point& p, double& u, double& v) const {
-  double x = 0, y = 0, z = 0;
-  ZV_CHECK(m_frame.GlobalToLocal(p, x, y, z));
+  double x = 0, y = 0;
+  ZV_CHECK(Local(p, x, y, v));
   u = std::atan2(y / m_r2, x / m_r1) * kZvDegreesPerRadian;
-  v = z / m_scale;
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCylinder::Transform(const rmatrix* matrix) {
-  double s1 = 0, s2 = 0, s3 = 0;
-  ZV_CHECK(m_frame.Transform(matrix, s1, s2, s3));
-  m_r1 *= s1;
-  m_r2 *= s2;
-  m_scale *= s3;
+  double s3 = 0;
+  ZV_CHECK(TransformAxial(matrix, s3));
   return ZV_OK;
 }
 
@@ -109,33 +95,19 @@ ZvResultCode ZvGexaCylinder::MakeCopy(ZvGexaSurface*& copy) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaCylinder::GetParameterRange(double& umin, double& umax, double& vmin,
-                                               double& vmax) const {
-  umin = 0;
-  umax = 360;
-  vmin = m_vmin;
-  vmax = m_vmax;
-  return ZV_OK;
-}
-
 ZvResultCode ZvGexaCylinder::Evaluate(double u, double v, point& p) const {
-  ZvAxialEvaluate(Shape(), u, v, p);
+  ZvAxialEvaluate(Shape(0), u, v, p);
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCylinder::EvaluateDeriv(double u, double v, point& su, point& sv,
                                            point& suv) const {
-  ZvAxialEvaluateDeriv(Shape(), u, v, su, sv, suv);
+  ZvAxialEvaluateDeriv(Shape(0), u, v, su, sv, suv);
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCylinder::DropPoint(const point& p, double& u, double& v) const {
   ZV_CHECK(ProjectToCylinder(p, u, v));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaCylinder::BoundInfinite(double, double, double vmin, double vmax) {
-  ZvBoundAxialRange(vmin, vmax, m_vmin, m_vmax);
   return ZV_OK;
 }
 
@@ -151,14 +123,8 @@ ZvResultCode ZvGexaCylinder::BoundInfinite(const minmaxbox* box) {
 
 ZvResultCode ZvGexaCylinder::MakeNurbs(stacks* stack, double, double umin, double umax,
                                        double vmin, double vmax, surface*& record) const {
-  ZV_CHECK(ZvMakeAxialNurbs(*this, Shape(), m_r1 / m_r2, 0, stack, umin, umax, vmin, vmax,
+  ZV_CHECK(ZvMakeAxialNurbs(*this, Shape(0), m_r1 / m_r2, 0, stack, umin, umax, vmin, vmax,
                             record));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaCylinder::MakeNurbs(stacks* stack, double tol, surface*& record) const {
-  if (IsInfinite()) ZV_FAIL_WITH(kZvInfiniteSurface);
-  ZV_CHECK(MakeNurbs(stack, tol, 0, 360, m_vmin, m_vmax, record));
   return ZV_OK;
 }
 

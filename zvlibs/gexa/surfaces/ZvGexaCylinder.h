@@ -1,21 +1,17 @@
-// The elliptic cylinder (minor type 2): a frame whose z axis is the axis, radii r1 along x and r2
-// along y, a v range along the axis and a v scale,
-// P(u, v) = origin + r1 cos u X + r2 sin u Y + (v scale) Z, u in degrees over [0, 360].
-//
-// Infinite exactly while vmin and vmax are both 0. Its NURBS form is ruled between the end
-// arcs and does not keep the parameters.
+// The elliptic cylinder (minor type 2): P(u, v) = origin + r1 cos u X + r2 sin u Y + (v scale) Z,
+// u in degrees over [0, 360] (see ZvGexaAxialSurface for what it shares with the cone). Its
+// NURBS form is ruled between the end arcs.
 //
 // Record "ZvGexaCylinder": the frame, then "r1 r2 vmin vmax scale".
 #pragma once
 #include "ZvCommon.h"
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaAxialSurface.h"
-#include "ZvGexaSurface.h"
 
-class ZvGexaCylinder : public ZvGexaSurface {
+class ZvGexaCylinder : public ZvGexaAxialSurface {
  public:
   // The standard frame, radii 0, infinite, scale 1.
-  ZvGexaCylinder();
+  ZvGexaCylinder() {}
 
   // A half height h is the range [-h, h]; h = 0 (and the forms without one) make the cylinder
   // infinite. The point forms build the frame first: a frame that cannot be built (or a zero
@@ -32,21 +28,14 @@ class ZvGexaCylinder : public ZvGexaSurface {
                            double r);
   ZvResultCode SetCylinder(const point& origin, const point& axis, double r);
 
-  const ZvCoordinateSystem& GetSystem() const { return m_frame; }
-  double GetRadius() const { return m_r1; }
-  double GetMinorRadius() const { return m_r2; }
-  double GetVScale() const { return m_scale; }
-  // |r1 - r2| < 1e-12.
-  bool IsCircular() const;
   // u = the angle of the point's local (x / r1, y / r2) in degrees, in (-180, 180] (not moved
   // into [0, 360]); v = local z / scale. The same as DropPoint.
   ZvResultCode ProjectToCylinder(const point& p, double& u, double& v) const;
 
-  using ZvGexaSurface::BoundInfinite;
+  using ZvGexaAxialSurface::BoundInfinite;
+  using ZvGexaAxialSurface::MakeNurbs;
   using ZvGexaSurface::MakeCopy;
-  using ZvGexaSurface::MakeNurbs;
 
-  // Moves the frame; r1, r2 and the scale follow the axes' scale factors.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   // On failure the cylinder keeps its values.
@@ -54,9 +43,6 @@ class ZvGexaCylinder : public ZvGexaSurface {
   ZvGexaSurfaceMinorType GetMinorType() const override { return kZvGexaSurfaceCylinder; }
   ZvResultCode GetTypeString(ZvStdString& text) const override;
   ZvResultCode MakeCopy(ZvGexaSurface*& copy) const override;
-  // 0, 360, vmin, vmax.
-  ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
-                                 double& vmax) const override;
   bool CanEvaluate() const override { return true; }
   ZvResultCode Evaluate(double u, double v, point& p) const override;
   bool CanEvaluateDeriv() const override { return true; }
@@ -64,28 +50,12 @@ class ZvGexaCylinder : public ZvGexaSurface {
                              point& suv) const override;
   bool CanDropPoint() const override { return true; }
   ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
-  bool NurbsParameterizationCorrect() const override { return false; }
-  bool IsInfinite() const override { return m_vmin == 0 && m_vmax == 0; }
-  // u is ignored; each end of v within 1e-12 of 0 becomes 0.
-  ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
   // The box's height range along the axis with a margin of a tenth on both ends.
   ZvResultCode BoundInfinite(const minmaxbox* box) override;
   // Over u in degrees and v; tol is not used.
   ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
                          double vmax, surface*& record) const override;
-  // 2326 while infinite, else the form over the whole rectangle.
-  ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
   uint32_t CanFindDistanceToSurface() const override { return 2; }
   // The distance to the point at the projection's parameters.
   ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
-
- private:
-  ZvAxialShape Shape() const { return {&m_frame, m_r1, m_r2, 0, m_scale}; }
-
-  ZvCoordinateSystem m_frame;
-  double m_r1;
-  double m_r2;
-  double m_vmin;
-  double m_vmax;
-  double m_scale;
 };

@@ -22,22 +22,6 @@ constexpr double kTinyKnotSpan = 1e-10;
 // A net of this many poles or more could not be held in one block of any stack.
 constexpr uint64_t kMaxNetPoles = 0x7FFFFFFFu;
 
-// Everything U_surbre gives.
-struct NurbsNet {
-  int32_t n = 0, m = 0, r = 0, t = 0;
-  int16_t p = 0, q = 0;
-  cpoint** P = nullptr;
-  double* U = nullptr;
-  double* V = nullptr;
-};
-
-ZvResultCode BreakUp(const surface* record, NurbsNet& net) {
-  if (U_surbre(record, &net.n, &net.m, &net.P, &net.p, &net.q, &net.r, &net.t, &net.U, &net.V) !=
-      0)
-    ZV_FAIL_WITH(ZV_FAIL);
-  return ZV_OK;
-}
-
 // The side flag and the snapped value of one parameter against [lo, hi].
 short SnapOne(double lo, double hi, double& t) {
   if (t > lo - kSnap && t < lo) t = lo;
@@ -46,8 +30,8 @@ short SnapOne(double lo, double hi, double& t) {
 }
 
 ZvResultCode WriteSurface(ZvGexaRecordWriter& writer, const surface* record) {
-  NurbsNet net;
-  ZV_CHECK(BreakUp(record, net));
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(record, net));
   const bool rational = U_issurr(record) == 1;
   ZV_CHECK(writer.Tag(kTag));
   ZV_CHECK(writer.Int(net.n));
@@ -201,8 +185,8 @@ struct ExtendedSums {
 // Runs over the net once; the derivative sums only when asked.
 ZvResultCode SumExtended(const surface* record, double u, double v, bool derivatives,
                          ExtendedSums& sums) {
-  NurbsNet net;
-  ZV_CHECK(BreakUp(record, net));
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(record, net));
   ZvBasisFunctions bu(u, net.U, net.n, net.p);
   ZvBasisFunctions bv(v, net.V, net.m, net.q);
   for (int32_t i = 0; i <= net.n; ++i) {
@@ -370,8 +354,8 @@ ZvResultCode UnSerializeSurfaceFields(ZvLowLevelAsciiReader& reader, stacks* sta
   surface* made = nullptr;
   ZV_CHECK(MakeRawSurface(stack, made));
   ZV_CHECK(ZvNurbsResult(U_surchk(made, n, m, p, q, n + p + 1, m + q + 1, kReaderLabel, stack)));
-  NurbsNet net;
-  ZV_CHECK(BreakUp(made, net));
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(made, net));
   const cpoint* next = poles.begin();
   for (int32_t i = 0; i <= n; ++i)
     for (int32_t j = 0; j <= m; ++j) net.P[i][j] = *next++;
@@ -391,10 +375,8 @@ ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
 
 ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
                          ZvStdAutoPtr<ZvGexaSurface>& holder) {
-  ZvLowLevelAsciiFileInput input;
-  ZV_CHECK(input.Open(fileName));
-  ZvLowLevelAsciiReader reader(true);
-  ZV_CHECK(reader.AttachInput(input));
-  ZV_CHECK(UnSerialize(reader, stack, holder));
+  ZV_CHECK(ZvGexaReadFile(fileName, [&](ZvLowLevelAsciiReader& reader) {
+    return UnSerialize(reader, stack, holder);
+  }));
   return ZV_OK;
 }

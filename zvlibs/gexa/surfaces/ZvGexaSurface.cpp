@@ -3,6 +3,7 @@
 #include "ZvGexaSurface.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ZvGexaBoxKnotWeight.h"
 #include "ZvGexaStack.h"
@@ -231,46 +232,35 @@ namespace {
 
 // Mirrors a knot vector: reversed, then every knot measured back from the old last knot.
 void MirrorKnots(double* knots, int32_t last) {
-  for (int32_t i = 0; i < last - i; ++i) {
-    const double t = knots[i];
-    knots[i] = knots[last - i];
-    knots[last - i] = t;
-  }
+  for (int32_t i = 0; i < last - i; ++i) std::swap(knots[i], knots[last - i]);
   const double c = knots[0];
   for (int32_t i = 0; i <= last; ++i) knots[i] = c - knots[i];
 }
 
 }  // namespace
 
+ZvResultCode ZvBreakUpSurface(const surface* record, ZvSurfaceNet& net) {
+  if (U_surbre(record, &net.n, &net.m, &net.P, &net.p, &net.q, &net.r, &net.t, &net.U, &net.V) !=
+      0)
+    ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
 ZvResultCode ZvReverseSurfaceU(surface*& record) {
-  int32_t n = 0, m = 0, r = 0, t = 0;
-  int16_t p = 0, q = 0;
-  cpoint** P = nullptr;
-  double *U = nullptr, *V = nullptr;
-  if (U_surbre(record, &n, &m, &P, &p, &q, &r, &t, &U, &V) != 0) ZV_FAIL_WITH(ZV_FAIL);
-  for (int32_t j = 0; j <= m; ++j)
-    for (int32_t i = 0; i < n - i; ++i) {
-      const cpoint c = P[i][j];
-      P[i][j] = P[n - i][j];
-      P[n - i][j] = c;
-    }
-  MirrorKnots(U, r);
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(record, net));
+  for (int32_t j = 0; j <= net.m; ++j)
+    for (int32_t i = 0; i < net.n - i; ++i) std::swap(net.P[i][j], net.P[net.n - i][j]);
+  MirrorKnots(net.U, net.r);
   return ZV_OK;
 }
 
 ZvResultCode ZvReverseSurfaceV(surface*& record) {
-  int32_t n = 0, m = 0, r = 0, t = 0;
-  int16_t p = 0, q = 0;
-  cpoint** P = nullptr;
-  double *U = nullptr, *V = nullptr;
-  if (U_surbre(record, &n, &m, &P, &p, &q, &r, &t, &U, &V) != 0) ZV_FAIL_WITH(ZV_FAIL);
-  for (int32_t i = 0; i <= n; ++i)
-    for (int32_t j = 0; j < m - j; ++j) {
-      const cpoint c = P[i][j];
-      P[i][j] = P[i][m - j];
-      P[i][m - j] = c;
-    }
-  MirrorKnots(V, t);
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(record, net));
+  for (int32_t i = 0; i <= net.n; ++i)
+    for (int32_t j = 0; j < net.m - j; ++j) std::swap(net.P[i][j], net.P[i][net.m - j]);
+  MirrorKnots(net.V, net.t);
   return ZV_OK;
 }
 

@@ -163,6 +163,18 @@ ZvResultCode CopyWithoutInvertedSurfaces(const ZvGexaSurface* surface,
 
 // ---- NURBS utilities of the surface classes -------------------------------------------------
 
+// Everything U_surbre gives of a NURBS record: highest pole indices, degrees, highest knot
+// indices, the net and the knots.
+struct ZvSurfaceNet {
+  int32_t n = 0, m = 0, r = 0, t = 0;
+  int16_t p = 0, q = 0;
+  cpoint** P = nullptr;
+  double* U = nullptr;
+  double* V = nullptr;
+};
+// 1001 for a null or empty record.
+ZvResultCode ZvBreakUpSurface(const surface* record, ZvSurfaceNet& net);
+
 // Reverses one parameter direction of a NURBS record in place: the net's rows (columns) in
 // reverse order and the knots mirrored onto [0, last - first], so that t becomes last - t.
 ZvResultCode ZvReverseSurfaceU(surface*& record);
