@@ -152,6 +152,14 @@ TEST_F(ZvGexaSurfaceRecordsTest, TheTypedReaderTakesSurfacesAndTheNullRecordOnly
     EXPECT_EQ(UnSerialize(reader, stack(), holder), c.code) << c.text;
     EXPECT_EQ(holder.get(), c.emptied ? nullptr : before) << c.text;
   }
+  // A NURBS surface read without a stack has nowhere to keep its record.
+  {
+    ZvStdAutoPtr<ZvGexaObject> object;
+    EXPECT_EQ(UnSerializeFromString(Str(RecordOf(zvgexatest::SurfaceFixtureObjects(stack())[11]
+                                                     .get())),
+                                    nullptr, object),
+              ZV_FAIL);
+  }
   ZvStdAutoPtr<ZvGexaSurface> holder;
   TextSource source(RecordOf(&plane));
   ZvLowLevelAsciiReader reader(true);

@@ -92,6 +92,8 @@ ZvResultCode ZvGexaSURFACE::Serialize(ZvLowLevelAsciiOutput& output) const {
 }
 
 ZvResultCode ZvGexaSURFACE::UnSerialize(ZvLowLevelAsciiReader& reader, stacks*) {
+  // Without a stack there is nowhere to keep the record.
+  if (!m_stack) ZV_FAIL_WITH(ZV_FAIL);
   surface* record = nullptr;
   ZV_CHECK(UnSerializeSurfaceFields(reader, m_stack, record));
   m_record = record;

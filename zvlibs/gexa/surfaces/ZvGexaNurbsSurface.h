@@ -38,7 +38,8 @@ class ZvGexaSURFACE : public ZvGexaSurface {
   // The record moved in place.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
-  // Reads into a new record from the surface's own stack (the argument is not used).
+  // Reads into a new record from the surface's own stack (the argument is not used); 1001 for
+  // a surface made without a stack.
   ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack) override;
 
   ZvGexaSurfaceMinorType GetMinorType() const override { return kZvGexaSurfaceNurbs; }
