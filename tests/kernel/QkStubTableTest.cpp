@@ -29,6 +29,32 @@
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
 #include "qk/QkUserDefinedArc.h"
+#include "qk/QkBezierPatch.h"
+#include "qk/QkCompositeCurve.h"
+#include "qk/QkCrvOnSurf.h"
+#include "qk/QkDatabaseIO.h"
+#include "qk/QkDisplayParameters.h"
+#include "qk/QkExtentNd.h"
+#include "qk/QkFilletCorner.h"
+#include "qk/QkFilletExecutive.h"
+#include "qk/QkFilletSolver.h"
+#include "qk/QkFilletTopology.h"
+#include "qk/QkGlobalSolver.h"
+#include "qk/QkGrid.h"
+#include "qk/QkHermiteCurve.h"
+#include "qk/QkLocalSolve1d.h"
+#include "qk/QkLocalSolveNd.h"
+#include "qk/QkMemBlockMgr.h"
+#include "qk/QkMerge.h"
+#include "qk/QkMesh.h"
+#include "qk/QkPolygonOutputCallback.h"
+#include "qk/QkPseudoBox.h"
+#include "qk/QkSew.h"
+#include "qk/QkSurfaceCache.h"
+#include "qk/QkSurfaceIntersector.h"
+#include "qk/QkTList.h"
+#include "qk/QkTree.h"
+#include "qk/QkTriangleBag.h"
 
 namespace {
 
@@ -69,11 +95,32 @@ QkSurfOfRevolution& StubLvalue<QkSurfOfRevolution>() {
   static QkSurfOfRevolution surface(QkAxis2Placement(), nullptr, QkExtent2d());
   return surface;
 }
-// The kernel's periphery defines the display parameters; a stub only passes them on.
+// The context of the objects the stubs are called on and given.
+QkContext& StubContext() {
+  static QkContext context;
+  return context;
+}
 template <>
-QkDisplayParameters& StubLvalue<QkDisplayParameters>() {
-  alignas(16) static unsigned char bytes[256] = {};
-  return *reinterpret_cast<QkDisplayParameters*>(bytes);
+QkExtentNd& StubLvalue<QkExtentNd>() {
+  static QkExtentNd extent(2);
+  return extent;
+}
+template <>
+QkFilletSolver& StubLvalue<QkFilletSolver>() {
+  static QkConstantRadiusFS solver(StubContext(), 1e-6, 0.1, 0.01);
+  return solver;
+}
+// Every corner kind is made alike.
+template <class C>
+C& StubCorner() {
+  static C corner(StubContext(), nullptr, nullptr, nullptr, nullptr, 1e-6, 0.01);
+  return corner;
+}
+// Every solver kind but the spine one is made alike.
+template <class C>
+C& StubSolver() {
+  static C solver(StubContext(), 1e-6, 0.1, 0.01);
+  return solver;
 }
 
 template <class T>
@@ -167,6 +214,54 @@ class QkStubTableTest : public KernelTest {
     } else if constexpr (std::is_same_v<C, QkPolyFace> || std::is_same_v<C, QkSurface> ||
                          std::is_same_v<C, QkSurfOfRevolution>)
       return StubLvalue<C>();
+    else if constexpr (std::is_base_of_v<QkFilletCorner, C>) {
+      if constexpr (std::is_abstract_v<C>)
+        return StubCorner<QkFillet1x1Corner>();
+      else
+        return StubCorner<C>();
+    } else if constexpr (std::is_same_v<C, QkFilletSolver>) {
+      return StubLvalue<QkFilletSolver>();
+    } else if constexpr (std::is_same_v<C, QkVariableRadiusSpineFS>) {
+      static QkFilletLaw law;
+      static QkVariableRadiusSpineFS spine(StubContext(), 1e-6, 0.1, 0.01, nullptr, nullptr, -1,
+                                           -1, nullptr, law, 0);
+      return spine;
+    } else if constexpr (std::is_base_of_v<QkFilletSolver, C>) {
+      return StubSolver<C>();
+    } else if constexpr (std::is_same_v<C, QkDatabaseIO>) {
+      static QkDatabaseIO io(QK_FILE_TYPE_NONE);
+      return io;
+    } else if constexpr (std::is_same_v<C, QkHermiteCurve>) {
+      static QkHermiteCurve hermite(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(1, 1, 0),
+                                    QkVector3d(0, 1, 0), 3);
+      return hermite;
+    } else if constexpr (std::is_same_v<C, QkLinearFilletLaw>) {
+      static QkLinearFilletLaw law(1.0, 2.0);
+      return law;
+    } else if constexpr (std::is_same_v<C, QkBSplineFilletLaw>) {
+      static QkBSplineFilletLaw law(nullptr);
+      return law;
+    } else if constexpr (std::is_same_v<C, QkMakeCurveBlendSIH> ||
+                         std::is_same_v<C, QkMakeSurfaceBlendSIH>) {
+      static C handler(0.5);
+      return handler;
+    } else if constexpr (std::is_same_v<C, QkMerge>) {
+      static QkMerge merge(StubContext(), nullptr, nullptr, 1e-6, 0.35);
+      return merge;
+    } else if constexpr (std::is_same_v<C, QkSew>) {
+      static QkSewCallBack callBack;
+      static QkSew sew(callBack, 1e-3, 1, 1);
+      return sew;
+    } else if constexpr (std::is_same_v<C, QkSurfaceCache>) {
+      static QkSurfaceCache cache(StubLvalue<QkSurface>());
+      return cache;
+    } else if constexpr (std::is_same_v<C, QkSurfaceHierarchyElement>) {
+      static QkSurfaceHierarchyElement element(nullptr, nullptr, 1.0);
+      return element;
+    } else if constexpr (std::is_same_v<C, QkTree>) {
+      static QkTree tree(nullptr);
+      return tree;
+    }
     else {
       static C object;
       return object;
