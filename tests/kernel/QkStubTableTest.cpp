@@ -56,6 +56,35 @@
 #include "qk/QkTree.h"
 #include "qk/QkTriangleBag.h"
 
+// Every member of the kernel arrays and lists on the element types of the kernel classes
+// compiles and links.
+template class QkTA<QkOrTy>;
+template class QkTA<QkContinuityType>;
+template class QkTA<unsigned int>;
+template class QkTA<QkLoop*>;
+template class QkTA<QkLoopuse*>;
+template class QkTA<QkTreeNode*>;
+template class QkTA<QkVertexList*>;
+template class QkTA<QkCurveList*>;
+template class QkTA<QkTsectPnt*>;
+template class QkTA<QkCompositeCurve*>;
+template class QkTA<QkPolyVertex*>;
+template class QkTA<QkPolyEdge*>;
+template class QkTA<QkPolyLoop*>;
+template class QkTA<QkPolyFace*>;
+template class QkTA<QkPolyBrep*>;
+template class QkTA<QkTriangle*>;
+template class QkTA<QkFilletVertex*>;
+template class QkTA<QkFilletEdgeuse*>;
+template class QkTA<QkFilletEdge*>;
+template class QkTA<QkFilletGeom*>;
+template class QkTA<QkFilletSolver*>;
+template class QkTA<QkFilletCorner*>;
+template class QkSArray<QkGridElement*>;
+template class QkTList<QkVertexList>;
+template class QkTList<QkCurveList>;
+template class QkTList<QkTsectPnt>;
+
 namespace {
 
 // An argument for a parameter of type T: zero for values, null for pointers, a long-lived
@@ -397,6 +426,109 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
     QkCacheMgr cacheManager;
     QkAltSrfCache alternative;
     QkOffsetMapAttribute offsetMap(1, 0, 0, 0, 0, 0);
+    // The periphery.
+    QkTree tree(nullptr);
+    QkSurfaceCache surfaceCache(plane);
+    QkHermiteCurve hermite(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(1, 0, 0),
+                           QkVector3d(1, 0, 0), 3);
+    QkCrvOnSurf onSurface;
+    QkTangentField tangentField;
+    QkCompositeCurve compositeCurve;
+    QkCompositeCurveRegion compositeRegion;
+    QkTList<QkVertexList> vertexList;
+    QkTList<QkCurveList> curveList;
+    QkTList<QkTsectPnt> marchList;
+    QkGrid grid3(QkExtent3d(QkVector3d(0, 0, 0), QkVector3d(1, 1, 1)), 1, 1, 1);
+    QkGrid2D grid2(QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1)), 1, 1);
+    QkHierarchyElement hierarchy(0.5);
+    QkSurfaceHierarchyElement surfaceHierarchy(&plane, &surfaceCache, 0.5);
+    QkSArray<QkGridElement*> gridElements;
+    QkTriangleBag bag;
+    QkMesh mesh;
+    QkFilletVertexuse filletVertexuse;
+    QkFilletVertex filletVertex;
+    QkFilletEdgeuse filletEdgeuse;
+    QkFilletEdge filletEdge;
+    QkFilletBrep filletBrep;
+    QkMerge merge(context, nullptr, nullptr, 0, 0);
+    QkFilletExecutive executive(context, nullptr);
+    QkFillet1x1Corner c1x1 = StubCorner<QkFillet1x1Corner>();
+    QkFillet2x2Corner c2x2 = StubCorner<QkFillet2x2Corner>();
+    QkFillet3x2Corner c3x2 = StubCorner<QkFillet3x2Corner>();
+    QkFillet3x2MixedConvexityCorner cMixed = StubCorner<QkFillet3x2MixedConvexityCorner>();
+    QkFillet4x2Corner c4x2 = StubCorner<QkFillet4x2Corner>();
+    QkFillet4x3Corner c4x3 = StubCorner<QkFillet4x3Corner>();
+    QkFilletNx1ClosedCorner cClosed = StubCorner<QkFilletNx1ClosedCorner>();
+    QkFilletNx1Corner cNx1 = StubCorner<QkFilletNx1Corner>();
+    QkFilletOpenCorner cOpen = StubCorner<QkFilletOpenCorner>();
+    QkFilletDegenerateCorner cDegenerate = StubCorner<QkFilletDegenerateCorner>();
+    QkFilletConvexNxNCorner cConvex = StubCorner<QkFilletConvexNxNCorner>();
+    QkFilletConcaveNxNCorner cConcave = StubCorner<QkFilletConcaveNxNCorner>();
+    QkConstantRadiusFS sRadius = StubSolver<QkConstantRadiusFS>();
+    QkConstantRadiusAssistedFS sAssisted = StubSolver<QkConstantRadiusAssistedFS>();
+    QkConstantDistanceFS sDistance = StubSolver<QkConstantDistanceFS>();
+    QkCurveBasedFS sCurve = StubSolver<QkCurveBasedFS>();
+    QkVariableRadiusFS sVariable = StubSolver<QkVariableRadiusFS>();
+    QkVariableRadiusSpineFS sSpine = Object<QkVariableRadiusSpineFS>();
+    QkVariableRadiusSurfaceSurfaceFS sSurfaces = StubSolver<QkVariableRadiusSurfaceSurfaceFS>();
+    QkFilletSurfaceGenerator generator;
+    QkLinearCrossSectionFSG linearGenerator;
+    QkCircularCrossSectionFSG circularGenerator;
+    QkBlendCurveCrossSectionFSG blendGenerator;
+    QkFilletLaw law;
+    QkLinearFilletLaw linearLaw(1, 2);
+    QkBSplineFilletLaw splineLaw(nullptr);
+    QkMakeCurveBlendSIH curveBlend(0.5);
+    QkMakeSurfaceBlendSIH surfaceBlend(0.5);
+    for (const QkObject* o : std::initializer_list<const QkObject*>{
+             &tree, &surfaceCache, &hermite, &onSurface, &tangentField, &compositeCurve,
+             &compositeRegion, &vertexList, &curveList, &marchList, &grid3, &grid2, &hierarchy,
+             &surfaceHierarchy, &gridElements, &bag, &mesh, &filletVertexuse, &filletVertex,
+             &filletEdgeuse, &filletEdge, &filletBrep, &merge, &executive, &c1x1, &c2x2, &c3x2,
+             &cMixed, &c4x2, &c4x3, &cClosed, &cNx1, &cOpen, &cDegenerate, &cConvex, &cConcave,
+             &sRadius, &sAssisted, &sDistance, &sCurve, &sVariable, &sSpine, &sSurfaces,
+             &generator, &linearGenerator, &circularGenerator, &blendGenerator, &law,
+             &linearLaw, &splineLaw, &curveBlend, &surfaceBlend})
+      take(*o);
+    // Classes that are not kernel objects.
+    QkMemBlockMgr blocks;
+    QkPolygonOutputCallback output;
+    QkPolygonDXFOutput dxf;
+    QkWavefrontOBJOutput obj;
+    QkPolygonSLPOutput slp;
+    QkPolygonSLAOutput sla;
+    QkPolygonToMESHOutput meshOutput;
+    QkGlobalSolver globalSolver;
+    QkDatabaseIO io(QK_FILE_TYPE_NONE);
+    QkDisplayParameters display;
+    QkTreeNode treeNode;
+    QkPseudoBox pseudoBox;
+    QkPolarBox polarBox;
+    QkAuxData auxData;
+    QkBezierPatch patch;
+    QkCubicBezierSurface bezier;
+    QkTopologyIntersector topologyIntersector;
+    QkMergeCallBack mergeCallBack;
+    QkSewCallBack sewCallBack;
+    QkSew sew(sewCallBack, 1e-3, 1, 1);
+    QkGridElement gridElement;
+    QkGrid2DElement gridElement2;
+    QkTessGridPoint tessPoint;
+    QkTessCallback tessCallback;
+    QkTrimmingTools trimmingTools;
+    trimmingTools = QkTrimmingTools();
+    QkTriangle triangle;
+    QkTsectPnt marchPoint;
+    QkSurfaceIntersector intersector;
+    QkAdvSurfaceIntersector advanced;
+    QkFilletGeom filletGeom;
+    QkFilletErrorInfo errorInfo;
+    QkFilletSolverOffsetsData offsets;
+    QkEvalFunctionObject function;
+    QkEvalNFunctionsObject functions;
+    QkLocalSolve1d solve1d(function);
+    QkLocalSolveNd solveNd(functions, nullptr, nullptr);
+    QkExtentNd extent(12);
     for (const QkObject* o : std::initializer_list<const QkObject*>{
              &object, &attributed, &attribute, &longA, &pointerA, &vectorA, &drawing, &tag,
              &generic, &topology, &owning, &sag, &region, &shell, &plainFace, &cface, &faceuse,
@@ -423,7 +555,7 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
     QkPatchBoundaryBoundingPlanes planes;
     QkSubdivisionTolerances tolerances;
   }
-  EXPECT_EQ(types.size(), 59u);
+  EXPECT_EQ(types.size(), 59u + 52u);
   EXPECT_EQ(std::count(types.begin(), types.end(), 0), 0);
   ExpectNoTrace();
 }
