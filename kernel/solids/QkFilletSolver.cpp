@@ -38,8 +38,7 @@ QkFilletSolver::QkFilletSolver(const QkFilletSolver& other)
 QkFilletSolver::~QkFilletSolver() {}
 
 void QkFilletSolver::TakeOwnContext() {
-  m_geoms.SetContext(QkObject::GetContext());
-  m_parameters.SetContext(QkObject::GetContext());
+  QkSetContexts(QkObject::GetContext(), m_geoms, m_parameters);
 }
 
 int32_t QkFilletSolver::GetFilletGeoms(QkTA<QkFilletGeom*>& out) const {

@@ -162,7 +162,8 @@ TEST_F(QkCurveHelperTest, PatchRecordsShareTheirListNodes) {
 struct TreeView : QkTree {
   using QkTree::QkTree;
   QkTreeNode* NewNode() {
-    if (m_nodeStore.GetElementsPerBlock() == 0) m_nodeStore.Initialize(sizeof(QkTreeNode), 4, nullptr);
+    if (m_nodeStore.GetElementsPerBlock() == 0)
+      m_nodeStore.Initialize(sizeof(QkTreeNode), 4, nullptr);
     return static_cast<QkTreeNode*>(m_nodeStore.GetNewElement());
   }
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "KernelObjectZoo.h"
 #include "KernelTestSupport.h"
-#include "QkBrepTestSupport.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkCache.h"
 #include "qk/QkCompositeCurve.h"
@@ -68,213 +68,15 @@ QkFilletSolver* NewSolver(const QkContext& context) {
 }
 
 TEST_F(QkIdentityTest, EveryKernelObjectClassAnswersItsIdentity) {
-  QkBrepData* data = nullptr;
-  QkBrep* brep = cube::BuildCube(context, data);
-  ASSERT_NE(brep, nullptr);
-  QkTA<QkEdge*> edges;
-  brep->GetEdges(edges);
-  QkEdgeuse* edgeuse = edges[0]->GetPrimaryEdgeuse();
-  QkLoopuse* loopuse = edgeuse->GetLoopuse();
-  QkPolyBrep* poly = new (context) QkPolyBrep(0, 1, 1, 1, 1, 1, 1, 1);
-  QkAxis2Placement frame;
-  QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
-  QkFilletLaw law;
-  // Main road.
-  QkObject object;
-  QkAObject attributed;
-  QkAttribute attribute;
-  QkLongAttribute longA;
-  QkPointerAttribute pointerA;
-  QkVector3dAttribute vectorA;
-  QkGenericAttribute generic;
-  QkTagAttribute tag;
-  QkDrawingAttribute drawing;
-  QkOffsetMapAttribute offsetMap(1, 0, 0, 0, 0, 0);
-  QkTA<QkOrTy> orientations;
-  QkSArray<QkGridElement*> gridElements;
-  QkSolutionArray solutions;
-  QkMapPtrToPtr map;
-  QkCurve curve(3);
-  QkBSplineCurve spline;
-  QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 1, 1));
-  QkEllipse ellipse(frame, 1, 2, QkExtent1d(0, 90));
-  QkUserDefinedArc arc(3, 0, 0, frame, 1, 0, 90);
-  QkIsoCurve iso(plane, QK_U_PARAM, 0.5, 0);
-  QkSurface surface;
-  QkBSplineSurface splineSurface;
-  QkSurfOfRevolution revolution(frame, nullptr, QkExtent2d());
-  QkCone cone(frame, 1, 5, QkExtent2d(), 0);
-  QkCylinder cylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 1, 0, 0);
-  QkSphere sphere(frame, 1, QkExtent2d(), 0);
-  QkTorus torus(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkExtent2d(), 2,
-                1, 0);
-  QkOffsetSurface offset(1, nullptr, 0);
-  QkTopology topology;
-  QkOwningTopology owning;
-  QkSAGObject sag;
-  QkRegion region;
-  QkShell shell;
-  QkFace face;
-  QkCFace cface;
-  QkFaceuse faceuse;
-  QkLoop loop;
-  QkCEdge cedge;
-  QkVertex vertex;
-  QkVertexuse vertexuse;
-  QkAssembly assembly;
-  QkAssemblyInstance instance;
-  QkAssemblyData assemblyData;
-  QkMeshContainer meshes;
-  QkShape shape;
-  QkBrepData records(0);
-  QkCurveClass classification(nullptr, QkExtent1d(0, 1), nullptr, 0, 0, nullptr);
-  QkPolyVertAuxData aux;
-  QkPolyVertex polyVertex(QkVector3d(0, 0, 0), 0);
-  QkPolyEdge polyEdge;
-  QkPolyLoop polyLoop;
-  QkPolyFace polyFace(0, nullptr, nullptr, nullptr);
-  QkCPolyFace composite(0, nullptr);
-  QkPolyShell polyShell;
-  QkPolyRegion polyRegion(nullptr);
-  QkCacheObj cacheObject;
-  QkCacheMgr cacheManager;
-  QkAltSrfCache alternative;
-  // This issue.
-  QkTree tree(nullptr);
-  QkSurfaceCache surfaceCache(plane);
-  QkHermiteCurve hermite(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(1, 0, 0),
-                         QkVector3d(1, 0, 0), 3);
-  QkCrvOnSurf onSurface;
-  QkTangentField tangentField;
-  QkCompositeCurve compositeCurve;
-  QkCompositeCurveRegion compositeRegion;
-  QkTList<QkTsectPnt> marchPoints;
-  QkGrid grid(QkExtent3d(QkVector3d(0, 0, 0), QkVector3d(1, 1, 1)), 1, 1, 1);
-  QkGrid2D grid2D(QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1)), 1, 1);
-  QkHierarchyElement hierarchy(0.5);
-  QkSurfaceHierarchyElement surfaceHierarchy(&plane, &surfaceCache, 0.5);
-  QkTriangleBag bag;
-  QkMesh mesh;
-  QkFilletVertexuse filletVertexuse;
-  QkFilletVertex filletVertex;
-  QkFilletEdgeuse filletEdgeuse;
-  QkFilletEdge filletEdge;
-  QkFilletBrep filletBrep;
-  QkMerge merge(context, nullptr, nullptr, 0, 0);
-  QkFilletExecutive executive(context, brep);
-  QkFillet4x2Corner corner = MakeCorner<QkFillet4x2Corner>(context);
-  QkVariableRadiusSpineFS solver(context, 1e-6, 0.5, 0.01, nullptr, nullptr, -1, -1, nullptr,
-                                 law, 0);
-  QkCircularCrossSectionFSG generator;
-  QkBSplineFilletLaw splineLaw(nullptr);
-  QkMakeSurfaceBlendSIH handler(0.5);
-
-  struct Case {
-    const char* name;
-    const QkObject* object;
-    int32_t type;
-    std::vector<int32_t> kinds;
-  };
-  const std::vector<int32_t> curveKinds = {14001, 12060, 11001};
-  const Case cases[] = {
-      {"QkObject", &object, 11001, {11001}},
-      {"QkAObject", &attributed, 12060, {12060, 11001}},
-      {"QkAttribute", &attribute, 12070, {12070, 11001}},
-      {"QkLongAttribute", &longA, 12071, {12071, 12070, 11001}},
-      {"QkVector3dAttribute", &vectorA, 12072, {12072, 12070, 11001}},
-      {"QkGenericAttribute", &generic, 12073, {12073, 12070, 11001}},
-      {"QkPointerAttribute", &pointerA, 12074, {12074, 12070, 11001}},
-      {"QkTagAttribute", &tag, 12076, {12076, 12070, 11001}},
-      {"QkDrawingAttribute", &drawing, 12077, {12077, 12070, 11001}},
-      {"QkOffsetMapAttribute", &offsetMap, 14200, {14200, 12070, 11001}},
-      {"QkTA<QkOrTy>", &orientations, 12040, {12040, 11001}},
-      {"QkSArray<QkGridElement*>", &gridElements, 12040, {12040, 11001}},
-      {"QkSolutionArray", &solutions, 12020, {12020, 11001}},
-      {"QkMapPtrToPtr", &map, 12003, {12003, 11001}},
-      {"QkCurve", &curve, 14001, curveKinds},
-      {"QkBSplineCurve", &spline, 14033, {14033, 14001, 12060, 11001}},
-      {"QkLine", &line, 14010, {14010, 14033, 14001, 12060, 11001}},
-      {"QkEllipse", &ellipse, 14022, {14022, 14033, 14001, 12060, 11001}},
-      {"QkUserDefinedArc", &arc, 14001, curveKinds},
-      {"QkIsoCurve", &iso, 15200, {15200, 14001, 12060, 11001}},
-      {"QkSurface", &surface, 15001, {15001, 12060, 11001}},
-      {"QkBSplineSurface", &splineSurface, 15002, {15002, 15001, 12060, 11001}},
-      {"QkPlane", &plane, 15011, {15011, 15002, 15001, 12060, 11001}},
-      {"QkSurfOfRevolution", &revolution, 15020, {15020, 15002, 15001, 12060, 11001}},
-      {"QkCone", &cone, 15012, {15012, 15020, 15002, 15001, 12060, 11001}},
-      {"QkCylinder", &cylinder, 15013, {15013, 15012, 15020, 15002, 15001, 12060, 11001}},
-      {"QkSphere", &sphere, 15014, {15014, 15020, 15002, 15001, 12060, 11001}},
-      {"QkTorus", &torus, 15015, {15015, 15020, 15002, 15001, 12060, 11001}},
-      {"QkOffsetSurface", &offset, 15400, {15400, 15001, 12060, 11001}},
-      {"QkTopology", &topology, 16001, {16001, 12060, 11001}},
-      {"QkOwningTopology", &owning, 16010, {16010, 16001, 12060, 11001}},
-      {"QkSAGObject", &sag, 16050, {16050, 12060, 11001}},
-      {"QkBrep", brep, 16011, {16011, 16050, 12060, 11001}},
-      {"QkRegion", &region, 16012, {16012, 16010, 16001, 12060, 11001}},
-      {"QkShell", &shell, 16013, {16013, 16010, 16001, 12060, 11001}},
-      {"QkFace", &face, 16002, {16002, 16001, 12060, 11001}},
-      {"QkCFace", &cface, 16023, {16023, 16002, 16001, 12060, 11001}},
-      {"QkFaceuse", &faceuse, 16022, {16022, 16010, 16001, 12060, 11001}},
-      {"QkLoop", &loop, 16003, {16003, 16001, 12060, 11001}},
-      {"QkLoopuse", loopuse, 16004, {16004, 16001, 12060, 11001}},
-      {"QkEdge", edges[0], 16016, {16016, 16010, 16001, 12060, 11001}},
-      {"QkCEdge", &cedge, 16017, {16017, 16016, 16010, 16001, 12060, 11001}},
-      {"QkEdgeuse", edgeuse, 16005, {16005, 16001, 12060, 11001}},
-      {"QkVertex", &vertex, 16021, {16021, 16010, 16001, 12060, 11001}},
-      {"QkVertexuse", &vertexuse, 16006, {16006, 16001, 12060, 11001}},
-      {"QkAssembly", &assembly, 16055, {16055, 16050, 12060, 11001}},
-      {"QkAssemblyInstance", &instance, 16056, {16056, 16050, 12060, 11001}},
-      {"QkAssemblyData", &assemblyData, 11001, {11001}},
-      {"QkMeshContainer", &meshes, 16050, {16050, 12060, 11001}},
-      {"QkShape", &shape, 16500, {16500, 11001}},
-      {"QkBrepData", &records, 11001, {11001}},
-      {"QkCurveClass", &classification, 16200, {16200, 11001}},
-      {"QkPolyBrep", poly, 18001, {18001, 16050, 12060, 11001}},
-      {"QkPolyRegion", &polyRegion, 18002, {18002, 16010, 16001, 12060, 11001}},
-      {"QkPolyShell", &polyShell, 18003, {18003, 16010, 16001, 12060, 11001}},
-      {"QkCPolyFace", &composite, 18004, {18004, 18005, 16010, 16001, 12060, 11001}},
-      {"QkPolyFace", &polyFace, 18005, {18005, 16010, 16001, 12060, 11001}},
-      {"QkPolyLoop", &polyLoop, 18006, {18006, 16010, 16001, 12060, 11001}},
-      {"QkPolyEdge", &polyEdge, 18007, {18007, 16001, 12060, 11001}},
-      {"QkPolyVertex", &polyVertex, 18008, {18008, 16001, 12060, 11001}},
-      {"QkPolyVertAuxData", &aux, 11001, {11001}},
-      {"QkCacheObj", &cacheObject, 11001, {11001}},
-      {"QkCacheMgr", &cacheManager, 11001, {11001}},
-      {"QkAltSrfCache", &alternative, 11001, {11001}},
-      {"QkTree", &tree, 12200, {12200, 11001}},
-      {"QkSurfaceCache", &surfaceCache, 15100, {15100, 11001}},
-      {"QkHermiteCurve", &hermite, 14034, {14034, 14001, 12060, 11001}},
-      {"QkCrvOnSurf", &onSurface, 15210, {15210, 14033, 14001, 12060, 11001}},
-      {"QkTangentField", &tangentField, 15211, {15211, 15210, 14033, 14001, 12060, 11001}},
-      {"QkCompositeCurve", &compositeCurve, 14032, {14032, 14001, 12060, 11001}},
-      {"QkCompositeCurveRegion", &compositeRegion, 14038, {14038, 12060, 11001}},
-      {"QkTList<QkTsectPnt>", &marchPoints, 11001, {11001}},
-      {"QkGrid", &grid, 11001, {11001}},
-      {"QkGrid2D", &grid2D, 11001, {11001}},
-      {"QkHierarchyElement", &hierarchy, 11001, {11001}},
-      {"QkSurfaceHierarchyElement", &surfaceHierarchy, 11001, {11001}},
-      {"QkTriangleBag", &bag, 12060, {12060, 11001}},
-      {"QkMesh", &mesh, 11001, {11001}},
-      {"QkFilletVertexuse", &filletVertexuse, 16006, {16006, 16001, 12060, 11001}},
-      {"QkFilletVertex", &filletVertex, 16021, {16021, 16010, 16001, 12060, 11001}},
-      {"QkFilletEdgeuse", &filletEdgeuse, 16005, {16005, 16001, 12060, 11001}},
-      {"QkFilletEdge", &filletEdge, 16016, {16016, 16010, 16001, 12060, 11001}},
-      {"QkFilletBrep", &filletBrep, 16011, {16011, 16050, 12060, 11001}},
-      {"QkMerge", &merge, 11001, {11001}},
-      {"QkFilletExecutive", &executive, 11001, {11001}},
-      {"QkFillet4x2Corner", &corner, 11001, {11001}},
-      {"QkVariableRadiusSpineFS", &solver, 11001, {11001}},
-      {"QkCircularCrossSectionFSG", &generator, 11001, {11001}},
-      {"QkFilletLaw", &law, 11001, {11001}},
-      {"QkBSplineFilletLaw", &splineLaw, 11001, {11001}},
-      {"QkMakeSurfaceBlendSIH", &handler, 11001, {11001}},
-  };
+  KernelObjectZoo zoo(context);
+  qkos_ClearTrace();
+  const std::vector<KernelIdentity> identities = zoo.Identities();
   std::set<int32_t> all;
-  for (const Case& c : cases) {
+  for (const KernelIdentity& c : identities) {
     all.insert(c.type);
     all.insert(c.kinds.begin(), c.kinds.end());
   }
-  for (const Case& c : cases) {
+  for (const KernelIdentity& c : identities) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.object->GetType(), c.type);
     for (int32_t id : all)
@@ -282,10 +84,7 @@ TEST_F(QkIdentityTest, EveryKernelObjectClassAnswersItsIdentity) {
                 std::find(c.kinds.begin(), c.kinds.end(), id) != c.kinds.end())
           << id;
   }
-  delete poly;
-  delete brep;
-  delete data;
-  qkos_ClearTrace();  // the periodic wrapper and the iso curve ask stubs at construction
+  ExpectNoTrace();
 }
 
 TEST_F(QkIdentityTest, CornerKindsAndTheirDefaultAnswers) {

@@ -153,7 +153,8 @@ TEST_F(QkMemBlockMgrTest, ManagerWithoutElementsPerBlockRefusesEveryElement) {
   ExpectTrace({{1001, "QkMemBlockMgr.h", "", 144}, {1001, "QkMemBlockMgr.h", "", 199}});
   char source[8] = {};
   manager.SetAt(5, source);
-  ExpectTrace({{1001, "QkMemBlockMgr.h", "", 144}, {1005, "QkMemBlockMgr.h", "QK_ASSERT", 209}});
+  ExpectTrace(
+      {{1001, "QkMemBlockMgr.h", "", 144}, {1005, "QkMemBlockMgr.h", "QK_ASSERT", 209}});
   EXPECT_EQ(manager.AddElementByCopy(source), nullptr);
   ExpectTrace({{1001, "QkMemBlockMgr.h", "", 144}, {1001, "QkMemBlockMgr.h", "", 160}});
   QkTA<void*> active;

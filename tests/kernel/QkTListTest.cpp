@@ -152,7 +152,8 @@ TYPED_TEST(QkTListTest, FailedPreconditionsReportAndChangeNothing) {
        {{1005, "QkTList.h", "QK_ASSERT", 199}}},
       {"insert into empty", [&] { empty.InsertAfter(loose, this->Node(0)); },
        {{1005, "QkTList.h", "QK_ASSERT", 200}}},
-      {"remove last of empty", [&] { empty.RemoveLast(); }, {{1005, "QkTList.h", "QK_ASSERT", 210}}},
+      {"remove last of empty", [&] { empty.RemoveLast(); },
+       {{1005, "QkTList.h", "QK_ASSERT", 210}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

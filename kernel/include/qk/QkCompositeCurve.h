@@ -69,8 +69,7 @@ class QkCompositeCurveRegion : public QkAObject {
  protected:
   // The arrays take the region's own context (none for a copy on the stack).
   void TakeOwnContext() {
-    m_values.SetContext(QkObject::GetContext());
-    m_curves.SetContext(QkObject::GetContext());
+    QkSetContexts(QkObject::GetContext(), m_values, m_curves);
   }
 
   QkTA<uint32_t> m_values;

@@ -90,10 +90,7 @@ class QkFilletCorner : public QkObject {
  protected:
   // The arrays take the corner's own context (none for a copy on the stack).
   void TakeOwnContext() {
-    const QkContext* context = QkObject::GetContext();
-    m_vertices.SetContext(context);
-    m_edges.SetContext(context);
-    m_surfaces.SetContext(context);
+    QkSetContexts(QkObject::GetContext(), m_vertices, m_edges, m_surfaces);
   }
 
   const QkContext* m_creationContext;
@@ -130,19 +127,22 @@ class QkFilletCorner : public QkObject {
 
 class QkFillet1x1Corner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet1x1Corner, QkFilletCorner, QK_FILLET_1X1_CORNER, "QkFillet1x1Corner")
+  QK_FILLET_CORNER_KIND(QkFillet1x1Corner, QkFilletCorner, QK_FILLET_1X1_CORNER,
+                        "QkFillet1x1Corner")
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
 class QkFillet2x2Corner : public QkFillet1x1Corner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet2x2Corner, QkFillet1x1Corner, QK_FILLET_2X2_CORNER, "QkFillet2x2Corner")
+  QK_FILLET_CORNER_KIND(QkFillet2x2Corner, QkFillet1x1Corner, QK_FILLET_2X2_CORNER,
+                        "QkFillet2x2Corner")
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
 class QkFillet3x2Corner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet3x2Corner, QkFilletCorner, QK_FILLET_3X2_CORNER, "QkFillet3x2Corner")
+  QK_FILLET_CORNER_KIND(QkFillet3x2Corner, QkFilletCorner, QK_FILLET_3X2_CORNER,
+                        "QkFillet3x2Corner")
   int32_t AdjustTopology() override;  // stub: none
   int32_t CreateCornerPatch() override;  // stub: none
   int32_t MakeCornerTopology() override;  // stub: none
@@ -150,7 +150,8 @@ class QkFillet3x2Corner : public QkFilletCorner {
 
 class QkFillet3x2MixedConvexityCorner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet3x2MixedConvexityCorner, QkFilletCorner, QK_FILLET_3X2_MIXED_CONVEXITY_CORNER, "QkFillet3x2MixedConvexityCorner")
+  QK_FILLET_CORNER_KIND(QkFillet3x2MixedConvexityCorner, QkFilletCorner,
+                        QK_FILLET_3X2_MIXED_CONVEXITY_CORNER, "QkFillet3x2MixedConvexityCorner")
   int32_t CreateCornerPatch() override;  // stub: none
   int32_t MakeCornerTopology() override;  // stub: none
 };
@@ -158,21 +159,24 @@ class QkFillet3x2MixedConvexityCorner : public QkFilletCorner {
 // Its name is "QkFilletNx2Corner".
 class QkFillet4x2Corner : public QkFillet3x2Corner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet4x2Corner, QkFillet3x2Corner, QK_FILLET_4X2_CORNER, "QkFilletNx2Corner")
+  QK_FILLET_CORNER_KIND(QkFillet4x2Corner, QkFillet3x2Corner, QK_FILLET_4X2_CORNER,
+                        "QkFilletNx2Corner")
   int32_t AdjustTopology() override;  // stub: none
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
 class QkFillet4x3Corner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFillet4x3Corner, QkFilletCorner, QK_FILLET_4X3_CORNER, "QkFillet4x3Corner")
+  QK_FILLET_CORNER_KIND(QkFillet4x3Corner, QkFilletCorner, QK_FILLET_4X3_CORNER,
+                        "QkFillet4x3Corner")
   int32_t AdjustTopology() override { return 1000; }
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
 class QkFilletNx1ClosedCorner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletNx1ClosedCorner, QkFilletCorner, QK_FILLET_NX1_CLOSED_CORNER, "QkFilletNx1ClosedCorner")
+  QK_FILLET_CORNER_KIND(QkFilletNx1ClosedCorner, QkFilletCorner, QK_FILLET_NX1_CLOSED_CORNER,
+                        "QkFilletNx1ClosedCorner")
   int32_t MakeCornerTopology() override;  // stub: none
 
  protected:
@@ -181,7 +185,8 @@ class QkFilletNx1ClosedCorner : public QkFilletCorner {
 
 class QkFilletNx1Corner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletNx1Corner, QkFilletCorner, QK_FILLET_NX1_CORNER, "QkFilletNx1Corner")
+  QK_FILLET_CORNER_KIND(QkFilletNx1Corner, QkFilletCorner, QK_FILLET_NX1_CORNER,
+                        "QkFilletNx1Corner")
   int32_t CreateCornerPatch() override;  // stub: none
   int32_t MakeCornerTopology() override;  // stub: none
 };
@@ -189,13 +194,15 @@ class QkFilletNx1Corner : public QkFilletCorner {
 // Answers 1 although it derives from the Nx1 corner.
 class QkFilletOpenCorner : public QkFilletNx1Corner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletOpenCorner, QkFilletNx1Corner, QK_FILLET_OPEN_CORNER, "QkFilletOpenCorner")
+  QK_FILLET_CORNER_KIND(QkFilletOpenCorner, QkFilletNx1Corner, QK_FILLET_OPEN_CORNER,
+                        "QkFilletOpenCorner")
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
 class QkFilletDegenerateCorner : public QkFilletCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletDegenerateCorner, QkFilletCorner, QK_FILLET_DEGENERATE_CORNER, "QkFilletDegenerateCorner")
+  QK_FILLET_CORNER_KIND(QkFilletDegenerateCorner, QkFilletCorner, QK_FILLET_DEGENERATE_CORNER,
+                        "QkFilletDegenerateCorner")
   int32_t MakeCornerTopology() override;  // stub: none
 };
 
@@ -215,7 +222,8 @@ class QkFilletNxNCorner : public QkFilletCorner {
 
 class QkFilletConvexNxNCorner : public QkFilletNxNCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletConvexNxNCorner, QkFilletNxNCorner, QK_FILLET_CONVEX_NXN_CORNER, "QkFilletConvexNxNCorner")
+  QK_FILLET_CORNER_KIND(QkFilletConvexNxNCorner, QkFilletNxNCorner, QK_FILLET_CONVEX_NXN_CORNER,
+                        "QkFilletConvexNxNCorner")
   int32_t AdjustTopology() override;  // stub: none
   int32_t MakeCornerTopology() override;  // stub: none
   int IsChamferCorner() const { return m_chamfer; }
@@ -223,6 +231,7 @@ class QkFilletConvexNxNCorner : public QkFilletNxNCorner {
 
 class QkFilletConcaveNxNCorner : public QkFilletConvexNxNCorner {
  public:
-  QK_FILLET_CORNER_KIND(QkFilletConcaveNxNCorner, QkFilletConvexNxNCorner, QK_FILLET_CONCAVE_NXN_CORNER, "QkFilletConcaveNxNCorner")
+  QK_FILLET_CORNER_KIND(QkFilletConcaveNxNCorner, QkFilletConvexNxNCorner,
+                        QK_FILLET_CONCAVE_NXN_CORNER, "QkFilletConcaveNxNCorner")
   int32_t MakeCornerTopology() override;  // stub: none
 };

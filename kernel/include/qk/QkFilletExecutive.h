@@ -67,11 +67,7 @@ class QkFilletExecutive : public QkMerge {
  protected:
   // The arrays take the executive's own context (none for a copy on the stack).
   void TakeOwnContext() {
-    const QkContext* context = QkObject::GetContext();
-    m_solvers.SetContext(context);
-    m_corners.SetContext(context);
-    m_vertices.SetContext(context);
-    m_topoEdges.SetContext(context);
+    QkSetContexts(QkObject::GetContext(), m_solvers, m_corners, m_vertices, m_topoEdges);
   }
 
   uint64_t m_word;

@@ -54,8 +54,8 @@ class QkFilletVertexuse : public QkVertexuse {
 class QkFilletVertex : public QkVertex {
  public:
   QkFilletVertex()
-      : m_vertexType(QK_FILLET_VERTEX_NONE), m_mates{nullptr, nullptr}, m_status(QK_FIL_STATUS_NONE),
-        m_corner(nullptr) {}
+      : m_vertexType(QK_FILLET_VERTEX_NONE), m_mates{nullptr, nullptr},
+        m_status(QK_FIL_STATUS_NONE), m_corner(nullptr) {}
   QkFilletVertex(const QkFilletVertex&) = default;
   QkFilletVertex& operator=(const QkFilletVertex&) = default;
   ~QkFilletVertex() override {}

@@ -81,8 +81,8 @@ class QkMemBlockMgr {
   // blocks made before stay).
   void* GetOrCreateElementBlock(uint32_t b) {
     while (m_table->GetSize() <= b) {
-      void* block = m_elementsPerBlock == 0 ? nullptr
-                                            : qkos_Calloc(m_elementsPerBlock, m_elementSize, m_pool);
+      void* block =
+          m_elementsPerBlock ? qkos_Calloc(m_elementsPerBlock, m_elementSize, m_pool) : nullptr;
       uint32_t before = m_table->GetSize();
       if (block) m_table->Add(block);
       if (!block || m_table->GetSize() != before + 1) {

@@ -151,12 +151,8 @@ class QkMerge : public QkObject {
  protected:
   // The arrays take the merge's own context (none for a copy on the stack).
   void TakeOwnContext() {
-    const QkContext* context = QkObject::GetContext();
-    for (int i = 0; i < 2; ++i) {
-      m_vertices[i].SetContext(context);
-      m_edges[i].SetContext(context);
-      m_breps[i].SetContext(context);
-    }
+    QkSetContexts(QkObject::GetContext(), m_vertices[0], m_vertices[1], m_edges[0], m_edges[1],
+                  m_breps[0], m_breps[1]);
   }
 
   QkMergeCallBack* m_callBack;  // not owned

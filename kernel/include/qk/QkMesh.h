@@ -28,7 +28,9 @@ class QkMesh : public QkObject {
   QkSArray<QkVector2d>& GetTextureCoordinates() { return m_uvs; }
   QkSArray<uint32_t>& GetIndices() { return m_indices; }
   // Channel i, or null when it has not been made (or i is not below 100).
-  QkSArray<QkVector3d>* GetChannel(uint32_t i) const { return i < kMaxChannels ? m_channels[i] : nullptr; }
+  QkSArray<QkVector3d>* GetChannel(uint32_t i) const {
+    return i < kMaxChannels ? m_channels[i] : nullptr;
+  }
   // Channel i, made empty in the mesh's context when missing; null when i is not below 100
   // or there is no memory.
   QkSArray<QkVector3d>* MakeChannel(uint32_t i) {
@@ -54,11 +56,7 @@ class QkMesh : public QkObject {
 
  private:
   void TakeOwnContext() {
-    const QkContext* context = QkObject::GetContext();
-    m_points.SetContext(context);
-    m_normals.SetContext(context);
-    m_uvs.SetContext(context);
-    m_indices.SetContext(context);
+    QkSetContexts(QkObject::GetContext(), m_points, m_normals, m_uvs, m_indices);
   }
 
   QkSArray<QkVector3d> m_points;
