@@ -189,7 +189,9 @@ TEST_F(QkFilletTest, GeometryRecordCopiesHaveArraysOfTheirOwn) {
   EXPECT_EQ(geom.Referenced(), (Uses{&uses[0], &uses[1]}));  // its own array
 
   GeomView& self = geom;
-  geom = self;  // assigning a record to itself keeps its arrays
+  geom = self;  // assigning a record to itself keeps its arrays, after their reports
+  std::vector<TraceExpect> selfAssigned(6, {1005, "QkTArray.h", "QK_ASSERT", 673});
+  ExpectTrace(selfAssigned);
   EXPECT_EQ(geom.Referenced(), (Uses{&uses[0], &uses[1]}));
   EXPECT_EQ(geom.Side(), (Uses{&uses[2]}));
   GeomView assigned;

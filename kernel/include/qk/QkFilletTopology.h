@@ -6,7 +6,8 @@
 // - A fillet B-rep owns what it holds as any B-rep does (AddEdge and AddVertex hand the edge or
 //   vertex over; RemoveEdge hands it back). Like a B-rep it is not copied.
 // - The arrays of a geometry record list fillet topology without owning it; the record owns
-//   none of its curves or surfaces. Assigning a record to itself keeps its arrays.
+//   none of its curves or surfaces. Assigning a record to itself keeps its arrays (after the
+//   arrays' reports).
 // - An error record owns its two objects: a copy of one leaves them null, and it is not
 //   assigned.
 // - Mate and rail indices other than 0 and 1 are read as 1.
@@ -197,8 +198,13 @@ class QkFilletGeom {
         m_status(other.m_status) {
     ForEachArray(other, [](auto& mine, const auto& theirs) { mine.Append(theirs); });
   }
+  // Assigned to itself, each array reports the self-assignment (as its Append does) and keeps
+  // its elements.
   QkFilletGeom& operator=(const QkFilletGeom& other) {
-    if (&other == this) return *this;
+    if (&other == this) {
+      ForEachArray(other, [](auto& mine, const auto& theirs) { mine.Append(theirs); });
+      return *this;
+    }
     m_geomType = other.m_geomType;
     m_solver = other.m_solver;
     m_rails[0] = other.m_rails[0];
