@@ -4,9 +4,17 @@
 #include <cstring>
 
 #include "ZvGexaAnnotation.h"
+#include "ZvGexaCircle.h"
+#include "ZvGexaConic.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaEllipse.h"
+#include "ZvGexaHyperbola.h"
+#include "ZvGexaNurbsCurve.h"
+#include "ZvGexaParabola.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
+#include "ZvGexaReparameterizedCurve.h"
+#include "ZvGexaStraight.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvInternalStringStream.h"
 
@@ -27,6 +35,9 @@ ZvGexaObject* MakeEmpty(stacks*) {
   return new Object;
 }
 
+// The NURBS curve keeps its records on the reading stack.
+ZvGexaObject* MakeEmptyNurbsCurve(stacks* stack) { return new ZvGexaCURVE(nullptr, stack); }
+
 struct ZvGexaTagRow {
   const char* tag;
   ZvGexaMakeEmpty make;                  // null: not built yet
@@ -41,12 +52,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaCoordinateSystem", MakeEmpty<ZvGexaCoordinateSystem>, nullptr},
     {"ZvGexaAnnotation", nullptr, ZvGexaAnnotation::UnSerialize_v1},
     {"ZvGexaAnnotation_v2", MakeEmpty<ZvGexaAnnotation>, nullptr},
-    {"ZvGexaCURVE", nullptr, nullptr},
-    {"ZvGexaStraight", nullptr, nullptr},
-    {"ZvGexaCircle", nullptr, nullptr},
-    {"ZvGexaEllipse", nullptr, nullptr},
-    {"ZvGexaHyperbola", nullptr, nullptr},
-    {"ZvGexaParabola", nullptr, nullptr},
+    {"ZvGexaCURVE", MakeEmptyNurbsCurve, nullptr},
+    {"ZvGexaStraight", MakeEmpty<ZvGexaStraight>, nullptr},
+    {"ZvGexaCircle", MakeEmpty<ZvGexaCircle>, nullptr},
+    {"ZvGexaEllipse", MakeEmpty<ZvGexaEllipse>, nullptr},
+    {"ZvGexaHyperbola", MakeEmpty<ZvGexaHyperbola>, nullptr},
+    {"ZvGexaParabola", MakeEmpty<ZvGexaParabola>, nullptr},
     {"ZvGexaCompositeCurve", nullptr, nullptr},
     {"ZvGexaOffsetCurve", nullptr, nullptr},
     {"ZvGexaOffsetSurfaceCurve", nullptr, nullptr},
@@ -54,7 +65,8 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaIntersectionCurve", nullptr, nullptr},
     {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
     {"ZvGexaChartedCurve", nullptr, nullptr},
-    {"ZvGexaReparameterizedCurve", nullptr, nullptr},
+    {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
+    {"ZvGexaConic_v2", MakeEmpty<ZvGexaConic>, nullptr},
     {"ZvGexaSURFACE", nullptr, nullptr},
     {"ZvGexaPlane", nullptr, nullptr},
     {"ZvGexaCylinder", nullptr, nullptr},
