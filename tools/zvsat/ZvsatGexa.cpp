@@ -3,9 +3,20 @@
 //   cat IN [OUT]   writes every record again, to OUT or to the standard output
 //   info IN        per record: index, tag, major and minor type, type string, IsOkay and the
 //                  box or the code that refused it
-// Sub-commands and object sources are small tables: later sub-commands (convert, sample, dump,
-// check, roundtrip) add rows, and other file kinds add a source.
+//   convert IN [--mode M] [--tol T]
+//                  writes the NURBS pieces of every object (MakeNurbs in mode M within T) as
+//                  NURBS curve records to the standard output
+//   sample IN [--count N] [--max-dev D]
+//                  compares every object at N parameters with its mode-0 NURBS form (at the
+//                  same or the corrected parameter; objects that cannot be related are listed
+//                  as unchecked); fails when a deviation exceeds D
+//   dump IN        the objects' own dumps
+// Sub-commands, object sources and object families are small tables: later sub-commands (check,
+// roundtrip) add rows, other file kinds add a source, and each family of objects (curves,
+// surfaces ...) adds a row to the family table with its work for info, convert, sample and dump.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,6 +30,7 @@
 #include "ZvStdAutoPtr.h"
 #include "ZvStdString.h"
 #include "ZvsatCommand.h"
+#include "ZvsatGexa.h"
 
 namespace {
 
@@ -99,14 +111,31 @@ std::string Number(double value) {
   return text;
 }
 
-// The minor type and type string of an object; curves and surfaces answer theirs here once
-// their classes are built.
-void DescribeKind(const ZvGexaObject&, std::string& minor, std::string& typeString) {
-  minor = "-";
-  typeString = "-";
+// ---- Object families -------------------------------------------------------------------------
+
+const ZvsatGexaFamily* FindFamily(const ZvGexaObject* object) {
+  static const ZvsatGexaFamily* const families[] = {
+      &ZvsatGexaCurveFamily(),
+  };
+  if (!object) return nullptr;
+  for (const ZvsatGexaFamily* family : families)
+    if (family->major == object->GetMajorType()) return family;
+  return nullptr;
 }
 
-int Cat(const std::vector<std::string>& files) {
+// The minor type and type string of an object of a family; "-" for the others.
+void DescribeKind(const ZvGexaObject& object, std::string& minor, std::string& typeString) {
+  minor = "-";
+  typeString = "-";
+  if (const ZvsatGexaFamily* family = FindFamily(&object))
+    family->describe(object, minor, typeString);
+}
+
+std::string Where(unsigned index, const std::string& tag, const char* path) {
+  return "record " + std::to_string(index) + " (" + tag + ") of " + path;
+}
+
+int Cat(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
   const char* in = files[0].c_str();
   std::unique_ptr<ZvLowLevelAsciiOutput> output;
   if (files.size() > 1) {
@@ -135,7 +164,7 @@ int Cat(const std::vector<std::string>& files) {
   return status;
 }
 
-int Info(const std::vector<std::string>& files) {
+int Info(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
   unsigned count = 0;
   int status =
       ForEachObject(files[0].c_str(), [&](unsigned index, const std::string& tag,
@@ -165,23 +194,127 @@ int Info(const std::vector<std::string>& files) {
   return status;
 }
 
+int Convert(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const char* path = files[0].c_str();
+  ZvLowLevelAsciiStreamOutput output(std::cout);
+  int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
+                                       ZvGexaObject* object) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    return family ? family->convert(*object, options, output, Where(index, tag, path)) : 0;
+  });
+  std::cout.flush();
+  return status;
+}
+
+int Sample(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const char* path = files[0].c_str();
+  unsigned checked = 0, unchecked = 0;
+  double worst = 0;
+  int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
+                                       ZvGexaObject* object) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    if (!family) return 0;
+    ZvsatGexaSample result;
+    if (family->sample(*object, options, result, Where(index, tag, path)) != 0) return 1;
+    std::printf("%u %s %s\n", index, tag.c_str(), result.text.c_str());
+    if (!result.checked) {
+      ++unchecked;
+      return 0;
+    }
+    ++checked;
+    worst = std::fmax(worst, result.deviation);
+    return 0;
+  });
+  if (status != 0) return status;
+  std::printf("%u checked, %u unchecked, largest deviation %.3g\n", checked, unchecked, worst);
+  std::fflush(stdout);
+  if (worst > options.maxDeviation) {
+    std::fprintf(stderr, "zvsat gexa sample: deviation %.3g beyond %.3g in %s\n", worst,
+                 options.maxDeviation, path);
+    return 1;
+  }
+  return 0;
+}
+
+int Dump(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
+  const char* path = files[0].c_str();
+  int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
+                                       ZvGexaObject* object) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    if (!family) return 0;
+    std::printf("%u %s\n", index, tag.c_str());
+    std::fflush(stdout);
+    return family->dump(*object, Where(index, tag, path));
+  });
+  std::cout.flush();
+  return status;
+}
+
 struct GexaSubcommand {
   const char* name;
   const char* files;  // the operands after the sub-command, as the usage shows them
   size_t minFiles;
   size_t maxFiles;
-  int (*run)(const std::vector<std::string>& files);
+  std::vector<const char*> options;  // the options it takes
+  int (*run)(const std::vector<std::string>& files, const ZvsatGexaOptions& options);
 };
 
 const GexaSubcommand kSubcommands[] = {
-    {"cat", "IN [OUT]", 1, 2, Cat},
-    {"info", "IN", 1, 1, Info},
+    {"cat", "IN [OUT]", 1, 2, {}, Cat},
+    {"info", "IN", 1, 1, {}, Info},
+    {"convert", "IN", 1, 1, {"--mode", "--tol"}, Convert},
+    {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
+    {"dump", "IN", 1, 1, {}, Dump},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
   for (const GexaSubcommand& s : kSubcommands)
     if (name == s.name) return &s;
   return nullptr;
+}
+
+// A number that the whole text gives, within [low, high].
+bool ParseNumber(const char* text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == 0 && std::isfinite(value) && value >= low && value <= high;
+}
+
+// The options given, checked; false after printing the reason.
+bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptions& options) {
+  for (const auto& option : args.options) {
+    bool taken = false;
+    for (const char* name : s.options) taken = taken || option.first == name;
+    if (!taken) {
+      std::fprintf(stderr, "zvsat gexa %s: option '%s' does not apply\n", s.name,
+                   option.first.c_str());
+      return false;
+    }
+  }
+  struct Numeric {
+    const char* name;
+    double low, high;
+    bool whole;
+    double value;
+  };
+  Numeric numbers[] = {{"--mode", 0, 3, true, double(options.mode)},
+                       {"--tol", 1e-300, 1e300, false, options.tolerance},
+                       {"--count", 2, 1e6, true, double(options.count)},
+                       {"--max-dev", 0, 1e300, false, options.maxDeviation}};
+  for (Numeric& n : numbers) {
+    const char* text = args.Value(n.name);
+    if (!text) continue;
+    if (!ParseNumber(text, n.low, n.high, n.value) || (n.whole && n.value != std::floor(n.value))) {
+      std::fprintf(stderr, "zvsat gexa %s: %s takes %s from %g to %g, not '%s'\n", s.name,
+                   n.name, n.whole ? "a whole number" : "a number", n.low, n.high, text);
+      return false;
+    }
+  }
+  options.mode = static_cast<int>(numbers[0].value);
+  options.tolerance = numbers[1].value;
+  options.count = static_cast<unsigned>(numbers[2].value);
+  options.maxDeviation = numbers[3].value;
+  return true;
 }
 
 bool Check(const ZvsatArgs& args) {
@@ -195,12 +328,16 @@ bool Check(const ZvsatArgs& args) {
     std::fprintf(stderr, "usage: zvsat gexa %s %s\n", s->name, s->files);
     return false;
   }
-  return true;
+  ZvsatGexaOptions options;
+  return ParseOptions(args, *s, options);
 }
 
 int Run(const ZvsatArgs& args) {
   const std::vector<std::string> operands(args.files.begin() + 1, args.files.end());
-  return FindSubcommand(args.files[0])->run(operands);
+  const GexaSubcommand* s = FindSubcommand(args.files[0]);
+  ZvsatGexaOptions options;
+  ParseOptions(args, *s, options);
+  return s->run(operands, options);
 }
 
 }  // namespace
@@ -208,11 +345,23 @@ int Run(const ZvsatArgs& args) {
 ZvsatCommand ZvsatGexaCommand() {
   static const std::string usage = [] {
     std::string u;
-    for (const GexaSubcommand& s : kSubcommands)
+    for (const GexaSubcommand& s : kSubcommands) {
       u += std::string(u.empty() ? "" : " | ") + s.name + " " + s.files;
+      for (const char* option : s.options) u += std::string(" [") + option + "]";
+    }
     return u;
   }();
-  return {"gexa", usage.c_str(), 2, 3,
-          "Gexa records: cat writes them again, info lists kind, validity and box of each",
-          {}, Check, Run};
+  return {"gexa",
+          usage.c_str(),
+          2,
+          3,
+          "Gexa records: cat writes them again, info lists kind, validity and box of each, "
+          "convert writes their NURBS forms, sample checks them against their NURBS forms, "
+          "dump prints each",
+          {{"--mode", "M", "gexa convert: the NURBS mode, 0 to 3 (default 0)"},
+           {"--tol", "T", "gexa convert: the tolerance of approximations (default 1e-6)"},
+           {"--count", "N", "gexa sample: parameters per object, at least 2 (default 100)"},
+           {"--max-dev", "D", "gexa sample: the largest deviation accepted (default 1e-9)"}},
+          Check,
+          Run};
 }

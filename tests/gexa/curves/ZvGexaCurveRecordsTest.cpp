@@ -171,6 +171,34 @@ TEST_F(ZvGexaCurveRecordsTest, HostileRecordsEndWithACode) {
   }
 }
 
+TEST_F(ZvGexaCurveRecordsTest, HostileFixturesEndWithTheirCodes) {
+  struct Case {
+    const char* fixture;
+    ZvResultCode code;
+  };
+  const Case cases[] = {{"circle-angle-too-large.gexa", ZV_FAIL},
+                        {"hyperbola-falling-range.gexa", ZV_ASSERT_FAILURE},
+                        {"conic-truncated-matrix.gexa", ZV_FAIL}};
+  for (const Case& c : cases) {
+    ZvGexaStack stack;
+    ZvStdAutoPtr<ZvGexaObject> holder;
+    EXPECT_EQ(ReadOne(ReadFixture(c.fixture), stack(), holder), c.code) << c.fixture;
+  }
+  // The hyperbola read keeps the values it was given.
+  ZvGexaStack stack;
+  ZvStdAutoPtr<ZvGexaObject> holder;
+  ASSERT_EQ(ReadOne(ReadFixture("hyperbola-falling-range.gexa"), stack(), holder),
+            ZV_ASSERT_FAILURE);
+  const ZvGexaHyperbola* hyperbola = static_cast<const ZvGexaHyperbola*>(holder.get());
+  double t0 = 0, t1 = 0, a = 0, b = 0;
+  hyperbola->GetParameterRange(t0, t1);
+  hyperbola->GetRadius(a, b);
+  EXPECT_EQ(t0, 1.5);
+  EXPECT_EQ(t1, -0.5);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+}
+
 TEST_F(ZvGexaCurveRecordsTest, TheFixtureCutAnywhereEndsWithACode) {
   const std::string golden = ReadFixture("curves.gexa");
   for (size_t cut = 0; cut < golden.size(); cut += 7) {
