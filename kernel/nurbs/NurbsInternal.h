@@ -208,6 +208,13 @@ bool ReadSurface(const surface* s, Surface& out, bool flags = true);
 // multiplicities (21), clamped ends (4), positive weights (5).
 bool CheckCurve(const Curve& c);
 bool CheckSurface(const Surface& s);
+// The record's data after the structural and the full checks.
+inline bool ReadChecked(const curve* c, Curve& data) {
+  return ReadCurve(c, data) && CheckCurve(data);
+}
+inline bool ReadChecked(const surface* s, Surface& data) {
+  return ReadSurface(s, data) && CheckSurface(data);
+}
 // Knot vector checks for given data (used by the constructors).
 bool CheckKnots(const double* U, int32_t count, int p, short countType);
 
@@ -282,5 +289,33 @@ void MakeRational(Curve& c);
 // Column j of a surface as a curve along u (dir 1), or row i along v (dir 2); the poles are
 // copied into a new array on s.
 bool SurfaceLine(const Surface& s, int dir, int32_t index, Curve& out, stacks* st);
+
+// ---- Linear systems and fitting (NurbsFit.cpp) -------------------------------------------------
+
+// A banded matrix of order n with w diagonals on each side of the main one, on a stack, solved by
+// elimination without pivoting (collocation matrices and normal equations need none).
+class Band {
+ public:
+  bool Init(int64_t n, int w, stacks* s);
+  double& At(int64_t i, int64_t j) { return m_a[i * (2 * m_w + 1) + (j - i + m_w)]; }
+  // Factors in place; false (type 16) on a pivot that is zero or not finite.
+  bool Factor();
+  // Solves for one right-hand side in place (after Factor).
+  void Solve(double* b) const;
+
+ private:
+  double* m_a = nullptr;
+  int64_t m_n = 0;
+  int m_w = 0;
+};
+
+// A clamped knot vector of degree p over the breaks b[0 .. k] (simple inner knots) into U.
+void BreakKnots(const double* b, int32_t k, int p, double* U);
+
+// The least-squares polynomial B-spline of degree p on the knots U (n + 1 poles) of the sample
+// points Q[0 .. count - 1] at parameters t (sorted, the first at U[p] and the last at U[n + 1]);
+// the end poles are the end samples. False with type 16 when the system is singular.
+bool FitLeastSquares(int32_t n, int p, const double* U, const double* t, const point* Q,
+                     int64_t count, point* P, stacks* s);
 
 }  // namespace gx

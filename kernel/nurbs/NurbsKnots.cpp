@@ -346,12 +346,6 @@ bool MakeCompatible(const Curve& a, const Curve& b, Curve& outA, Curve& outB, st
 
 namespace {
 
-// The record's data after the full checks, for the functions that edit knots.
-bool ReadChecked(const curve* c, Curve& data) { return ReadCurve(c, data) && CheckCurve(data); }
-bool ReadChecked(const surface* s, Surface& data) {
-  return ReadSurface(s, data) && CheckSurface(data);
-}
-
 // A range for a cut, checked and snapped against the domain.
 bool CutRange(double& t0, double& t1, const double* U, int p, int32_t n) {
   if (!Finite(t0) || !Finite(t1)) return Fail(kCorrupt), false;

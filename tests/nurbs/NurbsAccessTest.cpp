@@ -1,5 +1,5 @@
-// The record accessors and initialisers, and the functions this library does not build yet
-// (each answers type 13 and changes nothing).
+// The record accessors and initialisers, and the refusal of null inputs by the approximation,
+// projection, fitting, extension and clean-up functions (type 14, nothing changed).
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -174,7 +174,7 @@ TEST(NurbsAccess, RecordsOfAllFourKindsWriteReadAndWriteAlike) {
     }
 }
 
-TEST(NurbsPending, NotBuiltYetAnswersType13AndChangesNothing) {
+TEST(NurbsRefusal, NullInputsAnswerType14AndChangeNothing) {
   Stack s;
   curve* c = BuildCurve(s(), 1, {0, 0, 1, 1}, {Pt(0, 0), Pt(1, 0)});
   surface* f = BuildSurface(s(), 1, 1, {0, 0, 1, 1}, {0, 0, 1, 1},
@@ -194,9 +194,7 @@ TEST(NurbsPending, NotBuiltYetAnswersType13AndChangesNothing) {
   U_inicfn(&fn);
   gcprec rec;
   U_inigcp(&rec);
-  knotrec kr{3, c->U};
   double values[4] = {0, 1, 2, 3};
-  const point pts[3] = {Pt(0, 0), Pt(1, 1), Pt(2, 0)};
   const struct {
     const char* label;
     std::function<short()> call;
@@ -205,33 +203,33 @@ TEST(NurbsPending, NotBuiltYetAnswersType13AndChangesNothing) {
        [&] {
          return N_apppca(nullptr, 0, 1, nullptr, 0, 3, 2, nullptr, 1e-3, 1.0, 1e-6, out, s());
        }},
-      {"N_APPOCS", [&] { return N_appocs(c, &v, 1.0, 3, 1, 1, 1e-3, out, s()); }},
-      {"N_APPOSS", [&] { return N_apposs(f, 1.0, 2, 2, 4, 1e-3, 1e-3, sout, s()); }},
+      {"N_APPOCS", [&] { return N_appocs(nullptr, &v, 1.0, 3, 1, 1, 1e-3, out, s()); }},
+      {"N_APPOSS", [&] { return N_apposs(nullptr, 1.0, 2, 2, 4, 1e-3, 1e-3, sout, s()); }},
       {"N_SURTYP",
        [&] {
-         return N_surtyp(f, 1e-3, &q, &q, &q, &a, &q, &b, &d, &a, &b, &q, &q, &flag, &flag, &type,
+         return N_surtyp(nullptr, 1e-3, &q, &q, &q, &a, &q, &b, &d, &a, &b, &q, &q, &flag, &flag, &type,
                          &flag, s());
        }},
-      {"N_SURBOD", [&] { return N_surbod(f, 1.0, &a, &b, &d); }},
-      {"N_TOOSDC", [&] { return N_toosdc(f, &patches, &g, &h, s()); }},
+      {"N_SURBOD", [&] { return N_surbod(nullptr, 1.0, &a, &b, &d); }},
+      {"N_TOOSDC", [&] { return N_toosdc(nullptr, &patches, &g, &h, s()); }},
       {"N_ASCSWS",
-       [&] { return N_ascsws(c, c, &v, nullptr, nullptr, 0, 0.0, 3, 1, 1e-3, sout, s()); }},
-      {"N_GPRSIN", [&] { return N_gprsin(f, &p, 0.5, 0.5, 1e-3, 1e-3, &a, &b, &q); }},
-      {"N_GPRGCP", [&] { return N_gprgcp(c, &p, 1.0, 1e-3, 1e-5, &rec, &a, &q, &flag, s()); }},
-      {"N_GPRPAL", [&] { return N_gprpal(c, 0.5, 0.005, 1e-3, 2, &a, &b, s()); }},
-      {"N_FITGFI", [&] { return N_fitgfi(values, 3, 3, 2, &fn, s()); }},
-      {"N_GPRCRP", [&] { return N_gprcrp(c, &fn, out, s(), s()); }},
-      {"N_KNTBAS", [&] { return N_kntbas(&kr, 0, 1, 0.5, 1, &a); }},
-      {"N_KNTAND", [&] { return N_kntand(&kr, 1, values); }},
-      {"N_FITCAE", [&] { return N_fitcae(pts, 2, 0, 2, 2, 1e-3, 1, out, s()); }},
-      {"N_SURXSD", [&] { return N_surxsd(f, 1.0, 1, 1, 6, s()); }},
-      {"N_TOOCRA", [&] { return N_toocra(c, 1e-3, s()); }},
-      {"N_TOORDP", [&] { return N_toordp(f, 1e-3, 3, s()); }},
+       [&] { return N_ascsws(c, nullptr, &v, nullptr, nullptr, 0, 0.0, 3, 1, 1e-3, sout, s()); }},
+      {"N_GPRSIN", [&] { return N_gprsin(nullptr, &p, 0.5, 0.5, 1e-3, 1e-3, &a, &b, &q); }},
+      {"N_GPRGCP", [&] { return N_gprgcp(nullptr, &p, 1.0, 1e-3, 1e-5, &rec, &a, &q, &flag, s()); }},
+      {"N_GPRPAL", [&] { return N_gprpal(nullptr, 0.5, 0.005, 1e-3, 2, &a, &b, s()); }},
+      {"N_FITGFI", [&] { return N_fitgfi(nullptr, 3, 3, 2, &fn, s()); }},
+      {"N_GPRCRP", [&] { return N_gprcrp(c, nullptr, out, s(), s()); }},
+      {"N_KNTBAS", [&] { return N_kntbas(nullptr, 0, 1, 0.5, 1, &a); }},
+      {"N_KNTAND", [&] { return N_kntand(nullptr, 1, values); }},
+      {"N_FITCAE", [&] { return N_fitcae(nullptr, 2, 0, 2, 2, 1e-3, 1, out, s()); }},
+      {"N_SURXSD", [&] { return N_surxsd(nullptr, 1.0, 1, 1, 6, s()); }},
+      {"N_TOOCRA", [&] { return N_toocra(nullptr, 1e-3, s()); }},
+      {"N_TOORDP", [&] { return N_toordp(nullptr, 1e-3, 3, s()); }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.label);
     EXPECT_NE(k.call(), 0);
-    EXPECT_TRUE(ErrorIs(13, k.label));
+    EXPECT_TRUE(ErrorIs(14, k.label));
   }
   EXPECT_EQ(std::memcmp(&cBefore, c, sizeof cBefore), 0);
   EXPECT_EQ(std::memcmp(&fBefore, f, sizeof fBefore), 0);

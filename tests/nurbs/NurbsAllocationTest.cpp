@@ -175,6 +175,61 @@ std::vector<Case> Cases() {
          pieces[1] = moved;
          return N_igs102(1, pieces, 6, 0, c, s, s);
        }},
+      {"N_apppca",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+         auto wave = [](double t, point* out) {
+           *out = Pt(t, std::sin(t), 0);
+           return 0;
+         };
+         return N_apppca(wave, 0, 3, nullptr, 0, 3, 2, nullptr, 1e-4, 1.0, 1e-6, c, s);
+       }},
+      {"N_appocs", [](Inputs& in, stacks* s, curve* c, surface*,
+                      rmatrix*) { return N_appocs(in.arc, &kZ, 0.25, 2, 1, 1, 1e-5, c, s); }},
+      {"N_apposs", [](Inputs& in, stacks* s, curve*, surface* f,
+                      rmatrix*) { return N_apposs(in.patch, 0.1, 2, 2, 4, 1e-2, 1e-2, f, s); }},
+      {"N_toosdc",
+       [](Inputs& in, stacks* s, curve*, surface*, rmatrix*) {
+         surface** patches;
+         int32_t g, h;
+         return N_toosdc(in.patch, &patches, &g, &h, s);
+       }},
+      {"N_ascsws",
+       [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
+         return N_ascsws(in.line, in.arc, &kZ, nullptr, nullptr, 0, 0.0, 3, 1, 1e-6, f, s);
+       }},
+      {"N_fitgfi",
+       [](Inputs&, stacks* s, curve*, surface*, rmatrix*) {
+         const double v[6] = {0, 0.1, 0.3, 0.6, 0.8, 1};
+         cfunction fn;
+         U_inicfn(&fn);
+         return N_fitgfi(v, 5, 3, 2, &fn, s);
+       }},
+      {"N_gprcrp",
+       [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) {
+         double U[8] = {0, 0, 0, 0, 1, 1, 1, 1}, coef[4] = {0, 0.2, 0.6, 1};
+         const cfunction fn{3, 3, U, coef, nullptr};
+         return N_gprcrp(in.cubic, &fn, c, s, s);
+       }},
+      {"N_fitcae",
+       [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
+         point ring[12];
+         for (int i = 0; i < 12; ++i) ring[i] = Pt(std::cos(i * M_PI / 6), std::sin(i * M_PI / 6));
+         return N_fitcae(ring, 11, 1, 2, 2, 1e-3, 1, c, s);
+       }},
+      {"N_surxsd",
+       [](Inputs& in, stacks* s, curve*, surface* f, rmatrix*) {
+         if (U_surcop(in.patch, f, s)) return short(2);
+         return N_surxsd(f, 0.5, 1, 2, 6, s);
+       }},
+      {"N_toocra",
+       [](Inputs& in, stacks* s, curve* c, surface*, rmatrix*) {
+         curve* pieces[2] = {S_getcus(s), S_getcus(s)};
+         if (!pieces[0] || !pieces[1] || N_toocsg(in.cubic, 0, 0.3, pieces[0], s, s) ||
+             N_toocsg(in.cubic, 0.3, 1, pieces[1], s, s) ||
+             N_igs102(1, pieces, 6, 1e-9, c, s, s))
+           return short(2);
+         return N_toocra(c, 1e-6, s);
+       }},
   };
 }
 
@@ -211,8 +266,9 @@ TEST(NurbsAllocation, EveryAllocationFailureIsType9) {
       EXPECT_NE(status, 0) << "allocation " << n << " of " << needed;
       EXPECT_TRUE(ErrorIs(9)) << "allocation " << n;
       const std::string name = k.name;
-      if (name != "U_swapuv" && name != "N_igsscp") {  // these two work on a copy made first
-        EXPECT_EQ(c->n, -1) << "allocation " << n;     // the outputs stay as they were
+      // These work on a copy made first.
+      if (name != "U_swapuv" && name != "N_igsscp" && name != "N_surxsd" && name != "N_toocra") {
+        EXPECT_EQ(c->n, -1) << "allocation " << n;  // the outputs stay as they were
         EXPECT_EQ(f->n, -1) << "allocation " << n;
       }
       if (name[0] == 'M' || name[0] == 'G' || name == "N_igs124") {

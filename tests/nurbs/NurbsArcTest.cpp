@@ -222,20 +222,6 @@ TEST(NurbsArcs, ConicSplitterKeepsTheArc) {
   EXPECT_TRUE(ErrorIs(5, "B_SPLCON"));
 }
 
-// Normals of a surface record at a grid of inner points, checked against an outward direction.
-template <class Outward>
-void ExpectOutward(const surface* f, Outward outward) {
-  double u0, u1, v0, v1;
-  U_surpar(f, &u0, &u1, &v0, &v1);
-  for (int i = 1; i < 10; ++i)
-    for (int j = 1; j < 10; ++j) {
-      point at, n;
-      ASSERT_EQ(N_surnor(f, u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10, 2, 2, &at, &n), 0);
-      const point o = outward(at);
-      EXPECT_GT(n.x * o.x + n.y * o.y + n.z * o.z, 0.0) << i << " " << j;
-    }
-}
-
 // Samples and corners of a surface record against an implicit residual scaled by `size`.
 template <class Residual>
 void ExpectOn(const surface* f, double size, Residual residual) {

@@ -14,27 +14,6 @@ using namespace nurbstest;
 
 namespace {
 
-bool ReadSat(const std::string& path, ZvSatFile& file) {
-  ZvStdString name(path.c_str());
-  ZvSatStandardASCIIInput input;
-  return input.Open(name) == ZV_OK && file.Read(input, nullptr) == ZV_OK;
-}
-
-std::vector<std::string> Files() {
-  std::vector<std::string> files;
-  for (const char* name : {"all_subtypes_400.sat", "all_subtypes_700.sat", "all_subtypes_1500.sat"})
-    files.push_back(std::string(ZV_TEST_DATA_DIR) + "/sat/records/surfaces/" + name);
-  if (DIR* dir = opendir(ZV_CORPUS_DIR)) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat")
-        files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
 // The block's control point i as (x, y, z, w) with z 0 for 2-D and w 1 for polynomial blocks.
 void BlockPoint(const std::vector<double>& values, uint32_t per, uint32_t dimension, bool rational,
                 size_t i, point& p, double& w) {
@@ -74,12 +53,11 @@ void ExpectWritesBack(const std::vector<double>& expanded, const double* U, int3
 
 TEST(NurbsSatBlocks, RecordsWriteBackAndMatchTheirBlocks) {
   int curves = 0, surfaces = 0;
-  for (const std::string& path : Files()) {
+  for (const std::string& path : SatBlockFiles()) {
     SCOPED_TRACE(path);
     ZvSatFile file;
-    ASSERT_TRUE(ReadSat(path, file));
     std::vector<ZvsatBlock> blocks;
-    ASSERT_EQ(ZvsatCollectBlocks(file, blocks), ZV_OK);
+    ASSERT_TRUE(ReadBlocks(path, file, blocks));
     for (const ZvsatBlock& b : blocks) {
       SCOPED_TRACE(b.subtype);
       Stack s;

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "qk/Varnex_Gexa_Fenn.h"
+
+class ZvSatFile;
+struct ZvsatBlock;
 
 namespace nurbstest {
 
@@ -60,6 +64,29 @@ surface* BuildSurface(stacks* s, int p, int q, const std::vector<double>& U,
 curve* WavyCurve(stacks* s);
 surface* WavyPatch(stacks* s);
 
+// A sphere of radius r about the origin facing outwards (a half circle in the xz plane turned a
+// full turn about z, u reversed): u the angle over [0, 360], v over [0, 1] from pole to pole.
+surface* SphereOf(stacks* s, double r);
+
+// A cylinder patch: the arc of radius r about the z axis from a0 to a1 degrees swept along z
+// from 0 to h (u along the arc, v along the rulings).
+surface* CylinderPatch(stacks* s, double r, double a0, double a1, double h);
+
+// The largest |residual| over a grid of (count + 1) x (count + 1) points of a surface.
+template <class Residual>
+double WorstOnGrid(const surface* f, int count, Residual residual) {
+  double u0, u1, v0, v1, worst = 0;
+  U_surpar(f, &u0, &u1, &v0, &v1);
+  for (int i = 0; i <= count; ++i)
+    for (int j = 0; j <= count; ++j) {
+      const double u = u0 + (u1 - u0) * i / count, v = v0 + (v1 - v0) * j / count;
+      point p{};
+      N_surevn(f, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, &p);
+      worst = std::fmax(worst, std::fabs(residual(p)));
+    }
+  return worst;
+}
+
 // The test's own evaluation: homogeneous de Boor over the record's poles and knots, span
 // chosen from above (the last span at the end).
 point OwnEval(const curve* c, double t);
@@ -67,6 +94,28 @@ point OwnEvalSurface(const surface* s, double u, double v);
 // The same over raw data (any valid knot vector, clamped or not; the domain U[p] .. U[n + 1]).
 point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>& P,
                   const std::vector<double>& W, double t);
+
+// The SAT files whose B-spline blocks the tests convert: the subtype fixtures, then every file of
+// the corpus (`corpus` tells whether its folder was there).
+std::vector<std::string> SatBlockFiles(bool* corpus = nullptr);
+bool ReadSat(const std::string& path, ZvSatFile& file);
+// Reads the file and collects its B-spline blocks; false when either fails.
+bool ReadBlocks(const std::string& path, ZvSatFile& file, std::vector<ZvsatBlock>& blocks);
+
+// Su x Sv of a surface points along `outward` (a vector function of the point) at 9 x 9 inner
+// points.
+template <class Outward>
+void ExpectOutward(const surface* f, Outward outward) {
+  double u0, u1, v0, v1;
+  U_surpar(f, &u0, &u1, &v0, &v1);
+  for (int i = 1; i < 10; ++i)
+    for (int j = 1; j < 10; ++j) {
+      point at, n;
+      ASSERT_EQ(N_surnor(f, u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10, 2, 2, &at, &n), 0);
+      const point o = outward(at);
+      EXPECT_GT(n.x * o.x + n.y * o.y + n.z * o.z, 0.0) << i << " " << j;
+    }
+}
 
 // Knots non-decreasing, clamped ends, n + p + 1 the last index, weights positive.
 ::testing::AssertionResult ValidRecord(const curve* c);

@@ -3,6 +3,9 @@
 // prints one line per block (record, subtype, degrees, pole counts, rational, 3-D, closed,
 // range, end points or corners), then the counts built and refused. A refused block is listed
 // with the library's error text; refusals do not make the command fail.
+// With --cross-check every built record also goes to OCCT and back (bit-exact) and is evaluated
+// both ways at 1,000 parameters (within 1e-12 of its box diagonal); a mismatch makes the command
+// fail.
 #include <cinttypes>
 #include <cstdio>
 #include <vector>
@@ -70,7 +73,12 @@ int Nurbs(const ZvsatArgs& args) {
   std::vector<ZvsatBlock> blocks;
   rc = ZvsatCollectBlocks(file, blocks);
   if (rc != ZV_OK) return ZvsatFailure("collecting the blocks of", path, rc);
-  int built[2] = {0, 0}, refused[2] = {0, 0};
+  const bool cross = args.Has("--cross-check");
+  if (cross && !qkocct::Available()) {
+    std::fprintf(stderr, "zvsat: --cross-check needs a build with OCCT (KERNEL_WITH_OCCT)\n");
+    return 1;
+  }
+  int built[2] = {0, 0}, refused[2] = {0, 0}, checked = 0, mismatched = 0;
   for (const ZvsatBlock& b : blocks) {
     std::printf("record %d, subtype %" PRIu32 " %s %s: ", b.record, b.subtype,
                 file.GetSubtypes().GetSubtype(b.subtype)->GetTypeName(), b.place);
@@ -84,6 +92,17 @@ int Nurbs(const ZvsatArgs& args) {
       ++built[kind];
       if (c) PrintCurve(c);
       if (f) PrintSurface(f);
+      if (cross) {
+        const qkocct::CrossCheck k = ZvsatCrossCheckBlock(b).check;
+        ++checked;
+        mismatched += !k.Passed();
+        if (k.type != 0)
+          std::printf("; cross-check: refused by the bridge with type %d", k.type);
+        else
+          std::printf("; cross-check: %s, deviation %.3g of %.3g at %d samples%s",
+                      k.roundTrip ? "round trip exact" : "ROUND TRIP DIFFERS", k.deviation,
+                      k.tolerance, k.samples, k.Passed() ? "" : ": MISMATCH");
+      }
       std::printf("\n");
     } else {
       ++refused[kind];
@@ -96,6 +115,10 @@ int Nurbs(const ZvsatArgs& args) {
   }
   std::printf("curves: %d built, %d refused; surfaces: %d built, %d refused\n", built[0],
               refused[0], built[1], refused[1]);
+  if (cross) {
+    std::printf("cross-check: %d records, %d mismatched\n", checked, mismatched);
+    if (mismatched > 0) return 1;
+  }
   return 0;
 }
 
@@ -107,7 +130,9 @@ ZvsatCommand ZvsatNurbsCommand() {
           1,
           1,
           "the NURBS record of every B-spline curve and surface block, built and refused",
-          {},
+          {{"--cross-check", nullptr,
+            "also convert each record to OCCT and back and compare both evaluations; fails on "
+            "a mismatch"}},
           nullptr,
           Nurbs};
 }

@@ -209,3 +209,19 @@ ZvResultCode ZvsatBuildSurface(const ZvSatBSplineSurface& block, stacks* s, surf
   out = f;
   return ZV_OK;
 }
+
+ZvsatCrossCheck ZvsatCrossCheckBlock(const ZvsatBlock& block) {
+  constexpr int kSamples = 1000;
+  ZvsatCrossCheck out;
+  stacks s;
+  N_inurbs(&s);
+  curve* c = nullptr;
+  surface* f = nullptr;
+  out.code = block.curveBlock ? ZvsatBuildCurve(*block.curveBlock, &s, c)
+                              : ZvsatBuildSurface(*block.surfaceBlock, &s, f);
+  out.built = out.code == ZV_OK;
+  if (out.built)
+    out.check = c ? qkocct::CrossCheckCurve(c, kSamples) : qkocct::CrossCheckSurface(f, kSamples);
+  N_enurbs(&s);
+  return out;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "OcctCheck.h"
 #include "ZvCommon.h"
 #include "qk/Varnex_Gexa_Fenn.h"
 
@@ -29,6 +30,16 @@ ZvResultCode ZvsatCollectBlocks(const ZvSatFile& file, std::vector<ZvsatBlock>& 
 // type + 2150.
 ZvResultCode ZvsatBuildCurve(const ZvSatBSplineCurve& block, stacks* s, curve*& out);
 ZvResultCode ZvsatBuildSurface(const ZvSatBSplineSurface& block, stacks* s, surface*& out);
+
+// The bridge cross-check of a block's record (converted to OCCT and back bit-exact, and both forms
+// evaluated alike at 1,000 parameters): `built` false when the library refuses the block, which
+// leaves nothing to check (`code` then holds the refusal).
+struct ZvsatCrossCheck {
+  bool built = false;
+  ZvResultCode code = ZV_OK;
+  qkocct::CrossCheck check;
+};
+ZvsatCrossCheck ZvsatCrossCheckBlock(const ZvsatBlock& block);
 
 // The expanded knot array of a knot list: each value repeated by its multiplicity, and one more
 // copy of the first and of the last value.

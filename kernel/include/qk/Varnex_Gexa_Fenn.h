@@ -180,8 +180,9 @@ struct cfunction {
   struct stacks* stk;  // library
 };
 
-// The settings of a closest-point search on a curve (N_gprgcp): start parameter (NaN: none)
-// and the number of start samples (0: the library chooses).
+// The settings of a closest-point search on a curve (N_gprgcp): start parameter (NaN: none),
+// which breaks ties between equally near points, and a number of start samples that the library
+// accepts and does not need (it samples every span itself).
 struct gcprec {
   double start;
   int32_t samples;
@@ -505,40 +506,122 @@ short N_igs128(int32_t K1, int32_t K2, int32_t M1, int32_t M2, const double* ukn
 short N_igs102(int32_t n, curve* const* curves, short form, double tol, curve* out, stacks* work,
                stacks* s);
 
-// ---- Not built in this library yet: each fails with type 13 ----------------------------------
+// ---- Approximation, projection, fitting, extension and clean-up ------------------------------
+//
+// The functions marked "(OCCT)" run their geometric search or approximation through Open CASCADE;
+// in a build without it (KERNEL_WITH_OCCT off) they fail with type 13. An OCCT failure is type 13,
+// its running out of memory type 15; inputs are checked finite before OCCT sees them (type 14) and
+// records OCCT would refuse get the library's types first (degree 3, poles 1 or 2, weight 5,
+// multiplicity 21). Approximations check their result at samples against what they approximate
+// and fail with type 19 when it misses the tolerance or needs more than 1,000 spans a direction.
+// Results are deterministic; a caller's callback is called on the calling thread only, one call at
+// a time, and is not kept after the call returns.
 
+// A polynomial curve of `degree` (the callers pass 3) over exactly [t0, t1] that follows
+// t -> eval(t) parametrically within tol: least squares on simple knots (C^(degree - 1)), from
+// the given inner breaks (else four equal spans), every span whose sampled deviation exceeds tol/2
+// halved. eval answers 0 on success; a failure or a point that is not finite is type 13. An
+// inverted range is type 6. `continuity`, `reserved`, `factor` and `eps` are accepted and ignored.
 short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
                int32_t nbreaks, short degree, short continuity, void* reserved, double tol,
                double factor, double eps, curve* out, stacks* s);
+// (OCCT) The plane offset C + d * unit(V x C') of the base within tol over the base's range
+// (V = normal; a zero V is type 11, a vanishing V x C' type 8, or 13 when OCCT meets it first).
+// `degree` is the highest degree the approximation may use (at least 3); the flags are ignored.
+// A base with a corner (a G1 break) has no such offset: type 17.
 short N_appocs(const curve* base, const point* normal, double d, short degree, short flag1,
                short flag2, double tol, curve* out, stacks* s);
+// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
+// surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the offset
+// on the base's knot spans, halved where they miss half the tolerance. Where the base has no
+// normal (a pole, a degenerate edge) the normal a little inside is used. `mode` is ignored.
 short N_apposs(const surface* base, double d, short du, short dv, short mode, double tolu,
                double tolv, surface* out, stacks* s);
-// Only the vector (7th) and the type (16th) outputs are meant to be used.
+// The classification of a surface: type 3 when every pole lies within tol of one plane (tol not
+// above 0: 1e-9 of the net's size), with the unit normal in `vector` (oriented as Su x Sv at the
+// middle of the box); else type 0 and a zero vector. Of the other outputs (each may be null)
+// origin receives the first pole of a plane, axis1 and axis2 the plane's axes, uClosed and
+// vClosed the closure flags, sense 1, the rest zeros.
 short N_surtyp(const surface* sf, double tol, point* origin, point* axis1, point* axis2,
                double* radius1, point* vector, double* radius2, double* angle, double* uPeriod,
                double* vPeriod, point* extra1, point* extra2, short* uClosed, short* vClosed,
                short* type, short* sense, stacks* s);
+// Bounds a, b, c of |Suu|, |Suv| and |Svv| over a patch: for a polynomial patch the largest
+// second differences of its net with their knot factors (true bounds); for a rational one the
+// largest values at 17 x 17 points of each span, enlarged by a quarter. d is accepted and not used.
 short N_surbod(const surface* patch, double d, double* a, double* b, double* c);
-// *patches receives (g + 1) * (h + 1) patch pointers, row i at index i * (h + 1).
+// (OCCT) The Bezier patches of a surface, each a record over its own span (rational when the
+// surface is), all from s: *patches receives (g + 1) * (h + 1) patch pointers, row i (along u) at
+// index i * (h + 1).
 short N_toosdc(const surface* sf, surface*** patches, int32_t* g, int32_t* h, stacks* s);
+// The profile swept along the path: S(u, v) = path(u) + R(u) (profile(v) - path(u0)), R the
+// rotation-minimising frame carried from the path's start (the identity there), so no reference
+// vector is needed; `vector` and the flags are accepted and ignored. u runs over the path's
+// range, v over the profile's (its knots and weights kept); position and frame are C1 cubic
+// pieces within tol. A path with a vanishing tangent or a corner is type 17. A circle turning
+// counter-clockwise about the path's start tangent gives a tube whose Su x Sv points inwards; with
+// u reversed it faces outwards.
 short N_ascsws(const curve* path, const curve* profile, const point* vector, const void* r1,
                const void* r2, short flag1, double value, short flag2, short flag3, double tol,
                surface* out, stacks* s);
+// (OCCT) The closest point of the surface to p: the nearest of OCCT's orthogonal projections, the
+// feet on the four boundary curves, the corners and samples of every span, polished by Newton
+// steps; among equally near points (within 1e-12 relative) the one nearest to the start (u0, v0)
+// in parameters. A point beyond an edge gets the nearest boundary point. nearest may be null; the
+// tolerances are accepted and not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double tolu, double tolv,
                double* u, double* v, point* nearest);
+// (OCCT) The closest point of the curve to p, its ends and samples of every span among the
+// candidates (ties: the one nearest rec->start, else the start of the range; rec may be null).
+// found is 1 and t, nearest (may be null) are set when the point lies within maxdist (a negative
+// maxdist: no limit); else found is 0 and t and nearest are left alone. tol and eps are not needed.
 short N_gprgcp(const curve* c, const point* p, double maxdist, double tol, double eps, gcprec* rec,
                double* t, point* nearest, short* found, stacks* s);
+// (OCCT) The parameter *t at `fraction` (0 .. 1, else type 6) of the curve's arc length from its
+// start. A negative *length is replaced by the curve's length first (the first of a series of
+// calls); otherwise *length is used as given. tol is the accuracy of the arc length (not above 0:
+// 1e-9 of the length). step and mode are ignored.
 short N_gprpal(const curve* c, double fraction, double step, double tol, short mode, double* length,
                double* t, stacks* s);
+// A B-spline function over [0, 1] through values[0 .. n] at s_i = i / n: for degree 3 and at least
+// five values the complete cubic spline (knots at every s_i, end slopes from five-point one-sided
+// differences), else (or when that one is not monotone) averaged knots. Values that do not
+// increase (or decrease) strictly, or a function that is not monotone, are type 16. `mode` is
+// ignored. The arrays come from s (the record keeps s).
 short N_fitgfi(const double* values, int32_t n, short degree, short mode, cfunction* f, stacks* s);
+// The exact composition s -> c(f(s)) over f's range: Bezier pieces between f's knots and the
+// parameters where f crosses c's inner knots, of degree p * q (beyond 25: type 3), joined with
+// knots of that multiplicity; rational when c is. f's coefficients must lie within c's domain
+// (within 1e-9; else type 6). `work` is not used.
 short N_gprcrp(const curve* c, const cfunction* f, curve* out, stacks* work, stacks* s);
+// The basis function N_{i,p}(u) of the knot vector (Cox-de Boor; the last function is 1 at the
+// last knot, N_{n,p}(U[m]) = 1). An index outside 0 .. n (n = m - p - 1) is type 7 and reads
+// nothing; a vector shorter than 2 p + 2 knots or decreasing where read is type 4. `mode` is
+// ignored.
 short N_kntbas(const knotrec* knots, int32_t i, short p, double u, short mode, double* value);
+// The Greville abscissae out[i] = (U[i + 1] + ... + U[i + p]) / p, i = 0 .. m - p - 1.
 short N_kntand(const knotrec* knots, short p, double* out);
+// (OCCT) A curve through points[0 .. n]. closed: OCCT's periodic interpolation of the distinct
+// points (a point within 1e-12 of the one before dropped, and the last ones while they repeat the
+// first; fewer than three left is type 17), returned clamped with its end pole equal to its start
+// pole exactly. Open: two distinct points give the straight; more are approximated by OCCT at
+// their chord-length parameters within tol there (degrees 3 to 8, C2). The result is
+// two-dimensional when every z is 0. The flags are ignored.
 short N_fitcae(const point* points, int32_t n, short closed, short flag1, short flag2, double tol,
                short flag3, curve* out, stacks* s);
+// Extends the surface in place at one side (dir 1 u, 2 v; end 1 the low side, 2 the high one) by
+// `length` in model space: every line across that side continues its end polynomial over one
+// new span, so the old part keeps its poles and knots exactly (the old end knot stays with the
+// degree's multiplicity), the parameter step chosen so that the lines' extensions average
+// `length`. New arrays from the record's own stack (else s). 0 changes nothing, a negative length
+// is type 6, weights that do not stay positive type 17. `mode` is ignored.
 short N_surxsd(surface* sf, double length, short dir, short end, short mode, stacks* s);
+// (OCCT) Removes, in place, the inner knots that OCCT can remove within tol / 4 each, and keeps
+// the result only when its trace stays within tol of the curve's at samples of every span (else,
+// or with tol not above 0, the curve stays as it was). New arrays from the record's own stack
+// (else s).
 short N_toocra(curve* c, double tol, stacks* s);
+// Checks the surface and keeps it unchanged (the re-approximation is not needed).
 short N_toordp(surface* sf, double tol, short mode, stacks* s);
 
 #ifdef __cplusplus
