@@ -48,8 +48,11 @@ TEST_F(ZvGexaCircleTest, AnglesAreNormalised) {
     EXPECT_GE(t0, 0);
     EXPECT_LT(t0, 2 * kPi + 1e-9);
     EXPECT_LT(t0, t1);
-    if (c.t1 != 0) ExpectRange(*circle, c.t0, c.t1, 1e-13);
-    if (c.t1 == 0) EXPECT_NEAR(t1 - t0, 1, 1e-3);
+    if (c.t1 != 0) {
+      ExpectRange(*circle, c.t0, c.t1, 1e-13);
+    } else {
+      EXPECT_NEAR(t1 - t0, 1, 1e-3);
+    }
   }
 }
 
@@ -317,8 +320,12 @@ TEST_F(ZvGexaCircleTest, SolveQuadraticFindsTheRealRoots) {
     double r1 = 0, r2 = 0;
     SolveQuadratic(c.a, c.b, c.c, count, r1, r2);
     EXPECT_EQ(count, c.count) << c.a << " " << c.b << " " << c.c;
-    if (count > 0) EXPECT_DOUBLE_EQ(r1, c.r1);
-    if (count > 1) EXPECT_DOUBLE_EQ(r2, c.r2);
+    if (count > 0) {
+      EXPECT_DOUBLE_EQ(r1, c.r1);
+    }
+    if (count > 1) {
+      EXPECT_DOUBLE_EQ(r2, c.r2);
+    }
   }
 }
 

@@ -242,3 +242,99 @@ TEST_F(ZvGexaNurbsCurveTest, ACurveWithoutARecordAnswersWithCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zvgexatest;
+
+class ZvGexaArcLengthTest : public GexaTest {};
+
+// The speed |C'(s)| at n + 1 parameters over the record's range: smallest and largest.
+void SpeedRange(const curve* record, int n, double& lowest, double& highest) {
+  double t0 = 0, t1 = 0;
+  U_curpar(record, &t0, &t1);
+  lowest = 1e300;
+  highest = 0;
+  for (int i = 0; i <= n; ++i) {
+    point d[2];
+    ASSERT_EQ(N_curder(record, t0 + (t1 - t0) * i / n, i < n ? 1 : 2, 1, d), 0);
+    const double speed = std::sqrt(d[1].x * d[1].x + d[1].y * d[1].y + d[1].z * d[1].z);
+    lowest = std::fmin(lowest, speed);
+    highest = std::fmax(highest, speed);
+  }
+}
+
+// The length of the curve by a fine polyline through it.
+double PolylineLength(const curve* record) {
+  double t0 = 0, t1 = 0;
+  U_curpar(record, &t0, &t1);
+  double length = 0;
+  point last = At(record, t0);
+  for (int i = 1; i <= 20000; ++i) {
+    const point next = At(record, t0 + (t1 - t0) * i / 20000);
+    length += Distance(last, next);
+    last = next;
+  }
+  return length;
+}
+
+TEST_F(ZvGexaArcLengthTest, CurvesInModeThreeRunOverTheirLengthAtConstantSpeed) {
+  ZvGexaStack stack;
+  struct Case {
+    curve* source;
+    double speedSpread;  // relative; a fit through a hundred samples cannot follow kinks
+  };
+  const Case cases[] = {
+      {MakeCurve(stack(), 3,
+                 {{0, 0, 0, kPlain}, {1, 2, 0, kPlain}, {3, 2, 1, kPlain}, {4, 0, 1, kPlain}},
+                 {0, 0, 0, 0, 1, 1, 1, 1}),
+       1e-3},
+      {FixtureCurves(stack())[1], 1e-3},  // rational, over [0, 2.5]
+      {MakeCurve(stack(), 2,
+                 {{0, 0, 0, kPlain}, {1, 1, 0, kPlain}, {2, 0, 0, kPlain}, {3, 2, 0, kPlain},
+                  {5, 2, 1, kPlain}},
+                 {0, 0, 0, 0.3, 0.5, 1, 1, 1}),
+       0.05},  // only C1 at its inner knots
+  };
+  for (const Case& test : cases) {
+    curve* source = test.source;
+    ZvGexaCURVE c(source, stack());
+    ZvStdVector<curve*> pieces;
+    ASSERT_EQ(c.MakeNurbs(stack(), kZvGexaNurbsArcLength, 1e-7, pieces), ZV_OK);
+    ASSERT_EQ(pieces.size(), 1u);
+    const curve* record = pieces[0];
+    double t0 = 0, t1 = 0;
+    U_curpar(record, &t0, &t1);
+    EXPECT_EQ(t0, 0);
+    EXPECT_NEAR(t1, PolylineLength(source), 1e-6 * t1);
+    double lowest = 0, highest = 0;
+    SpeedRange(record, 2000, lowest, highest);
+    EXPECT_LE(highest - lowest, test.speedSpread * highest) << lowest << " " << highest;
+    point start, end;
+    ASSERT_EQ(c.GetEndPoints(start, end), ZV_OK);
+    EXPECT_TRUE(Near(At(record, t0), start, 1e-9));
+    EXPECT_TRUE(Near(At(record, t1), end, 1e-9));
+    // Every point of the new form lies on the curve.
+    for (int i = 0; i <= 20; ++i) {
+      const point p = At(record, t1 * i / 20);
+      double u0 = 0, u1 = 0;
+      U_curpar(source, &u0, &u1);
+      double nearest = 1e300;
+      for (int k = 0; k <= 4000; ++k)
+        nearest = std::fmin(nearest, Distance(p, At(source, u0 + (u1 - u0) * k / 4000)));
+      EXPECT_LE(nearest, 1e-3);
+    }
+  }
+}
+
+TEST_F(ZvGexaArcLengthTest, ACurveWithoutLengthIsRefused) {
+  ZvGexaStack stack;
+  curve* still = MakeCurve(stack(), 2, {{1, 1, 1, kPlain}, {1, 1, 1, kPlain}, {1, 1, 1, kPlain}},
+                           {0, 0, 0, 1, 1, 1});
+  ZvGexaCURVE c(still, stack());
+  curve* record = nullptr;
+  // Its samples do not rise: the continuing assertion's code.
+  EXPECT_EQ(c.MakeSingleNurbs(stack(), kZvGexaNurbsArcLength, 1e-6, record), ZV_ASSERT_FAILURE);
+}
+
+}  // namespace
