@@ -8,16 +8,31 @@
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCache.h"
+#include "qk/QkCompositeCurve.h"
+#include "qk/QkCrvOnSurf.h"
 #include "qk/QkCurve.h"
 #include "qk/QkCurveClass.h"
+#include "qk/QkDatabaseIO.h"
 #include "qk/QkEllipse.h"
+#include "qk/QkFilletCorner.h"
+#include "qk/QkFilletSolver.h"
+#include "qk/QkFilletTopology.h"
+#include "qk/QkGlobalSolver.h"
+#include "qk/QkGrid.h"
+#include "qk/QkHermiteCurve.h"
+#include "qk/QkMerge.h"
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkPlane.h"
 #include "qk/QkPoly.h"
+#include "qk/QkPolygonOutputCallback.h"
 #include "qk/QkSAGObject.h"
+#include "qk/QkSew.h"
 #include "qk/QkShape.h"
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
+#include "qk/QkSurfaceCache.h"
+#include "qk/QkSurfaceIntersector.h"
+#include "qk/QkTree.h"
 
 namespace {
 
@@ -127,6 +142,85 @@ int32_t QkBrep::FixBadEdgeOrientations(uint32_t&) {
 int32_t QkCacheMgr::CacheMakeOrValidate(QkObjectCacheType, const QkObject*, QkCacheObj*, QkCacheObj*&) {
   QK_STUB(kLater);
   return 1001;
+}
+
+void QkCompositeCurve::Dump() const {
+  QK_STUB(kNone);
+}
+
+int32_t QkCompositeCurve::Transform(const QkMatrix&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkCompositeCurve::Draw() const {
+  QK_STUB(kNone);
+}
+
+void QkCompositeCurveRegion::Dump() const {
+  QK_STUB(kNone);
+}
+
+void QkCompositeCurveRegion::Draw() const {
+  QK_STUB(kNone);
+}
+
+int32_t QkCrvOnSurf::Copy(const QkContext&, QkCurve*&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCrvOnSurf::GetKnots(QkTA<double>&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+QkExtent1d QkCrvOnSurf::GetNaturalInterval() const {
+  QK_STUB(kNone);
+  return QkExtent1d();
+}
+
+int32_t QkCrvOnSurf::MakeNurb(const QkContext&, QkBSplineCurve*&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCrvOnSurf::ReverseParameterization() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCrvOnSurf::EditParameterization(const QkExtent1d&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCrvOnSurf::Transform(const QkMatrix&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCrvOnSurf::Trim(const QkExtent1d&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkTangentField::Dump() const {
+  QK_STUB(kNone);
+}
+
+int32_t QkTangentField::Evaluate(double, uint32_t, int, QkVector3d*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkTangentField::EvaluatePoint(double, QkVector3d&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkTangentField::Draw() const {
+  QK_STUB(kNone);
 }
 
 int32_t QkCurve::ApproximateCurve(const QkContext&, double, QkBSplineCurve*&) const {
@@ -459,6 +553,111 @@ int32_t QkFilletSideEdgeCurveClass::IntersectVertices(const QkTA<QkVertex*>&, co
   return 1001;
 }
 
+int32_t QkDatabaseIO::BeginWriting() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::EndWriting() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::BeginReading() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::EndReading() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteLongs(const int32_t*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteDoubles(const double*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteFloats(const float*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteCharacters(const char*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteLong(int32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteBoolean(int) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteDouble(double) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::WriteShort(int16_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadLongs(int32_t*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadDoubles(double*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadFloats(float*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadCharacters(char*, uint32_t) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadLong(uint32_t&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadLong(int32_t&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadBoolean(int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadDouble(double&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkDatabaseIO::ReadShort(int16_t&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
 int32_t QkEllipse::AdjustSTEPInterval(QkExtent1d&) {
   QK_STUB(kLater);
   return 1001;
@@ -530,6 +729,488 @@ int32_t QkEllipse::SetFromGwNurb(const curve*) {
 }
 
 int32_t QkEllipse::SetGwNurbPointer(curve*) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkFilletCorner::CalcCornerGeom() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletCorner::CreateCornerPatch() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletCorner::MakeFaceBrep() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet1x1Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet2x2Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet3x2Corner::AdjustTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet3x2Corner::CreateCornerPatch() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet3x2Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet3x2MixedConvexityCorner::CreateCornerPatch() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet3x2MixedConvexityCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet4x2Corner::AdjustTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet4x2Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFillet4x3Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletNx1ClosedCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletNx1Corner::CreateCornerPatch() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletNx1Corner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletOpenCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletDegenerateCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletConvexNxNCorner::AdjustTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletConvexNxNCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletConcaveNxNCorner::MakeCornerTopology() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::CalcFilletGeom() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::CalcSurfaceFilletGeom(QkVector2d, QkVector2d, QkBoundaryTrimmingType) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::CalcPlaneFilletGeom(QkTA<QkTsectPnt*>&, QkFilletGeom*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::CalcCylinderFilletGeom(QkTA<QkTsectPnt*>&, QkFilletGeom*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::CalcTorusOrConeFilletGeom(QkTA<QkTsectPnt*>&, QkFilletGeom*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::ComputeStepSize(QkTsectPnt&, double, double&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::FindGuessMidTsectPnt(QkTsectPnt*, QkTsectPnt*, QkTsectPnt*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::GetOffsetsData(QkFilletSolverOffsetsData&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::PointOnPlaneSolve(const QkVector3d&, const QkVector3d&, const QkExtent2d&, const QkExtent2d&, const QkVector2d&, const QkVector2d&, int&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::ReloadSurfaceOffsets() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::SetOffsetsData(QkFilletSolverOffsetsData&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::SetExtensionFlags() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::SplitAndTrimFilletSurface(uint32_t, QkBoundaryTrimmingType) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::SetSurfacesToZeroOffset() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletSolver::StepSolve(const QkTsectPnt&, double&, const QkExtent2d&, const QkExtent2d&, int&, int&, int&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+uint32_t QkConstantRadiusFS::GetJacobianSize() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkConstantRadiusFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkConstantRadiusFS::LoadInitialValues(uint32_t&, uint32_t, const QkSurface&, uint32_t, QkSurface*&, uint32_t&, QkExtentNd&, QkTA<int>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkConstantRadiusFS::SetupOffsetValues(const QkTsectPnt&, double*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkConstantRadiusAssistedFS::PointOnPlaneSolve(const QkVector3d&, const QkVector3d&, const QkExtent2d&, const QkExtent2d&, const QkVector2d&, const QkVector2d&, int&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+uint32_t QkConstantDistanceFS::GetJacobianSize() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkConstantDistanceFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkConstantDistanceFS::LoadInitialValues(uint32_t&, uint32_t, const QkSurface&, uint32_t, QkSurface*&, uint32_t&, QkExtentNd&, QkTA<int>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkConstantDistanceFS::SetupOffsetValues(const QkTsectPnt&, double*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCurveBasedFS::FindGuessMidTsectPnt(QkTsectPnt*, QkTsectPnt*, QkTsectPnt*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCurveBasedFS::EvaluateBaseCurve(double, uint32_t, QkVector3d*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCurveBasedFS::SetCurrentCurveParameter(double) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpine(const QkExtent1d&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d&, uint32_t) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int QkVariableRadiusFS::CanMakeAnalytic() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+uint32_t QkVariableRadiusFS::GetJacobianSize() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkVariableRadiusFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusFS::LoadInitialValues(uint32_t&, uint32_t, const QkSurface&, uint32_t, QkSurface*&, uint32_t&, QkExtentNd&, QkTA<int>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusFS::SetupOffsetValues(const QkTsectPnt&, double*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusFS::SetExtensionFlags() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+double QkVariableRadiusFS::GetFilletRadius(double) const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkVariableRadiusSpineFS::ComputeStepSize(QkTsectPnt&, double, double&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+uint32_t QkVariableRadiusSpineFS::GetJacobianSize() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkVariableRadiusSpineFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSpineFS::LoadInitialValues(uint32_t&, uint32_t, const QkSurface&, uint32_t, QkSurface*&, uint32_t&, QkExtentNd&, QkTA<int>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSpineFS::SetupOffsetValues(const QkTsectPnt&, double*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSpineFS::SetExtensionFlags() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSpineFS::StepSolve(const QkTsectPnt&, double&, const QkExtent2d&, const QkExtent2d&, int&, int&, int&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSpineFS::SetCurrentCurveParameter(double) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkVariableRadiusSurfaceSurfaceFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkLinearCrossSectionFSG::CreateCrossSection(const QkContext&, QkSurface*, QkSurface*, QkVector2d*, QkVector2d*, QkVector3d, QkVector3d, QkVector3d, double, QkBSplineCurve*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkLinearCrossSectionFSG::CreateSurface(QkFilletSolver&, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, const QkTA<QkTsectPnt*>&, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkCircularCrossSectionFSG::CreateCrossSection(const QkContext&, QkSurface*, QkSurface*, QkVector2d*, QkVector2d*, QkVector3d, QkVector3d, QkVector3d, double, QkBSplineCurve*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkCircularCrossSectionFSG::CreateSurface(QkFilletSolver&, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, const QkTA<QkTsectPnt*>&, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkCircularCrossSectionFSG::CreateSurfaceFromCurves(const QkContext&, QkBSplineCurve&, QkBSplineCurve&, QkBSplineCurve&, double, int, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkBlendCurveCrossSectionFSG::CreateCrossSection(const QkContext&, QkSurface*, QkSurface*, QkVector2d*, QkVector2d*, QkVector3d, QkVector3d, QkVector3d, double, QkBSplineCurve*&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkBlendCurveCrossSectionFSG::CreateSurface(QkFilletSolver&, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, const QkTA<QkTsectPnt*>&, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkBlendCurveCrossSectionFSG::CreateSurfaceFromCurves(const QkContext&, QkBSplineCurve&, QkBSplineCurve&, QkBSplineCurve&, double, int, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkLinearFilletLaw::Evaluate(double, const QkExtent1d&, int, double*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkBSplineFilletLaw::Evaluate(double, const QkExtent1d&, int, double*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkMakeCurveBlendSIH::SmoothOutIntersection(QkFilletGeom*, QkTA<QkBSplineCurve*>&, QkTA<QkBSplineCurve*>&, QkTA<QkBSplineCurve*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkMakeSurfaceBlendSIH::CreateBlends(QkFilletGeom*, QkFilletGeom*, QkFilletGeom*, QkBSplineSurface*, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkFilletVertex::CalcCornerVertGeom() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkFilletVertex::GetName(char*) const {
+  QK_STUB(kNone);
+}
+
+int32_t QkFilletEdge::CalcCornerEdgeGeom(double) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkFilletEdge::GetName(char*) const {
+  QK_STUB(kNone);
+}
+
+int32_t QkGlobalSolver::SolveBranch(QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int QkGlobalSolver::BranchMayContainAnswers(QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int QkGlobalSolver::AreReadyForLocalSolve(QkTA<QkTreeNode*>&) const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkGlobalSolver::FindBestSubdivisionNode(QkTA<QkTreeNode*>&, uint32_t&, int&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkGlobalSolver::Subdivide(QkTA<QkTreeNode*>&, QkTA<QkTreeNode*>&, QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkGlobalSolver::LocalSolve(QkTA<QkTreeNode*>&, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int QkGlobalSolver::IdenticalSolutions(const QkSolution&, const QkSolution&) const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkSurfaceHierarchyElement::ExpandHierarchy(QkGrid*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkHermiteCurve::Dump() const {
+  QK_STUB(kNone);
+}
+
+int32_t QkHermiteCurve::CalculateBoundingBox(QkExtent3d&, const QkExtent1d*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkHermiteCurve::Evaluate(double, uint32_t, int, QkVector3d*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkHermiteCurve::EvaluatePoint(double, QkVector3d&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkTopologyIntersector::Relate(QkObject*, QkObject*) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType, QkBrep*&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*&) {
   QK_STUB(kLater);
   return 1001;
 }
@@ -734,8 +1415,88 @@ QkVector3d QkCPolyFace::GetPoint(int32_t) const {
   return QkVector3d();
 }
 
+int32_t QkPolygonOutputCallback::OutputPolygon(uint32_t, uint32_t, QkVector3d*, QkVector3d*, QkVector2d*, QkSurface*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonOutputCallback::OutputMesh(QkTA<uint32_t>&, QkTA<uint32_t>&, QkTA<QkVector3d>&, QkTA<QkVector3d>&, QkTA<QkVector2d>&, QkSurface*, QkTA<int>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonOutputCallback::OutputFaceWireframe(QkFace*, const QkTA<uint32_t>&, QkTA<QkVector3d>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkWavefrontOBJOutput::OutputMesh(QkTA<uint32_t>&, QkTA<uint32_t>&, QkTA<QkVector3d>&, QkTA<QkVector3d>&, QkTA<QkVector2d>&, QkSurface*, QkTA<int>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkWavefrontOBJOutput::CompletedPolygonOutput() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonSLPOutput::OutputPolygon(uint32_t, uint32_t, QkVector3d*, QkVector3d*, QkVector2d*, QkSurface*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonSLPOutput::CompletedPolygonOutput() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonSLAOutput::OutputPolygon(uint32_t, uint32_t, QkVector3d*, QkVector3d*, QkVector2d*, QkSurface*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonSLAOutput::CompletedPolygonOutput() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonToMESHOutput::OutputMesh(QkTA<uint32_t>&, QkTA<uint32_t>&, QkTA<QkVector3d>&, QkTA<QkVector3d>&, QkTA<QkVector2d>&, QkSurface*, QkTA<int>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonToMESHOutput::CompletedPolygonOutput() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkPolygonToMESHOutput::EndFaceTess() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
 int32_t QkSAGObject::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSewCallBack::SelectTopologyToKeep(QkTopology*, QkTopology*, double, double&, int&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkSew::DoSewing(QkBrep*, const QkTA<QkVertex*>*, const QkTA<QkEdge*>*, uint32_t&, uint32_t&, double&, double&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkSew::EdgeLengthSewing(QkBrep*, uint32_t, uint32_t&, uint32_t&) {
+  QK_STUB(kLater);
+  return 1001;
+}
+
+int32_t QkSew::FindDuplicateFaces(QkBrep*, double, uint32_t, QkTA<QkFace*>&) {
+  QK_STUB(kLater);
   return 1001;
 }
 
@@ -1279,4 +2040,116 @@ int32_t QkBSplineSurface::MakeNurb(const QkContext&, QkBSplineSurface*&) const {
 int32_t QkBSplineSurface::STEPInversion(const QkVector3d&, QkVector2d&) const {
   QK_STUB(kLater);
   return 1001;
+}
+
+void QkSurfaceCache::Dump() const {
+  QK_STUB(kNone);
+}
+
+uint32_t QkSurfaceCache::GetMemoryUsed() const {
+  QK_STUB(kNone);
+  return 0;
+}
+
+int32_t QkSurfaceCache::SubdivideToTolerances(QkTree*, QkTreeNode*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceCache::SubdivideToTolerancesFast(QkTree*, QkTreeNode*, QkCubicBezierSurface&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceCache::TestAgainstTolerances(QkTree*, QkTreeNode*, int&, QkSurfParamType&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceCache::BuildTree() {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceCache::BuildTreeBase(QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceCache::BuildTreeTop(QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkSurfaceCache::Draw(int) const {
+  QK_STUB(kNone);
+}
+
+int32_t QkSurfaceIntersector::EvaluateLawPoint(double, const QkVector2d&, const QkVector2d&, const QkFilletLaw&, int, const QkExtent1d&, QkTA<double>&, const QkVector3d&, const QkVector3d&, double&, QkTA<QkVector2d>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::FlushCurve(QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkIntersectionCurveType>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::FindInteriorCurves(QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkIntersectionCurveType>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::ComputeStepSize(const QkTsectPnt&, double, double&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::ComputePointValues(QkTA<QkVector2d>&, QkTsectPnt&, QkTsectPnt*, double*) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::ComputeSingularityPoint(QkTA<QkVector2d>&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::ComputeNextPoint(QkTsectPnt&, double, QkTsectPnt&, int&, double&, double&, int&, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkSurfaceIntersector::TestSpanAccuracy(QkTsectPnt&, QkTsectPnt&, QkTsectPnt*, int&, double&, double&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkAdvSurfaceIntersector::SolveBranch(QkTA<QkTreeNode*>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkAdvSurfaceIntersector::FindBestSubdivisionNode(QkTA<QkTreeNode*>&, uint32_t&, int&) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkAdvSurfaceIntersector::LocalSolve(QkTA<QkTreeNode*>&, int&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkAdvSurfaceIntersector::FindInteriorCurves(QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkCurve*>&, QkTA<QkIntersectionCurveType>&, QkTA<double>&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkAdvSurfaceIntersector::ComputeSingularityPoint(QkTA<QkVector2d>&, QkTsectPnt&) {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+void QkTree::Dump() const {
+  QK_STUB(kNone);
 }

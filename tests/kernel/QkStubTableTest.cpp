@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "KernelObjectZoo.h"
 #include "KernelTestSupport.h"
 #include "QkBrepTestSupport.h"
 #include "qk/QkAObject.h"
@@ -29,6 +30,61 @@
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
 #include "qk/QkUserDefinedArc.h"
+#include "qk/QkBezierPatch.h"
+#include "qk/QkCompositeCurve.h"
+#include "qk/QkCrvOnSurf.h"
+#include "qk/QkDatabaseIO.h"
+#include "qk/QkDisplayParameters.h"
+#include "qk/QkExtentNd.h"
+#include "qk/QkFilletCorner.h"
+#include "qk/QkFilletExecutive.h"
+#include "qk/QkFilletSolver.h"
+#include "qk/QkFilletTopology.h"
+#include "qk/QkGlobalSolver.h"
+#include "qk/QkGrid.h"
+#include "qk/QkHermiteCurve.h"
+#include "qk/QkLocalSolve1d.h"
+#include "qk/QkLocalSolveNd.h"
+#include "qk/QkMemBlockMgr.h"
+#include "qk/QkMerge.h"
+#include "qk/QkMesh.h"
+#include "qk/QkPolygonOutputCallback.h"
+#include "qk/QkPseudoBox.h"
+#include "qk/QkSew.h"
+#include "qk/QkSurfaceCache.h"
+#include "qk/QkSurfaceIntersector.h"
+#include "qk/QkTList.h"
+#include "qk/QkTree.h"
+#include "qk/QkTriangleBag.h"
+
+// Every member of the kernel arrays and lists on the element types of the kernel classes
+// compiles and links.
+template class QkTA<QkOrTy>;
+template class QkTA<QkContinuityType>;
+template class QkTA<unsigned int>;
+template class QkTA<QkLoop*>;
+template class QkTA<QkLoopuse*>;
+template class QkTA<QkTreeNode*>;
+template class QkTA<QkVertexList*>;
+template class QkTA<QkCurveList*>;
+template class QkTA<QkTsectPnt*>;
+template class QkTA<QkCompositeCurve*>;
+template class QkTA<QkPolyVertex*>;
+template class QkTA<QkPolyEdge*>;
+template class QkTA<QkPolyLoop*>;
+template class QkTA<QkPolyFace*>;
+template class QkTA<QkPolyBrep*>;
+template class QkTA<QkTriangle*>;
+template class QkTA<QkFilletVertex*>;
+template class QkTA<QkFilletEdgeuse*>;
+template class QkTA<QkFilletEdge*>;
+template class QkTA<QkFilletGeom*>;
+template class QkTA<QkFilletSolver*>;
+template class QkTA<QkFilletCorner*>;
+template class QkSArray<QkGridElement*>;
+template class QkTList<QkVertexList>;
+template class QkTList<QkCurveList>;
+template class QkTList<QkTsectPnt>;
 
 namespace {
 
@@ -69,11 +125,32 @@ QkSurfOfRevolution& StubLvalue<QkSurfOfRevolution>() {
   static QkSurfOfRevolution surface(QkAxis2Placement(), nullptr, QkExtent2d());
   return surface;
 }
-// The kernel's periphery defines the display parameters; a stub only passes them on.
+// The context of the objects the stubs are called on and given.
+QkContext& StubContext() {
+  static QkContext context;
+  return context;
+}
 template <>
-QkDisplayParameters& StubLvalue<QkDisplayParameters>() {
-  alignas(16) static unsigned char bytes[256] = {};
-  return *reinterpret_cast<QkDisplayParameters*>(bytes);
+QkExtentNd& StubLvalue<QkExtentNd>() {
+  static QkExtentNd extent(2);
+  return extent;
+}
+template <>
+QkFilletSolver& StubLvalue<QkFilletSolver>() {
+  static QkConstantRadiusFS solver(StubContext(), 1e-6, 0.1, 0.01);
+  return solver;
+}
+// Every corner kind is made alike.
+template <class C>
+C& StubCorner() {
+  static C corner(StubContext(), nullptr, nullptr, nullptr, nullptr, 1e-6, 0.01);
+  return corner;
+}
+// Every solver kind but the spine one is made alike.
+template <class C>
+C& StubSolver() {
+  static C solver(StubContext(), 1e-6, 0.1, 0.01);
+  return solver;
 }
 
 template <class T>
@@ -167,6 +244,54 @@ class QkStubTableTest : public KernelTest {
     } else if constexpr (std::is_same_v<C, QkPolyFace> || std::is_same_v<C, QkSurface> ||
                          std::is_same_v<C, QkSurfOfRevolution>)
       return StubLvalue<C>();
+    else if constexpr (std::is_base_of_v<QkFilletCorner, C>) {
+      if constexpr (std::is_abstract_v<C>)
+        return StubCorner<QkFillet1x1Corner>();
+      else
+        return StubCorner<C>();
+    } else if constexpr (std::is_same_v<C, QkFilletSolver>) {
+      return StubLvalue<QkFilletSolver>();
+    } else if constexpr (std::is_same_v<C, QkVariableRadiusSpineFS>) {
+      static QkFilletLaw law;
+      static QkVariableRadiusSpineFS spine(StubContext(), 1e-6, 0.1, 0.01, nullptr, nullptr, -1,
+                                           -1, nullptr, law, 0);
+      return spine;
+    } else if constexpr (std::is_base_of_v<QkFilletSolver, C>) {
+      return StubSolver<C>();
+    } else if constexpr (std::is_same_v<C, QkDatabaseIO>) {
+      static QkDatabaseIO io(QK_FILE_TYPE_NONE);
+      return io;
+    } else if constexpr (std::is_same_v<C, QkHermiteCurve>) {
+      static QkHermiteCurve hermite(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(1, 1, 0),
+                                    QkVector3d(0, 1, 0), 3);
+      return hermite;
+    } else if constexpr (std::is_same_v<C, QkLinearFilletLaw>) {
+      static QkLinearFilletLaw law(1.0, 2.0);
+      return law;
+    } else if constexpr (std::is_same_v<C, QkBSplineFilletLaw>) {
+      static QkBSplineFilletLaw law(nullptr);
+      return law;
+    } else if constexpr (std::is_same_v<C, QkMakeCurveBlendSIH> ||
+                         std::is_same_v<C, QkMakeSurfaceBlendSIH>) {
+      static C handler(0.5);
+      return handler;
+    } else if constexpr (std::is_same_v<C, QkMerge>) {
+      static QkMerge merge(StubContext(), nullptr, nullptr, 1e-6, 0.35);
+      return merge;
+    } else if constexpr (std::is_same_v<C, QkSew>) {
+      static QkSewCallBack callBack;
+      static QkSew sew(callBack, 1e-3, 1, 1);
+      return sew;
+    } else if constexpr (std::is_same_v<C, QkSurfaceCache>) {
+      static QkSurfaceCache cache(StubLvalue<QkSurface>());
+      return cache;
+    } else if constexpr (std::is_same_v<C, QkSurfaceHierarchyElement>) {
+      static QkSurfaceHierarchyElement element(nullptr, nullptr, 1.0);
+      return element;
+    } else if constexpr (std::is_same_v<C, QkTree>) {
+      static QkTree tree(nullptr);
+      return tree;
+    }
     else {
       static C object;
       return object;
@@ -238,83 +363,52 @@ TEST_F(QkStubTableTest, StubsLeaveTheirOutputsUntouched) {
 TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
   // Each object is made, asked its type and destroyed; classes the stub table does not name
   // are made here too, so the link covers their virtual tables.
-  QkAxis2Placement frame;
   std::vector<int32_t> types;
-  auto take = [&types](const QkObject& object) { types.push_back(object.GetType()); };
   {
-    QkObject object;
-    QkAObject attributed;
-    QkAttribute attribute;
-    QkLongAttribute longA;
-    QkPointerAttribute pointerA;
-    QkVector3dAttribute vectorA;
-    QkDrawingAttribute drawing;
-    QkTagAttribute tag;
-    QkGenericAttribute generic;
-    QkTopology topology;
-    QkOwningTopology owning;
-    QkSAGObject sag;
-    QkRegion region;
-    QkShell shell;
-    QkFace plainFace;
-    QkCFace cface;
-    QkFaceuse faceuse;
-    QkLoop loop;
-    QkCEdge cedge;
-    QkEdgeuse edgeuse;
-    QkVertex plainVertex;
-    QkVertexuse vertexuse;
-    QkAssembly assembly;
-    QkAssemblyInstance instance;
-    QkAssemblyData assemblyData;
-    QkMeshContainer meshes;
-    QkShape shape;
-    QkBrepData records(0);
-    QkSolutionArray solutions;
-    QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 1, 1));
-    QkEllipse ellipse(frame, 1, 2, QkExtent1d(0, 90));
-    QkBSplineCurve spline;
-    QkUserDefinedArc arc(3, 0, 0, frame, 1, 0, 90);
-    QkIsoCurve iso(StubLvalue<QkSurface>(), QK_U_PARAM, 0.5, 0);
-    QkSurface surface;
-    QkBSplineSurface splineSurface;
-    QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
-    QkSurfOfRevolution revolution(frame, nullptr, QkExtent2d());
-    QkCone cone(frame, 1, 5, QkExtent2d(), 0);
-    QkCylinder cylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 1, 0, 0);
-    QkSphere sphere(frame, 1, QkExtent2d(), 0);
-    QkTorus torus(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkExtent2d(), 2,
-                  1, 0);
-    QkOffsetSurface offset(1, nullptr, 0);
-    QkPeriodicSurface periodic(surface, QkExtent2d());
-    qkos_ClearTrace();  // the wrapper asks the base surface's closure, not built yet
-    QkCurveClass classification(nullptr, QkExtent1d(0, 1), nullptr, 0, 0, nullptr);
-    QkFilletSideEdgeCurveClass side(nullptr, QkExtent1d(0, 1), nullptr, 0, 0, nullptr);
-    QkPolyVertAuxData aux;
-    QkPolyVertex polyVertex(QkVector3d(0, 0, 0), 0);
-    QkPolyEdge polyEdge;
-    QkPolyLoop polyLoop;
-    QkPolyFace polyFace(0, nullptr, nullptr, nullptr);
-    QkCPolyFace composite(0, nullptr);
-    QkPolyShell polyShell;
-    QkPolyRegion polyRegion(nullptr);
-    QkCacheObj cacheObject;
-    QkCacheMgr cacheManager;
-    QkAltSrfCache alternative;
-    QkOffsetMapAttribute offsetMap(1, 0, 0, 0, 0, 0);
-    for (const QkObject* o : std::initializer_list<const QkObject*>{
-             &object, &attributed, &attribute, &longA, &pointerA, &vectorA, &drawing, &tag,
-             &generic, &topology, &owning, &sag, &region, &shell, &plainFace, &cface, &faceuse,
-             &loop, &cedge, &edgeuse, &plainVertex, &vertexuse, &assembly, &instance,
-             &assemblyData, &meshes, &shape, &records, &solutions, &line, &ellipse, &spline,
-             &arc, &iso, &surface, &splineSurface, &plane, &revolution, &cone, &cylinder,
-             &sphere, &torus, &offset, &periodic, &classification, &side, &aux, &polyVertex,
-             &polyEdge, &polyLoop, &polyFace, &composite, &polyShell, &polyRegion,
-             &cacheObject, &cacheManager, &alternative, &offsetMap})
-      take(*o);
-    QkPolyBrep* poly = new (context) QkPolyBrep(0, 1, 1, 1, 1, 1, 1, 1);
-    take(*poly);
-    delete poly;
+    KernelObjectZoo zoo(context);
+    qkos_ClearTrace();  // the periodic wrapper asks the base surface's closure, not built yet
+    const std::vector<KernelIdentity> identities = zoo.Identities();
+    for (const KernelIdentity& identity : identities) types.push_back(identity.object->GetType());
+    EXPECT_EQ(types.size(), identities.size());
+    // Classes that are not kernel objects.
+    QkMemBlockMgr blocks;
+    QkPolygonOutputCallback output;
+    QkPolygonDXFOutput dxf;
+    QkWavefrontOBJOutput obj;
+    QkPolygonSLPOutput slp;
+    QkPolygonSLAOutput sla;
+    QkPolygonToMESHOutput meshOutput;
+    QkGlobalSolver globalSolver;
+    QkDatabaseIO io(QK_FILE_TYPE_NONE);
+    QkDisplayParameters display;
+    QkTreeNode treeNode;
+    QkPseudoBox pseudoBox;
+    QkPolarBox polarBox;
+    QkAuxData auxData;
+    QkBezierPatch patch;
+    QkCubicBezierSurface bezier;
+    QkTopologyIntersector topologyIntersector;
+    QkMergeCallBack mergeCallBack;
+    QkSewCallBack sewCallBack;
+    QkSew sew(sewCallBack, 1e-3, 1, 1);
+    QkGridElement gridElement;
+    QkGrid2DElement gridElement2;
+    QkTessGridPoint tessPoint;
+    QkTessCallback tessCallback;
+    QkTrimmingTools trimmingTools;
+    trimmingTools = QkTrimmingTools();
+    QkTriangle triangle;
+    QkTsectPnt marchPoint;
+    QkSurfaceIntersector intersector;
+    QkAdvSurfaceIntersector advanced;
+    QkFilletGeom filletGeom;
+    QkFilletErrorInfo errorInfo;
+    QkFilletSolverOffsetsData offsets;
+    QkEvalFunctionObject function;
+    QkEvalNFunctionsObject functions;
+    QkLocalSolve1d solve1d(function);
+    QkLocalSolveNd solveNd(functions, nullptr, nullptr);
+    QkExtentNd extent(12);
     QkMatrix matrix(2, 2);
     QkPointMatrix grid(2, 2);
     QkPolarConversion polar(&context);
@@ -328,7 +422,7 @@ TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {
     QkPatchBoundaryBoundingPlanes planes;
     QkSubdivisionTolerances tolerances;
   }
-  EXPECT_EQ(types.size(), 59u);
+  EXPECT_GT(types.size(), 100u);
   EXPECT_EQ(std::count(types.begin(), types.end(), 0), 0);
   ExpectNoTrace();
 }

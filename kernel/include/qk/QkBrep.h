@@ -345,6 +345,7 @@ class QkEdgeuse : public QkTopology {
   int32_t SetUVTrimCurve(QkBSplineCurve* curve);  // stub: later
 
  private:
+  friend class QkFilletEdgeuse;  // sets the use fields of fillet topology
   friend class QkBrepBuilder;
   // The mates' one slot: the one of the use under the face use of orientation 1.
   QkBSplineCurve* const* SharedCurveSlot() const;
@@ -403,6 +404,7 @@ class QkVertexuse : public QkTopology {
   QkFaceuse* GetFaceuse() const;
 
  private:
+  friend class QkFilletVertexuse;  // sets the use fields of fillet topology
   friend class QkBrepBuilder;
   uint32_t m_propertyID;
   QkTopology* m_property;
@@ -474,6 +476,7 @@ class QkBrep : public QkSAGObject {
   QK_CONTEXT_ALLOCATION
 
  private:
+  friend class QkFilletBrep;  // links fillet edges and vertices into the holders
   friend class QkBrepBuilder;
   // Makes the holders and the infinite region when missing; 1002 without memory.
   int32_t MakeBasics();

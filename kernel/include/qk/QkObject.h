@@ -66,3 +66,9 @@ class QkObject {
  protected:
   const QkContext* m_context;
 };
+
+// Gives each of the objects (the arrays embedded in a kernel object) the context.
+template <class... Objects>
+inline void QkSetContexts(const QkContext* context, Objects&... objects) {
+  (objects.SetContext(context), ...);
+}
