@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ZvGexaCurveSupport.h"
-#include "ZvGexaRecords.h"
 #include "ZvNurbsCircleParameterizationCorrector.h"
 
 namespace {
@@ -71,26 +70,16 @@ ZvResultCode ZvGexaCircle::Transform(const rmatrix* matrix) {
 }
 
 ZvResultCode ZvGexaCircle::Serialize(ZvLowLevelAsciiOutput& output) const {
-  ZV_CHECK(ZvGexaCheckRangeReadsBack(m_start, m_end));
-  ZvGexaRecordWriter writer(output);
-  ZV_CHECK(writer.Tag("ZvGexaCircle"));
-  ZV_CHECK(ZvGexaWriteFrame(writer, m_frame));
-  ZV_CHECK(writer.Real(m_radius));
-  ZV_CHECK(writer.Real(m_start));
-  ZV_CHECK(writer.Real(m_end));
-  ZV_CHECK(writer.EndLine());
+  const double numbers[] = {m_radius, m_start, m_end};
+  ZV_CHECK(ZvGexaWriteFramedCurve(output, "ZvGexaCircle", m_frame, numbers, 3));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCircle::UnSerialize(ZvLowLevelAsciiReader& reader, stacks*) {
-  ZvGexaRecordReader fields(reader);
   ZvCoordinateSystem frame;
-  double radius = 0, start = 0, end = 0;
-  ZV_CHECK(ZvGexaReadFrame(fields, frame));
-  ZV_CHECK(fields.Real(radius));
-  ZV_CHECK(fields.Real(start));
-  ZV_CHECK(fields.Real(end));
-  ZV_CHECK(SetCircle(frame, radius, start, end));
+  double d[3] = {};  // radius, start, end
+  ZV_CHECK(ZvGexaReadFramedCurve(reader, frame, d, 3));
+  ZV_CHECK(SetCircle(frame, d[0], d[1], d[2]));
   return ZV_OK;
 }
 

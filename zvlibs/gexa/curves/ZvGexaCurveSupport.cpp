@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "ZvCoordinateSystem.h"
+#include "ZvGexaRecords.h"
 
 namespace {
 
@@ -99,6 +100,27 @@ double ZvGexaRealAsRead(double value) {
 
 ZvResultCode ZvGexaCheckRangeReadsBack(double t0, double t1) {
   if (!(ZvGexaRealAsRead(t0) < ZvGexaRealAsRead(t1))) ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaWriteFramedCurve(ZvLowLevelAsciiOutput& output, const char* tag,
+                                    const ZvCoordinateSystem& frame, const double* numbers,
+                                    int count) {
+  ZV_CHECK(zv_assert2(count >= 2, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZV_CHECK(ZvGexaCheckRangeReadsBack(numbers[count - 2], numbers[count - 1]));
+  ZvGexaRecordWriter writer(output);
+  ZV_CHECK(writer.Tag(tag));
+  ZV_CHECK(ZvGexaWriteFrame(writer, frame));
+  for (int i = 0; i < count; ++i) ZV_CHECK(writer.Real(numbers[i]));
+  ZV_CHECK(writer.EndLine());
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaReadFramedCurve(ZvLowLevelAsciiReader& reader, ZvCoordinateSystem& frame,
+                                   double* numbers, int count) {
+  ZvGexaRecordReader fields(reader);
+  ZV_CHECK(ZvGexaReadFrame(fields, frame));
+  for (int i = 0; i < count; ++i) ZV_CHECK(fields.Real(numbers[i]));
   return ZV_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "ZvCommon.h"
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaNurbs.h"
+#include "ZvLowLevelAscii.h"
 
 constexpr double kZvPi = 3.14159265358979323846;
 constexpr double kZvTwoPi = 2 * kZvPi;
@@ -34,6 +35,16 @@ double ZvGexaRealAsRead(double value);
 // 1001 unless t0 and t1, written into a record, read back with t0 < t1: a range that the
 // record's reader would refuse or widen is not written.
 ZvResultCode ZvGexaCheckRangeReadsBack(double t0, double t1);
+
+// The record of an analytic curve in a frame: the tag, the frame, then the curve's numbers on
+// one line; the last two are its range, and a range that would not read back rising gives 1001
+// with nothing written.
+ZvResultCode ZvGexaWriteFramedCurve(ZvLowLevelAsciiOutput& output, const char* tag,
+                                    const ZvCoordinateSystem& frame, const double* numbers,
+                                    int count);
+// Reads the frame and the `count` numbers of such a record (after its tag).
+ZvResultCode ZvGexaReadFramedCurve(ZvLowLevelAsciiReader& reader, ZvCoordinateSystem& frame,
+                                   double* numbers, int count);
 
 // Sets the record's knot range to [t0, t1] (the library's error as a code).
 ZvResultCode ZvSetKnotRange(curve* record, double t0, double t1);

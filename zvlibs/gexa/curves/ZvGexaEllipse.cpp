@@ -5,7 +5,6 @@
 
 #include "ZvGexaArcNurbs.h"
 #include "ZvGexaCurveSupport.h"
-#include "ZvGexaRecords.h"
 
 namespace {
 
@@ -47,28 +46,16 @@ ZvResultCode ZvGexaEllipse::Transform(const rmatrix* matrix) {
 }
 
 ZvResultCode ZvGexaEllipse::Serialize(ZvLowLevelAsciiOutput& output) const {
-  ZV_CHECK(ZvGexaCheckRangeReadsBack(m_start, m_end));
-  ZvGexaRecordWriter writer(output);
-  ZV_CHECK(writer.Tag("ZvGexaEllipse"));
-  ZV_CHECK(ZvGexaWriteFrame(writer, m_frame));
-  ZV_CHECK(writer.Real(m_a));
-  ZV_CHECK(writer.Real(m_b));
-  ZV_CHECK(writer.Real(m_start));
-  ZV_CHECK(writer.Real(m_end));
-  ZV_CHECK(writer.EndLine());
+  const double numbers[] = {m_a, m_b, m_start, m_end};
+  ZV_CHECK(ZvGexaWriteFramedCurve(output, "ZvGexaEllipse", m_frame, numbers, 4));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaEllipse::UnSerialize(ZvLowLevelAsciiReader& reader, stacks*) {
-  ZvGexaRecordReader fields(reader);
   ZvCoordinateSystem frame;
-  double a = 0, b = 0, start = 0, end = 0;
-  ZV_CHECK(ZvGexaReadFrame(fields, frame));
-  ZV_CHECK(fields.Real(a));
-  ZV_CHECK(fields.Real(b));
-  ZV_CHECK(fields.Real(start));
-  ZV_CHECK(fields.Real(end));
-  ZV_CHECK(SetEllipse(frame, a, b, start, end));
+  double d[4] = {};  // a, b, start, end
+  ZV_CHECK(ZvGexaReadFramedCurve(reader, frame, d, 4));
+  ZV_CHECK(SetEllipse(frame, d[0], d[1], d[2], d[3]));
   return ZV_OK;
 }
 

@@ -5,7 +5,6 @@
 
 #include "ZvGexaArcNurbs.h"
 #include "ZvGexaCurveSupport.h"
-#include "ZvGexaRecords.h"
 
 ZvGexaHyperbola::ZvGexaHyperbola() : m_a(1), m_b(1), m_t0(0), m_t1(1) {}
 
@@ -38,28 +37,16 @@ ZvResultCode ZvGexaHyperbola::Transform(const rmatrix* matrix) {
 }
 
 ZvResultCode ZvGexaHyperbola::Serialize(ZvLowLevelAsciiOutput& output) const {
-  ZV_CHECK(ZvGexaCheckRangeReadsBack(m_t0, m_t1));
-  ZvGexaRecordWriter writer(output);
-  ZV_CHECK(writer.Tag("ZvGexaHyperbola"));
-  ZV_CHECK(ZvGexaWriteFrame(writer, m_frame));
-  ZV_CHECK(writer.Real(m_a));
-  ZV_CHECK(writer.Real(m_b));
-  ZV_CHECK(writer.Real(m_t0));
-  ZV_CHECK(writer.Real(m_t1));
-  ZV_CHECK(writer.EndLine());
+  const double numbers[] = {m_a, m_b, m_t0, m_t1};
+  ZV_CHECK(ZvGexaWriteFramedCurve(output, "ZvGexaHyperbola", m_frame, numbers, 4));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaHyperbola::UnSerialize(ZvLowLevelAsciiReader& reader, stacks*) {
-  ZvGexaRecordReader fields(reader);
   ZvCoordinateSystem frame;
-  double a = 0, b = 0, t0 = 0, t1 = 0;
-  ZV_CHECK(ZvGexaReadFrame(fields, frame));
-  ZV_CHECK(fields.Real(a));
-  ZV_CHECK(fields.Real(b));
-  ZV_CHECK(fields.Real(t0));
-  ZV_CHECK(fields.Real(t1));
-  ZV_CHECK(SetHyperbola(frame, a, b, t0, t1));
+  double d[4] = {};  // a, b, t0, t1
+  ZV_CHECK(ZvGexaReadFramedCurve(reader, frame, d, 4));
+  ZV_CHECK(SetHyperbola(frame, d[0], d[1], d[2], d[3]));
   return ZV_OK;
 }
 

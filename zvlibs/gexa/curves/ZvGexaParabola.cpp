@@ -3,7 +3,6 @@
 
 #include "ZvGexaArcNurbs.h"
 #include "ZvGexaCurveSupport.h"
-#include "ZvGexaRecords.h"
 
 ZvGexaParabola::ZvGexaParabola() : m_f(1), m_t0(0), m_t1(1) {}
 
@@ -25,26 +24,16 @@ ZvResultCode ZvGexaParabola::Transform(const rmatrix* matrix) {
 }
 
 ZvResultCode ZvGexaParabola::Serialize(ZvLowLevelAsciiOutput& output) const {
-  ZV_CHECK(ZvGexaCheckRangeReadsBack(m_t0, m_t1));
-  ZvGexaRecordWriter writer(output);
-  ZV_CHECK(writer.Tag("ZvGexaParabola"));
-  ZV_CHECK(ZvGexaWriteFrame(writer, m_frame));
-  ZV_CHECK(writer.Real(m_f));
-  ZV_CHECK(writer.Real(m_t0));
-  ZV_CHECK(writer.Real(m_t1));
-  ZV_CHECK(writer.EndLine());
+  const double numbers[] = {m_f, m_t0, m_t1};
+  ZV_CHECK(ZvGexaWriteFramedCurve(output, "ZvGexaParabola", m_frame, numbers, 3));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaParabola::UnSerialize(ZvLowLevelAsciiReader& reader, stacks*) {
-  ZvGexaRecordReader fields(reader);
   ZvCoordinateSystem frame;
-  double f = 0, t0 = 0, t1 = 0;
-  ZV_CHECK(ZvGexaReadFrame(fields, frame));
-  ZV_CHECK(fields.Real(f));
-  ZV_CHECK(fields.Real(t0));
-  ZV_CHECK(fields.Real(t1));
-  ZV_CHECK(SetParabola(frame, f, t0, t1));
+  double d[3] = {};  // f, t0, t1
+  ZV_CHECK(ZvGexaReadFramedCurve(reader, frame, d, 3));
+  ZV_CHECK(SetParabola(frame, d[0], d[1], d[2]));
   return ZV_OK;
 }
 
