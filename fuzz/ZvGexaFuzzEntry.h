@@ -36,7 +36,9 @@ struct Result {
 
 // A curve read is also evaluated at its ends and middle (with its derivative and parameter
 // correction where it has them), reversed, and converted in every NURBS mode; any result code
-// is fine.
+// is fine. The arc-length form of a NURBS curve (also under a reparameterised curve) is left
+// out: it is a hundred length searches of the NURBS library, which take seconds on records with
+// extreme weights (the tests check it).
 inline void ExerciseCurve(const ZvGexaCurve& c) {
   double t0 = 0, t1 = 0;
   if (c.GetParameterRange(t0, t1) != ZV_OK) return;
@@ -55,6 +57,10 @@ inline void ExerciseCurve(const ZvGexaCurve& c) {
   const ZvGexaCurveNurbsMode modes[] = {kZvGexaNurbsSplitAtBreaks, kZvGexaNurbsPolynomial,
                                         kZvGexaNurbsArcLength};
   for (ZvGexaCurveNurbsMode mode : modes) {
+    const ZvGexaCurveMinorType kind = c.GetMinorType();
+    if (mode == kZvGexaNurbsArcLength &&
+        (kind == kZvGexaCurveNurbs || kind == kZvGexaCurveReparameterized))
+      continue;
     ZvGexaStack stack;
     ZvStdVector<curve*> pieces;
     c.MakeNurbs(stack(), mode, 1e-3, pieces);
