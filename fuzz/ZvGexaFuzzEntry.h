@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qk/qkos.h"
+#include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
 #include "ZvGexaSerialize.h"
 #include "ZvGexaStack.h"
@@ -32,6 +33,40 @@ struct Result {
   std::string reason;         // for kBroken
   std::string written;        // the records written from the input, when it was read
 };
+
+// A curve read is also evaluated at its ends and middle (with its derivative and parameter
+// correction where it has them), reversed, and converted in every NURBS mode; any result code
+// is fine. The arc-length form of a NURBS curve (also under a reparameterised curve) is left
+// out: it is a hundred length searches of the NURBS library, which take seconds on records with
+// extreme weights (the tests check it).
+inline void ExerciseCurve(const ZvGexaCurve& c) {
+  double t0 = 0, t1 = 0;
+  if (c.GetParameterRange(t0, t1) != ZV_OK) return;
+  const double parameters[] = {t0, 0.5 * t0 + 0.5 * t1, t1};
+  for (double t : parameters) {
+    point p;
+    if (c.CanEvaluate()) c.Evaluate(t, p);
+    if (c.CanEvaluateDeriv()) c.EvaluateDeriv(t, p);
+    double corrected = 0;
+    if (c.CanCorrectForNurbsParameterization()) c.CorrectForNurbsParameterization(t, corrected);
+  }
+  point start, end;
+  c.GetEndPoints(start, end);
+  ZvGexaCurve* reversed = nullptr;
+  if (c.MakeReversedCopy(reversed) == ZV_OK) delete reversed;
+  const ZvGexaCurveNurbsMode modes[] = {kZvGexaNurbsSplitAtBreaks, kZvGexaNurbsPolynomial,
+                                        kZvGexaNurbsArcLength};
+  for (ZvGexaCurveNurbsMode mode : modes) {
+    const ZvGexaCurveMinorType kind = c.GetMinorType();
+    if (mode == kZvGexaNurbsArcLength &&
+        (kind == kZvGexaCurveNurbs || kind == kZvGexaCurveReparameterized))
+      continue;
+    ZvGexaStack stack;
+    ZvStdVector<curve*> pieces;
+    c.MakeNurbs(stack(), mode, 1e-3, pieces);
+  }
+  qkos_ClearTrace();
+}
 
 // Reads every record of the bytes and writes each object read (after looking at it and at a
 // copy of it) into `written`. The code of the first failure, reading or writing;
@@ -60,6 +95,7 @@ inline ZvResultCode ReadAndWrite(const uint8_t* data, size_t size, std::string& 
         copy->GetMinMaxBox(box);
         delete copy;
       }
+      if (o->GetMajorType() == kZvGexaMajorCurve) ExerciseCurve(*static_cast<ZvGexaCurve*>(o));
     }
     rc = Serialize(object.get(), sink);
     if (rc != ZV_OK) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,57 @@ TEST_F(ZvGexaProbeTest, ABrokenFileNamesTheRecordAndTheCode) {
   EXPECT_EQ(Probe("cat a b c").status, 2);
 }
 
+TEST_F(ZvGexaProbeTest, SampleFindsEveryCurveOnItsNurbsForm) {
+  ProbeRun run = Probe("sample " + FixturePath("curves.gexa") + " --max-dev 1e-9");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 ZvGexaCircle circle deviation"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("6 ZvGexaEllipse ellipse unchecked"), std::string::npos);
+  EXPECT_NE(run.out.find("8 checked, 6 unchecked"), std::string::npos) << run.out;
+  // Deviations beyond the limit fail the run.
+  run = Probe("sample " + FixturePath("curves.gexa") + " --max-dev 0 --count 7");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("beyond 0"), std::string::npos) << run.err;
+  // Objects that are no curves are passed over.
+  run = Probe("sample " + FixturePath("records.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0 checked, 0 unchecked, largest deviation 0\n");
+}
+
+TEST_F(ZvGexaProbeTest, DumpMatchesTheGoldenListing) {
+  ProbeRun run = Probe("dump " + FixturePath("curves.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("curves.dump"));
+}
+
+TEST_F(ZvGexaProbeTest, ConvertWritesTheNurbsPiecesAsRecords) {
+  for (int mode : {0, 1}) {
+    ProbeRun run = Probe("convert " + FixturePath("curves.gexa") + " --mode " +
+                         std::to_string(mode) + " --tol 1e-5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ZvGexaStack stack;
+    std::vector<std::unique_ptr<ZvGexaObject>> pieces;
+    ASSERT_EQ(zvgexatest::ReadRecords(run.out, stack(), &pieces), ZV_OK);
+    EXPECT_EQ(pieces.size(), 14u);
+    for (const auto& piece : pieces)
+      EXPECT_EQ(zvgexatest::RecordOf(piece.get()).rfind("ZvGexaCURVE\n", 0), 0u);
+  }
+  // Kinds without a polynomial form fail the run, naming the record.
+  ProbeRun run = Probe("convert " + FixturePath("curves.gexa") + " --mode 2");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("converting record 6 (ZvGexaEllipse)"), std::string::npos) << run.err;
+}
+
+TEST_F(ZvGexaProbeTest, OptionsAreCheckedBeforeAnythingIsRead) {
+  const char* refused[] = {"convert X --mode 4", "convert X --mode 1.5", "convert X --tol 0",
+                           "sample X --count 1", "sample X --max-dev -1", "sample X --mode 1",
+                           "dump X --count 3",   "info X --tol 1"};
+  for (const char* arguments : refused) {
+    ProbeRun run = Probe(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_FALSE(run.err.empty()) << arguments;
+  }
+}
+
 }  // namespace
 
 // ---- Surfaces ----------------------------------------------------------------------------------
@@ -143,7 +195,7 @@ TEST_F(ZvGexaProbeTest, SampleChecksEveryNurbsFormAgainstItsSurface) {
     EXPECT_EQ(lines[i].find(" unchecked") != std::string::npos, torus) << lines[i];
     EXPECT_EQ(lines[i].find(" largest distance ") != std::string::npos, !torus) << lines[i];
   }
-  const std::string summary = "13 surfaces sampled, 4 unchecked, 0 failed: largest relative distance ";
+  const std::string summary = "9 checked, 4 unchecked, largest deviation ";
   ASSERT_EQ(lines[13].find(summary), 0u) << lines[13];
   EXPECT_LT(std::stod(lines[13].substr(summary.size())), 1e-9);
 }

@@ -1,17 +1,24 @@
 // zvsat gexa SUBCOMMAND IN [OUT]: the Gexa object probe. It reads the objects of a file one
 // after another (a file of Gexa records) and runs a sub-command on them:
-//   cat IN [OUT]      writes every record again, to OUT or to the standard output
-//   info IN           per record: index, tag, major and minor type, type string, IsOkay and the
-//                     box or the code that refused it
-//   convert IN [OUT]  writes every surface as the record of its NURBS form, and every other
-//                     object as it is
-//   sample IN         per surface: its NURBS form sampled on a 20 x 20 grid of its knot box,
-//                     with the largest distance of the points from the surface and, where the
-//                     parameters allow, from the surface's point at the same parameters
-// Sub-commands and object sources are small tables: later sub-commands (dump, check, roundtrip)
-// add rows, and other file kinds add a source.
-#include <algorithm>
+//   cat IN [OUT]   writes every record again, to OUT or to the standard output
+//   info IN        per record: index, tag, major and minor type, type string, IsOkay and the
+//                  box or the code that refused it
+//   convert IN [OUT] [--mode M] [--tol T]
+//                  writes every curve's NURBS pieces (MakeNurbs in mode M within T) as NURBS
+//                  curve records and every surface as the record of its NURBS form, to OUT or
+//                  to the standard output; other objects are written as they are
+//   sample IN [--count N] [--max-dev D]
+//                  compares every curve at N parameters with its mode-0 NURBS form (at the
+//                  same or the corrected parameter) and every surface's NURBS form on a grid
+//                  with the surface (relative to its size); objects that cannot be related are
+//                  listed as unchecked; fails when a deviation exceeds D
+//   dump IN        the curves' own dumps
+// Sub-commands, object sources and object families are small tables: later sub-commands (check,
+// roundtrip) add rows, other file kinds add a source, and each family of objects (curves,
+// surfaces ...) adds a row to the family table with its work for info, convert, sample and dump.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,12 +28,11 @@
 #include "ZvGexaObject.h"
 #include "ZvGexaSerialize.h"
 #include "ZvGexaStack.h"
-#include "ZvGexaSurface.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvStdAutoPtr.h"
 #include "ZvStdString.h"
 #include "ZvsatCommand.h"
-#include "ZvsatGexaSurfaces.h"
+#include "ZvsatGexa.h"
 
 namespace {
 
@@ -107,19 +113,35 @@ std::string Number(double value) {
   return text;
 }
 
-// The minor type and type string of an object; curves answer theirs here once their classes
-// are built.
+// ---- Object families -------------------------------------------------------------------------
+
+const ZvsatGexaFamily* FindFamily(const ZvGexaObject* object) {
+  static const ZvsatGexaFamily* const families[] = {
+      &ZvsatGexaCurveFamily(),
+      &ZvsatGexaSurfaceFamily(),
+  };
+  if (!object) return nullptr;
+  for (const ZvsatGexaFamily* family : families)
+    if (family->major == object->GetMajorType()) return family;
+  return nullptr;
+}
+
+// The minor type and type string of an object of a family; "-" for the others.
 void DescribeKind(const ZvGexaObject& object, std::string& minor, std::string& typeString) {
   minor = "-";
   typeString = "-";
-  if (object.GetMajorType() == kZvGexaMajorSurface)
-    ZvsatDescribeSurface(static_cast<const ZvGexaSurface&>(object), minor, typeString);
+  if (const ZvsatGexaFamily* family = FindFamily(&object))
+    family->describe(object, minor, typeString);
 }
 
-// Writes something for every object of IN (an empty object for a null record) with `write`,
-// to OUT or to the standard output; `verb` names the step in a failure.
+std::string Where(unsigned index, const std::string& tag, const char* path) {
+  return "record " + std::to_string(index) + " (" + tag + ") of " + path;
+}
+
+// Runs `write` on every object of IN (an empty object for a null record) with an output to OUT
+// or to the standard output; `write` returns 0, or 1 after it printed the failure.
 template <class Write>
-int WriteRecords(const std::vector<std::string>& files, const char* verb, Write write) {
+int WriteRecords(const std::vector<std::string>& files, Write write) {
   const char* in = files[0].c_str();
   std::unique_ptr<ZvLowLevelAsciiOutput> output;
   if (files.size() > 1) {
@@ -136,12 +158,7 @@ int WriteRecords(const std::vector<std::string>& files, const char* verb, Write 
   unsigned written = 0;
   int status = ForEachObject(in, [&](unsigned index, const std::string& tag,
                                      ZvGexaObject* object) {
-    ZvResultCode rc = write(object, *output);
-    if (rc != ZV_OK) {
-      std::string what = std::string(verb) + " record " + std::to_string(index) + " (" + tag +
-                         ") of " + in + " to";
-      return ZvsatFailure(what.c_str(), out, rc);
-    }
+    if (write(index, tag, object, *output, out) != 0) return 1;
     ++written;
     return 0;
   });
@@ -150,23 +167,33 @@ int WriteRecords(const std::vector<std::string>& files, const char* verb, Write 
   return status;
 }
 
-int Cat(const std::vector<std::string>& files) {
-  return WriteRecords(files, "writing", [](ZvGexaObject* object, ZvLowLevelAsciiOutput& output) {
-    return Serialize(object, output);
+// Writes the object's record as it is.
+int WriteAsItIs(unsigned index, ZvGexaObject* object, ZvLowLevelAsciiOutput& output,
+                const char* out) {
+  ZvResultCode rc = Serialize(object, output);
+  if (rc == ZV_OK) return 0;
+  std::string what = "writing record " + std::to_string(index) + " to";
+  return ZvsatFailure(what.c_str(), out, rc);
+}
+
+int Cat(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
+  return WriteRecords(files, [&](unsigned index, const std::string&, ZvGexaObject* object,
+                                 ZvLowLevelAsciiOutput& output, const char* out) {
+    return WriteAsItIs(index, object, output, out);
   });
 }
 
-int Convert(const std::vector<std::string>& files) {
-  return WriteRecords(files, "converting",
-                      [](ZvGexaObject* object, ZvLowLevelAsciiOutput& output) {
-                        if (object && object->GetMajorType() == kZvGexaMajorSurface)
-                          return ZvsatConvertSurface(static_cast<const ZvGexaSurface&>(*object),
-                                                     output);
-                        return Serialize(object, output);
-                      });
+int Convert(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const char* path = files[0].c_str();
+  return WriteRecords(files, [&](unsigned index, const std::string& tag, ZvGexaObject* object,
+                                 ZvLowLevelAsciiOutput& output, const char* out) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    if (!family) return WriteAsItIs(index, object, output, out);
+    return family->convert(*object, options, output, Where(index, tag, path));
+  });
 }
 
-int Info(const std::vector<std::string>& files) {
+int Info(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
   unsigned count = 0;
   int status =
       ForEachObject(files[0].c_str(), [&](unsigned index, const std::string& tag,
@@ -196,54 +223,48 @@ int Info(const std::vector<std::string>& files) {
   return status;
 }
 
-std::string Relative(double distance, double size) {
-  return Number(distance) + " (relative " + Number(size > 0 ? distance / size : distance) + ")";
-}
-
-int Sample(const std::vector<std::string>& files) {
-  const char* in = files[0].c_str();
-  unsigned sampled = 0, unchecked = 0, failed = 0;
-  double largest = 0;
-  int status = ForEachObject(in, [&](unsigned index, const std::string& tag,
-                                     ZvGexaObject* object) {
-    if (!object || object->GetMajorType() != kZvGexaMajorSurface) {
-      std::printf("%u %s not a surface\n", index, tag.c_str());
-      return 0;
-    }
-    const auto& s = static_cast<const ZvGexaSurface&>(*object);
-    std::string minor, words;
-    ZvsatDescribeSurface(s, minor, words);
-    ZvsatSurfaceSamples samples;
-    ZvResultCode rc = ZvsatSampleSurface(s, samples);
-    if (rc != ZV_OK) {
-      ++failed;
-      std::string what = "sampling record " + std::to_string(index) + " (" + tag + ") of";
-      ZvsatFailure(what.c_str(), in, rc);
-      return 0;
-    }
-    ++sampled;
-    std::string line = std::to_string(index) + " " + tag + " " + words + " grid " +
-                       std::to_string(samples.grid) + " x " + std::to_string(samples.grid) +
-                       " size " + Number(samples.size);
-    if (samples.distanceChecked) {
-      line += " largest distance " + Relative(samples.largestDistance, samples.size);
-      largest = std::max(largest, samples.largestDistance / samples.size);
-    }
-    if (samples.parametersChecked) {
-      line += " at equal parameters " + Relative(samples.largestParameterDistance, samples.size);
-      largest = std::max(largest, samples.largestParameterDistance / samples.size);
-    }
-    if (!samples.distanceChecked && !samples.parametersChecked) {
-      line += " unchecked";
+int Sample(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const char* path = files[0].c_str();
+  unsigned checked = 0, unchecked = 0;
+  double worst = 0;
+  int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
+                                       ZvGexaObject* object) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    if (!family) return 0;
+    ZvsatGexaSample result;
+    if (family->sample(*object, options, result, Where(index, tag, path)) != 0) return 1;
+    std::printf("%u %s %s\n", index, tag.c_str(), result.text.c_str());
+    if (!result.checked) {
       ++unchecked;
+      return 0;
     }
-    std::printf("%s\n", line.c_str());
+    ++checked;
+    worst = std::fmax(worst, result.deviation);
     return 0;
   });
   if (status != 0) return status;
-  std::printf("%u surfaces sampled, %u unchecked, %u failed: largest relative distance %s\n",
-              sampled, unchecked, failed, Number(largest).c_str());
-  return failed ? 1 : 0;
+  std::printf("%u checked, %u unchecked, largest deviation %.3g\n", checked, unchecked, worst);
+  std::fflush(stdout);
+  if (worst > options.maxDeviation) {
+    std::fprintf(stderr, "zvsat gexa sample: deviation %.3g beyond %.3g in %s\n", worst,
+                 options.maxDeviation, path);
+    return 1;
+  }
+  return 0;
+}
+
+int Dump(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
+  const char* path = files[0].c_str();
+  int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
+                                       ZvGexaObject* object) {
+    const ZvsatGexaFamily* family = FindFamily(object);
+    if (!family || !family->dump) return 0;
+    std::printf("%u %s\n", index, tag.c_str());
+    std::fflush(stdout);
+    return family->dump(*object, Where(index, tag, path));
+  });
+  std::cout.flush();
+  return status;
 }
 
 struct GexaSubcommand {
@@ -251,20 +272,66 @@ struct GexaSubcommand {
   const char* files;  // the operands after the sub-command, as the usage shows them
   size_t minFiles;
   size_t maxFiles;
-  int (*run)(const std::vector<std::string>& files);
+  std::vector<const char*> options;  // the options it takes
+  int (*run)(const std::vector<std::string>& files, const ZvsatGexaOptions& options);
 };
 
 const GexaSubcommand kSubcommands[] = {
-    {"cat", "IN [OUT]", 1, 2, Cat},
-    {"info", "IN", 1, 1, Info},
-    {"convert", "IN [OUT]", 1, 2, Convert},
-    {"sample", "IN", 1, 1, Sample},
+    {"cat", "IN [OUT]", 1, 2, {}, Cat},
+    {"info", "IN", 1, 1, {}, Info},
+    {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
+    {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
+    {"dump", "IN", 1, 1, {}, Dump},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
   for (const GexaSubcommand& s : kSubcommands)
     if (name == s.name) return &s;
   return nullptr;
+}
+
+// A number that the whole text gives, within [low, high].
+bool ParseNumber(const char* text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == 0 && std::isfinite(value) && value >= low && value <= high;
+}
+
+// The options given, checked; false after printing the reason.
+bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptions& options) {
+  for (const auto& option : args.options) {
+    bool taken = false;
+    for (const char* name : s.options) taken = taken || option.first == name;
+    if (!taken) {
+      std::fprintf(stderr, "zvsat gexa %s: option '%s' does not apply\n", s.name,
+                   option.first.c_str());
+      return false;
+    }
+  }
+  struct Numeric {
+    const char* name;
+    double low, high;
+    bool whole;
+    double value;
+  };
+  Numeric numbers[] = {{"--mode", 0, 3, true, double(options.mode)},
+                       {"--tol", 1e-300, 1e300, false, options.tolerance},
+                       {"--count", 2, 1e6, true, double(options.count)},
+                       {"--max-dev", 0, 1e300, false, options.maxDeviation}};
+  for (Numeric& n : numbers) {
+    const char* text = args.Value(n.name);
+    if (!text) continue;
+    if (!ParseNumber(text, n.low, n.high, n.value) || (n.whole && n.value != std::floor(n.value))) {
+      std::fprintf(stderr, "zvsat gexa %s: %s takes %s from %g to %g, not '%s'\n", s.name,
+                   n.name, n.whole ? "a whole number" : "a number", n.low, n.high, text);
+      return false;
+    }
+  }
+  options.mode = static_cast<int>(numbers[0].value);
+  options.tolerance = numbers[1].value;
+  options.count = static_cast<unsigned>(numbers[2].value);
+  options.maxDeviation = numbers[3].value;
+  return true;
 }
 
 bool Check(const ZvsatArgs& args) {
@@ -278,12 +345,16 @@ bool Check(const ZvsatArgs& args) {
     std::fprintf(stderr, "usage: zvsat gexa %s %s\n", s->name, s->files);
     return false;
   }
-  return true;
+  ZvsatGexaOptions options;
+  return ParseOptions(args, *s, options);
 }
 
 int Run(const ZvsatArgs& args) {
   const std::vector<std::string> operands(args.files.begin() + 1, args.files.end());
-  return FindSubcommand(args.files[0])->run(operands);
+  const GexaSubcommand* s = FindSubcommand(args.files[0]);
+  ZvsatGexaOptions options;
+  ParseOptions(args, *s, options);
+  return s->run(operands, options);
 }
 
 }  // namespace
@@ -291,12 +362,23 @@ int Run(const ZvsatArgs& args) {
 ZvsatCommand ZvsatGexaCommand() {
   static const std::string usage = [] {
     std::string u;
-    for (const GexaSubcommand& s : kSubcommands)
+    for (const GexaSubcommand& s : kSubcommands) {
       u += std::string(u.empty() ? "" : " | ") + s.name + " " + s.files;
+      for (const char* option : s.options) u += std::string(" [") + option + "]";
+    }
     return u;
   }();
-  return {"gexa", usage.c_str(), 2, 3,
+  return {"gexa",
+          usage.c_str(),
+          2,
+          3,
           "Gexa records: cat writes them again, info lists kind, validity and box of each, "
-          "convert writes surfaces as NURBS, sample checks their NURBS forms",
-          {}, Check, Run};
+          "convert writes the NURBS forms of curves and surfaces, sample checks curves and "
+          "surfaces against their NURBS forms, dump prints each curve",
+          {{"--mode", "M", "gexa convert: the NURBS mode of curves, 0 to 3 (default 0)"},
+           {"--tol", "T", "gexa convert: the tolerance of curve approximations (default 1e-6)"},
+           {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
+           {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
+          Check,
+          Run};
 }

@@ -1,14 +1,38 @@
-// The surface side of the zvsat gexa probe: description, conversion and sampling of surfaces.
-#include "ZvsatGexaSurfaces.h"
-
+// zvsat gexa: the surface side of convert and sample, and the surfaces' kind in info.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaStack.h"
+#include "ZvGexaSurface.h"
+#include "ZvsatCommand.h"
+#include "ZvsatGexa.h"
 
 namespace {
 
+// Surfaces are converted at this tolerance whatever --tol says: their forms are exact where the
+// kind allows, and the tolerance only bounds the approximated ones.
 constexpr double kConversionTolerance = 0.001;
+
+const ZvGexaSurface& AsSurface(const ZvGexaObject& object) {
+  return static_cast<const ZvGexaSurface&>(object);
+}
+
+// What sample measures of one surface: its NURBS form evaluated on a grid x grid net of its knot
+// box; each point's distance from the surface (by the surface's own distance, else by the point
+// of its projection) and, where the parameters are those of the NURBS form or can be corrected
+// to them, from the surface's point at the same parameters. Distances are relative to the size
+// (the diagonal of the form's pole box).
+struct SurfaceSamples {
+  unsigned grid = 20;
+  double size = 0;
+  bool distanceChecked = false;
+  double largestDistance = 0;
+  bool parametersChecked = false;
+  double largestParameterDistance = 0;
+};
 
 // The record's point at (s, t), each side taken from within the knot box.
 ZvResultCode NurbsPoint(const surface* record, double s, double t, double u1, double v1,
@@ -40,24 +64,26 @@ double At(double a, double b, unsigned i, unsigned n) {
   return n > 1 ? a + (b - a) * i / (n - 1) : a;
 }
 
-}  // namespace
 
-void ZvsatDescribeSurface(const ZvGexaSurface& surface, std::string& minor,
-                          std::string& typeString) {
+void Describe(const ZvGexaObject& object, std::string& minor, std::string& typeString) {
+  const ZvGexaSurface& surface = AsSurface(object);
   minor = std::to_string(surface.GetMinorType());
   ZvStdString words;
   typeString = surface.GetTypeString(words) == ZV_OK ? words.c_str() : "-";
 }
 
-ZvResultCode ZvsatConvertSurface(const ZvGexaSurface& surface, ZvLowLevelAsciiOutput& output) {
+int Convert(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvLowLevelAsciiOutput& output,
+            const std::string& where) {
   ZvGexaStack stack;
-  struct surface* record = nullptr;
-  ZV_CHECK(surface.MakeNurbs(stack(), kConversionTolerance, record));
-  ZV_CHECK(Serialize(record, output));
-  return ZV_OK;
+  surface* record = nullptr;
+  ZvResultCode rc = AsSurface(object).MakeNurbs(stack(), kConversionTolerance, record);
+  if (rc != ZV_OK) return ZvsatFailure("converting", where.c_str(), rc);
+  rc = Serialize(record, output);
+  if (rc != ZV_OK) return ZvsatFailure("writing the NURBS surface of", where.c_str(), rc);
+  return 0;
 }
 
-ZvResultCode ZvsatSampleSurface(const ZvGexaSurface& s, ZvsatSurfaceSamples& samples) {
+ZvResultCode SampleSurface(const ZvGexaSurface& s, SurfaceSamples& samples) {
   ZvGexaStack stack;
   surface* record = nullptr;
   ZV_CHECK(s.MakeNurbs(stack(), kConversionTolerance, record));
@@ -94,4 +120,45 @@ ZvResultCode ZvsatSampleSurface(const ZvGexaSurface& s, ZvsatSurfaceSamples& sam
           std::fmax(samples.largestParameterDistance, Distance(p, q));
     }
   return ZV_OK;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+std::string Relative(double distance, double size) {
+  return Number(distance) + " (relative " + Number(size > 0 ? distance / size : distance) + ")";
+}
+
+int Sample(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvsatGexaSample& result,
+           const std::string& where) {
+  std::string minor;
+  Describe(object, minor, result.text);
+  SurfaceSamples samples;
+  ZvResultCode rc = SampleSurface(AsSurface(object), samples);
+  if (rc != ZV_OK) return ZvsatFailure("sampling", where.c_str(), rc);
+  const double size = samples.size > 0 ? samples.size : 1;
+  result.text += " grid " + std::to_string(samples.grid) + " x " + std::to_string(samples.grid) +
+                 " size " + Number(samples.size);
+  if (samples.distanceChecked) {
+    result.text += " largest distance " + Relative(samples.largestDistance, samples.size);
+    result.deviation = std::max(result.deviation, samples.largestDistance / size);
+  }
+  if (samples.parametersChecked) {
+    result.text +=
+        " at equal parameters " + Relative(samples.largestParameterDistance, samples.size);
+    result.deviation = std::max(result.deviation, samples.largestParameterDistance / size);
+  }
+  result.checked = samples.distanceChecked || samples.parametersChecked;
+  if (!result.checked) result.text += " unchecked";
+  return 0;
+}
+
+}  // namespace
+
+const ZvsatGexaFamily& ZvsatGexaSurfaceFamily() {
+  static const ZvsatGexaFamily family = {kZvGexaMajorSurface, Describe, Convert, Sample, nullptr};
+  return family;
 }

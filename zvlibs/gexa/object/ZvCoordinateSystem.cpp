@@ -39,7 +39,13 @@ bool PointSameWay(const point& a, const point& b) {
   return false;
 }
 
+// An axis whose squared length lies this close to 1 is unit already: normalising it again would
+// only move its last digits, so that a frame written with fifteen digits and read back would not
+// write the same text again.
+constexpr double kUnitSquared = 1e-13;
+
 ZvResultCode Normalise(point& v) {
+  if (std::fabs(v.x * v.x + v.y * v.y + v.z * v.z - 1) <= kUnitSquared) return ZV_OK;
   ZV_CHECK(ZvNurbsResult(G_vecnip(&v)));
   return ZV_OK;
 }

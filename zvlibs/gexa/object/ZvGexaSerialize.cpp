@@ -4,14 +4,22 @@
 #include <cstring>
 
 #include "ZvGexaAnnotation.h"
+#include "ZvGexaCircle.h"
 #include "ZvGexaCone.h"
+#include "ZvGexaConic.h"
 #include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaCylinder.h"
+#include "ZvGexaEllipse.h"
+#include "ZvGexaHyperbola.h"
+#include "ZvGexaNurbsCurve.h"
 #include "ZvGexaNurbsSurface.h"
+#include "ZvGexaParabola.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
+#include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaSphere.h"
+#include "ZvGexaStraight.h"
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvInternalStringStream.h"
@@ -33,6 +41,9 @@ ZvGexaObject* MakeEmpty(stacks*) {
   return new Object;
 }
 
+// The NURBS curve keeps its records on the reading stack.
+ZvGexaObject* MakeEmptyNurbsCurve(stacks* stack) { return new ZvGexaCURVE(nullptr, stack); }
+
 struct ZvGexaTagRow {
   const char* tag;
   ZvGexaMakeEmpty make;                  // null: not built yet
@@ -47,12 +58,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaCoordinateSystem", MakeEmpty<ZvGexaCoordinateSystem>, nullptr},
     {"ZvGexaAnnotation", nullptr, ZvGexaAnnotation::UnSerialize_v1},
     {"ZvGexaAnnotation_v2", MakeEmpty<ZvGexaAnnotation>, nullptr},
-    {"ZvGexaCURVE", nullptr, nullptr},
-    {"ZvGexaStraight", nullptr, nullptr},
-    {"ZvGexaCircle", nullptr, nullptr},
-    {"ZvGexaEllipse", nullptr, nullptr},
-    {"ZvGexaHyperbola", nullptr, nullptr},
-    {"ZvGexaParabola", nullptr, nullptr},
+    {"ZvGexaCURVE", MakeEmptyNurbsCurve, nullptr},
+    {"ZvGexaStraight", MakeEmpty<ZvGexaStraight>, nullptr},
+    {"ZvGexaCircle", MakeEmpty<ZvGexaCircle>, nullptr},
+    {"ZvGexaEllipse", MakeEmpty<ZvGexaEllipse>, nullptr},
+    {"ZvGexaHyperbola", MakeEmpty<ZvGexaHyperbola>, nullptr},
+    {"ZvGexaParabola", MakeEmpty<ZvGexaParabola>, nullptr},
     {"ZvGexaCompositeCurve", nullptr, nullptr},
     {"ZvGexaOffsetCurve", nullptr, nullptr},
     {"ZvGexaOffsetSurfaceCurve", nullptr, nullptr},
@@ -60,7 +71,8 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaIntersectionCurve", nullptr, nullptr},
     {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
     {"ZvGexaChartedCurve", nullptr, nullptr},
-    {"ZvGexaReparameterizedCurve", nullptr, nullptr},
+    {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
+    {"ZvGexaConic_v2", MakeEmpty<ZvGexaConic>, nullptr},
     {"ZvGexaSURFACE", ZvGexaSURFACE::MakeEmptyForReading, nullptr},
     {"ZvGexaPlane", MakeEmpty<ZvGexaPlane>, nullptr},
     {"ZvGexaCylinder", MakeEmpty<ZvGexaCylinder>, nullptr},

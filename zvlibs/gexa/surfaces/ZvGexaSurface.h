@@ -11,6 +11,7 @@
 // GetBaseType, ContainsInvertedSurface, CopyWithoutInvertedSurfaces) and the NURBS utilities that
 // several surface classes share.
 #pragma once
+#include "ZvGexaAngles.h"
 #include <cstdint>
 
 #include "ZvCommon.h"
@@ -50,13 +51,6 @@ enum ZvGexaSurfaceMinorType : int32_t {
   kZvGexaSurfaceRevolvedLine = 23,
   kZvGexaSurfaceExtrudedLine = 24,
 };
-
-// Angles: radians in spheres and tori, degrees in the u of cylinders and cones and in every arc
-// the NURBS library builds.
-constexpr double kZvTwoPi = 6.283185307179586;
-constexpr double kZvHalfPi = 1.5707963267948966;
-constexpr double kZvRadiansPerDegree = 0.017453292519943295;
-constexpr double kZvDegreesPerRadian = 57.29577951308232;
 
 // Result codes of the surface classes besides the common ones.
 constexpr ZvResultCode kZvInfiniteSurface = 2326;        // "Cannot create infinite surface"

@@ -1,0 +1,42 @@
+// The zvsat gexa probe's work per object family: each family (curves, surfaces ...) lives in a
+// source file of its own and is listed once in the family table of ZvsatGexa.cpp, which hands
+// every object of its major type to it.
+#pragma once
+#include <string>
+
+#include "ZvGexaObject.h"
+#include "ZvLowLevelAscii.h"
+
+// The options of the sub-commands, with their defaults.
+struct ZvsatGexaOptions {
+  int mode = 0;                 // --mode: the NURBS mode of convert
+  double tolerance = 1e-6;      // --tol: the tolerance of convert
+  unsigned count = 100;         // --count: the parameters sample takes per object
+  double maxDeviation = 1e-9;   // --max-dev: the largest deviation sample accepts
+};
+
+// What sample found for one object.
+struct ZvsatGexaSample {
+  bool checked = false;   // false: the object and its NURBS form cannot be related
+  double deviation = 0;   // the largest distance found
+  std::string text;       // what the listing shows after the index and tag
+};
+
+// Each operation returns 0, or 1 after it printed the failure (naming `where`, "record N (TAG)
+// of FILE").
+struct ZvsatGexaFamily {
+  ZvGexaObjectMajorType major;
+  // The minor type and the type string for the info listing.
+  void (*describe)(const ZvGexaObject& object, std::string& minor, std::string& typeString);
+  // Writes the object's NURBS records, as records, to the output.
+  int (*convert)(const ZvGexaObject& object, const ZvsatGexaOptions& options,
+                 ZvLowLevelAsciiOutput& output, const std::string& where);
+  // Compares the object with its mode-0 NURBS form.
+  int (*sample)(const ZvGexaObject& object, const ZvsatGexaOptions& options,
+                ZvsatGexaSample& result, const std::string& where);
+  // Prints the object's own dump; null for a family without one.
+  int (*dump)(const ZvGexaObject& object, const std::string& where);
+};
+
+const ZvsatGexaFamily& ZvsatGexaCurveFamily();
+const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();
