@@ -551,9 +551,11 @@ ZvResultCode ZvSatStandardASCIIInput::ReadInterval(ZvSatInterval& value) {
     ZV_CHECK(ScanWord());
     bool& bounded = end == 0 ? value.lowBounded : value.highBounded;
     double& bound = end == 0 ? value.low : value.high;
-    if (TokenIs("I")) {
+    // Files of the oldest versions (106) write an end as a logical, as they write every
+    // logical: "0" for an unbounded end, and so "1" and its bound for a bounded one.
+    if (TokenIs("I") || TokenIs("0")) {
       bounded = false;
-    } else if (TokenIs("F")) {
+    } else if (TokenIs("F") || TokenIs("1")) {
       bounded = true;
       ZV_CHECK(ReadReal(bound));
     } else {

@@ -106,6 +106,7 @@ ZvResultCode ZvSatSubtype::MakeCopy(ZvSatSubtype*& out) const {
 
 ZvResultCode ZvSatSubtype::CopyTo(ZvSatSubtype* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  target->m_subtypeInteger = m_subtypeInteger;
   return ZV_OK;
 }
 

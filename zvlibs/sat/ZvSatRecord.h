@@ -69,7 +69,11 @@ class ZvSatEntityBase {
 // it answers true to the tag; else null. The typed `Get` of every entity class uses it.
 const ZvSatEntityBase* ZvSatLookupEntity(const ZvSatFile& file, int index, ZvSatTypeTag tag);
 
-// Root of every subtype: no fields.
+// Root of every subtype. From version 2600 (so also in Keelform files of 22700) a subtype's
+// definition carries an integer right after its type word ("{ exactsur 0 full nubs ..."); the
+// subtype table reads it into the root before the body, and the writer writes it back after the
+// word at those versions and leaves it out below. A subtype of an unknown word keeps it in its
+// body text instead.
 class ZvSatSubtype {
  public:
   ZvSatSubtype() = default;
@@ -89,7 +93,13 @@ class ZvSatSubtype {
   // Subtypes are not records of the table: always null.
   static const ZvSatSubtype* Get(const ZvSatFile& file, int index);
   static ZvResultCode BuildObjectFactory(ZvFactory<ZvSatSubtype>& factory);
+
+  // The integer after the type word (0 for a subtype read below version 2600 or built).
+  int32_t m_subtypeInteger = 0;
 };
+
+// The first version whose subtype definitions carry the integer after their type word.
+constexpr unsigned int kZvSatSubtypeIntegerVersion = 2600;
 
 // Roots of the nested-definition families that the input's factories create by type word.
 // Each holds the common protocol; the concrete classes and the roots' own fields belong to the

@@ -52,6 +52,8 @@ class ZvSatAbstractInput {
   virtual ZvResultCode ReadBool(bool& value) = 0;
   virtual ZvResultCode ReadLogical(bool& value, const ZvStdString& falseWord,
                                    const ZvStdString& trueWord) = 0;
+  // Each end: "I" (unbounded) or "F" and the bound; as old files write them, also "0" and "1"
+  // and the bound.
   virtual ZvResultCode ReadInterval(ZvSatInterval& value) = 0;
   virtual ZvResultCode ReadPosition(ZvSatPosition& value) = 0;
   virtual ZvResultCode ReadVector(ZvSatVector& value) = 0;
