@@ -7,6 +7,7 @@
 
 #include "ZvSatTestUtil.h"
 #include "ZvProgressTracker.h"
+#include "ZvSatCurveDefs.h"
 #include "ZvSatIdentifier.h"
 #include "ZvSatUnknown.h"
 #include "ZvStdSet.h"

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvSatFactories.h"
 #include "ZvSatRegistrations.h"
 #include "ZvSatUnknown.h"

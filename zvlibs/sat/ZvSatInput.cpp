@@ -7,6 +7,8 @@
 #include <new>
 #include <system_error>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvSatFactories.h"
 #include "ZvSatKeptText.h"
 #include "ZvSatStream.h"

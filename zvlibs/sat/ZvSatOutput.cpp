@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvOptions.h"
 #include "ZvSatStream.h"
 
