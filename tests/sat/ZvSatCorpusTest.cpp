@@ -173,14 +173,20 @@ TEST(ZvSatCorpus, RootFieldsOfEveryCurveSurfaceAndPcurveRecord) {
       if (auto* r = ZvSatEntitySpline::Get(file, i)) surface = &r->m_definition;
       const bool ranges = file.GetVersion() >= 106;
       if (curve) {
-        if (ranges) EXPECT_TRUE(IntervalAtEnd(tokens, end, curve->range));
-        if (!ranges) EXPECT_FALSE(curve->range.lowBounded || curve->range.highBounded);
+        if (ranges) {
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, curve->range));
+        } else {
+          EXPECT_FALSE(curve->range.lowBounded || curve->range.highBounded);
+        }
         ++curves;
       }
       if (surface) {
-        if (ranges) EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->vRange));
-        if (ranges) EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->uRange));
-        if (!ranges) EXPECT_FALSE(surface->uRange.lowBounded || surface->vRange.highBounded);
+        if (ranges) {
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->vRange));
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->uRange));
+        } else {
+          EXPECT_FALSE(surface->uRange.lowBounded || surface->vRange.highBounded);
+        }
         ++surfaces;
       }
       const ZvSatEntityPcurve* record = ZvSatEntityPcurve::Get(file, i);
@@ -194,7 +200,9 @@ TEST(ZvSatCorpus, RootFieldsOfEveryCurveSurfaceAndPcurveRecord) {
         EXPECT_EQ(tokens[sense], pcurve->reversed ? "reversed" : "forward");
         ASSERT_EQ(tokens[sense + 1], "{");
         ASSERT_NE(pcurve->subtype, nullptr);
-        if (tokens[sense + 2] != "ref") EXPECT_EQ(tokens[sense + 2], pcurve->subtype->GetTypeName());
+        if (tokens[sense + 2] != "ref") {
+          EXPECT_EQ(tokens[sense + 2], pcurve->subtype->GetTypeName());
+        }
         EXPECT_EQ(std::strtod(tokens[end - 2].c_str(), nullptr), pcurve->firstReal);
         EXPECT_EQ(std::strtod(tokens[end - 1].c_str(), nullptr), pcurve->secondReal);
         ++pcurves;

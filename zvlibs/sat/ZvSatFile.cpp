@@ -355,12 +355,14 @@ ZvResultCode ZvSatData::StoreRead(int32_t index, ZvSatEntityBase* record) {
 ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   end = false;
   m_endMarkerSeen = false;
+  m_readingIndex = m_lastIndex + 1;
   if (input.AtEndOfInput()) {
     end = true;
     return ZV_OK;
   }
   // The default index follows the index read last.
   int64_t index = m_lastIndex + 1;
+  m_readingIndex = index;
   ZvResultCode rc = input.ReadWord(m_word);
   if (rc == ZV_OUT_OF_MEMORY) ZV_FAIL_WITH(rc);
   if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -377,6 +379,7 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
     int32_t value = 0;
     ZV_CHECK(IndexWordValue(m_word, value));
     index = value;
+    m_readingIndex = index;
     ZV_CHECK(input.ReadWord(m_word));
     if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   }
@@ -552,10 +555,16 @@ ZvResultCode ZvSatData::ReportUnknownEntityTypes() const {
 // ---- File ------------------------------------------------------------------------------------
 
 ZvResultCode ZvSatFile::Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker) {
+  m_readStopIndex = -1;
   ZV_CHECK(m_header.Read(input));
   input.SetSubtypeData(&m_subtypes);
   if (m_header.m_recordCount < 0) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(m_data.Read(input, static_cast<unsigned int>(m_header.m_recordCount), tracker));
+  ZvResultCode rc =
+      m_data.Read(input, static_cast<unsigned int>(m_header.m_recordCount), tracker);
+  if (rc != ZV_OK) {
+    m_readStopIndex = m_data.GetReadingIndex() < 0 ? 0 : m_data.GetReadingIndex();
+    ZV_FAIL_WITH(rc);
+  }
   return ZV_OK;
 }
 

@@ -54,6 +54,16 @@ class ZvSatHeader {
 // The first version whose files carry the fourth header line.
 constexpr int32_t kZvSatFourthLineVersion = 2600;
 
+// The versions whose rules the writer knows: 101 (below it no body can be written) to 3100 (the
+// latest files seen), and Keelform files of those versions, whose header number is 20000 more.
+constexpr int32_t kZvSatLowestWritableVersion = 101;
+constexpr int32_t kZvSatHighestWritableVersion = 3100;
+// True when the header number (version, plus 20000 for a Keelform file) is one of those.
+inline bool ZvSatIsWritableVersion(int64_t headerNumber) {
+  const int64_t version = headerNumber > 20000 ? headerNumber - 20000 : headerNumber;
+  return version >= kZvSatLowestWritableVersion && version <= kZvSatHighestWritableVersion;
+}
+
 // The record table: record index to record, in ascending index order. Owns the records.
 class ZvSatData {
  public:
@@ -90,6 +100,10 @@ class ZvSatData {
   // The end marker that the records read ended with: "End-of-ASM-data" (the marker of Keelform
   // files) is kept, anything else (no marker, or a table filled by a writer) is
   // "End-of-ACIS-data". The file is written back with it.
+  // While and after reading: the index of the record being read, or the one that was to come
+  // next when the text ended (-1 before the first).
+  int64_t GetReadingIndex() const { return m_readingIndex; }
+
   const char* GetEndMarker() const { return m_asmEndMarker ? "End-of-ASM-data" : "End-of-ACIS-data"; }
   void SetAsmEndMarker(bool asmMarker) { m_asmEndMarker = asmMarker; }
 
@@ -116,6 +130,7 @@ class ZvSatData {
     ZvSatEntityBase* record;
   };
   int64_t m_lastIndex = -1;
+  int64_t m_readingIndex = -1;
   bool m_endMarkerSeen = false;
   bool m_asmEndMarker = false;
   Pending* m_pending = nullptr;
@@ -134,6 +149,9 @@ class ZvSatFile {
   ZvSatFile& operator=(const ZvSatFile&) = delete;
 
   ZvResultCode Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker);
+  // Where the last Read stopped when it failed: -1 in the header, else the index of the record
+  // being read (or the one that was to come next when the text ended too early).
+  int64_t GetReadStopIndex() const { return m_readStopIndex; }
   // Writes the header, every record and the end marker.
   ZvResultCode Write(ZvSatAbstractOutput& output) const;
   // Prints the type words of unknown records, then those of unknown subtypes.
@@ -172,4 +190,5 @@ class ZvSatFile {
   ZvSatHeader m_header;
   ZvSatSubtypeData m_subtypes;
   ZvSatData m_data;
+  int64_t m_readStopIndex = -1;
 };
