@@ -47,16 +47,8 @@ wine wineboot </dev/null >/dev/null 2>&1 || true
 # Wine now and then fails a test by chance on a loaded machine: a failed test runs once more,
 # and every test that needed it is named on a line of its own.
 log="$build/ctest.log"
-{
-  if (cd "$build/x64" && ctest --output-on-failure --timeout 120 -j "$jobs" \
-    --repeat until-pass:2 </dev/null); then
-    echo 0 >"$log.rc"
-  else
-    echo 1 >"$log.rc"
-  fi
-} 2>&1 | tee "$log.run"
-[ "$(cat "$log.rc")" = 0 ] || status=1
-rm -f "$log.rc"
+bash scripts/ctest-logged.sh "$log.run" "$build/x64" --output-on-failure --timeout 120 \
+  -j "$jobs" --repeat until-pass:2 </dev/null || status=1
 # A test that failed and then passed: its failure line, and no entry in the final list.
 failed_last=$(sed -n '/The following tests FAILED:/,$p' "$log.run" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p')
 for name in $(sed -n 's/.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' "$log.run" | sort -u); do

@@ -25,16 +25,8 @@ run_suite() {
   mkdir -p "$dir"
   rm -f "$log"
   if cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; then
-    # The exit code of ctest travels beside the log, which tee writes while the tests run.
-    {
-      if (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs"); then
-        echo 0 >"$log.rc"
-      else
-        echo 1 >"$log.rc"
-      fi
-    } 2>&1 | tee "$log"
-    [ "$(cat "$log.rc")" = 0 ] || status=1
-    rm -f "$log.rc"
+    bash scripts/ctest-logged.sh "$log" "$dir" --output-on-failure --timeout 600 -j "$jobs" ||
+      status=1
   else
     echo "build failed" >"$log"
     status=1

@@ -16,6 +16,7 @@
 #include "ZvStdMap.h"
 #include "ZvStdSet.h"
 #include "ZvStdString.h"
+#include "ZvMisuseCases.h"
 #include "ZvTestHooks.h"
 
 namespace {
@@ -407,16 +408,9 @@ TEST_F(ZvStdMapSetTest, FaultInjectionSweepOverInserts) {
 // Each misuse ends the process with the assertion line of the header and the line that the
 // translator's assertion texts give for that operation.
 TEST_F(ZvStdMapSetTest, MisuseDiesNamingTheOperationsLine) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   using NumberMap = ZvStdMap<uint32_t, uint32_t>;
   using NumberSet = ZvStdSet<uint32_t>;
-  struct Case {
-    const char* what;
-    void (*misuse)();
-    const char* header;
-    unsigned line;
-  };
-  const Case cases[] = {
+  const ZvMisuseCase cases[] = {
       {"map size after operator[]", [] { NumberMap m; m[3] = 4; (void)m.size(); }, "ZvStdMap", 97},
       {"map empty after operator[]", [] { NumberMap m; m[3] = 4; (void)m.empty(); }, "ZvStdMap",
        97},
@@ -481,11 +475,7 @@ TEST_F(ZvStdMapSetTest, MisuseDiesNamingTheOperationsLine) {
        },
        "ZvStdSet", 155},
   };
-  for (const Case& c : cases) {
-    std::string expected = std::string("Assertation failure in .*") + c.header +
-                           "\\.h, line " + std::to_string(c.line) + "\n";
-    EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(1), expected) << c.what;
-  }
+  ExpectEachMisuseEndsTheProcess(cases);
 }
 
 // Maps and sets made with new live in the translator's pool: when the pool has no memory the

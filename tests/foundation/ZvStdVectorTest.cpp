@@ -9,6 +9,7 @@
 #include "ZvCommon.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
+#include "ZvMisuseCases.h"
 #include "ZvTestHooks.h"
 
 namespace {
@@ -456,14 +457,7 @@ TEST_F(ZvStdVectorTest, FailedStringCopyPutsTheVectorInError) {
 // Each misuse ends the process with the assertion line of the header and the line that the
 // translator's assertion texts give for that operation.
 TEST_F(ZvStdVectorTest, MisuseDiesNamingTheOperationsLine) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  struct Case {
-    const char* what;
-    void (*misuse)();
-    const char* header;
-    unsigned line;
-  };
-  const Case cases[] = {
+  const ZvMisuseCase cases[] = {
       {"size after push_back without IsOkay",
        [] {
          ZvStdVector<int> v;
@@ -567,11 +561,7 @@ TEST_F(ZvStdVectorTest, MisuseDiesNamingTheOperationsLine) {
        },
        "ZvCommon", 560},
   };
-  for (const Case& c : cases) {
-    std::string expected = std::string("Assertation failure in .*") + c.header +
-                           "\\.h, line " + std::to_string(c.line) + "\n";
-    EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(1), expected) << c.what;
-  }
+  ExpectEachMisuseEndsTheProcess(cases);
 }
 
 // A vector made with new lives in the translator's pool: when the pool has no memory the new
