@@ -139,7 +139,8 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* e = readdir(dir))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
@@ -199,14 +200,14 @@ TEST_F(ZvSatDriver, EveryCaseExitsWithItsCodeAndMessage) {
        "failed: No such file or directory: result 2004: Error writing file to disk", ""},
       {"read-only output", user, "roundtrip " + block + " " + readOnly, 1,
        "failed: Permission denied: result 2004", readOnly},
-      {"failing write onto an existing file", "ulimit -f 1; ", "roundtrip " + block + " " + existing,
-       1, "failed: File too large: result 2004", existing},
+      {"failing write onto an existing file", "ulimit -f 1; ",
+       "roundtrip " + block + " " + existing, 1, "failed: File too large: result 2004", existing},
       {"bad version: a word", "", "roundtrip " + folder + "/missing.sat " + out + " --version x", 2,
        "bad version 'x': the writer writes versions 101 to 3100", ""},
       {"bad version: too old", "", "roundtrip " + folder + "/missing.sat " + out + " --version 100",
        2, "bad version '100'", ""},
-      {"bad version: too new", "", "roundtrip " + folder + "/missing.sat " + out + " --version 3101",
-       2, "bad version '3101'", ""},
+      {"bad version: too new", "",
+       "roundtrip " + folder + "/missing.sat " + out + " --version 3101", 2, "bad version '3101'", ""},
       {"bad version: Keelform too new", "",
        "roundtrip " + folder + "/missing.sat " + out + " --version 23101", 2, "bad version", ""},
       {"bad version: 20000", "", "roundtrip " + folder + "/missing.sat " + out + " --version 20000",

@@ -95,7 +95,8 @@ const EraCase kEras[] = {
     {"keelform_v22700.sat", {"int_int_cur"}, {}},
     {"old_intervals_v106.sat",
      {},
-     {{"0 0 1 1 0 0 0 0 0 0 0 #", "0 0 1 1 0 0 forward_v I I I I #"}, {"1 0 0 0 0 #", "1 0 0 I I #"}}},
+     {{"0 0 1 1 0 0 0 0 0 0 0 #", "0 0 1 1 0 0 forward_v I I I I #"},
+      {"1 0 0 0 0 #", "1 0 0 I I #"}}},
     {"body_integer_v3000.sat", {}, {}},
     {"asm_end_marker_v21800.sat", {}, {}},
 };

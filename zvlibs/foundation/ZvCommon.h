@@ -57,8 +57,9 @@ ZvResultCode zv_assert2(bool condition, const char* file, unsigned line, ZvResul
 // the translator's assertion texts have always carried for it, whatever line it stands on here.
 #define ZV_ASSERT_AT(cond, line) zv_assert(static_cast<bool>(cond), __FILE__, (line))
 // A trace entry from this file with a fixed line (see ZV_ASSERT_AT).
-#define ZV_REPORT_AT(code, line) \
-  qkos_ErrorMessage((code), __FILE__, static_cast<uint32_t>(line), static_cast<const char*>(nullptr))
+#define ZV_REPORT_AT(code, line)                                      \
+  qkos_ErrorMessage((code), __FILE__, static_cast<uint32_t>(line), \
+                    static_cast<const char*>(nullptr))
 #define ZV_FAILURE(msg) zv_failure((msg), __FILE__, __LINE__)
 
 // Element count from `earlier` to `later` as an unsigned 32-bit index.

@@ -4,8 +4,8 @@
 // order of insertion. The tree only grows until it is cleared or destroyed. It keeps no error
 // state: every operation that allocates returns its result code at once (1002 with a trace entry
 // when there is no memory, naming this header with the lines the translator's trace has always
-// given: 470 for the node allocation, 680 for InsertAt, 716 for InsertEqual). Nodes come from the runtime heap (ZvAllocate), not from the
-// translator's pool.
+// given: 470 for the node allocation, 680 for InsertAt, 716 for InsertEqual). Nodes come from the
+// runtime heap (ZvAllocate), not from the translator's pool.
 //
 // The header node is red; its parent is the root (null when empty), its left link the leftmost
 // node and its right link the rightmost node (both the header itself when empty). The root's

@@ -73,6 +73,8 @@ bool WordIs(const ZvStdString& word, const char* text) { return word == text; }
 
 }  // namespace
 
+ZvSatObjectFactories::~ZvSatObjectFactories() = default;
+
 ZvResultCode ZvSatObjectFactories::EnsureCreated(ZvSatObjectFactories*& factories) {
   if (factories) return ZV_OK;
   factories = new (std::nothrow) ZvSatObjectFactories();

@@ -104,7 +104,9 @@ class ZvSatData {
   // next when the text ended (-1 before the first).
   int64_t GetReadingIndex() const { return m_readingIndex; }
 
-  const char* GetEndMarker() const { return m_asmEndMarker ? "End-of-ASM-data" : "End-of-ACIS-data"; }
+  const char* GetEndMarker() const {
+    return m_asmEndMarker ? "End-of-ASM-data" : "End-of-ACIS-data";
+  }
   void SetAsmEndMarker(bool asmMarker) { m_asmEndMarker = asmMarker; }
 
  private:
