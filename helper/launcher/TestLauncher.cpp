@@ -8,6 +8,8 @@
 //       [--wait MS] [--close-after MS] [--accept N] [--cancel-at TEXT] [--vanish-at TEXT] [--timeout MS]
 //       [--msgbox-log FILE] [--env NAME=VALUE]... [--sender desktop|none|helper|HANDLE]
 //
+// --timeout is how long the helper may take to answer and end (default 45000 ms; a loaded
+// machine needs the margin).
 // --whole-line starts the helper with the token (or --args TEXT) as its
 // whole command line, without the program name in front.
 //
@@ -69,7 +71,7 @@ struct Options {
   std::string VanishAt;
   std::string CloseAt;
   std::string AckAt;
-  DWORD Timeout = 20000;
+  DWORD Timeout = 45000;
   std::string MessageBoxLog;
   std::vector<std::string> Environment;
   std::string Sender;

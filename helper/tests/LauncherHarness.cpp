@@ -144,7 +144,8 @@ LaunchResult RunLauncher(const std::vector<std::string>& args) {
   }
   if (retries != 0) std::fprintf(stderr, "the launcher started after %d retries\n", retries);
   CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+  // The launcher gives the helper 45 s (its --timeout) and then ends it.
+  if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "the launcher did not end";
     TerminateProcess(process.hProcess, 98);
   }
