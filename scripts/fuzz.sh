@@ -10,7 +10,8 @@
 #   scripts/fuzz.sh replay FILE...        reruns inputs once (also done by test_fuzz-regressions)
 #
 # Seeds: the real files in ../shared/sat-corpus (when present), the SAT fixtures in
-# tests/data/sat (with its records/ folder; libFuzzer reads seed folders recursively) and the saved fault inputs in tests/data/fuzz.
+# tests/data/sat (with its records/ and eras/ folders: libFuzzer reads seed folders
+# recursively) and the saved fault inputs in tests/data/fuzz.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
