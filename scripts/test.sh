@@ -10,13 +10,19 @@ jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
 status=0
 summaries=()
 
-# The labelled summary of a stage from its ctest log ("" when ctest did not finish).
+# The labelled summary of a stage from its ctest log, and its count for the last line.
 summarise() {
-  local label=$1 log=$2 line
+  local label=$1 log=$2 line failed total
   line=$(grep -E '^[0-9]+% tests passed' "$log" 2>/dev/null | tail -1 || true)
-  [ -n "$line" ] || line="did not run to the end"
+  if [ -n "$line" ]; then
+    failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+)/\1/')
+    total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+)/\1/')
+    summaries+=("$label $((total - failed))/$total passed")
+  else
+    line="did not run to the end"
+    summaries+=("$label did not run to the end")
+  fi
   echo "$label: $line"
-  summaries+=("$label: $line")
 }
 
 run_suite() {
@@ -45,7 +51,7 @@ summarise "Windows helper under Wine" build-win/ctest.log
 reruns=$(grep -c '^rerun: ' build-win/ctest.log 2>/dev/null || true)
 
 echo
-if [ $status -eq 0 ]; then result="all passed"; else result="FAILED"; fi
-total="${summaries[0]}; ${summaries[1]}; ${summaries[2]}"
-echo "all three stages $result ($total; Wine tests rerun once: ${reruns:-0})"
+if [ $status -eq 0 ]; then result="passed"; else result="FAILED"; fi
+echo "all three stages $result: ${summaries[0]}, ${summaries[1]}, ${summaries[2]};" \
+  "Wine tests run once more: ${reruns:-0}"
 exit $status
