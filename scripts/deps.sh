@@ -9,6 +9,8 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev locales
       googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64)
+# Open CASCADE for the kernel stand-ins' geometric algorithms (libtbb-dev is needed to link it).
+pkgs+=(libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libtbb-dev)
 check=0
 if [ "${1:-}" = "--check" ]; then
   check=1

@@ -12,21 +12,25 @@
 # Seeds: the real files in ../shared/sat-corpus (when present), the SAT fixtures in
 # tests/data/sat (with its records/ and eras/ folders: libFuzzer reads seed folders
 # recursively) and the saved fault inputs in tests/data/fuzz.
+#
+# ZV_FUZZ_TARGET=gexa runs the same commands on the Gexa object reader (zv_gexa_fuzz), seeded
+# with the record fixtures in tests/data/gexa; its working corpus grows in build-fuzz/corpus-gexa.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
-FUZZER=$BUILD/zv_sat_fuzz
+TARGET=${ZV_FUZZ_TARGET:-sat}
+FUZZER=$BUILD/zv_${TARGET}_fuzz
 CORPUS_SEEDS=$ROOT/../shared/sat-corpus
 MAX_LEN=${ZV_FUZZ_MAX_LEN:-65536}
 OPTIONS="-max_len=$MAX_LEN -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
-OPTIONS="$OPTIONS -dict=$ROOT/fuzz/sat.dict"
+OPTIONS="$OPTIONS -dict=$ROOT/fuzz/$TARGET.dict"
 
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build "$BUILD" --target zv_sat_fuzz -j3
+  cmake --build "$BUILD" --target "zv_${TARGET}_fuzz" -j3
 }
 
 cmd=${1:-run}
@@ -38,7 +42,9 @@ case $cmd in
     seconds=${2:-600}
     jobs=${3:-2}
     build
-    mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
+    corpus=$BUILD/corpus
+    [ "$TARGET" = gexa ] && corpus=$BUILD/corpus-gexa
+    mkdir -p "$corpus" "$BUILD/artifacts"
     # Saved fault inputs seed too, but not those whose fault is still open (pending/), which
     # would end every job at once.
     rm -rf "$BUILD/seeds-fuzz" && mkdir -p "$BUILD/seeds-fuzz"
@@ -46,12 +52,13 @@ case $cmd in
       -exec cp {} "$BUILD/seeds-fuzz/" \;
     seeds="$ROOT/tests/data/sat $BUILD/seeds-fuzz"
     [ -d "$CORPUS_SEEDS" ] && seeds="$seeds $CORPUS_SEEDS"
+    [ "$TARGET" = gexa ] && seeds="$ROOT/tests/data/gexa"
     cd "$BUILD"
     # Fork mode keeps fuzzing after a fault; every fault input is kept in artifacts/.
     # shellcheck disable=SC2086
     exec "$FUZZER" $OPTIONS -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -max_total_time="$seconds" -artifact_prefix="$BUILD/artifacts/" -print_final_stats=1 \
-      "$BUILD/corpus" $seeds
+      "$corpus" $seeds
     ;;
   minimize)
     [ $# -eq 2 ] || { echo "usage: $0 minimize FILE" >&2; exit 2; }

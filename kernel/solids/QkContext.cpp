@@ -11,6 +11,13 @@
 
 #include "qk/QkMemPool.h"
 
+struct QkContextFinaliser {
+  uint64_t handle;
+  void (*finalise)(void*);
+  void* data;
+  QkContextFinaliser* next;
+};
+
 struct QkContextState {
   const QkContext* owner = nullptr;
   QkMemPool* pool = nullptr;
@@ -20,6 +27,9 @@ struct QkContextState {
   std::atomic<uint32_t> threadingDepth{0};
   QkContextState* prev = nullptr;
   QkContextState* next = nullptr;
+  std::mutex finaliserLock;
+  QkContextFinaliser* finalisers = nullptr;  // newest first
+  uint64_t nextHandle = 1;
 };
 
 namespace {
@@ -84,8 +94,44 @@ QkContext::QkContext(uint32_t size1, uint32_t size2, uint32_t size3, uint32_t si
 QkContext::~QkContext() {
   QkContextState* own = Unregister(this);
   if (!own) return;
+  while (own->finalisers) {
+    QkContextFinaliser* f = own->finalisers;
+    own->finalisers = f->next;
+    f->finalise(f->data);
+    delete f;
+  }
   QkMemPool::DestroyMemPool(own->pool);
   delete own;
+}
+
+uint64_t qkos_AddContextFinaliser(const QkContext& context, void (*finalise)(void*),
+                                  void* data) {
+  QkContextState* state = context.m_state;
+  QkContextFinaliser* f = state && finalise ? new (std::nothrow) QkContextFinaliser : nullptr;
+  if (!f) {
+    qkos_ErrorMessage(1002, __FILE__, __LINE__, nullptr);
+    return 0;
+  }
+  std::lock_guard<std::mutex> guard(state->finaliserLock);
+  f->handle = state->nextHandle++;
+  f->finalise = finalise;
+  f->data = data;
+  f->next = state->finalisers;
+  state->finalisers = f;
+  return f->handle;
+}
+
+void qkos_RemoveContextFinaliser(const QkContext& context, uint64_t handle) {
+  QkContextState* state = context.m_state;
+  if (!state || handle == 0) return;
+  std::lock_guard<std::mutex> guard(state->finaliserLock);
+  for (QkContextFinaliser** link = &state->finalisers; *link; link = &(*link)->next) {
+    if ((*link)->handle != handle) continue;
+    QkContextFinaliser* f = *link;
+    *link = f->next;
+    delete f;
+    return;
+  }
 }
 
 void* QkContext::operator new(size_t size) noexcept {

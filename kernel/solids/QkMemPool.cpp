@@ -117,6 +117,7 @@ void qkos_Free(void* block, const QkMemPool*) {
     return;
   }
   h->magic = 0;
+  qkos_ForgetAllocationContext(block);
   if (h->owner) {
     PoolHandle* handle = h->owner;
     std::lock_guard<std::mutex> guard(handle->lock);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "qk/QkContext.h"
+#include "qk/QkMemPool.h"
 #include "qk/QkVector2d.h"
 #include "qk/QkVector3d.h"
 #include "qk/qkos.h"
@@ -50,6 +52,7 @@ struct TraceExpect {
   int32_t code;
   const char* file;  // base name
   const char* text;  // "" for none
+  uint32_t line = 0;  // checked when not 0: only the fixed lines a kernel header reports
 };
 
 inline std::string DescribeTrace() {
@@ -68,6 +71,9 @@ inline void ExpectTrace(const std::vector<TraceExpect>& expected) {
     EXPECT_EQ(t[i].code, expected[i].code) << DescribeTrace();
     EXPECT_EQ(t[i].file, expected[i].file) << DescribeTrace();
     EXPECT_EQ(t[i].text, expected[i].text) << DescribeTrace();
+    if (expected[i].line) {
+      EXPECT_EQ(t[i].line, expected[i].line) << DescribeTrace();
+    }
   }
   qkos_ClearTrace();
 }
@@ -84,4 +90,20 @@ class KernelTest : public ::testing::Test {
     qkos_FailAllocationAfter(0);
   }
   void TearDown() override { qkos_FailAllocationAfter(0); }
+};
+
+// A kernel test with a context whose pool must be back at its start when the test ends.
+class PooledKernelTest : public KernelTest {
+ protected:
+  QkContext context;
+  uint32_t startInUse = 0;
+  void SetUp() override {
+    KernelTest::SetUp();
+    startInUse = InUse();
+  }
+  void TearDown() override {
+    EXPECT_EQ(InUse(), startInUse) << "the context's pool is not back at its start";
+    KernelTest::TearDown();
+  }
+  uint32_t InUse() const { return context.GetMemPool()->GetMemoryInUse(); }
 };

@@ -415,4 +415,51 @@ TEST_F(QkContextTest, MapReportsWhenNoEntryCanBeMade) {
   ExpectTrace({{1002, "QkTArray.h", ""}, {1002, "QkMapPtrToPtr.cpp", ""}});
 }
 
+TEST_F(QkContextTest, ObjectsTakeTheContextOfTheirAllocationOnly) {
+  QkContext context;
+  QkObject local;
+  EXPECT_EQ(local.GetContext(), nullptr);
+  QkObject* pooled = new (context) QkObject;
+  EXPECT_EQ(pooled->GetContext(), &context);
+  QkObject* copy = new (&context) QkObject(local);
+  EXPECT_EQ(copy->GetContext(), &context);
+  QkObject stackCopy(*pooled);
+  EXPECT_EQ(stackCopy.GetContext(), nullptr);
+  // A member of a pooled object is not made by the allocation: only the object itself.
+  Payload* payload = new (context) Payload(context);
+  EXPECT_EQ(payload->values.GetContext(), &context);
+  QkObject* loose = new (static_cast<const QkContext*>(nullptr)) QkObject;
+  EXPECT_EQ(loose->GetContext(), nullptr);
+  delete loose;
+  delete payload;
+  delete copy;
+  delete pooled;
+  ExpectNoTrace();
+}
+
+TEST_F(QkContextTest, FinalisersRunAtDestructionNewestFirst) {
+  std::vector<int> ran;
+  struct Note {
+    std::vector<int>* ran;
+    int id;
+  };
+  auto finalise = [](void* data) {
+    Note* n = static_cast<Note*>(data);
+    n->ran->push_back(n->id);
+  };
+  Note one{&ran, 1}, two{&ran, 2}, three{&ran, 3};
+  {
+    QkContext context;
+    QkContext sharing(context);
+    EXPECT_NE(qkos_AddContextFinaliser(context, finalise, &one), 0u);
+    uint64_t second = qkos_AddContextFinaliser(sharing, finalise, &two);
+    EXPECT_NE(qkos_AddContextFinaliser(context, finalise, &three), 0u);
+    qkos_RemoveContextFinaliser(context, second);
+    qkos_RemoveContextFinaliser(context, 12345);  // unknown: ignored
+    EXPECT_TRUE(ran.empty());
+  }
+  EXPECT_EQ(ran, (std::vector<int>{3, 1}));
+  ExpectNoTrace();
+}
+
 }  // namespace

@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ZvSatDriverSupport.h"
 #include "ZvSatGeometry.h"
 #include "ZvSatTestUtil.h"
 
 using namespace sattest;
 
 namespace {
-
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  DIR* dir = opendir(ZV_CORPUS_DIR);
-  if (!dir) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sat") == 0)
-      files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 TEST(ZvSatCorpus, EveryFileRoundTrips) {
   std::vector<std::string> files = CorpusFiles();

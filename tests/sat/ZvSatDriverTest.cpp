@@ -13,43 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "ZvSatDriverSupport.h"
 #include "ZvSatTestUtil.h"
 
 using namespace sattest;
 
 namespace {
-
-// The driver beside this test program in the build tree, or "" when it is not there.
-std::string DriverPath() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = 0;
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  std::string path = dir + "/../tools/zvsat/zvsat";
-  return access(path.c_str(), X_OK) == 0 ? path : "";
-}
-
-struct DriverRun {
-  int status;
-  std::string out;  // standard output and standard error
-};
-
-// Runs the driver through the shell; `prefix` stands before it (a shell command ending with ";",
-// or a program that runs it).
-DriverRun RunDriver(const std::string& arguments, const std::string& prefix = "") {
-  std::string command = prefix + DriverPath() + " " + arguments + " 2>&1";
-  DriverRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string Data(const char* name) { return std::string(ZV_TEST_DATA_DIR) + "/sat/" + name; }
 
@@ -268,6 +237,31 @@ TEST_F(ZvSatDriver, CorpusFiles) {
   }
   std::remove(out.c_str());
   if (ran == 0) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+}
+
+TEST_F(ZvSatDriver, NurbsBuildsTheBlocksOfEveryCorpusFile) {
+  DriverRun fixture = RunDriver("nurbs " + Data("records/surfaces/all_subtypes_700.sat"));
+  ASSERT_EQ(fixture.status, 0) << fixture.out;
+  EXPECT_NE(fixture.out.find("curves: 17 built, 0 refused; surfaces: 15 built, 0 refused"),
+            std::string::npos)
+      << fixture.out;
+  EXPECT_NE(fixture.out.find("lawsur approximation: degrees 1 x 1, 2 x 2 poles"),
+            std::string::npos);
+  DIR* dir = opendir(ZV_CORPUS_DIR);
+  if (!dir) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  int ran = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".sat") continue;
+    DriverRun run = RunDriver("nurbs " + std::string(ZV_CORPUS_DIR) + "/" + name);
+    EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
+    if (name == "svalinn__DAGMC__cones.sat") {
+      EXPECT_NE(run.out.find("curves: 12 built, 0 refused"), std::string::npos) << run.out;
+    }
+    ++ran;
+  }
+  closedir(dir);
+  EXPECT_GT(ran, 0);
 }
 
 }  // namespace

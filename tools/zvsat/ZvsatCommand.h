@@ -44,6 +44,9 @@ struct ZvsatCommand {
 // The command families (one source file each).
 ZvsatCommand ZvsatInfoCommand();
 ZvsatCommand ZvsatRoundtripCommand();
+ZvsatCommand ZvsatNurbsCommand();
+ZvsatCommand ZvsatKbrepCommand();
+ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and
 // returns 1. REASON is the system's reason and WHERE the place where reading stopped, as the

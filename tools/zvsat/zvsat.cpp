@@ -13,7 +13,8 @@
 namespace {
 
 std::vector<ZvsatCommand> Commands() {
-  return {ZvsatInfoCommand(), ZvsatRoundtripCommand()};
+  return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
+          ZvsatKbrepCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

@@ -57,6 +57,9 @@ class QkContext {
   uint32_t GetThreadingDepth() const;
 
  private:
+  friend uint64_t qkos_AddContextFinaliser(const QkContext&, void (*)(void*), void*);
+  friend void qkos_RemoveContextFinaliser(const QkContext&, uint64_t);
+
   int m_doingBoolean;
   uint32_t m_sizes[4];  // the construction values
   uint64_t m_reserved1[4];
@@ -73,6 +76,16 @@ class QkContext {
   void* m_globalUserData;
   QkContextState* m_state;  // the kernel's bookkeeping of this context (lock, modes)
 };
+
+// The context's pool is an arena: destroying the context frees every block still allocated
+// from it and runs no destructor. Storage that an object of the context keeps outside the pool
+// (side storage) registers a finaliser, which the context's destruction calls, newest first,
+// before the pool goes. Returns the finaliser's handle, or 0 (after reporting 1002) when it
+// cannot be kept. A copy of a context registers with the context that made the pool.
+uint64_t qkos_AddContextFinaliser(const QkContext& context, void (*finalise)(void* data),
+                                  void* data);
+// Forgets a finaliser (its storage is released some other way). An unknown handle is ignored.
+void qkos_RemoveContextFinaliser(const QkContext& context, uint64_t handle);
 
 // Holds a context locked for the scope.
 class QkContextLock {

@@ -16,13 +16,18 @@ enum QkNotifyOperation : int32_t {
   QK_NOTIFY_DELETED = 2,
 };
 
+// The context that `new (context)` gave the block now being constructed at `object`, or null
+// for an object that operator did not make (a local, a member, a copy on the stack). Each
+// allocation's context is handed out once, to the first constructor at the block's start.
+const QkContext* qkos_TakeAllocationContext(const void* object);
+
 class QkObject {
  public:
-  // The context is set by the derived constructor or later through OnStack/SetContext; until
-  // then the object has none.
-  QkObject() : m_context(nullptr) {}
-  // A copy does not take the source's context.
-  QkObject(const QkObject&) : m_context(nullptr) {}
+  // The context is the one of the kernel's allocation (`new (context)`), else none until the
+  // derived constructor, OnStack or SetContext sets it.
+  QkObject() : m_context(qkos_TakeAllocationContext(this)) {}
+  // A copy does not take the source's context (only that of its own allocation).
+  QkObject(const QkObject&) : m_context(qkos_TakeAllocationContext(this)) {}
   // Assignment carries the context over.
   QkObject& operator=(const QkObject& other) {
     m_context = other.m_context;
@@ -52,12 +57,18 @@ class QkObject {
   static void operator delete(void* block) noexcept;
   // Matching forms, used only when a constructor run on such storage fails.
   static void operator delete(void* block, const QkContext&) noexcept {
-    qkos_Free(block, static_cast<QkObject*>(block)->GetMemPool());
+    qkos_Free(block, nullptr);  // the block's header names its pool
   }
   static void operator delete(void* block, const QkContext*) noexcept {
-    qkos_Free(block, static_cast<QkObject*>(block)->GetMemPool());
+    qkos_Free(block, nullptr);  // the block's header names its pool
   }
 
  protected:
   const QkContext* m_context;
 };
+
+// Gives each of the objects (the arrays embedded in a kernel object) the context.
+template <class... Objects>
+inline void QkSetContexts(const QkContext* context, Objects&... objects) {
+  (objects.SetContext(context), ...);
+}

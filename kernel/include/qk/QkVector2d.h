@@ -88,6 +88,11 @@ class QkVector2d {
 inline QkVector2d operator-(const QkVector2d& a, const QkVector2d& b) {
   return QkVector2d(a.x - b.x, a.y - b.y);
 }
+inline QkVector2d operator+(const QkVector2d& a, const QkVector2d& b) {
+  return QkVector2d(a.x + b.x, a.y + b.y);
+}
+inline QkVector2d operator*(const QkVector2d& v, double s) { return QkVector2d(v.x * s, v.y * s); }
+inline QkVector2d operator*(double s, const QkVector2d& v) { return QkVector2d(s * v.x, s * v.y); }
 
 // Quotient by a scalar; a zero divisor is reported as a failed assertion and divided all the
 // same.

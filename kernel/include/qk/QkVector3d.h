@@ -128,6 +128,8 @@ inline QkVector3d operator+(const QkVector3d& a, const QkVector3d& b) {
 inline QkVector3d operator-(const QkVector3d& a, const QkVector3d& b) {
   return QkVector3d(a.x - b.x, a.y - b.y, a.z - b.z);
 }
+// Each component with its sign flipped (0 becomes -0).
+inline QkVector3d operator-(const QkVector3d& v) { return QkVector3d(-v.x, -v.y, -v.z); }
 inline QkVector3d operator*(const QkVector3d& v, double s) {
   return QkVector3d(v.x * s, v.y * s, v.z * s);
 }

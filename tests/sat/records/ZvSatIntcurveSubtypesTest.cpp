@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZvSatBSplineTestUtil.h"
+#include "ZvSatDriverSupport.h"
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatPcurveSubtypes.h"
 #include "ZvSatUnknown.h"
@@ -450,19 +451,7 @@ TEST(ZvSatSubtypeIntcur, HostileCountsInAFile) {
   EXPECT_EQ(sattest::WriteText(file, once), ZV_OK);
 }
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  DIR* dir = opendir(ZV_CORPUS_DIR);
-  if (!dir) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sat") == 0)
-      files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using sattest::CorpusFiles;
 
 // The tokens inside subtype braces, in text order.
 std::vector<std::string> SubtypeTokens(const std::string& text) {

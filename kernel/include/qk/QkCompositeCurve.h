@@ -1,0 +1,77 @@
+// The kernel's composite curves: QkCompositeCurve, a chain of curve segments, and
+// QkCompositeCurveRegion, a planar region bounded by composite curves (which it lists without
+// owning them). Their geometry (transforming, drawing, dumping) is the kernel's; no caller
+// needs it, and the stand-in does not support it.
+#pragma once
+#include <cstdint>
+
+#include "qk/QkAObject.h"
+#include "qk/QkCurve.h"
+#include "qk/QkTArray.h"
+
+class QkCompositeCurve : public QkCurve {
+ public:
+  // A curve of no segments, not closed.
+  QkCompositeCurve() : QkCurve(3), m_numSegments(0), m_word(0), m_closed(0) {}
+  QkCompositeCurve(const QkCompositeCurve&) = default;
+  QkCompositeCurve& operator=(const QkCompositeCurve&) = default;
+  ~QkCompositeCurve() override {}
+
+  int32_t GetType() const override { return 14032; }
+  int IsKindOf(int32_t id) const override {
+    return id == 14032 || id == 14001 || id == 12060 || id == 11001;
+  }
+  void Dump() const override;  // stub: none
+  int32_t Transform(const QkMatrix& matrix) override;  // stub: none
+  void Draw() const override;  // stub: none
+  // Slot 71: the stored flag (QkCurve::IsClosed with a tolerance is another operation).
+  virtual int IsClosed() const { return m_closed; }
+  using QkCurve::IsClosed;
+
+  uint32_t GetNumSegments() const { return m_numSegments; }
+
+ protected:
+  uint32_t m_numSegments;
+  uint64_t m_word;
+  int32_t m_closed;
+};
+
+class QkCompositeCurveRegion : public QkAObject {
+ public:
+  QkCompositeCurveRegion() { TakeOwnContext(); }
+  // Arrays of its own holding the source's elements (the curves are shared).
+  QkCompositeCurveRegion(const QkCompositeCurveRegion& other) : QkAObject(other) {
+    TakeOwnContext();
+    m_values.Append(other.m_values);
+    m_curves.Append(other.m_curves);
+  }
+  QkCompositeCurveRegion& operator=(const QkCompositeCurveRegion& other) {
+    if (&other == this) return *this;
+    QkAObject::operator=(other);
+    m_values.ReSet();
+    m_values.Append(other.m_values);
+    m_curves.ReSet();
+    m_curves.Append(other.m_curves);
+    return *this;
+  }
+  // The arrays' storage goes; the curves stay.
+  ~QkCompositeCurveRegion() override {}
+
+  int32_t GetType() const override { return 14038; }
+  int IsKindOf(int32_t id) const override { return id == 14038 || id == 12060 || id == 11001; }
+  void Dump() const override;  // stub: none
+  // Slot 6.
+  virtual void Draw() const;  // stub: none
+
+  QkTA<uint32_t>& GetValues() { return m_values; }
+  QkTA<QkCompositeCurve*>& GetCurves() { return m_curves; }
+
+ protected:
+  // The arrays take the region's own context (none for a copy on the stack).
+  void TakeOwnContext() {
+    QkSetContexts(QkObject::GetContext(), m_values, m_curves);
+  }
+
+  QkTA<uint32_t> m_values;
+  QkTA<QkCompositeCurve*> m_curves;
+};

@@ -1,0 +1,54 @@
+// The kernel's exact straight line: point + t x vector x scale over its analytic domain.
+#pragma once
+#include <cstdint>
+
+#include "qk/QkCurve.h"
+#include "qk/QkExtent1d.h"
+#include "qk/QkExtent3d.h"
+
+class QkLine : public QkBSplineCurve {
+ public:
+  // The line from `start` (t = 0) to `end` (t = 1), scale 1.
+  QkLine(const QkVector3d& start, const QkVector3d& end)
+      : QkBSplineCurve(3), m_point(start), m_vector(end - start), m_domain(0.0, 1.0),
+        m_scale(1.0) {}
+  QkLine(const QkLine&) = default;
+  QkLine& operator=(const QkLine&) = default;
+  // Notifies the kernel that the curve goes (operation 6).
+  ~QkLine() override { QkCurve::Notify(static_cast<QkNotifyOperation>(6), nullptr, nullptr); }
+
+  int32_t GetType() const override { return 14010; }
+  int IsKindOf(int32_t id) const override {
+    return id == 14010 || id == 14033 || id == 14001 || id == 12060 || id == 11001;
+  }
+  uint32_t GetDegree() const override { return 1; }
+  int IsAnalytic() const override { return 1; }
+  int IsRational() const override { return 0; }
+  QkExtent1d GetSTEPInterval() const override { return m_domain; }
+
+  const QkVector3d& GetLinePoint() const { return m_point; }
+  const QkVector3d& GetLineVector() const { return m_vector; }
+  const QkExtent1d& GetAnalDomain() const { return m_domain; }
+  double GetScale() const { return m_scale; }
+
+  int32_t EvaluatePointFast(double t, QkVector3d& out) const {
+    out = m_point + (m_vector * t) * m_scale;
+    return 1000;
+  }
+  // The box of the points at the interval's two ends (the analytic domain's without one).
+  int32_t CalculateBoundingBoxFast(const QkExtent1d* interval, QkExtent3d& box) const {
+    const QkExtent1d& range = interval ? *interval : m_domain;
+    QkVector3d p0, p1;
+    EvaluatePointFast(range.GetMin(), p0);
+    EvaluatePointFast(range.GetMax(), p1);
+    box = QkExtent3d(p0);
+    box.AddPoint3d(p1);
+    return 1000;
+  }
+
+ private:
+  QkVector3d m_point;
+  QkVector3d m_vector;
+  QkExtent1d m_domain;
+  double m_scale;
+};

@@ -1,0 +1,68 @@
+// A surface offset from a base surface by a distance along its normal.
+#pragma once
+#include <cstdint>
+
+#include "qk/QkSurface.h"
+
+class QkOffsetSurface : public QkSurface {
+ public:
+  // Offset of `base` by `distance`; with ownsBase 1 the offset surface owns (and deletes) the
+  // base.
+  QkOffsetSurface(double distance, QkSurface* base, int ownsBase)
+      : m_distance(distance), m_allowExtension(0), m_ownsBase(ownsBase), m_base(base),
+        m_extendedBase(nullptr), m_offsetValues{0, 0} {}
+  // The same distance and base, which the copy shares but does not own.
+  QkOffsetSurface(const QkOffsetSurface& other)
+      : QkSurface(other), m_distance(other.m_distance), m_allowExtension(other.m_allowExtension),
+        m_ownsBase(0), m_base(other.m_base), m_extendedBase(nullptr),
+        m_offsetValues{other.m_offsetValues[0], other.m_offsetValues[1]} {}
+  QkOffsetSurface& operator=(const QkOffsetSurface&) = delete;
+  // Deletes an owned base and the extended base.
+  ~QkOffsetSurface() override;
+
+  int32_t GetType() const override { return 15400; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15400 || id == 15001 || id == 12060 || id == 11001;
+  }
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
+  int32_t CreateMirrorSurface(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkSurface*& mirror) const override;  // stub: later
+  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: later
+  int32_t Evaluate(const QkVector2d& uv, uint32_t derivatives, int uSide, int vSide, QkVector3d* values) const override;  // stub: later
+  int32_t EvaluateSimple(const QkVector2d& uv, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const override;  // stub: later
+  int32_t EvaluatePoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: later
+  int32_t GetDegree(QkSurfParamType direction) const override {
+    (void)direction;
+    return 3;
+  }
+  int32_t GetKnots(QkSurfParamType direction, QkTA<double>& knots) const override;  // stub: later
+  // The natural domain of the extended base surface when there is one, else of the base.
+  QkExtent2d GetNaturalUVDomain() const override {
+    if (m_extendedBase) return m_extendedBase->GetNaturalUVDomain();
+    return m_base ? m_base->GetNaturalUVDomain() : QkSurface::GetNaturalUVDomain();
+  }
+  int32_t Reverse(QkSurfParamType direction) override;  // stub: later
+  int32_t SplitAt(QkSurfParamType direction, double value, QkSurface*& first, QkSurface*& second) override;  // stub: later
+  int32_t SwapUV() override;  // stub: later
+  int32_t Transform(const QkMatrix& matrix) override;  // stub: later
+  int32_t TrimWithDomain(const QkExtent2d& domain) override;  // stub: later
+
+  double GetOffsetDistance() const { return m_distance; }
+  void SetOffsetDistance(double distance) { m_distance = distance; }
+  void SetAllowExtension(int allow) { m_allowExtension = allow; }
+  const QkSurface* GetBaseSurface() const { return m_base; }
+  QkSurface* GetExtendedBaseSurface() const { return m_extendedBase; }
+  // Stores the surface as the base (not owned from then on).
+  void SetBaseSurface(QkSurface* base) {
+    if (m_ownsBase && base != m_base) delete m_base;
+    m_base = base;
+    m_ownsBase = 0;
+  }
+
+ private:
+  double m_distance;
+  int m_allowExtension;
+  int m_ownsBase;
+  QkSurface* m_base;
+  QkSurface* m_extendedBase;
+  int32_t m_offsetValues[2];
+};

@@ -1,0 +1,205 @@
+// The kernel's surfaces of revolution: the general one (a generator curve turned about the
+// placement's axis) and the exact cone, cylinder, sphere and torus. The STEP UV domain holds
+// the angle in degrees (u) and the generator's parameter (v).
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "qk/QkAxis2Placement.h"
+#include "qk/QkEllipse.h"
+#include "qk/QkExtent2d.h"
+#include "qk/QkSurface.h"
+
+class QkBSplineCurve;
+
+class QkSurfOfRevolution : public QkBSplineSurface {
+ public:
+  // The generator (not owned) turned about the placement's Z axis over the STEP domain.
+  QkSurfOfRevolution(const QkAxis2Placement& position, const QkBSplineCurve* generator,
+                     const QkExtent2d& stepDomain)
+      : m_makeNurbsGenCurve(0), m_generator(generator), m_revolutionValue(0),
+        m_position(position), m_stepDomain(stepDomain), m_swapUV(0), m_polar(GetContext()) {}
+  QkSurfOfRevolution(const QkSurfOfRevolution& other)
+      : QkBSplineSurface(other), m_makeNurbsGenCurve(other.m_makeNurbsGenCurve),
+        m_generator(other.m_generator), m_revolutionValue(other.m_revolutionValue),
+        m_position(other.m_position), m_stepDomain(other.m_stepDomain),
+        m_swapUV(other.m_swapUV), m_polar(GetContext()) {
+    m_polar = other.m_polar;
+  }
+  QkSurfOfRevolution& operator=(const QkSurfOfRevolution& other) {
+    QkBSplineSurface::operator=(other);
+    m_makeNurbsGenCurve = other.m_makeNurbsGenCurve;
+    m_generator = other.m_generator;
+    m_revolutionValue = other.m_revolutionValue;
+    m_position = other.m_position;
+    m_stepDomain = other.m_stepDomain;
+    m_swapUV = other.m_swapUV;
+    m_polar = other.m_polar;
+    return *this;
+  }
+  ~QkSurfOfRevolution() override {}
+
+  int32_t GetType() const override { return 15020; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15020 || id == 15002 || id == 15001 || id == 12060 || id == 11001;
+  }
+  int32_t DropPointFast(const QkVector3d& point, QkVector2d& uv, QkVector3d& onSurface) const override;  // stub: later
+  int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const override;  // stub: later
+  int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: later
+  QkExtent2d GetSTEPUVDomain() const override { return m_stepDomain; }
+  int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const override;  // stub: later
+  int IsBounded() const override;  // stub: later
+  // Slots 85 to 92.
+  virtual int GetInsideOut() const { return 0; }
+  virtual int32_t CreateDirectrixAtGeneratorParam(const QkContext& context, double v, QkCurve*& curve) const;  // stub: later
+  virtual int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const;  // stub: later
+  virtual int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
+  virtual int32_t IntersectWithSphere(const QkSurfOfRevolution& sphere, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
+  virtual int32_t IntersectWithSurfOfRevolution(const QkSurfOfRevolution& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
+  virtual int32_t TransformPointToStartPlane(const QkVector3d& point, QkVector3d& onPlane) const;  // stub: later
+  virtual int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const;  // stub: later
+
+  int GetMakeNurbsGenCurve() const { return m_makeNurbsGenCurve; }
+  const QkBSplineCurve* GetGenCurve() const { return m_generator; }
+  int GetSwapUV() const { return m_swapUV; }
+  const QkAxis2Placement& GetPosition() const { return m_position; }
+  int HavePolarConversion() const { return m_polar.IsPolarConversionPossible(); }
+  double GetStartAngleDeg() const { return m_stepDomain.GetMin().x; }
+  double GetEndAngleDeg() const { return m_stepDomain.GetMax().x; }
+  double GetGeneratorStartParam() const { return m_stepDomain.GetMin().y; }
+  double GetGeneratorEndParam() const { return m_stepDomain.GetMax().y; }
+
+ protected:
+  int m_makeNurbsGenCurve;
+  const QkBSplineCurve* m_generator;
+  int m_revolutionValue;
+  QkAxis2Placement m_position;
+  QkExtent2d m_stepDomain;
+  int m_swapUV;
+  QkPolarConversion m_polar;
+};
+
+class QkCone : public QkSurfOfRevolution {
+ public:
+  // The cone about the placement's Z axis with the bottom radius at v = 0 and the side at
+  // `angleDeg` to the axis, over the STEP domain (u in degrees, v the height).
+  QkCone(const QkAxis2Placement& position, double bottomRadius, double angleDeg,
+         const QkExtent2d& stepDomain, int insideOut)
+      : QkSurfOfRevolution(position, nullptr, stepDomain), m_bottomRadius(bottomRadius),
+        m_angle(angleDeg), m_insideOut(insideOut) {}
+  QkCone(const QkCone&) = default;
+  QkCone& operator=(const QkCone&) = default;
+  ~QkCone() override {}
+
+  int32_t GetType() const override { return 15012; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15012 || id == 15020 || id == 15002 || id == 15001 || id == 12060 ||
+           id == 11001;
+  }
+  int32_t AdjustSTEPUVDomain(QkExtent2d& domain) override;  // stub: later
+  int32_t ConvertUVFromSTEPToNURBS(const QkVector2d& uv, QkVector2d& out) const override;  // stub: later
+  int32_t ConvertUVFromNURBSToSTEP(const QkVector2d& uv, QkVector2d& out) const override;  // stub: later
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
+  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: later
+  int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: later
+  int32_t IntersectWithPlane(const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const override;  // stub: later
+  int32_t SwapUV() override;  // stub: later
+  int32_t Transform(const QkMatrix& matrix) override;  // stub: later
+  int32_t TrimWithDomain(const QkExtent2d& domain) override;  // stub: later
+  int32_t MakeNurb(const QkContext& context, QkBSplineSurface*& nurb) const override;  // stub: later
+  int32_t STEPInversion(const QkVector3d& point, QkVector2d& uv) const override;  // stub: later
+  int GetInsideOut() const override { return m_insideOut; }
+  int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const override;  // stub: later
+  int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: later
+  int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const override;  // stub: later
+  // Slot 93: the side within 1e-12 degrees of the axis.
+  virtual int IsCylinder() const { return (m_angle < 0.0 ? -m_angle : m_angle) < 1e-12 ? 1 : 0; }
+
+  double GetBotRadius() const { return m_bottomRadius; }
+  double GetTopRadius() const {
+    return GetHeight() * std::tan(m_angle * 3.141592653589793 / 180.0) + m_bottomRadius;
+  }
+  double GetBotHeight() const { return 0.0; }
+  double GetTopHeight() const { return GetHeight(); }
+  // The extent of the STEP domain's v.
+  double GetHeight() const;
+
+ protected:
+  double m_bottomRadius;
+  double m_angle;
+  int m_insideOut;
+};
+
+class QkCylinder : public QkCone {
+ public:
+  // The cylinder about the axis X x Y of the frame at `origin` (axes as SetCanonical makes
+  // them; degenerate ones reported, 1007), u from 0 to 360 degrees, v from 0 to 1.
+  QkCylinder(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis,
+             double radius, int insideOut, int flag);
+  QkCylinder(const QkCylinder&) = default;
+  QkCylinder& operator=(const QkCylinder&) = default;
+  ~QkCylinder() override {}
+
+  int32_t GetType() const override { return 15013; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15013 || id == 15012 || id == 15020 || id == 15002 || id == 15001 ||
+           id == 12060 || id == 11001;
+  }
+  int32_t CoincidenceCheck(const QkSurface& other, double tolerance, int& coincident) const override;  // stub: later
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
+  int32_t UnionCoincidenceDomains(const QkSurface& other, double tolerance, QkExtent2d& domain) const override;  // stub: later
+  int IsCylinder() const override { return 1; }
+
+  double GetRadius() const { return m_bottomRadius; }
+};
+
+class QkSphere : public QkSurfOfRevolution {
+ public:
+  // The sphere about the placement's origin; v runs in degrees from the north pole.
+  QkSphere(const QkAxis2Placement& position, double radius, const QkExtent2d& stepDomain,
+           int insideOut)
+      : QkSurfOfRevolution(position, nullptr, stepDomain), m_radius(radius),
+        m_insideOut(insideOut) {}
+  QkSphere(const QkSphere&) = default;
+  QkSphere& operator=(const QkSphere&) = default;
+  ~QkSphere() override {}
+
+  int32_t GetType() const override { return 15014; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15014 || id == 15020 || id == 15002 || id == 15001 || id == 12060 ||
+           id == 11001;
+  }
+  int GetInsideOut() const override { return m_insideOut; }
+
+  double GetRadius() const { return m_radius; }
+  double GetStartAngleDegFromNorthPole() const { return m_stepDomain.GetMin().y; }
+  double GetEndAngleDegFromNorthPole() const { return m_stepDomain.GetMax().y; }
+
+ private:
+  double m_radius;
+  int m_insideOut;
+};
+
+class QkTorus : public QkSurfOfRevolution {
+ public:
+  // The torus about the axis X x Y of the frame at `origin` (axes as SetCanonical makes them;
+  // degenerate ones reported, 1007), over the UV box in degrees.
+  QkTorus(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis,
+          const QkExtent2d& uvDomain, double majorRadius, double minorRadius, int flag);
+  QkTorus(const QkTorus&) = default;
+  QkTorus& operator=(const QkTorus&) = default;
+  ~QkTorus() override {}
+
+  int32_t GetType() const override { return 15015; }
+  int IsKindOf(int32_t id) const override {
+    return id == 15015 || id == 15020 || id == 15002 || id == 15001 || id == 12060 ||
+           id == 11001;
+  }
+
+  double GetMajorRadius() const { return m_majorRadius; }
+  double GetMinorRadius() const { return m_minorRadius; }
+
+ private:
+  double m_majorRadius;
+  double m_minorRadius;
+};

@@ -1,0 +1,61 @@
+// Running the zvsat driver from a test, and the real SAT files of the shared corpus.
+#pragma once
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sattest {
+
+// The driver beside the test program in the build tree, or "" when it is not there.
+inline std::string DriverPath() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  self[n] = 0;
+  std::string dir(self);
+  dir = dir.substr(0, dir.rfind('/'));
+  std::string path = dir + "/../tools/zvsat/zvsat";
+  return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+struct DriverRun {
+  int status;
+  std::string out;  // standard output and standard error
+};
+
+// Runs the driver through the shell; `prefix` stands before it (a shell command ending with ";",
+// or a program that runs it).
+inline DriverRun RunDriver(const std::string& arguments, const std::string& prefix = "") {
+  std::string command = prefix + DriverPath() + " " + arguments + " 2>&1";
+  DriverRun run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The .sat files of the corpus, sorted; none when the corpus is absent.
+inline std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  DIR* dir = opendir(ZV_CORPUS_DIR);
+  if (!dir) return files;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sat") == 0)
+      files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace sattest

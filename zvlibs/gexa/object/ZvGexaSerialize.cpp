@@ -1,0 +1,216 @@
+// Writing and reading whole Gexa records: the entry points and the object reader's tag table.
+#include "ZvGexaSerialize.h"
+
+#include <cstring>
+
+#include "ZvGexaAnnotation.h"
+#include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaPoint.h"
+#include "ZvGexaRecordText.h"
+#include "ZvGexaTransformedObject.h"
+#include "ZvInternalStringStream.h"
+
+namespace {
+
+const char kNullTag[] = "ZvGexaObjectNull";
+
+// Makes the empty object of a tag, bound to the stack where the class keeps NURBS records;
+// null without memory.
+typedef ZvGexaObject* (*ZvGexaMakeEmpty)(stacks* stack);
+// Reads an earlier record version whole; the holder takes the object only on success.
+typedef ZvResultCode (*ZvGexaReadEarlierVersion)(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                                 ZvStdAutoPtr<ZvGexaObject>& holder);
+
+// The maker of the classes whose default constructor needs no stack.
+template <class Object>
+ZvGexaObject* MakeEmpty(stacks*) {
+  return new Object;
+}
+
+struct ZvGexaTagRow {
+  const char* tag;
+  ZvGexaMakeEmpty make;                  // null: not built yet
+  ZvGexaReadEarlierVersion readEarlier;  // earlier record versions of a class
+};
+
+// Every tag the reader knows. A class fills its row when it is built; a row without a maker
+// or reader is a tag whose class cannot be read yet (1001).
+const ZvGexaTagRow kTagTable[] = {
+    {"ZvGexaTransformedObject", MakeEmpty<ZvGexaTransformedObject>, nullptr},
+    {"ZvGexaPoint", MakeEmpty<ZvGexaPoint>, nullptr},
+    {"ZvGexaCoordinateSystem", MakeEmpty<ZvGexaCoordinateSystem>, nullptr},
+    {"ZvGexaAnnotation", nullptr, ZvGexaAnnotation::UnSerialize_v1},
+    {"ZvGexaAnnotation_v2", MakeEmpty<ZvGexaAnnotation>, nullptr},
+    {"ZvGexaCURVE", nullptr, nullptr},
+    {"ZvGexaStraight", nullptr, nullptr},
+    {"ZvGexaCircle", nullptr, nullptr},
+    {"ZvGexaEllipse", nullptr, nullptr},
+    {"ZvGexaHyperbola", nullptr, nullptr},
+    {"ZvGexaParabola", nullptr, nullptr},
+    {"ZvGexaCompositeCurve", nullptr, nullptr},
+    {"ZvGexaOffsetCurve", nullptr, nullptr},
+    {"ZvGexaOffsetSurfaceCurve", nullptr, nullptr},
+    {"ZvGexaCurveOnSurface", nullptr, nullptr},
+    {"ZvGexaIntersectionCurve", nullptr, nullptr},
+    {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
+    {"ZvGexaChartedCurve", nullptr, nullptr},
+    {"ZvGexaReparameterizedCurve", nullptr, nullptr},
+    {"ZvGexaSURFACE", nullptr, nullptr},
+    {"ZvGexaPlane", nullptr, nullptr},
+    {"ZvGexaCylinder", nullptr, nullptr},
+    {"ZvGexaCone", nullptr, nullptr},
+    {"ZvGexaSphere", nullptr, nullptr},
+    {"ZvGexaTorus", nullptr, nullptr},
+    {"ZvGexaRuledSurface", nullptr, nullptr},
+    {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
+    {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
+    {"ZvGexaRevolvedLineSurface", nullptr, nullptr},
+    {"ZvGexaTabulatedCylinder", nullptr, nullptr},
+    {"ZvGexaPipeSurface", nullptr, nullptr},
+    {"ZvGexaSweptSurface", nullptr, nullptr},
+    {"ZvGexaBlendSurface", nullptr, nullptr},
+    {"ZvGexaBlendSurface_v2", nullptr, nullptr},
+    {"ZvGexaBlendSurface_v3", nullptr, nullptr},
+    {"ZvGexaBlendSurface_v4", nullptr, nullptr},
+    {"ZvGexaOffsetSurface", nullptr, nullptr},
+    {"ZvGexaOrthoSurface", nullptr, nullptr},
+    {"ZvGexaSweptTaperSurface", nullptr, nullptr},
+    {"ZvGexaInvertedSurface", nullptr, nullptr},
+    {"ZvGexaIgnoreParameterizationSurface", nullptr, nullptr},
+    {"ZvGexaSwappedSurface", nullptr, nullptr},
+    {"ZvGexaReparameterizedSurface", nullptr, nullptr},
+    {"ZvGexaRectangularTrimmedSurface", nullptr, nullptr},
+    {"ZvGexaExtendedSurface", nullptr, nullptr},
+    {"ZvGexaPeriodicSurface", nullptr, nullptr},
+    {"ZvGexaTrimLoop", nullptr, nullptr},
+    {"ZvGexaTrimmedSurface", nullptr, nullptr},
+    {"ZvGexaColoredCollection", nullptr, nullptr},
+};
+
+const ZvGexaTagRow* FindTag(const ZvStdString& tag) {
+  for (const ZvGexaTagRow& row : kTagTable)
+    if (tag == row.tag) return &row;
+  return nullptr;
+}
+
+// Counts the records being read on this thread, one level per nested record.
+class ZvNestingGuard {
+ public:
+  ZvNestingGuard() { ++t_depth; }
+  ~ZvNestingGuard() { --t_depth; }
+  ZvNestingGuard(const ZvNestingGuard&) = delete;
+  ZvNestingGuard& operator=(const ZvNestingGuard&) = delete;
+  bool TooDeep() const { return t_depth > kZvGexaMaxRecordNesting; }
+
+ private:
+  static thread_local uint32_t t_depth;
+};
+
+thread_local uint32_t ZvNestingGuard::t_depth = 0;
+
+ZvResultCode ReadTagged(ZvLowLevelAsciiReader& reader, stacks* stack,
+                        ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag) {
+  ZvNestingGuard nesting;
+  if (nesting.TooDeep()) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(reader.ReadWord(tag));
+  if (tag == kNullTag) {
+    holder.reset();
+    return ZV_OK;
+  }
+  const ZvGexaTagRow* row = FindTag(tag);
+  if (!row) ZV_FAIL_WITH(ZV_FAIL);
+  if (row->readEarlier) {
+    ZV_CHECK(row->readEarlier(reader, stack, holder));
+    return ZV_OK;
+  }
+  if (!row->make) ZV_FAIL_WITH(ZV_FAIL);
+  holder.reset(row->make(stack));
+  if (!holder.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(holder->UnSerialize(reader, stack));
+  return ZV_OK;
+}
+
+}  // namespace
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+ZvResultCode Serialize(const ZvGexaObject* object, ZvLowLevelAsciiOutput& output) {
+  if (!object) {
+    ZvGexaRecordWriter writer(output);
+    ZV_CHECK(writer.Tag(kNullTag));
+    return ZV_OK;
+  }
+  ZV_CHECK(object->Serialize(output));
+  return ZV_OK;
+}
+
+ZvResultCode Serialize(const ZvGexaObject* object, const ZvStdString& fileName) {
+  ZV_CHECK(ZvGexaWriteFile(fileName, [object](ZvLowLevelAsciiOutput& output) {
+    return Serialize(object, output);
+  }));
+  return ZV_OK;
+}
+
+ZvResultCode SerializeToString(const ZvGexaObject* object, ZvStdString& text) {
+  ZvInternalStringOutput output(text);
+  ZV_CHECK(Serialize(object, output));
+  return ZV_OK;
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+ZvResultCode UnSerializeTagged(ZvLowLevelAsciiReader& reader, stacks* stack,
+                               ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag) {
+  ZV_CHECK(ReadTagged(reader, stack, holder, tag));
+  return ZV_OK;
+}
+
+ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
+                         ZvStdAutoPtr<ZvGexaObject>& holder) {
+  ZvStdString tag;
+  ZV_CHECK(ReadTagged(reader, stack, holder, tag));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaReadNextRecord(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                  ZvStdAutoPtr<ZvGexaObject>& holder, ZvStdString& tag,
+                                  bool& end) {
+  end = false;
+  ZV_CHECK(reader.SkipWhitespace());
+  if (reader.EndOfFile()) {
+    end = true;
+    return ZV_OK;
+  }
+  ZV_CHECK(ReadTagged(reader, stack, holder, tag));
+  return ZV_OK;
+}
+
+ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
+                         ZvStdAutoPtr<ZvGexaObject>& holder) {
+  ZvLowLevelAsciiFileInput input;
+  ZV_CHECK(input.Open(fileName));
+  ZvLowLevelAsciiReader reader(true);
+  ZV_CHECK(reader.AttachInput(input));
+  ZV_CHECK(UnSerialize(reader, stack, holder));
+  return ZV_OK;
+}
+
+ZvResultCode UnSerializeFromString(const ZvStdString& text, stacks* stack,
+                                   ZvStdAutoPtr<ZvGexaObject>& holder) {
+  if (text.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvInternalStringInput input(text);
+  ZvLowLevelAsciiReader reader(true);
+  ZV_CHECK(reader.AttachInput(input));
+  ZV_CHECK(UnSerialize(reader, stack, holder));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaReadObjectOfMajorType(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                         ZvGexaObjectMajorType majorType,
+                                         ZvStdAutoPtr<ZvGexaObject>& holder) {
+  ZvStdAutoPtr<ZvGexaObject> read;
+  ZV_CHECK(UnSerialize(reader, stack, read));
+  if (read.get() && read->GetMajorType() != majorType) ZV_FAIL_WITH(ZV_FAIL);
+  holder.reset(read.release());
+  return ZV_OK;
+}
