@@ -10,7 +10,8 @@
 #   scripts/fuzz.sh replay FILE...        reruns inputs once (also done by test_fuzz-regressions)
 #
 # Seeds: the real files in ../shared/sat-corpus (when present), the SAT fixtures in
-# tests/data/sat (with its records/ folder; libFuzzer reads seed folders recursively) and the saved fault inputs in tests/data/fuzz.
+# tests/data/sat (with its records/ and eras/ folders: libFuzzer reads seed folders
+# recursively) and the saved fault inputs in tests/data/fuzz.
 #
 # ZV_FUZZ_TARGET=gexa runs the same commands on the Gexa object reader (zv_gexa_fuzz), seeded
 # with the record fixtures in tests/data/gexa; its working corpus grows in build-fuzz/corpus-gexa.

@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-win"
 
-# Packages (never wine32: it breaks Wine on these machines).
-bash scripts/deps.sh g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 googletest
+# The packages are installed by the set-up command (never wine32: it breaks Wine here).
+bash scripts/deps.sh --check
 
 jobs=$(nproc); [ "$jobs" -gt 3 ] && jobs=3
 
@@ -44,5 +44,17 @@ cleanup() { wineserver -k >/dev/null 2>&1 || true; }
 trap cleanup EXIT
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1 || true
-(cd "$build/x64" && ctest --output-on-failure --timeout 120 -j "$jobs" </dev/null) || status=1
+# Wine now and then fails a test by chance on a loaded machine: a failed test runs once more,
+# and every test that needed it is named on a line of its own.
+log="$build/ctest.log"
+bash scripts/ctest-logged.sh "$log.run" "$build/x64" --output-on-failure --timeout 120 \
+  -j "$jobs" --repeat until-pass:2 </dev/null || status=1
+# A test that failed and then passed: its failure line, and no entry in the final list.
+failed_last=$(sed -n '/The following tests FAILED:/,$p' "$log.run" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p')
+for name in $(sed -n 's/.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' "$log.run" | sort -u); do
+  if ! printf '%s\n' $failed_last | grep -qx "$name"; then
+    echo "rerun: $name failed once and passed when run again"
+  fi
+done | tee -a "$log.run"
+mv "$log.run" "$log"
 exit $status

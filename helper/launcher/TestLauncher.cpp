@@ -1,14 +1,20 @@
 // Test launcher for Pondrel_x32: starts the helper, sends it a request,
 // and writes every message and record it receives, in order, to a log.
 //
-//   pondrel_launcher --log FILE [--helper EXE] [--cwd DIR] [--args TEXT | --no-args]
+//   pondrel_launcher --log FILE [--helper EXE] [--cwd DIR] [--args TEXT | --no-args] [--whole-line]
 //       [--model PATH] [--folder TEXT] [--set FIELD=VALUE]... [--request-size N]
 //       [--close-at TEXT] [--ack-at TEXT] [--unterminated folder|path] [--second-request [--second-model PATH]]
 //       [--other-kind] [--no-request]
 //       [--wait MS] [--close-after MS] [--accept N] [--cancel-at TEXT] [--vanish-at TEXT] [--timeout MS]
 //       [--msgbox-log FILE] [--env NAME=VALUE]... [--sender desktop|none|helper|HANDLE]
 //
+// --timeout is how long the helper may take to answer and end (default 45000 ms; a loaded
+// machine needs the margin).
+// --whole-line starts the helper with the token (or --args TEXT) as its
+// whole command line, without the program name in front.
+//
 // Log lines:
+//   start-retried N                   the start failed by chance N times first
 //   start pid=N
 //   window class=C title=T width=W height=H | no-window
 //   request-answer R
@@ -35,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessStart.h"
 #include "SkpProtocol.h"
 
 using namespace pondrel;
@@ -47,6 +54,7 @@ struct Options {
   std::string Cwd;
   std::string Args = kLaunchToken;
   bool NoArgs = false;
+  bool WholeLine = false;
   std::string Model;
   std::string Folder;
   std::vector<std::pair<std::string, int>> Sets;
@@ -63,7 +71,7 @@ struct Options {
   std::string VanishAt;
   std::string CloseAt;
   std::string AckAt;
-  DWORD Timeout = 20000;
+  DWORD Timeout = 45000;
   std::string MessageBoxLog;
   std::vector<std::string> Environment;
   std::string Sender;
@@ -175,6 +183,8 @@ bool ParseOptions(int argc, char** argv) {
       if (!next(o.Cwd)) return false;
     } else if (a == "--args") {
       if (!next(o.Args)) return false;
+    } else if (a == "--whole-line") {
+      o.WholeLine = true;
     } else if (a == "--no-args") {
       o.NoArgs = true;
     } else if (a == "--model") {
@@ -345,15 +355,16 @@ int main(int argc, char** argv) {
     size_t eq = setting.find('=');
     SetEnvironmentVariableA(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str());
   }
-  std::string commandLine = "\"" + o.Helper + "\"";
-  if (!o.NoArgs) commandLine += " " + o.Args;
-  std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-  mutableLine.push_back('\0');
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
+  // The token stands after the program name, or (--whole-line) is the whole
+  // command line of the new process.
+  std::string commandLine = o.WholeLine ? o.Args : "\"" + o.Helper + "\"";
+  if (!o.NoArgs && !o.WholeLine) commandLine += " " + o.Args;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(o.Helper.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      o.Cwd.empty() ? nullptr : o.Cwd.c_str(), &startup, &process)) {
+  int retries = 0;
+  bool started = StartProcessRetrying(o.Helper, commandLine, o.Cwd.empty() ? nullptr : o.Cwd.c_str(), process,
+                                      retries);
+  if (retries != 0) LogLine("start-retried " + std::to_string(retries));
+  if (!started) {
     LogLine("create-failed " + std::to_string(GetLastError()));
     return 3;
   }

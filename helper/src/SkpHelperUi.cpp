@@ -170,6 +170,10 @@ bool IsLaunchToken(const char* commandLine) {
   return commandLine != nullptr && SkpEqualNoCase(commandLine, kLaunchToken);
 }
 
+bool IsLaunchRequest(const char* argumentText, const char* wholeCommandLine) {
+  return IsLaunchToken(argumentText) || IsLaunchToken(wholeCommandLine);
+}
+
 void ShowHelperMessageBox(const char* text, const char* title) {
 #ifdef PONDREL_TEST_SEAMS
   // Test seam: the test launcher names a file that receives the box's title
@@ -193,7 +197,7 @@ int RunHelper(HINSTANCE instance, const char* commandLine, int showCommand) {
   if (LoadStringA(instance, IDS_PONDREL_CLASS, className, sizeof className) <= 0)
     lstrcpynA(className, kWindowClassName, sizeof className);
   RegisterHelperWindowClass(instance, className);
-  if (!IsLaunchToken(commandLine)) return 0;
+  if (!IsLaunchRequest(commandLine, GetCommandLineA())) return 0;
   g_ParentProcess = FindParentProcess();
   if (!CreateHelperWindow(instance, showCommand, className, title)) return 0;
   MSG message{};

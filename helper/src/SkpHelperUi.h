@@ -21,6 +21,12 @@ bool IsLauncherAlive();
 // to case.
 bool IsLaunchToken(const char* commandLine);
 
+// The launch check: the token may come as the text after the program name
+// (WinMain's command-line argument) or as the whole process command line. A
+// launcher that passes the token as the complete command line leaves the
+// argument empty, since the runtime takes the first word for the program name.
+bool IsLaunchRequest(const char* argumentText, const char* wholeCommandLine);
+
 // Entry of the program; returns the exit code.
 int RunHelper(HINSTANCE instance, const char* commandLine, int showCommand);
 

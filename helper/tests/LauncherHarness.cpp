@@ -1,5 +1,7 @@
 #include "LauncherHarness.h"
 
+#include "ProcessStart.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -134,18 +136,16 @@ LaunchResult RunLauncher(const std::vector<std::string>& args) {
     commandLine += ' ';
     commandLine += Quote(arg);
   }
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(launcher.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    ADD_FAILURE() << "cannot start the launcher: " << GetLastError();
+  int retries = 0;
+  if (!StartProcessRetrying(launcher, commandLine, nullptr, process, retries)) {
+    ADD_FAILURE() << "cannot start the launcher: " << GetLastError() << " (after " << retries << " retries)";
     return result;
   }
+  if (retries != 0) std::fprintf(stderr, "the launcher started after %d retries\n", retries);
   CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+  // The launcher gives the helper 45 s (its --timeout) and then ends it.
+  if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "the launcher did not end";
     TerminateProcess(process.hProcess, 98);
   }

@@ -26,6 +26,26 @@ TEST(LaunchToken, ComparedWholeAndWithoutCase) {
   EXPECT_FALSE(IsLaunchToken(nullptr));
 }
 
+// The token after the program name, or as the whole command line (the
+// runtime then leaves WinMain's argument empty).
+TEST(LaunchToken, EitherFormOfTheCommandLine) {
+  const std::string program = "\"C:\\x\\Pondrel_x32.exe\"";
+  struct Case {
+    std::string Argument, Whole;
+    bool Accepted;
+  } cases[] = {
+      {kLaunchToken, program + " " + kLaunchToken, true},
+      {"", kLaunchToken, true},
+      {"", program, false},
+      {"", "", false},
+      {"", program + " " + kLaunchToken + " ", false},
+      {"wrong", program + " wrong", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsLaunchRequest(c.Argument.c_str(), c.Whole.c_str()), c.Accepted) << c.Whole;
+  EXPECT_FALSE(IsLaunchRequest(nullptr, nullptr));
+}
+
 // A refused start: exit code 0, no window, nothing sent.
 TEST(LaunchCheck, RefusedCommandLinesEndWithoutWindow) {
   const std::vector<std::vector<std::string>> refused = {
@@ -42,6 +62,23 @@ TEST(LaunchCheck, RefusedCommandLinesEndWithoutWindow) {
     EXPECT_TRUE(run.OfKind("msg").empty());
     EXPECT_TRUE(run.OfKind("rec").empty());
   }
+}
+
+// Both launch forms start the helper: the token after the program name, and
+// the token as the complete command line of the new process.
+TEST(LaunchCheck, BothLaunchFormsOpenTheWindow) {
+  for (bool whole : {false, true}) {
+    std::vector<std::string> args = {"--no-request", "--wait", "100"};
+    if (whole) args.push_back("--whole-line");
+    LaunchResult run = RunLauncher(args);
+    SCOPED_TRACE(whole ? "whole command line" : "after the program name");
+    EXPECT_TRUE(run.HasLine("window class=PONDREL_X32 title=Pondrel_x32 width=200 height=20"));
+    EXPECT_EQ(run.HelperExitCode(), 0);
+  }
+  // The whole command line is still compared whole.
+  LaunchResult refused = RunLauncher({"--whole-line", "--args", std::string(kLaunchToken) + " x"});
+  EXPECT_TRUE(refused.HasLine("no-window"));
+  EXPECT_EQ(refused.HelperExitCode(), 0);
 }
 
 TEST(LaunchCheck, TokenInOtherCaseOpensTheWindow) {

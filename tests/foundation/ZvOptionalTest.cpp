@@ -94,6 +94,7 @@ TEST_F(ZvOptionalTest, SetReportsTheStoredValuesFailure) {
   ASSERT_EQ(qkos_GetTrace().size(), 1u);
   EXPECT_EQ(qkos_GetTrace()[0].code, ZV_OUT_OF_MEMORY);
   EXPECT_EQ(qkos_GetTrace()[0].file, "ZvOptional.h");
+  EXPECT_EQ(qkos_GetTrace()[0].line, 539u);
   EXPECT_EQ(qkos_GetTrace()[0].text, "");
 }
 

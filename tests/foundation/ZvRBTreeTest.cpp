@@ -226,6 +226,7 @@ TEST_F(ZvRBTreeTest, AllocationFailuresLeaveTheTreeUnchanged) {
     ASSERT_EQ(qkos_GetTrace().size(), 1u);
     EXPECT_EQ(qkos_GetTrace()[0].code, ZV_OUT_OF_MEMORY);
     EXPECT_EQ(qkos_GetTrace()[0].file, "ZvRBTree.h");
+    EXPECT_EQ(qkos_GetTrace()[0].line, 470u);
     EXPECT_EQ(broken.LowerBound(0.0), broken.end());
     EXPECT_EQ(broken.InsertEqual(Entry(1.0, 0)), ZV_OUT_OF_MEMORY);
   }
@@ -246,12 +247,15 @@ TEST_F(ZvRBTreeTest, AllocationFailuresLeaveTheTreeUnchanged) {
     EXPECT_EQ(inserted, n - 1) << n;
     EXPECT_EQ(tree.size(), inserted);
     EXPECT_EQ(Invariants(tree), "") << n;
-    // One entry from the allocation, one from the linking step, one from the insertion.
+    // One entry from the allocation, one from the linking step, one from the insertion, with
+    // the lines that the translator's trace has always given them.
     const auto& trace = qkos_GetTrace();
     ASSERT_EQ(trace.size(), 3u) << n;
-    for (const QkosTraceEntry& e : trace) {
-      EXPECT_EQ(e.code, ZV_OUT_OF_MEMORY);
-      EXPECT_EQ(e.file, "ZvRBTree.h");
+    const uint32_t lines[] = {470, 680, 716};
+    for (size_t k = 0; k < trace.size(); ++k) {
+      EXPECT_EQ(trace[k].code, ZV_OUT_OF_MEMORY);
+      EXPECT_EQ(trace[k].file, "ZvRBTree.h");
+      EXPECT_EQ(trace[k].line, lines[k]);
     }
     ASSERT_EQ(tree.InsertEqual(Entry(0.0, 99)), ZV_OK) << "the tree goes on after a failure";
     EXPECT_EQ(Invariants(tree), "");

@@ -16,6 +16,7 @@
 #include "ZvStdMap.h"
 #include "ZvStdSet.h"
 #include "ZvStdString.h"
+#include "ZvMisuseCases.h"
 #include "ZvTestHooks.h"
 
 namespace {
@@ -233,6 +234,7 @@ TEST_F(ZvStdMapSetTest, EntryCheckReportsEachFailingEntryMovedByGrowth) {
   for (const QkosTraceEntry& e : trace) {
     EXPECT_EQ(e.code, ZV_OUT_OF_MEMORY);
     EXPECT_EQ(e.file, "ZvStdMap.h");
+    EXPECT_EQ(e.line, 56u);  // the second member failed
     EXPECT_EQ(e.text, "");
   }
   EXPECT_EQ(m.size(), 16u);  // the map itself is fine
@@ -403,40 +405,97 @@ TEST_F(ZvStdMapSetTest, FaultInjectionSweepOverInserts) {
 
 // ---- Misuse ends the process -------------------------------------------------------------------
 
-TEST_F(ZvStdMapSetTest, MisuseDies) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* const mapAssert = "Assertation failure in .*ZvStdMap\\.h, line [0-9]+";
-  const char* const setAssert = "Assertation failure in .*ZvStdSet\\.h, line [0-9]+";
+// Each misuse ends the process with the assertion line of the header and the line that the
+// translator's assertion texts give for that operation.
+TEST_F(ZvStdMapSetTest, MisuseDiesNamingTheOperationsLine) {
   using NumberMap = ZvStdMap<uint32_t, uint32_t>;
-  EXPECT_EXIT(
-      {
-        NumberMap m;
-        m[3] = 4;
-        (void)m.size();  // no IsOkay after operator[]
-      },
-      ::testing::ExitedWithCode(1), mapAssert);
-  EXPECT_EXIT(
-      {
-        NumberMap m;
-        m[3] = 4;
-        m[5] = 6;  // a second operator[] without IsOkay
-      },
-      ::testing::ExitedWithCode(1), mapAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdSet<uint32_t> s;
-        s.insert(1);
-        (void)s.IsOkay();
-        s.insert(1);  // already present, but the flag is set all the same
-        (void)s.size();
-      },
-      ::testing::ExitedWithCode(1), setAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdSet<uint32_t> s;
-        s.insert(1);
-        (void)s.IsOkay();
-        s.erase(2);  // not in the set
-      },
-      ::testing::ExitedWithCode(1), setAssert);
+  using NumberSet = ZvStdSet<uint32_t>;
+  const ZvMisuseCase cases[] = {
+      {"map size after operator[]", [] { NumberMap m; m[3] = 4; (void)m.size(); }, "ZvStdMap", 97},
+      {"map empty after operator[]", [] { NumberMap m; m[3] = 4; (void)m.empty(); }, "ZvStdMap",
+       97},
+      {"map begin after operator[]", [] { NumberMap m; m[3] = 4; (void)m.begin(); }, "ZvStdMap",
+       99},
+      {"map end after operator[]", [] { NumberMap m; m[3] = 4; (void)m.end(); }, "ZvStdMap", 101},
+      {"second operator[] without IsOkay", [] { NumberMap m; m[3] = 4; m[5] = 6; }, "ZvStdMap",
+       103},
+      {"map const end after operator[]",
+       [] {
+         NumberMap m;
+         m[3] = 4;
+         (void)static_cast<const NumberMap&>(m).end();
+       },
+       "ZvStdMap", 105},
+      {"map const find after operator[]",
+       [] {
+         NumberMap m;
+         m[3] = 4;
+         (void)static_cast<const NumberMap&>(m).find(3);
+       },
+       "ZvStdMap", 110},
+      {"map lower_bound after operator[]", [] { NumberMap m; m[3] = 4; (void)m.lower_bound(3); },
+       "ZvStdMap", 118},
+      {"map find after operator[]", [] { NumberMap m; m[3] = 4; (void)m.find(3); }, "ZvStdMap",
+       193},
+      {"set size after insert", [] { NumberSet s; s.insert(1); (void)s.size(); }, "ZvStdSet", 50},
+      {"set begin after insert", [] { NumberSet s; s.insert(1); (void)s.begin(); }, "ZvStdSet",
+       52},
+      {"set end after insert", [] { NumberSet s; s.insert(1); (void)s.end(); }, "ZvStdSet", 54},
+      {"second insert without IsOkay, even of a present value",
+       [] {
+         NumberSet s;
+         s.insert(1);
+         (void)s.IsOkay();
+         s.insert(1);
+         s.insert(2);
+       },
+       "ZvStdSet", 56},
+      {"set const end after insert",
+       [] {
+         NumberSet s;
+         s.insert(1);
+         (void)static_cast<const NumberSet&>(s).end();
+       },
+       "ZvStdSet", 58},
+      {"set const find after insert",
+       [] {
+         NumberSet s;
+         s.insert(1);
+         (void)static_cast<const NumberSet&>(s).find(1);
+       },
+       "ZvStdSet", 63},
+      {"set find after insert", [] { NumberSet s; s.insert(1); (void)s.find(1); }, "ZvStdSet",
+       115},
+      {"erase of a value not in the set",
+       [] {
+         NumberSet s;
+         s.insert(1);
+         (void)s.IsOkay();
+         s.erase(2);
+       },
+       "ZvStdSet", 155},
+  };
+  ExpectEachMisuseEndsTheProcess(cases);
+}
+
+// Maps and sets made with new live in the translator's pool: when the pool has no memory the
+// new gives null, never an exception.
+TEST_F(ZvStdMapSetTest, NewUnderAFailingPoolGivesNull) {
+  qkos_FailAllocationAfter(1);
+  ZvStdMap<uint32_t, uint32_t>* map = new ZvStdMap<uint32_t, uint32_t>;
+  qkos_FailAllocationAfter(1);
+  ZvStdSet<uint32_t>* set = new ZvStdSet<uint32_t>;
+  qkos_FailAllocationAfter(0);
+  EXPECT_EQ(map, nullptr);
+  EXPECT_EQ(set, nullptr);
+  map = new ZvStdMap<uint32_t, uint32_t>;
+  set = new ZvStdSet<uint32_t>;
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(set, nullptr);
+  (*map)[2] = 3;
+  set->insert(4);
+  EXPECT_EQ(map->IsOkay(), ZV_OK);
+  EXPECT_EQ(set->IsOkay(), ZV_OK);
+  delete map;
+  delete set;
 }

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qk/qkos.h"
 #include "ZvCommon.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
+#include "ZvMisuseCases.h"
 #include "ZvTestHooks.h"
 
 namespace {
@@ -63,8 +65,6 @@ ZvStdVector<int> Iota(int n) {
   }
   return v;  // a copy (when not elided) leaves the flag set: callers check IsOkay
 }
-
-const char* const kVectorAssert = "Assertation failure in .*ZvStdVector\\.h, line [0-9]+";
 
 }  // namespace
 
@@ -454,61 +454,127 @@ TEST_F(ZvStdVectorTest, FailedStringCopyPutsTheVectorInError) {
 
 // ---- Misuse ends the process -------------------------------------------------------------------
 
-TEST_F(ZvStdVectorTest, MisuseDies) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v;
-        v.push_back(1);
-        (void)v.size();  // no IsOkay after the push
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v;
-        ZvFailAllocationAfter(1);
-        v.push_back(1);
-        (void)v.begin();  // a failed push, read before IsOkay
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v = Iota(2);
-        (void)v.IsOkay();
-        (void)v[2];
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v;
-        v.pop_back();
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v;
-        v.reserve(0x7FFFFFFFu);
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v = Iota(2);
-        (void)v.IsOkay();
-        v.erase(v.end());
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v = Iota(2);
-        (void)v.IsOkay();
-        v.insert(v.end() + 1, 5);
-      },
-      ::testing::ExitedWithCode(1), kVectorAssert);
-  EXPECT_EXIT(
-      {
-        ZvStdVector<int> v = Iota(2);
-        (void)v.IsOkay();
-        v.insert(v.begin() - 1, 5);
-      },
-      ::testing::ExitedWithCode(1), "Assertation failure in .*ZvCommon\\.h, line [0-9]+");
+// Each misuse ends the process with the assertion line of the header and the line that the
+// translator's assertion texts give for that operation.
+TEST_F(ZvStdVectorTest, MisuseDiesNamingTheOperationsLine) {
+  const ZvMisuseCase cases[] = {
+      {"size after push_back without IsOkay",
+       [] {
+         ZvStdVector<int> v;
+         v.push_back(1);
+         (void)v.size();
+       },
+       "ZvStdVector", 62},
+      {"begin after a failed push_back",
+       [] {
+         ZvStdVector<int> v;
+         ZvFailAllocationAfter(1);
+         v.push_back(1);
+         (void)v.begin();
+       },
+       "ZvStdVector", 64},
+      {"end unchecked",
+       [] {
+         ZvStdVector<int> v;
+         v.reserve(1);
+         (void)v.end();
+       },
+       "ZvStdVector", 66},
+      {"const begin unchecked",
+       [] {
+         ZvStdVector<int> v;
+         v.reserve(1);
+         (void)static_cast<const ZvStdVector<int>&>(v).begin();
+       },
+       "ZvStdVector", 68},
+      {"const end unchecked",
+       [] {
+         ZvStdVector<int> v;
+         v.reserve(1);
+         (void)static_cast<const ZvStdVector<int>&>(v).end();
+       },
+       "ZvStdVector", 70},
+      {"index past the size",
+       [] {
+         ZvStdVector<int> v = Iota(2);
+         (void)v.IsOkay();
+         (void)v[2];
+       },
+       "ZvStdVector", 73},
+      {"const index past the size",
+       [] {
+         const ZvStdVector<int> v = Iota(2);
+         (void)v.IsOkay();
+         (void)v[2];
+       },
+       "ZvStdVector", 75},
+      {"back of an empty vector",
+       [] {
+         ZvStdVector<int> v;
+         (void)v.back();
+       },
+       "ZvStdVector", 81},
+      {"const back of an empty vector",
+       [] {
+         const ZvStdVector<int> v;
+         (void)v.back();
+       },
+       "ZvStdVector", 83},
+      {"pop_back of an empty vector",
+       [] {
+         ZvStdVector<int> v;
+         v.pop_back();
+       },
+       "ZvStdVector", 85},
+      {"clear unchecked",
+       [] {
+         ZvStdVector<int> v;
+         v.push_back(1);
+         v.clear();
+       },
+       "ZvStdVector", 91},
+      {"reserve of 2^31 - 1 elements",
+       [] {
+         ZvStdVector<int> v;
+         v.reserve(0x7FFFFFFFu);
+       },
+       "ZvStdVector", 139},
+      {"erase unchecked",
+       [] {
+         ZvStdVector<int> v;
+         v.push_back(1);
+         v.erase(nullptr);
+       },
+       "ZvStdVector", 321},
+      {"erase at end",
+       [] {
+         ZvStdVector<int> v = Iota(2);
+         (void)v.IsOkay();
+         v.erase(v.end());
+       },
+       "ZvStdVector", 322},
+      {"insert before the first element",
+       [] {
+         ZvStdVector<int> v = Iota(2);
+         (void)v.IsOkay();
+         v.insert(v.begin() - 1, 5);
+       },
+       "ZvCommon", 560},
+  };
+  ExpectEachMisuseEndsTheProcess(cases);
+}
+
+// A vector made with new lives in the translator's pool: when the pool has no memory the new
+// gives null, never an exception.
+TEST_F(ZvStdVectorTest, NewUnderAFailingPoolGivesNull) {
+  qkos_FailAllocationAfter(1);
+  ZvStdVector<int>* v = new ZvStdVector<int>;
+  qkos_FailAllocationAfter(0);
+  EXPECT_EQ(v, nullptr);
+  v = new ZvStdVector<int>;
+  ASSERT_NE(v, nullptr);
+  v->push_back(7);
+  EXPECT_EQ(v->IsOkay(), ZV_OK);
+  EXPECT_EQ((*v)[0], 7);
+  delete v;
 }

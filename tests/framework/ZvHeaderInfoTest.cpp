@@ -164,32 +164,67 @@ TEST(ZvHeaderInfoTest, DestructionDeletesNotes) {
   EXPECT_EQ(CountedNote::s_alive, 0);
 }
 
-TEST(ZvHeaderInfoTest, OutOfMemoryLosesNothing) {
-  // Many notes and layers, so that the tables grow past their first blocks.
+// Whenever the memory runs out during an addition, the header keeps every note and layer it held
+// before, reports 1002 for that addition only, and takes the next addition.
+TEST(ZvHeaderInfoTest, AFailedAdditionKeepsEverythingAndTheNextOneSucceeds) {
+  // 40 of each, so that the tables grow past their first blocks.
   for (uint32_t n = 1;; ++n) {
     ASSERT_LT(n, 2000u);
     ZvResultCode rc = 1000;
+    int notes = 0;
+    int layers = 0;
     {
       ZvHeaderInfo header;
       ZvFailAllocationAfter(n);
-      for (int k = 0; k < 40 && rc == 1000; ++k) {
-        CountedNote* note = new CountedNote(k);
+      for (; notes < 40 && rc == 1000; ++notes) {
+        CountedNote* note = new CountedNote(notes);
         rc = header.AddNote(note);
         if (rc != 1000) delete note;  // a note that was not stored stays the caller's
       }
-      for (int k = 0; k < 40 && rc == 1000; ++k) {
+      if (rc != 1000) --notes;
+      for (; rc == 1000 && layers < 40; ++layers) {
         ZvLayerInfo* layer = new ZvLayerInfo;
-        rc = header.AddLayer(k, layer);
+        rc = header.AddLayer(layers, layer);
         if (rc != 1000) delete layer;
       }
+      if (rc != 1000) --layers;
       ZvFailAllocationAfter(0);
       if (rc != 1000) {
-        EXPECT_EQ(rc, 1002);
+        EXPECT_EQ(rc, 1002) << n;
+        std::vector<int> tags;
+        for (int k = 0; k < notes; ++k) tags.push_back(k);
+        std::vector<int32_t> numbers;
+        for (int k = 0; k < layers; ++k) numbers.push_back(k);
+        EXPECT_EQ(NoteTags(header), tags) << n;
+        EXPECT_EQ(LayerNumbers(header), numbers) << n;
+        EXPECT_EQ(CountedNote::s_alive, notes) << n;
+        // The header is usable again.
+        EXPECT_EQ(header.AddNote(new CountedNote(100)), 1000) << n;
+        EXPECT_EQ(header.AddLayer(-1, new ZvLayerInfo), 1000) << n;
+        EXPECT_EQ(NoteTags(header).back(), 100) << n;
+        EXPECT_EQ(LayerNumbers(header).front(), -1) << n;
       }
     }
     EXPECT_EQ(CountedNote::s_alive, 0);
     if (rc == 1000) break;
   }
+}
+
+// Additions grow the tables by doubling: n additions cost a number of allocations that grows
+// with log n, not with n.
+TEST(ZvHeaderInfoTest, AdditionsGrowTheTablesByDoubling) {
+  ZvHeaderInfo header;
+  const uint64_t before = ZvAllocationCount();
+  for (int k = 0; k < 4096; ++k) {
+    ASSERT_EQ(header.AddNote(new CountedNote(k)), 1000);
+    ASSERT_EQ(header.AddLayer(4096 - k, new ZvLayerInfo), 1000);
+  }
+  // Each table reaches 8192 slots in 10 doublings from 16; the layer table is rebuilt beside
+  // the old one at each doubling and grows itself while it is rebuilt.
+  EXPECT_LT(ZvAllocationCount() - before, 200u);
+  EXPECT_EQ(NoteTags(header).size(), 4096u);
+  EXPECT_EQ(LayerNumbers(header).front(), 1);
+  EXPECT_EQ(LayerNumbers(header).back(), 4096);
 }
 
 TEST(ZvLayerInfoTest, NameLevelAndCopy) {

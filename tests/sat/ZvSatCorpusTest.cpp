@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "ZvSatDriverSupport.h"
+#include "ZvSatGeometry.h"
 #include "ZvSatTestUtil.h"
 
 using namespace sattest;
@@ -76,6 +80,126 @@ TEST(ZvSatCorpus, FilesReadByNameWithTheirRecordCounts) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// The tokens of each record of a file whose records stand in index order, after the header lines:
+// the type word and the fields, without the index word and the terminator.
+std::vector<std::vector<std::string>> RecordTokens(const std::string& text, unsigned version) {
+  size_t from = 0;
+  for (int line = 0; line < (version < 200 ? 1 : 3); ++line) from = text.find('\n', from) + 1;
+  std::vector<std::vector<std::string>> records(1);
+  for (const std::string& token : Tokens(text.substr(from))) {
+    if (token == "End-of-ACIS-data" || token == "End-of-ASM-data") break;
+    if (token == "#") {
+      records.emplace_back();
+      continue;
+    }
+    // An index word (the files in index order) is no field.
+    if (records.back().empty() && token.size() > 1 && token[0] == '-' && std::isdigit(token[1]))
+      continue;
+    records.back().push_back(token);
+  }
+  records.pop_back();
+  return records;
+}
+
+// The interval that ends at tokens[end - 1]; `end` moves to its first token. Each end is "I", or
+// "F" and its bound.
+::testing::AssertionResult IntervalAtEnd(const std::vector<std::string>& tokens, size_t& end,
+                                         const ZvSatInterval& held) {
+  bool bounded[2];
+  double value[2] = {0.0, 0.0};
+  for (int side = 1; side >= 0; --side) {
+    if (end >= 1 && tokens[end - 1] == "I") {
+      bounded[side] = false;
+      end -= 1;
+    } else if (end >= 2 && tokens[end - 2] == "F") {
+      bounded[side] = true;
+      value[side] = std::strtod(tokens[end - 1].c_str(), nullptr);
+      end -= 2;
+    } else {
+      return ::testing::AssertionFailure() << "no interval end before token " << end;
+    }
+  }
+  if (held.lowBounded != bounded[0] || held.highBounded != bounded[1] ||
+      (bounded[0] && held.low != value[0]) || (bounded[1] && held.high != value[1]))
+    return ::testing::AssertionFailure() << "the range held differs from the text";
+  return ::testing::AssertionSuccess();
+}
+
+// Every curve, surface and pcurve record of every corpus file (and of the files of other eras,
+// which hold pcurve records), seen through the root of its definition: the ranges (curves one,
+// surfaces two, the last fields of the record; unbounded below version 106, whose files have
+// none), and of a pcurve its sense, subtype and two reals, are those of the text.
+TEST(ZvSatCorpus, RootFieldsOfEveryCurveSurfaceAndPcurveRecord) {
+  std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  for (const char* name : {"subtype_integers_v2600.sat", "keelform_v22700.sat"})
+    files.push_back(std::string(ZV_TEST_DATA_DIR) + "/sat/eras/" + name);
+  unsigned curves = 0, surfaces = 0, pcurves = 0;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    std::string text = ReadWholeFile(path);
+    ZvSatFile file;
+    ASSERT_EQ(ReadText(text, file), ZV_OK);
+    std::vector<std::vector<std::string>> records = RecordTokens(text, file.GetVersion());
+    ASSERT_EQ(records.size(), file.GetNumberEntities());
+    for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+      const std::vector<std::string>& tokens = records[i];
+      SCOPED_TRACE("record " + std::to_string(i) + " " + tokens[0]);
+      size_t end = tokens.size();
+      const ZvSatCurveBase* curve = nullptr;
+      const ZvSatSurfaceBase* surface = nullptr;
+      if (auto* r = ZvSatEntityStraight::Get(file, i)) curve = &r->m_definition;
+      if (auto* r = ZvSatEntityEllipse::Get(file, i)) curve = &r->m_definition;
+      if (auto* r = ZvSatEntityIntcurve::Get(file, i)) curve = &r->m_definition;
+      if (auto* r = ZvSatEntityPlane::Get(file, i)) surface = &r->m_definition;
+      if (auto* r = ZvSatEntitySphere::Get(file, i)) surface = &r->m_definition;
+      if (auto* r = ZvSatEntityCone::Get(file, i)) surface = &r->m_definition;
+      if (auto* r = ZvSatEntityTorus::Get(file, i)) surface = &r->m_definition;
+      if (auto* r = ZvSatEntitySpline::Get(file, i)) surface = &r->m_definition;
+      const bool ranges = file.GetVersion() >= 106;
+      if (curve) {
+        if (ranges) {
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, curve->range));
+        } else {
+          EXPECT_FALSE(curve->range.lowBounded || curve->range.highBounded);
+        }
+        ++curves;
+      }
+      if (surface) {
+        if (ranges) {
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->vRange));
+          EXPECT_TRUE(IntervalAtEnd(tokens, end, surface->uRange));
+        } else {
+          EXPECT_FALSE(surface->uRange.lowBounded || surface->vRange.highBounded);
+        }
+        ++surfaces;
+      }
+      const ZvSatEntityPcurve* record = ZvSatEntityPcurve::Get(file, i);
+      if (record && record->m_form == 0) {
+        const ZvSatPcurveBase* pcurve = &record->m_definition;
+        // The word, the attribute, the history number (from 700), the geometry integer (from
+        // 1100 outside Keelform files) and pointer (from 700), the form, then the sense.
+        const unsigned v = file.GetVersion();
+        size_t sense = 3 + (v >= 700 ? 2 : 0) + (v >= 1100 && !file.GetHeader().m_keelform);
+        ASSERT_GE(tokens.size(), sense + 5);
+        EXPECT_EQ(tokens[sense], pcurve->reversed ? "reversed" : "forward");
+        ASSERT_EQ(tokens[sense + 1], "{");
+        ASSERT_NE(pcurve->subtype, nullptr);
+        if (tokens[sense + 2] != "ref") {
+          EXPECT_EQ(tokens[sense + 2], pcurve->subtype->GetTypeName());
+        }
+        EXPECT_EQ(std::strtod(tokens[end - 2].c_str(), nullptr), pcurve->firstReal);
+        EXPECT_EQ(std::strtod(tokens[end - 1].c_str(), nullptr), pcurve->secondReal);
+        ++pcurves;
+      }
+    }
+  }
+  std::printf("checked through their roots: %u curves, %u surfaces, %u pcurves\n", curves,
+              surfaces, pcurves);
+  EXPECT_GT(curves, 0u);
+  EXPECT_GT(surfaces, 0u);
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ struct DriverRun {
   std::string out;  // standard output and standard error
 };
 
-inline DriverRun RunDriver(const std::string& arguments) {
-  std::string command = DriverPath() + " " + arguments + " 2>&1";
+// Runs the driver through the shell; `prefix` stands before it (a shell command ending with ";",
+// or a program that runs it).
+inline DriverRun RunDriver(const std::string& arguments, const std::string& prefix = "") {
+  std::string command = prefix + DriverPath() + " " + arguments + " 2>&1";
   DriverRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

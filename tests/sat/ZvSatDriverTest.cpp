@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ZvSatDriverSupport.h"
 #include "ZvSatTestUtil.h"
@@ -76,34 +80,142 @@ TEST_F(ZvSatDriver, RoundTripAtTheFilesVersionAndAtAnother) {
   std::remove(out.c_str());
 }
 
-TEST_F(ZvSatDriver, FailuresPrintTheCodeAndExitNonZero) {
-  std::string truncated = TempPath("zvsat_driver_truncated.sat");
-  {
-    std::ofstream f(truncated, std::ios::binary);
-    f << "700 5 1 0 \n@1 x @1 y @1 z \n1 1e-06 1e-10 \n-0 body $-1 -1 $-1 $1";
+// How to run the driver as a user who may not read or write what root may: as the user itself
+// when it is not root, through setpriv as "nobody" when it is; "" when neither is possible.
+std::string UnprivilegedPrefix() {
+  if (geteuid() != 0) return " ";
+  if (access("/usr/bin/setpriv", X_OK) == 0)
+    return "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  return "";
+}
+
+// A new folder for one test's files that every user may use.
+std::string ScratchFolder(const char* name) {
+  std::string folder = TempPath(name);
+  std::string command = "rm -rf '" + folder + "' && mkdir -p '" + folder + "' && chmod 777 '" +
+                        folder + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return folder;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+// The names in a folder, but "." and "..".
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
+    closedir(dir);
   }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every way a user meets the driver: the exit code and a fragment of what it prints. Cases that
+// write onto an existing target also check that a failure leaves it as it was and nothing beside
+// it.
+TEST_F(ZvSatDriver, EveryCaseExitsWithItsCodeAndMessage) {
+  const std::string folder = ScratchFolder("zvsat_driver_cases");
+  const std::string truncated = folder + "/truncated.sat";
+  WriteFile(truncated, "700 5 1 0 \n@1 x @1 y @1 z \n1 1e-06 1e-10 \n-0 point $-1 -1 $-1 0 0 0 #\n"
+                       "-1 body $-1 -1 $-1 $1");
+  const std::string unreadable = folder + "/unreadable.sat";
+  WriteFile(unreadable, ReadWholeFile(Data("v700.sat")));
+  chmod(unreadable.c_str(), 0);
+  const std::string readOnly = folder + "/read-only.sat";
+  WriteFile(readOnly, "kept as it is\n");
+  chmod(readOnly.c_str(), 0444);
+  const std::string existing = folder + "/existing.sat";
+  WriteFile(existing, "kept as it is\n");
+  const std::string out = folder + "/out.sat";
+  const std::string block = Data("block.sat");
+  const std::string user = UnprivilegedPrefix();
+
   struct Case {
+    std::string name;
+    std::string prefix;  // before the driver: a shell command, or a user to run it as
     std::string arguments;
     int status;
-    const char* text;
+    std::string fragment;
+    std::string unchanged;  // a target whose content must stay "kept as it is\n"
   };
   const Case cases[] = {
-      {"info /nonexistent/file.sat", 1, "result 1001"},
-      {"info " + truncated, 1, "result 1001"},
-      {"roundtrip " + Data("v700.sat") + " /nonexistent/folder/out.sat", 1,
-       "result 2004: Error writing file to disk"},
-      {"", 2, "usage: zvsat"},
-      {"info", 2, "usage: zvsat"},
-      {"roundtrip a.sat", 2, "usage: zvsat"},
-      {"roundtrip a.sat b.sat --version x", 2, "bad version"},
-      {"frobnicate x", 2, "usage: zvsat"},
+      {"--help", "", "--help", 0,
+       "--version N            write at version N: 101 to 3100, or 20101 to 23100 for a "
+       "Keelform file",
+       ""},
+      {"help", "", "help", 0, "  info           header, record counts per type word", ""},
+      {"no arguments", "", "", 2, "usage: zvsat COMMAND", ""},
+      {"unknown command", "", "frobnicate x", 2, "zvsat: unknown command 'frobnicate'\nusage:",
+       ""},
+      {"unknown option", "", "info --forest " + block, 2, "unknown option '--forest'", ""},
+      {"too few files", "", "roundtrip a.sat", 2, "usage: zvsat", ""},
+      {"options after the file", "", "info " + block + " --tree", 0, "Topology:\nbody $0", ""},
+      {"options between the files", "", "roundtrip " + block + " --version 1600 " + out, 0,
+       "records written at version 1600", ""},
+      {"missing file", "", "info " + folder + "/missing.sat", 1,
+       "failed: No such file or directory: result 1001", ""},
+      {"directory", "", "info " + folder, 1, "failed: Is a directory: result 1001", ""},
+      {"unreadable file", user, "info " + unreadable, 1, "failed: Permission denied: result 1001",
+       ""},
+      {"truncated file", "", "info " + truncated, 1,
+       "result 1001: the text is malformed or incomplete (reading stopped at record 1)", ""},
+      {"missing output folder", "", "roundtrip " + block + " " + folder + "/none/out.sat", 1,
+       "failed: No such file or directory: result 2004: Error writing file to disk", ""},
+      {"read-only output", user, "roundtrip " + block + " " + readOnly, 1,
+       "failed: Permission denied: result 2004", readOnly},
+      {"failing write onto an existing file", "ulimit -f 1; ",
+       "roundtrip " + block + " " + existing, 1, "failed: File too large: result 2004", existing},
+      {"bad version: a word", "", "roundtrip " + folder + "/missing.sat " + out + " --version x", 2,
+       "bad version 'x': the writer writes versions 101 to 3100", ""},
+      {"bad version: too old", "", "roundtrip " + folder + "/missing.sat " + out + " --version 100",
+       2, "bad version '100'", ""},
+      {"bad version: too new", "",
+       "roundtrip " + folder + "/missing.sat " + out + " --version 3101", 2, "bad version '3101'", ""},
+      {"bad version: Keelform too new", "",
+       "roundtrip " + folder + "/missing.sat " + out + " --version 23101", 2, "bad version", ""},
+      {"bad version: 20000", "", "roundtrip " + folder + "/missing.sat " + out + " --version 20000",
+       2, "bad version", ""},
+      {"bad version: negative", "", "roundtrip " + folder + "/missing.sat " + out + " --version -5",
+       2, "bad version", ""},
+      {"good version: 106", "", "roundtrip " + block + " " + out + " --version 106", 0,
+       "records written at version 106", ""},
+      {"good version: 3100", "", "roundtrip " + block + " " + out + " --version 3100", 0,
+       "records written at version 3100", ""},
+      {"good version: Keelform 23100", "", "roundtrip " + block + " " + out + " --version 23100",
+       0, "records written at version 3100 (Keelform)", ""},
+      {"fourth header line", "",
+       "info --tree " + std::string(ZV_TEST_DATA_DIR) + "/sat/eras/body_integer_v3000.sat", 0,
+       "Topology:\nbody $0\n  lump $1", ""},
   };
   for (const Case& c : cases) {
-    DriverRun run = RunDriver(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
-    EXPECT_NE(run.out.find(c.text), std::string::npos) << c.arguments << "\n" << run.out;
+    SCOPED_TRACE(c.name + ": " + c.arguments);
+    if (c.prefix.empty() && (c.name == "unreadable file" || c.name == "read-only output")) {
+      std::printf("skipped '%s': running as root without setpriv\n", c.name.c_str());
+      continue;
+    }
+    const std::vector<std::string> before = FolderNames(folder);
+    DriverRun run = RunDriver(c.arguments, c.prefix);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.find(c.fragment), std::string::npos) << run.out;
+    if (!c.unchanged.empty()) {
+      EXPECT_EQ(ReadWholeFile(c.unchanged), "kept as it is\n");
+      EXPECT_EQ(FolderNames(folder), before) << "a file was left beside the target";
+    }
   }
-  std::remove(truncated.c_str());
+  // A good write replaces an existing target whole and leaves nothing beside it.
+  DriverRun replaced = RunDriver("roundtrip " + Data("subtypes.sat") + " " + existing);
+  ASSERT_EQ(replaced.status, 0) << replaced.out;
+  EXPECT_EQ(ReadWholeFile(existing), ReadWholeFile(Data("subtypes.sat")));
+  std::vector<std::string> names = FolderNames(folder);
+  EXPECT_EQ(names, (std::vector<std::string>{"existing.sat", "out.sat", "read-only.sat",
+                                             "truncated.sat", "unreadable.sat"}));
+  std::system(("chmod -R u+rwx '" + folder + "' && rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(ZvSatDriver, CorpusFiles) {

@@ -7,6 +7,7 @@
 
 #include "ZvSatTestUtil.h"
 #include "ZvProgressTracker.h"
+#include "ZvSatCurveDefs.h"
 #include "ZvSatIdentifier.h"
 #include "ZvSatUnknown.h"
 #include "ZvStdSet.h"
@@ -103,7 +104,18 @@ TEST(ZvSatFile, KeelformFilesEndWithTheirOwnMarker) {
   std::string out;
   ASSERT_EQ(WriteText(file, out), ZV_OK);
   EXPECT_NE(out.find("-0 asmheader $-1 -1 @11 231.0.0.0.0 #\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("End-of-ACIS-data"), std::string::npos);
+  // Written back with the marker it ended with.
+  EXPECT_EQ(out.substr(out.size() - 17), "End-of-ASM-data \n") << out;
+  // A file that ends with the standard marker, or with none, is written with the standard one.
+  for (const char* end : {"End-of-ACIS-data\n", ""}) {
+    ZvSatFile other;
+    ASSERT_EQ(ReadText("700 0 1 0 \n@1 x @1 y @1 z \n1 1e-06 1e-10 \n-0 a $-1 -1 #\n" +
+                           std::string(end),
+                       other),
+              ZV_OK);
+    ASSERT_EQ(WriteText(other, out), ZV_OK);
+    EXPECT_EQ(out.substr(out.size() - 18), "End-of-ACIS-data \n") << out;
+  }
 }
 
 TEST(ZvSatFile, RecordCountRule) {

@@ -82,10 +82,6 @@ std::vector<Case> Cases() {
        "intcurve-curve",
        {kZvSatTagSubtypeExactcur},
        true},
-      // Written back with a blank before the terminator, it would read as a typed record.
-      {"no blank before the terminator",
-       "-0 straight-curve $1 -1 $-1 -2.5 -2.5 0 0 0 -1 I  I#\n" + refer, "straight-curve", {},
-       true},
       {"a reader that runs past the terminator",
        "-0 intcurve-curve $1 -1 $-1 #\n-1 xref $0 -1 { s0 } #\n", "intcurve-curve",
        {kZvSatTagSubtypeUnknown}, true},

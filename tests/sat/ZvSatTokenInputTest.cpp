@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ZvSatTestUtil.h"
 #include "ZvSatKeptText.h"
@@ -135,6 +136,18 @@ TEST(ZvSatTokenInput, CountedStrings) {
       {"0 ", ZV_OK, ""},
       {"-3 ", ZV_OK, ""},
       {"3 a#}", ZV_OK, "a#}"},
+      // Unmarked, a "#" may not end the string nor come before a line end: it could be the
+      // terminator of its record. Marked, it may.
+      {"3 ab# ", ZV_FAIL, nullptr},
+      {"4 a#\nb ", ZV_FAIL, nullptr},
+      {"4 a#\rb ", ZV_FAIL, nullptr},
+      {"@3 ab# ", ZV_OK, "ab#"},
+      {"@4 a#\nb ", ZV_OK, "a#\nb"},
+      {"4 a\nb# x", ZV_FAIL, nullptr},
+      {"4 a\n#b ", ZV_OK, "a\n#b"},
+      // "@" marks a length only before a digit.
+      {"@+3 abc ", ZV_FAIL, nullptr},
+      {"@ 3 abc ", ZV_FAIL, nullptr},
       {"5hello", ZV_FAIL, nullptr},
       {"5 hel", ZV_FAIL, nullptr},     // the input ends inside the text
       {"@2147483647 abc", ZV_FAIL, nullptr},
@@ -159,6 +172,34 @@ TEST(ZvSatTokenInput, Words) {
   EXPECT_EQ(in.input.ReadWord(word), ZV_FAIL);
   EXPECT_EQ(Str(word), "next");
   EXPECT_EQ(in.input.ReadWord(word), ZV_FAIL);
+}
+
+// A "#" ends a word as it ends a record, unless a "." comes before it; at the start it is a word
+// of its own. "@" glued to the token before it marks no length.
+TEST(ZvSatTokenInput, WordsEndAtATerminator) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"2#l x ", {"2", "#", "l", "x"}},
+      {"#abc x ", {"#", "abc", "x"}},
+      {"1.#INF x ", {"1.#INF", "x"}},
+      {"I#\n-1 ", {"I", "#", "-1"}},
+      {"a## ", {"a", "#", "#"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextInput in(c.text);
+    std::vector<std::string> words;
+    ZvStdString word;
+    while (!in.input.AtEndOfInput() && in.input.ReadWord(word) == ZV_OK) words.push_back(Str(word));
+    EXPECT_EQ(words, c.words);
+  }
+  TextInput glued("$5@3 abc ");
+  int pointer = 0;
+  ZvStdString value;
+  ASSERT_EQ(glued.input.ReadPointer(pointer), ZV_OK);
+  EXPECT_EQ(glued.input.ReadString(value), ZV_FAIL);
 }
 
 struct LogicalCase {

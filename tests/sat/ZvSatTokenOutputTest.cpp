@@ -103,6 +103,29 @@ TEST(ZvSatTokenOutput, TokenTexts) {
             "5 hello 0  $-1 $12 3 -4 -2147483648 exactcur exactcur exactcur -12 ");
 }
 
+// A string that the reader refuses unmarked is written with "@", and reads back.
+TEST(ZvSatTokenOutput, StringsThatCouldEndARecordAreMarked) {
+  struct Case {
+    std::string value;
+    const char* written;
+  } cases[] = {
+      {"a#b", "3 a#b "},
+      {"ab#", "@3 ab# "},
+      {"a#\nb", "@4 a#\nb "},
+      {"a\nb", "3 a\nb "},
+  };
+  for (const Case& c : cases) {
+    TextOutput out;
+    ASSERT_EQ(out.output.WriteString(ZvStdString(c.value.c_str())), ZV_OK);
+    std::string text = out.Text();
+    EXPECT_EQ(text, c.written);
+    TextInput in(text);
+    ZvStdString back;
+    ASSERT_EQ(in.input.ReadString(back), ZV_OK) << text;
+    EXPECT_EQ(Str(back), c.value);
+  }
+}
+
 TEST(ZvSatTokenOutput, LogicalsAndBooleans) {
   TextOutput out(106);
   ZvStdString f("forward"), t("reversed");

@@ -48,8 +48,18 @@ ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
 ZvsatCommand ZvsatGexaCommand();
 
-// Prints "zvsat: WHAT PATH failed: result CODE: TEXT" to stderr and returns 1.
+// Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and
+// returns 1. REASON is the system's reason and WHERE the place where reading stopped, as the
+// last ZvsatReadSatFile or ZvsatWriteSatFile of that path left them.
 int ZvsatFailure(const char* what, const char* path, ZvResultCode code);
 
-// Reads a SAT file into `file`.
+// Reads a SAT file into `file`. A file that is missing, a directory or unreadable fails with
+// 1001 and the system's reason; malformed text with the library's code and the record index
+// where reading stopped.
 ZvResultCode ZvsatReadSatFile(const char* path, ZvSatFile& file);
+
+// Writes `file` to `path` atomically: into a new file beside it, which replaces the target only
+// once it is complete. On failure an existing target is left as it was and nothing is left
+// beside it; a file that cannot be written gives 2004 with the system's reason. An existing
+// target that may not be written to is refused (2004), and keeps its mode when replaced.
+ZvResultCode ZvsatWriteSatFile(const char* path, const ZvSatFile& file);

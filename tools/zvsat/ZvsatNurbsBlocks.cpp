@@ -32,7 +32,7 @@ class Collector {
     if (auto* f = dynamic_cast<const ZvSatVarRadiusFunctional*>(r)) Curve(place, f->m_function);
   }
   void Support(const char* place, const ZvSatBlendSupportBase* s) {
-    if (auto* f = dynamic_cast<const ZvSatBlendSupportFields*>(s)) Curve(place, f->m_pcurve);
+    if (s) Curve(place, s->m_pcurve);
   }
 
   void Subtype(const ZvSatSubtype* t) {

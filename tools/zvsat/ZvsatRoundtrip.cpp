@@ -1,14 +1,14 @@
 // zvsat roundtrip IN.sat OUT.sat [--version N]: reads IN and writes it to OUT, at the file's own
 // version or at version N (a version above 20000 writes a Keelform file of version N - 20000).
+// N must be a version the writer supports; any other value stops the command before it reads.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ZvCommon.h"
 #include "ZvSatFile.h"
-#include "ZvSatStream.h"
-#include "ZvStdString.h"
 #include "ZvsatCommand.h"
 
 namespace {
@@ -17,14 +17,25 @@ bool ParseVersion(const char* text, long& version) {
   char* end = nullptr;
   errno = 0;
   version = std::strtol(text, &end, 10);
-  return errno == 0 && end != text && *end == 0 && version >= 0 && version <= INT32_MAX;
+  return errno == 0 && end != text && *end == 0 && ZvSatIsWritableVersion(version);
+}
+
+// The accepted values, as the help and the refusal show them.
+const char* AcceptedVersions() {
+  static const std::string text =
+      std::to_string(kZvSatLowestWritableVersion) + " to " +
+      std::to_string(kZvSatHighestWritableVersion) + ", or " +
+      std::to_string(20000 + kZvSatLowestWritableVersion) + " to " +
+      std::to_string(20000 + kZvSatHighestWritableVersion) + " for a Keelform file";
+  return text.c_str();
 }
 
 bool CheckVersion(const ZvsatArgs& args) {
   const char* text = args.Value("--version");
   long version = 0;
   if (text && !ParseVersion(text, version)) {
-    std::fprintf(stderr, "zvsat: bad version '%s'\n", text);
+    std::fprintf(stderr, "zvsat: bad version '%s': the writer writes versions %s\n", text,
+                 AcceptedVersions());
     return false;
   }
   return true;
@@ -43,13 +54,7 @@ int RoundTrip(const ZvsatArgs& args) {
     h.m_keelform = version > 20000;
     h.m_version = static_cast<int32_t>(h.m_keelform ? version - 20000 : version);
   }
-  ZvStdString name(out);
-  if (name.IsOkay() != ZV_OK) return ZvsatFailure("writing", out, ZV_OUT_OF_MEMORY);
-  {
-    ZvSatStandardASCIIOutput output;
-    rc = output.Open(name);
-    if (rc == ZV_OK) rc = file.Write(output);
-  }
+  rc = ZvsatWriteSatFile(out, file);
   if (rc != ZV_OK) return ZvsatFailure("writing", out, rc);
   std::printf("%s: %u records written at version %d%s\n", out, file.GetNumberEntities(),
               static_cast<int>(file.GetHeader().m_version),
@@ -60,8 +65,10 @@ int RoundTrip(const ZvsatArgs& args) {
 }  // namespace
 
 ZvsatCommand ZvsatRoundtripCommand() {
+  static const std::string versionHelp =
+      std::string("write at version N: ") + AcceptedVersions() + " of version N - 20000";
   return {"roundtrip", "IN.sat OUT.sat", 2, 2,
-          "read IN and write it back to OUT",
-          {{"--version", "N", "write at version N (above 20000: Keelform of version N - 20000)"}},
+          "read IN and write it back to OUT (OUT is replaced only once it is complete)",
+          {{"--version", "N", versionHelp.c_str()}},
           CheckVersion, RoundTrip};
 }

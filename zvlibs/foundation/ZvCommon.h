@@ -53,6 +53,13 @@ ZvResultCode zv_assert2(bool condition, const char* file, unsigned line, ZvResul
 [[noreturn]] void zv_failure(const char* message, const char* file, unsigned line);
 
 #define ZV_ASSERT(cond) zv_assert(static_cast<bool>(cond), __FILE__, __LINE__)
+// The same with a fixed line: the containers' headers name, for each assertion, the line that
+// the translator's assertion texts have always carried for it, whatever line it stands on here.
+#define ZV_ASSERT_AT(cond, line) zv_assert(static_cast<bool>(cond), __FILE__, (line))
+// A trace entry from this file with a fixed line (see ZV_ASSERT_AT).
+#define ZV_REPORT_AT(code, line)                                      \
+  qkos_ErrorMessage((code), __FILE__, static_cast<uint32_t>(line), \
+                    static_cast<const char*>(nullptr))
 #define ZV_FAILURE(msg) zv_failure((msg), __FILE__, __LINE__)
 
 // Element count from `earlier` to `later` as an unsigned 32-bit index.
@@ -68,11 +75,17 @@ const char* ZvLookupErrorMessage(ZvResultCode code);
 
 // ---- Allocation ----------------------------------------------------------------------------
 
-// Base of translator classes allocated from the translator's memory pool.
+// Base of translator classes allocated from the translator's memory pool. A `new` of such a
+// class never throws: it gives null when the pool has no memory (the nothrow form, which a
+// class-scope operator new would otherwise hide, does the same).
 class ZvNewDelete {
  public:
   static void* operator new(size_t size) noexcept;
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size);
+  }
   static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
   static void* operator new(size_t, void* where) noexcept { return where; }
   static void operator delete(void*, void*) noexcept {}
 

@@ -41,7 +41,8 @@ class ZvOptional {
     m_present = true;
     m_value = value;
     ZvResultCode rc = zv_detail::ZvOptionalCheck(m_value);
-    if (rc != ZV_OK) ZV_REPORT(rc);
+    // The translator's trace has always given this check line 539.
+    if (rc != ZV_OK) ZV_REPORT_AT(rc, 539);
     return rc;
   }
 

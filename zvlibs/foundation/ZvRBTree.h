@@ -3,8 +3,9 @@
 // Values are ordered by their `first` member (the key); equal keys are allowed and stay in the
 // order of insertion. The tree only grows until it is cleared or destroyed. It keeps no error
 // state: every operation that allocates returns its result code at once (1002 with a trace entry
-// when there is no memory). Nodes come from the runtime heap (ZvAllocate), not from the
-// translator's pool.
+// when there is no memory, naming this header with the lines the translator's trace has always
+// given: 470 for the node allocation, 680 for InsertAt, 716 for InsertEqual). Nodes come from the
+// runtime heap (ZvAllocate), not from the translator's pool.
 //
 // The header node is red; its parent is the root (null when empty), its left link the leftmost
 // node and its right link the rightmost node (both the header itself when empty). The root's
@@ -99,7 +100,8 @@ class ZvRBTree {
     void* memory = ZvAllocate(1, static_cast<uint32_t>(sizeof(Node)));
     if (!memory) {
       out = nullptr;
-      ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      ZV_REPORT_AT(ZV_OUT_OF_MEMORY, 470);
+      return ZV_OUT_OF_MEMORY;
     }
     out = ::new (memory) Node;
     return ZV_OK;
@@ -113,7 +115,8 @@ class ZvRBTree {
     ZvResultCode rc = AllocateNode(node);
     if (rc != ZV_OK) {
       out = nullptr;
-      ZV_FAIL_WITH(rc);
+      ZV_REPORT_AT(rc, 680);
+      return rc;
     }
     node->value = value;
     if (parent == m_header || hint != nullptr || node->value.first < parent->value.first) {
@@ -139,7 +142,10 @@ class ZvRBTree {
 
   // Inserts a copy of `value` after every value with an equal key.
   ZvResultCode InsertEqual(const T& value) {
-    if (!m_header) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    if (!m_header) {
+      ZV_REPORT_AT(ZV_OUT_OF_MEMORY, 716);
+      return ZV_OUT_OF_MEMORY;
+    }
     Node* parent = m_header;
     Node* current = m_header->parent;
     while (current) {
@@ -148,7 +154,10 @@ class ZvRBTree {
     }
     Node* inserted = nullptr;
     ZvResultCode rc = InsertAt(nullptr, parent, value, inserted);
-    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    if (rc != ZV_OK) {
+      ZV_REPORT_AT(rc, 716);
+      return rc;
+    }
     return ZV_OK;
   }
 

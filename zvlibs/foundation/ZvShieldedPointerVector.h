@@ -19,24 +19,9 @@ class ZvShieldedPointerVector {
   // Appends and takes ownership: 1000, or 1002 when there is no memory to grow. On 1002 the
   // pointer still belongs to the caller and the objects held so far stay held.
   ZvResultCode PushBack(T* pointer) {
-    uint32_t count = m_pointers.size();
-    if (count + 1 < m_room) {
-      // Room enough: the vector does not allocate.
-      m_pointers.push_back(pointer);
-      return m_pointers.IsOkay();
-    }
-    // The vector would replace its block, and a vector that fails to grow drops its old block
-    // with the pointers in it. Build the larger block beside the current one instead, so that a
-    // failure leaves this vector as it was.
-    ZvStdVector<T*> grown;
-    grown.resize(count + 1);
-    if (grown.IsOkay() != ZV_OK) return ZV_OUT_OF_MEMORY;
-    for (uint32_t k = 0; k < count; ++k) grown[k] = m_pointers[k];
-    grown[count] = pointer;
-    m_pointers.swap(grown);
-    m_room = 16;
-    while (m_room < count + 1) m_room *= 2;
-    return ZV_OK;
+    // A vector that fails to grow drops its old block with the pointers in it: the larger block
+    // is built beside the current one instead, so that a failure leaves this vector as it was.
+    return ZvAppendKeepingOnFailure(m_pointers, m_room, pointer);
   }
 
   // The owned pointers, for reading.

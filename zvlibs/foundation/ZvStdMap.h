@@ -3,7 +3,13 @@
 // The entries are ZvStdPair<K,V> kept in a ZvStdVector in ascending key order. Besides the
 // vector's unchecked flag the map carries one of its own: operator[] sets it, IsOkay() clears
 // both, and every reading operation asserts both clear. A failed allocation puts the vector
-// into its sticky error state, which IsOkay() reports as 1002.
+// into its sticky error state, which IsOkay() reports as 1002. A map made with new lives in the
+// translator's pool (ZvNewDelete) and such a new gives null, never an exception.
+//
+// Assertions and trace entries name this header and the line that the translator's texts give
+// for each operation (size and empty 97, begin 99, end 101, const begin 103, const end 105,
+// const find 110, lower_bound 118, find 193; the entry check 55 and 56), whatever line it
+// stands on here.
 #pragma once
 #include <cstdint>
 #include <type_traits>
@@ -62,19 +68,19 @@ template <class A, class B>
 ZvResultCode ZvEntryStatus(const ZvStdPair<A, B>& entry) {
   ZvResultCode rc = ZvElementStatus(entry.first);
   if (rc != ZV_OK) {
-    ZV_REPORT(rc);
+    ZV_REPORT_AT(rc, 55);
     return rc;
   }
   rc = ZvElementStatus(entry.second);
   if (rc != ZV_OK) {
-    ZV_REPORT(rc);
+    ZV_REPORT_AT(rc, 56);
     return rc;
   }
   return ZV_OK;
 }
 
 template <class K, class V>
-class ZvStdMap {
+class ZvStdMap : public ZvNewDelete {
  public:
   typedef ZvStdPair<K, V> value_type;
   typedef value_type* iterator;
@@ -87,28 +93,28 @@ class ZvStdMap {
   ~ZvStdMap() = default;
 
   uint32_t size() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 97);
     return m_entries.size();
   }
   bool empty() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 97);
     return m_entries.size() == 0;
   }
 
   value_type* begin() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 99);
     return m_entries.begin();
   }
   value_type* end() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 101);
     return m_entries.end();
   }
   const value_type* begin() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 103);
     return m_entries.begin();
   }
   const value_type* end() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 105);
     return m_entries.end();
   }
 
@@ -133,19 +139,19 @@ class ZvStdMap {
 
   // The entry whose key equals `key`, else end().
   value_type* find(const K& key) {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 193);
     uint32_t i = FindIndex(key);
     return i < m_entries.size() ? begin() + i : end();
   }
   const value_type* find(const K& key) const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 110);
     uint32_t i = FindIndex(key);
     return i < m_entries.size() ? begin() + i : end();
   }
 
   // The first entry whose key is not less than `key`, else end().
   const value_type* lower_bound(const K& key) const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 118);
     uint32_t i = LowerBoundIndex(key);
     return i < m_entries.size() ? begin() + i : end();
   }

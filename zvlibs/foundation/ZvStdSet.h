@@ -3,7 +3,11 @@
 // The values are kept in a ZvStdVector in ascending order (ZvKeyOrder). Besides the vector's
 // unchecked flag the set carries one of its own: insert sets it, IsOkay() clears both, and every
 // reading operation asserts both clear. erase moves the tail through the vector, which sets the
-// vector's flag, so IsOkay() is due after an erase as well.
+// vector's flag, so IsOkay() is due after an erase as well. A set made with new lives in the
+// translator's pool (ZvNewDelete) and such a new gives null, never an exception.
+//
+// Assertions name this header and the line that the translator's texts give for each operation
+// (size 50, begin 52, end 54, const begin 56, const end 58, const find 63, find 115, erase 155).
 #pragma once
 #include <cstdint>
 
@@ -12,7 +16,7 @@
 #include "ZvStdVector.h"
 
 template <class T>
-class ZvStdSet {
+class ZvStdSet : public ZvNewDelete {
  public:
   typedef T value_type;
   typedef T* iterator;
@@ -24,24 +28,24 @@ class ZvStdSet {
   ~ZvStdSet() = default;
 
   uint32_t size() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 50);
     return m_values.size();
   }
 
   T* begin() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 52);
     return m_values.begin();
   }
   T* end() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 54);
     return m_values.end();
   }
   const T* begin() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 56);
     return m_values.begin();
   }
   const T* end() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 58);
     return m_values.end();
   }
 
@@ -66,12 +70,12 @@ class ZvStdSet {
 
   // The value equal to `value`, else end().
   T* find(const T& value) {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 115);
     uint32_t i = FindIndex(value);
     return i < m_values.size() ? begin() + i : end();
   }
   const T* find(const T& value) const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 63);
     uint32_t i = FindIndex(value);
     return i < m_values.size() ? begin() + i : end();
   }
@@ -93,7 +97,7 @@ class ZvStdSet {
   // process.
   void erase(const T& value) {
     uint32_t i = FindIndex(value);
-    ZV_ASSERT(i < m_values.size());
+    ZV_ASSERT_AT(i < m_values.size(), 155);
     m_values.erase(m_values.begin() + i);
   }
 

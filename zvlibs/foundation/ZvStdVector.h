@@ -5,6 +5,13 @@
 // from a vector in the error state, puts the vector into a sticky error state (no block,
 // capacity 1, size 0) that IsOkay() reports as 1002.
 //
+// A vector made with new lives in the translator's pool (ZvNewDelete): such a new gives null,
+// never an exception, when the pool has no memory.
+//
+// Assertions name this header and the line that the translator's assertion texts give for each
+// accessor (size 62, begin 64, end 66, const begin 68, const end 70, [] 73, const [] 75, back 81,
+// const back 83, pop_back 85, clear 91, reserve 139, erase 321 and 322).
+//
 // Unchecked flag: every operation that may fail sets it, IsOkay() clears it, and every accessor
 // asserts it clear. Check IsOkay() after each growing or copying operation before reading again.
 //
@@ -62,7 +69,7 @@ inline bool ZvCopyFailed(const T& copy, const T& source) {
 }
 
 template <class T>
-class ZvStdVector {
+class ZvStdVector : public ZvNewDelete {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
                 "element alignment exceeds what ZvAllocate guarantees");
   static_assert(sizeof(T) <= 0xFFFFFFFFu, "element too large");
@@ -135,42 +142,42 @@ class ZvStdVector {
   // ---- Access -----------------------------------------------------------------------------
 
   uint32_t size() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 62);
     return m_size;
   }
 
   T* begin() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 64);
     return m_data;
   }
   T* end() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 66);
     return m_data + m_size;
   }
   const T* begin() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 68);
     return m_data;
   }
   const T* end() const {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 70);
     return m_data + m_size;
   }
 
   T& operator[](uint32_t i) {
-    ZV_ASSERT(NotDirty() && i < m_size);
+    ZV_ASSERT_AT(NotDirty() && i < m_size, 73);
     return m_data[i];
   }
   const T& operator[](uint32_t i) const {
-    ZV_ASSERT(NotDirty() && i < m_size);
+    ZV_ASSERT_AT(NotDirty() && i < m_size, 75);
     return m_data[i];
   }
 
   T& back() {
-    ZV_ASSERT(NotDirty() && m_size != 0);
+    ZV_ASSERT_AT(NotDirty() && m_size != 0, 81);
     return m_data[m_size - 1];
   }
   const T& back() const {
-    ZV_ASSERT(NotDirty() && m_size != 0);
+    ZV_ASSERT_AT(NotDirty() && m_size != 0, 83);
     return m_data[m_size - 1];
   }
 
@@ -178,13 +185,13 @@ class ZvStdVector {
 
   // Drops the last element; its slot keeps the value.
   void pop_back() {
-    ZV_ASSERT(NotDirty() && m_size != 0);
+    ZV_ASSERT_AT(NotDirty() && m_size != 0, 85);
     --m_size;
   }
 
   // Size 0; the block and every slot stay.
   void clear() {
-    ZV_ASSERT(NotDirty());
+    ZV_ASSERT_AT(NotDirty(), 91);
     m_size = 0;
   }
 
@@ -231,7 +238,7 @@ class ZvStdVector {
     if (!InError()) {
       T* first = begin();
       index = ZvPointerDifference<T>(pos, first);
-      ZV_ASSERT(index <= m_size);
+      ZV_ASSERT_AT(index <= m_size, 64);
       // A value inside the block is read from the old block after moving to a new one.
       bool aliased = InBlock(source);
       Grow(m_size + 1, aliased, oldData, oldCapacity);
@@ -254,8 +261,8 @@ class ZvStdVector {
     if (!InError()) {
       T* start = begin();
       index = ZvPointerDifference<T>(pos, start);
-      ZV_ASSERT(index <= m_size);
-      ZV_ASSERT(count < 0x7FFFFFFFu - m_size);
+      ZV_ASSERT_AT(index <= m_size, 64);
+      ZV_ASSERT_AT(count < 0x7FFFFFFFu - m_size, 139);
       bool aliased = count != 0 && InBlock(first);
       Grow(m_size + count, aliased, oldData, oldCapacity);
     }
@@ -271,8 +278,8 @@ class ZvStdVector {
 
   // Removes the element at `pos`; the tail moves down and the last slot keeps its old value.
   void erase(T* pos) {
-    ZV_ASSERT(NotDirty());
-    ZV_ASSERT(begin() <= pos && pos < end());
+    ZV_ASSERT_AT(NotDirty(), 321);
+    ZV_ASSERT_AT(begin() <= pos && pos < end(), 322);
     uint32_t index = ZvPointerDifference<T>(pos, begin());
     if (InError()) return;
     if (CopyElements(m_data + index, m_data + index + 1, m_size - index - 1))
@@ -334,7 +341,7 @@ class ZvStdVector {
     oldCapacity = 0;
     m_unchecked = 1;
     if (n < m_capacity && !fresh) return;
-    ZV_ASSERT(n < 0x7FFFFFFFu);
+    ZV_ASSERT_AT(n < 0x7FFFFFFFu, 139);
     if (InError()) return;
     uint32_t c = m_capacity ? m_capacity : 16;
     while (c < n) c *= 2;
@@ -361,3 +368,29 @@ class ZvStdVector {
   uint32_t m_size;
   mutable unsigned char m_unchecked;
 };
+
+// Appends `value` so that a failure keeps everything the vector held. A vector that cannot grow
+// drops its block and all its elements (the error state); here the larger block is built beside
+// the current one and only taken over once it holds every element, so on 1002 the vector is as
+// it was. `room` is the owner's record of the current block's slots (0 before the first append):
+// below size + 1 the vector takes one more element without allocating. Blocks double, so n
+// appends cost O(n) copies in all. The flag of `v` must be clear; it is clear again afterwards.
+// For elements whose copy cannot fail (numbers, pointers).
+template <class T>
+ZvResultCode ZvAppendKeepingOnFailure(ZvStdVector<T>& v, uint32_t& room, const T& value) {
+  const uint32_t count = v.size();
+  if (count + 1 < room) {
+    v.push_back(value);
+    return v.IsOkay();
+  }
+  ZvStdVector<T> grown;
+  grown.resize(count + 1);
+  if (grown.IsOkay() != ZV_OK) return ZV_OUT_OF_MEMORY;
+  for (uint32_t k = 0; k < count; ++k) grown[k] = v[k];
+  grown[count] = value;
+  v.swap(grown);
+  uint32_t slots = 16;
+  while (slots < count + 1) slots *= 2;
+  room = slots;
+  return ZV_OK;
+}

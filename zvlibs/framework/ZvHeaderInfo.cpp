@@ -38,6 +38,7 @@ void ZvHeaderInfo::DeleteLayers() {
   }
   ZvStdMap<int32_t, ZvLayerInfo*> empty;
   m_layers.swap(empty);
+  m_layerRoom = 0;
 }
 
 ZvResultCode ZvHeaderInfo::SetGlobalTolerance(double tolerance) {
@@ -72,15 +73,9 @@ ZV_TEXT_SETTER(Date, m_date)
 
 ZvResultCode ZvHeaderInfo::AddNote(ZvGenericNote* note) {
   if (m_notes.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  // A table that fails to grow forgets its elements: the notes held so far are kept in a second
-  // list until the append has succeeded, so that none of them is lost.
-  ZvStdVector<ZvGenericNote*> held(m_notes);
-  if (held.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  m_notes.push_back(note);
-  if (m_notes.IsOkay() != ZV_OK) {
-    for (uint32_t k = 0; k < held.size(); ++k) delete held[k];
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
+  // A table that fails to grow would forget its notes: the larger table is built beside it.
+  ZvResultCode rc = ZvAppendKeepingOnFailure(m_notes, m_noteRoom, note);
+  if (rc != ZV_OK) ZV_FAIL_WITH(rc);
   return ZV_OK;
 }
 
@@ -96,19 +91,27 @@ ZvResultCode ZvHeaderInfo::AddLayer(int32_t number, ZvLayerInfo* layer) {
     existing->second = layer;
     return ZV_OK;
   }
-  // A table that fails to grow forgets its entries: the layers held so far are kept in a list
-  // until the new entry is in, so that none of them is lost.
-  ZvStdVector<ZvLayerInfo*> held;
-  for (LayerEntry* entry = m_layers.begin(); entry != m_layers.end(); ++entry) {
-    held.push_back(entry->second);
-    if (held.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  const uint32_t count = m_layers.size();
+  if (count + 1 < m_layerRoom) {
+    // The table has room: the new entry goes in without an allocation.
+    m_layers[number] = layer;
+    if (m_layers.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    return ZV_OK;
   }
-  ZvLayerInfo*& slot = m_layers[number];
-  if (m_layers.IsOkay() != ZV_OK) {
-    for (uint32_t k = 0; k < held.size(); ++k) delete held[k];
-    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  // A table that fails to grow would forget its layers: the larger table is built beside it and
+  // taken over only when it holds every layer. Its block doubles, so n additions cost O(n)
+  // entry copies in all.
+  ZvStdMap<int32_t, ZvLayerInfo*> grown;
+  for (const LayerEntry* entry = m_layers.begin(); entry != m_layers.end(); ++entry) {
+    grown[entry->first] = entry->second;
+    if (grown.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   }
-  slot = layer;
+  grown[number] = layer;
+  if (grown.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  m_layers.swap(grown);
+  uint32_t slots = 16;
+  while (slots < count + 1) slots *= 2;
+  m_layerRoom = slots;
   return ZV_OK;
 }
 

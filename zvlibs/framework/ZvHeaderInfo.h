@@ -87,13 +87,14 @@ class ZvHeaderInfo {
   const ZvStdString& GetDate() const { return m_date.Get(); }
   ZvResultCode SetDate(const ZvStdString& text);
 
-  // Takes the note over; on 1002 the note is not stored and stays the caller's.
+  // Takes the note over; on 1002 the note is not stored and stays the caller's, and the notes
+  // held before stay held.
   ZvResultCode AddNote(ZvGenericNote* note);
   const ZvStdVector<ZvGenericNote*>& GetNotes() const { return m_notes; }
   bool AreNotesPresent() const;
 
   // Takes the layer over; a layer info already stored under the number is deleted first. On 1002
-  // the layer is not stored and stays the caller's.
+  // the layer is not stored and stays the caller's, and the layers held before stay held.
   ZvResultCode AddLayer(int32_t number, ZvLayerInfo* layer);
   // The layer info of a number, or null.
   const ZvLayerInfo* GetLayer(int32_t number) const;
@@ -118,4 +119,8 @@ class ZvHeaderInfo {
   ZvOptional<ZvStdString> m_date;
   ZvStdVector<ZvGenericNote*> m_notes;
   ZvStdMap<int32_t, ZvLayerInfo*> m_layers;
+  // Slots of the current blocks of the two tables (0 before the first addition): below the
+  // size + 1 a table takes one more entry without allocating.
+  uint32_t m_noteRoom = 0;
+  uint32_t m_layerRoom = 0;
 };

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvSatFactories.h"
 #include "ZvSatRegistrations.h"
 #include "ZvSatUnknown.h"
@@ -70,6 +72,8 @@ ZvResultCode Lookup(ZvFactory<T>& factory, const ZvStdString& word, T*& out) {
 bool WordIs(const ZvStdString& word, const char* text) { return word == text; }
 
 }  // namespace
+
+ZvSatObjectFactories::~ZvSatObjectFactories() = default;
 
 ZvResultCode ZvSatObjectFactories::EnsureCreated(ZvSatObjectFactories*& factories) {
   if (factories) return ZV_OK;

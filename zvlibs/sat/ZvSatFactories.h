@@ -7,7 +7,8 @@
 class ZvSatObjectFactories {
  public:
   ZvSatObjectFactories() = default;
-  ~ZvSatObjectFactories() = default;
+  // Deletes the prototypes (out of line: the family roots are complete only there).
+  ~ZvSatObjectFactories();
   ZvSatObjectFactories(const ZvSatObjectFactories&) = delete;
   ZvSatObjectFactories& operator=(const ZvSatObjectFactories&) = delete;
 

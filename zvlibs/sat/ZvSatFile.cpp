@@ -22,8 +22,32 @@ bool IsIndexWord(const ZvStdString& word) {
 }
 
 // The end markers: the standard one, and the one that Keelform files end with.
+bool IsAsmEndMarker(const ZvStdString& word) { return word == "End-of-ASM-data"; }
 bool IsEndMarker(const ZvStdString& word) {
-  return word == "End-of-ACIS-data" || word == "End-of-ASM-data";
+  return word == "End-of-ACIS-data" || IsAsmEndMarker(word);
+}
+
+// The fourth header line (see ZvSatHeader): a lone "T" or "F" where a record would start, and
+// the counted string after it when the next token starts with "@" or a digit. Reads nothing
+// when the line is not there.
+ZvResultCode ReadFourthLine(ZvSatAbstractInput& input, ZvSatHeader& header) {
+  char c = 0;
+  if (input.AtEndOfInput() || input.PeekChar(c) != ZV_OK || (c != 'T' && c != 'F')) return ZV_OK;
+  ZV_CHECK(input.PushMark());
+  ZvResultCode rc = input.ReadWord(header.m_fourthLineWord);
+  if (rc == ZV_OK && header.m_fourthLineWord != "T" && header.m_fourthLineWord != "F") {
+    // A record after all: read again from its start.
+    header.m_fourthLineWord = "";
+    rc = input.RewindToMark();
+  }
+  input.PopMark();
+  ZV_CHECK(rc);
+  if (header.m_fourthLineWord.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (header.m_fourthLineWord.length() == 0) return ZV_OK;
+  header.m_fourthLineHasText = !input.AtEndOfInput() && input.PeekChar(c) == ZV_OK &&
+                               (c == '@' || (c >= '0' && c <= '9'));
+  if (header.m_fourthLineHasText) ZV_CHECK(input.ReadString(header.m_fourthLineText));
+  return ZV_OK;
 }
 
 // The number of an index word: the digits after the minus sign, up to the first non-digit.
@@ -71,7 +95,10 @@ ZvSatHeader::ZvSatHeader(const ZvSatHeader& other)
       m_date(other.m_date),
       m_units(other.m_units),
       m_resabs(other.m_resabs),
-      m_resnor(other.m_resnor) {}
+      m_resnor(other.m_resnor),
+      m_fourthLineWord(other.m_fourthLineWord),
+      m_fourthLineHasText(other.m_fourthLineHasText),
+      m_fourthLineText(other.m_fourthLineText) {}
 
 ZvSatHeader& ZvSatHeader::operator=(const ZvSatHeader& other) {
   if (this == &other) return *this;
@@ -86,6 +113,9 @@ ZvSatHeader& ZvSatHeader::operator=(const ZvSatHeader& other) {
   m_units = other.m_units;
   m_resabs = other.m_resabs;
   m_resnor = other.m_resnor;
+  m_fourthLineWord = other.m_fourthLineWord;
+  m_fourthLineHasText = other.m_fourthLineHasText;
+  m_fourthLineText = other.m_fourthLineText;
   return *this;
 }
 
@@ -104,6 +134,9 @@ ZvResultCode ZvSatHeader::Read(ZvSatAbstractInput& input) {
     ZV_CHECK(input.ReadReal(m_units));
     ZV_CHECK(input.ReadReal(m_resabs));
     ZV_CHECK(input.ReadReal(m_resnor));
+    ZV_CHECK(AssignEmpty(m_fourthLineWord));
+    m_fourthLineHasText = false;
+    ZV_CHECK(ReadFourthLine(input, *this));
   } else {
     ZV_CHECK(AssignEmpty(m_product));
     ZV_CHECK(AssignEmpty(m_formatVersion));
@@ -136,6 +169,15 @@ ZvResultCode ZvSatHeader::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteReal(m_resabs));
     ZV_CHECK(output.WriteReal(m_resnor));
     ZV_CHECK(output.WriteNewLine());
+  }
+  if (m_version >= kZvSatFourthLineVersion) {
+    if (m_fourthLineWord.IsOkay() != ZV_OK || m_fourthLineText.IsOkay() != ZV_OK)
+      ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    if (m_fourthLineWord.length() != 0) {
+      ZV_CHECK(output.WriteWord(m_fourthLineWord));
+      if (m_fourthLineHasText) ZV_CHECK(output.WriteString(m_fourthLineText));
+      ZV_CHECK(output.WriteNewLine());
+    }
   }
   if (m_version < 0) ZV_FAIL_WITH(ZV_FAIL);
   output.SetVersion(static_cast<unsigned int>(m_version));
@@ -313,12 +355,14 @@ ZvResultCode ZvSatData::StoreRead(int32_t index, ZvSatEntityBase* record) {
 ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   end = false;
   m_endMarkerSeen = false;
+  m_readingIndex = m_lastIndex + 1;
   if (input.AtEndOfInput()) {
     end = true;
     return ZV_OK;
   }
   // The default index follows the index read last.
   int64_t index = m_lastIndex + 1;
+  m_readingIndex = index;
   ZvResultCode rc = input.ReadWord(m_word);
   if (rc == ZV_OUT_OF_MEMORY) ZV_FAIL_WITH(rc);
   if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -328,18 +372,21 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
     // The input ends inside the word: only an end marker may stand there.
     end = true;
     m_endMarkerSeen = IsEndMarker(m_word);
+    if (m_endMarkerSeen) m_asmEndMarker = IsAsmEndMarker(m_word);
     return ZV_OK;
   }
   if (IsIndexWord(m_word)) {
     int32_t value = 0;
     ZV_CHECK(IndexWordValue(m_word, value));
     index = value;
+    m_readingIndex = index;
     ZV_CHECK(input.ReadWord(m_word));
     if (m_word.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   }
   if (IsEndMarker(m_word)) {
     end = true;
     m_endMarkerSeen = true;
+    m_asmEndMarker = IsAsmEndMarker(m_word);
     return ZV_OK;
   }
   if (index > INT32_MAX) ZV_FAIL_WITH(ZV_FAIL);
@@ -508,17 +555,23 @@ ZvResultCode ZvSatData::ReportUnknownEntityTypes() const {
 // ---- File ------------------------------------------------------------------------------------
 
 ZvResultCode ZvSatFile::Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker) {
+  m_readStopIndex = -1;
   ZV_CHECK(m_header.Read(input));
   input.SetSubtypeData(&m_subtypes);
   if (m_header.m_recordCount < 0) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(m_data.Read(input, static_cast<unsigned int>(m_header.m_recordCount), tracker));
+  ZvResultCode rc =
+      m_data.Read(input, static_cast<unsigned int>(m_header.m_recordCount), tracker);
+  if (rc != ZV_OK) {
+    m_readStopIndex = m_data.GetReadingIndex() < 0 ? 0 : m_data.GetReadingIndex();
+    ZV_FAIL_WITH(rc);
+  }
   return ZV_OK;
 }
 
 ZvResultCode ZvSatFile::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(m_header.Write(output));
   ZV_CHECK(m_data.Write(output));
-  ZV_CHECK(output.WriteWord("End-of-ACIS-data"));
+  ZV_CHECK(output.WriteWord(m_data.GetEndMarker()));
   ZV_CHECK(output.WriteNewLine());
   ZV_CHECK(output.Flush());
   return ZV_OK;

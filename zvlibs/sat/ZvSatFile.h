@@ -16,6 +16,13 @@ class ZvSatAbstractInput;
 class ZvSatAbstractOutput;
 
 // The header lines of a SAT file.
+//
+// Files from version 2600 on carry a fourth header line: the word "T" or "F" alone, followed (in
+// the files seen, always) by a counted string, for example "T @77 EB6YJ69E3Z...". It is
+// recognised, at any version from 200, as a lone "T" or "F" word where the first record would
+// start (no record has such a type word); a counted string follows it when the next token starts
+// with "@" or a digit (a record starts with an index word or a type word). The line is kept and
+// written back when the file is written at version 2600 or later, and left out below 2600.
 class ZvSatHeader {
  public:
   ZvSatHeader() = default;
@@ -37,7 +44,25 @@ class ZvSatHeader {
   double m_units = -1.0;
   double m_resabs = 1e-6;
   double m_resnor = 1e-10;
+  // The fourth line: its word ("T" or "F"; empty when the file has no such line) and its counted
+  // string, when it has one.
+  ZvStdString m_fourthLineWord;
+  bool m_fourthLineHasText = false;
+  ZvStdString m_fourthLineText;
 };
+
+// The first version whose files carry the fourth header line.
+constexpr int32_t kZvSatFourthLineVersion = 2600;
+
+// The versions whose rules the writer knows: 101 (below it no body can be written) to 3100 (the
+// latest files seen), and Keelform files of those versions, whose header number is 20000 more.
+constexpr int32_t kZvSatLowestWritableVersion = 101;
+constexpr int32_t kZvSatHighestWritableVersion = 3100;
+// True when the header number (version, plus 20000 for a Keelform file) is one of those.
+inline bool ZvSatIsWritableVersion(int64_t headerNumber) {
+  const int64_t version = headerNumber > 20000 ? headerNumber - 20000 : headerNumber;
+  return version >= kZvSatLowestWritableVersion && version <= kZvSatHighestWritableVersion;
+}
 
 // The record table: record index to record, in ascending index order. Owns the records.
 class ZvSatData {
@@ -72,6 +97,18 @@ class ZvSatData {
   const Entry* End() const;
   unsigned int GetNumberEntities() const;
 
+  // The end marker that the records read ended with: "End-of-ASM-data" (the marker of Keelform
+  // files) is kept, anything else (no marker, or a table filled by a writer) is
+  // "End-of-ACIS-data". The file is written back with it.
+  // While and after reading: the index of the record being read, or the one that was to come
+  // next when the text ended (-1 before the first).
+  int64_t GetReadingIndex() const { return m_readingIndex; }
+
+  const char* GetEndMarker() const {
+    return m_asmEndMarker ? "End-of-ASM-data" : "End-of-ACIS-data";
+  }
+  void SetAsmEndMarker(bool asmMarker) { m_asmEndMarker = asmMarker; }
+
  private:
   typedef ZvStdMap<unsigned int, ZvSatEntityBase*> Map;
 
@@ -95,7 +132,9 @@ class ZvSatData {
     ZvSatEntityBase* record;
   };
   int64_t m_lastIndex = -1;
+  int64_t m_readingIndex = -1;
   bool m_endMarkerSeen = false;
+  bool m_asmEndMarker = false;
   Pending* m_pending = nullptr;
   uint32_t m_pendingCount = 0;
   uint32_t m_pendingCapacity = 0;
@@ -112,6 +151,9 @@ class ZvSatFile {
   ZvSatFile& operator=(const ZvSatFile&) = delete;
 
   ZvResultCode Read(ZvSatAbstractInput& input, ZvProgressTrackerInterface* tracker);
+  // Where the last Read stopped when it failed: -1 in the header, else the index of the record
+  // being read (or the one that was to come next when the text ended too early).
+  int64_t GetReadStopIndex() const { return m_readStopIndex; }
   // Writes the header, every record and the end marker.
   ZvResultCode Write(ZvSatAbstractOutput& output) const;
   // Prints the type words of unknown records, then those of unknown subtypes.
@@ -150,4 +192,5 @@ class ZvSatFile {
   ZvSatHeader m_header;
   ZvSatSubtypeData m_subtypes;
   ZvSatData m_data;
+  int64_t m_readStopIndex = -1;
 };

@@ -7,6 +7,8 @@
 #include <new>
 #include <system_error>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvSatFactories.h"
 #include "ZvSatKeptText.h"
 #include "ZvSatStream.h"
@@ -67,6 +69,14 @@ ZvResultCode StoreBuffer(ZvStdString& target, ZvSatCharBuffer& buffer) {
 }
 
 }  // namespace
+
+bool ZvSatStringNeedsCountMark(const char* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    if (text[i] != '#') continue;
+    if (i + 1 == length || text[i + 1] == '\n' || text[i + 1] == '\r') return true;
+  }
+  return false;
+}
 
 // ---- Character buffer ------------------------------------------------------------------------
 
@@ -376,13 +386,24 @@ bool ZvSatStandardASCIIInput::TokenIs(const char* text) const {
   return n == m_token.Size() && (n == 0 || std::memcmp(m_token.Data(), text, n) == 0);
 }
 
+// A word ends at whitespace, and at a "#" that does not follow a "." (a terminator, as text read
+// whole sees it: "2#" is the word "2" and the terminator); a "#" at the start is the word "#".
 ZvResultCode ZvSatStandardASCIIInput::ScanWord() {
   m_token.Clear();
   SkipWhitespace();
+  if (More() && m_data[m_pos] == '#') {
+    ++m_pos;
+    if (!m_token.Append('#')) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    return ZV_OK;
+  }
+  char prev = ' ';
   for (;;) {
     if (!More()) ZV_FAIL_WITH(EndCode());
     const uint32_t from = m_pos;
-    while (m_pos < m_end && !IsSpace(m_data[m_pos])) ++m_pos;
+    while (m_pos < m_end && !IsSpace(m_data[m_pos]) && (m_data[m_pos] != '#' || prev == '.')) {
+      prev = m_data[m_pos];
+      ++m_pos;
+    }
     const uint32_t n = m_pos - from;
     if (m_token.Size() + static_cast<uint64_t>(n) > kZvSatMaxTokenLength) ZV_FAIL_WITH(ZV_FAIL);
     if (!m_token.Append(m_data + from, n)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -458,7 +479,15 @@ ZvResultCode ZvSatStandardASCIIInput::ReadReal(double& value) {
 ZvResultCode ZvSatStandardASCIIInput::ReadString(ZvStdString& value) {
   SkipWhitespace();
   if (!More()) ZV_FAIL_WITH(EndCode());
-  if (m_data[m_pos] == '@') ++m_pos;
+  // "@" marks the length as text read whole sees it: after whitespace, before a digit.
+  bool marked = false;
+  if (m_data[m_pos] == '@') {
+    if (m_pos != 0 && !IsSpace(m_data[m_pos - 1])) ZV_FAIL_WITH(ZV_FAIL);
+    ++m_pos;
+    if (!More()) ZV_FAIL_WITH(EndCode());
+    if (!IsDigit(m_data[m_pos])) ZV_FAIL_WITH(ZV_FAIL);
+    marked = true;
+  }
   int32_t length = 0;
   ZV_CHECK(ScanInt(length));
   // A length beyond any string that a file may hold is refused before anything is read.
@@ -485,6 +514,8 @@ ZvResultCode ZvSatStandardASCIIInput::ReadString(ZvStdString& value) {
       remaining -= chunk;
     }
   }
+  // Unmarked, it could run past the end of its record (see ZvSatStringNeedsCountMark).
+  if (!marked && ZvSatStringNeedsCountMark(m_token.Data(), m_token.Size())) ZV_FAIL_WITH(ZV_FAIL);
   ZV_CHECK(StoreBuffer(value, m_token));
   return ZV_OK;
 }
@@ -551,9 +582,11 @@ ZvResultCode ZvSatStandardASCIIInput::ReadInterval(ZvSatInterval& value) {
     ZV_CHECK(ScanWord());
     bool& bounded = end == 0 ? value.lowBounded : value.highBounded;
     double& bound = end == 0 ? value.low : value.high;
-    if (TokenIs("I")) {
+    // Files of the oldest versions (106) write an end as a logical, as they write every
+    // logical: "0" for an unbounded end, and so "1" and its bound for a bounded one.
+    if (TokenIs("I") || TokenIs("0")) {
       bounded = false;
-    } else if (TokenIs("F")) {
+    } else if (TokenIs("F") || TokenIs("1")) {
       bounded = true;
       ZV_CHECK(ReadReal(bound));
     } else {

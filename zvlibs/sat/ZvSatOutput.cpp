@@ -4,6 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "ZvSatBlend.h"
+#include "ZvSatBoundary.h"
 #include "ZvOptions.h"
 #include "ZvSatStream.h"
 
@@ -338,6 +340,8 @@ ZvResultCode ZvSatStandardASCIIOutput::WriteReal(double value) {
 
 ZvResultCode ZvSatStandardASCIIOutput::WriteString(const ZvStdString& value) {
   if (value.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  // A string that holds a line end is marked, so that it reads back (ZvSatStringNeedsCountMark).
+  if (ZvSatStringNeedsCountMark(value.begin(), value.length())) ZV_CHECK(Put('@'));
   ZV_CHECK(WriteInt(value.length()));
   ZV_CHECK(Put(value.begin(), value.length()));
   ZV_CHECK(Put(' '));

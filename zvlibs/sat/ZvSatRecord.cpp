@@ -106,6 +106,7 @@ ZvResultCode ZvSatSubtype::MakeCopy(ZvSatSubtype*& out) const {
 
 ZvResultCode ZvSatSubtype::CopyTo(ZvSatSubtype* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  target->m_subtypeInteger = m_subtypeInteger;
   return ZV_OK;
 }
 
@@ -114,35 +115,3 @@ ZvResultCode ZvSatSubtype::Read(ZvSatAbstractInput&) { return ZV_OK; }
 ZvResultCode ZvSatSubtype::Write(ZvSatAbstractOutput&) const { return ZV_OK; }
 
 const ZvSatSubtype* ZvSatSubtype::Get(const ZvSatFile&, int) { return nullptr; }
-
-// ---- Roots of the nested definitions ---------------------------------------------------------
-
-#define ZV_SAT_DEFINITION_ROOT_BODY(Class)                                                    \
-  ZvResultCode Class::Create(Class*& out) const {                                             \
-    out = new (std::nothrow) Class();                                                         \
-    if (!out) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                                                 \
-    return ZV_OK;                                                                             \
-  }                                                                                           \
-  ZvResultCode Class::MakeCopy(Class*& out) const {                                           \
-    ZvStdAutoPtr<Class> copy(new (std::nothrow) Class());                                     \
-    if (!copy.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);                                          \
-    ZV_CHECK(CopyTo(copy.get()));                                                             \
-    out = copy.release();                                                                     \
-    return ZV_OK;                                                                             \
-  }                                                                                           \
-  ZvResultCode Class::CopyTo(Class* target) const {                                           \
-    if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);                                             \
-    return ZV_OK;                                                                             \
-  }                                                                                           \
-  ZvResultCode Class::Read(ZvSatAbstractInput&) { return ZV_OK; }                             \
-  ZvResultCode Class::Write(ZvSatAbstractOutput&) const { return ZV_OK; }                     \
-  const Class* Class::Get(const ZvSatFile&, int) { return nullptr; }
-
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatCurveBase)
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatPcurveBase)
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatSurfaceBase)
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatBlendSupportBase)
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatBoundaryGeomBase)
-ZV_SAT_DEFINITION_ROOT_BODY(ZvSatVarRadius)
-
-#undef ZV_SAT_DEFINITION_ROOT_BODY

@@ -69,7 +69,11 @@ class ZvSatEntityBase {
 // it answers true to the tag; else null. The typed `Get` of every entity class uses it.
 const ZvSatEntityBase* ZvSatLookupEntity(const ZvSatFile& file, int index, ZvSatTypeTag tag);
 
-// Root of every subtype: no fields.
+// Root of every subtype. From version 2600 (so also in Keelform files of 22700) a subtype's
+// definition carries an integer right after its type word ("{ exactsur 0 full nubs ..."); the
+// subtype table reads it into the root before the body, and the writer writes it back after the
+// word at those versions and leaves it out below. A subtype of an unknown word keeps it in its
+// body text instead.
 class ZvSatSubtype {
  public:
   ZvSatSubtype() = default;
@@ -89,35 +93,40 @@ class ZvSatSubtype {
   // Subtypes are not records of the table: always null.
   static const ZvSatSubtype* Get(const ZvSatFile& file, int index);
   static ZvResultCode BuildObjectFactory(ZvFactory<ZvSatSubtype>& factory);
+
+  // The integer after the type word (0 for a subtype read below version 2600 or built).
+  int32_t m_subtypeInteger = 0;
 };
 
-// Roots of the nested-definition families that the input's factories create by type word.
-// Each holds the common protocol; the concrete classes and the roots' own fields belong to the
-// record-class families.
-#define ZV_SAT_DEFINITION_ROOT(Class, Tag, Word)                                              \
-  class Class {                                                                               \
-   public:                                                                                    \
-    Class() = default;                                                                        \
-    Class(const Class&) = default;                                                            \
-    Class& operator=(const Class&) = default;                                                 \
-    virtual ~Class() = default;                                                               \
-    virtual ZvSatTypeTag GetType() const { return Tag; }                                      \
-    virtual const char* GetTypeName() const { return Word; }                                  \
-    virtual ZvResultCode Create(Class*& out) const;                                           \
-    virtual ZvResultCode MakeCopy(Class*& out) const;                                         \
-    virtual bool CanSafelyCastToType(ZvSatTypeTag tag) const { return tag == Tag; }           \
-    virtual ZvResultCode Read(ZvSatAbstractInput& input);                                     \
-    virtual ZvResultCode Write(ZvSatAbstractOutput& output) const;                            \
-    ZvResultCode CopyTo(Class* target) const;                                                 \
-    static const Class* Get(const ZvSatFile& file, int index);                                \
-    static ZvResultCode BuildObjectFactory(ZvFactory<Class>& factory);                        \
-  }
+// The first version whose subtype definitions carry the integer after their type word.
+constexpr unsigned int kZvSatSubtypeIntegerVersion = 2600;
 
-ZV_SAT_DEFINITION_ROOT(ZvSatCurveBase, kZvSatTagCurveBase, "lower-curve-base");
-ZV_SAT_DEFINITION_ROOT(ZvSatPcurveBase, kZvSatTagPcurveBase, "lower-pcurve");
-ZV_SAT_DEFINITION_ROOT(ZvSatSurfaceBase, kZvSatTagSurfaceBase, "lower-surface-base");
-ZV_SAT_DEFINITION_ROOT(ZvSatBlendSupportBase, kZvSatTagBlendSupportBase, "zv-blendsup");
-ZV_SAT_DEFINITION_ROOT(ZvSatBoundaryGeomBase, kZvSatTagBoundaryGeomBase, "boundary_geom");
-ZV_SAT_DEFINITION_ROOT(ZvSatVarRadius, kZvSatTagVarRadius, "var_radius");
+// Roots of the nested-definition families that the input's factories create by type word. Each
+// root holds the fields that every definition of its family reads and writes (the curve's range,
+// the surface's two ranges, the pcurve definition, the fields of every variable radius, blend
+// support and boundary) and is declared with its family: ZvSatCurveDefs.h (curve and pcurve),
+// ZvSatSurfaceDefs.h (surface), ZvSatBlend.h (variable radius, blend support) and
+// ZvSatBoundary.h (boundary geometry).
+class ZvSatCurveBase;
+class ZvSatPcurveBase;
+class ZvSatSurfaceBase;
+class ZvSatBlendSupportBase;
+class ZvSatBoundaryGeomBase;
+class ZvSatVarRadius;
 
-#undef ZV_SAT_DEFINITION_ROOT
+// The protocol members of a root of a nested-definition family, in a class body (opens a public
+// section). Construction, copying and destruction are the root's own.
+#define ZV_SAT_DEFINITION_ROOT_PROTOCOL(Class, Tag, Word)                   \
+ public:                                                                   \
+  virtual ZvSatTypeTag GetType() const { return Tag; }                     \
+  virtual const char* GetTypeName() const { return Word; }                 \
+  virtual ZvResultCode Create(Class*& out) const;                          \
+  virtual ZvResultCode MakeCopy(Class*& out) const;                        \
+  virtual bool CanSafelyCastToType(ZvSatTypeTag tag) const { return tag == Tag; } \
+  /* The fields of the family, which every definition of it reads and writes. */ \
+  virtual ZvResultCode Read(ZvSatAbstractInput& input);                    \
+  virtual ZvResultCode Write(ZvSatAbstractOutput& output) const;           \
+  ZvResultCode CopyTo(Class* target) const;                                \
+  /* Definitions are never records of the table: always null. */           \
+  static const Class* Get(const ZvSatFile& file, int index);               \
+  static ZvResultCode BuildObjectFactory(ZvFactory<Class>& factory);

@@ -25,6 +25,13 @@ constexpr uint32_t kZvSatMaxKeptLength = 1u << 27;
 // The most records, and the most subtypes, in one file.
 constexpr uint32_t kZvSatMaxRecordCount = 1u << 28;
 
+// True when a counted string holds a "#" that ends it or that a line end follows. Unmarked (its
+// length without "@"), such a string is refused on reading, and the writer marks it. Every record
+// the writer writes ends with "#" and a line end, so an unmarked string can never run on past
+// the end of a record that is read again: a record whose fields could not be read, and that is
+// therefore written back as its text, cannot be read otherwise once it is written back.
+bool ZvSatStringNeedsCountMark(const char* text, uint32_t length);
+
 // ---- Reading ---------------------------------------------------------------------------------
 
 // Token reader of one SAT file: knows the file's version and Keelform flag, holds the subtype
@@ -42,7 +49,11 @@ class ZvSatAbstractInput {
   virtual ZvResultCode ReadLong(int32_t& value) = 0;
   virtual ZvResultCode ReadReal(double& value) = 0;
   // A counted string: an optional "@", the length, one whitespace character, the characters.
+  // Without the "@" the characters may not hold a "#" that ends them or that a line end follows
+  // (1001); the "@" counts only after whitespace and before a digit, as in text read whole.
   virtual ZvResultCode ReadString(ZvStdString& value) = 0;
+  // A word: the characters up to whitespace or up to a "#" that does not follow a ".", which ends
+  // the word as it ends a record; "#" at the start is a word of its own.
   virtual ZvResultCode ReadWord(ZvStdString& word) = 0;
   virtual ZvResultCode ReadId(ZvStdString& word);
   virtual ZvResultCode ReadEnum(ZvStdString& word);
@@ -52,6 +63,8 @@ class ZvSatAbstractInput {
   virtual ZvResultCode ReadBool(bool& value) = 0;
   virtual ZvResultCode ReadLogical(bool& value, const ZvStdString& falseWord,
                                    const ZvStdString& trueWord) = 0;
+  // Each end: "I" (unbounded) or "F" and the bound; as old files write them, also "0" and "1"
+  // and the bound.
   virtual ZvResultCode ReadInterval(ZvSatInterval& value) = 0;
   virtual ZvResultCode ReadPosition(ZvSatPosition& value) = 0;
   virtual ZvResultCode ReadVector(ZvSatVector& value) = 0;
@@ -268,6 +281,7 @@ class ZvSatAbstractOutput {
   virtual ZvResultCode WriteLong(int32_t value) = 0;
   // Fails with 1001 for an infinite or not-a-number value.
   virtual ZvResultCode WriteReal(double value) = 0;
+  // The length (marked with "@" when ZvSatStringNeedsCountMark), a blank, the characters.
   virtual ZvResultCode WriteString(const ZvStdString& value) = 0;
   // An empty word is never written: 1001.
   virtual ZvResultCode WriteWord(const ZvStdString& word) = 0;

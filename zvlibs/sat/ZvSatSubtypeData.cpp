@@ -86,8 +86,13 @@ void ZvSatSubtypeData::TruncateTo(uint32_t count) {
 // The body of entry `number`, entered before its body is read: it has the next number, the
 // subtypes in its body the numbers after it.
 ZvResultCode ZvSatSubtypeData::ReadBody(ZvSatAbstractInput& input, uint32_t number) {
+  ZvSatSubtype* subtype = m_subtypes[number];
+  // The integer after the word of a known subtype; an unknown one keeps it in its body.
+  if (input.GetVersion() >= kZvSatSubtypeIntegerVersion &&
+      subtype->GetType() != kZvSatTagSubtypeUnknown)
+    ZV_CHECK(input.ReadInt(subtype->m_subtypeInteger));
   m_open[m_depth++] = number;
-  ZvResultCode rc = m_subtypes[number]->Read(input);
+  ZvResultCode rc = subtype->Read(input);
   --m_depth;
   if (rc != ZV_OK) ZV_FAIL_WITH(rc);
   return ZV_OK;
@@ -209,6 +214,9 @@ ZvResultCode ZvSatSubtypeDataExporter::WriteSubtype(ZvSatAbstractOutput& output,
       ZV_CHECK(output.WriteWord(static_cast<const ZvSatSubtypeUnknown*>(subtype)->GetWord()));
     else
       ZV_CHECK(output.WriteWord(subtype->GetTypeName()));
+    if (output.GetVersion() >= kZvSatSubtypeIntegerVersion &&
+        subtype->GetType() != kZvSatTagSubtypeUnknown)
+      ZV_CHECK(output.WriteInt(static_cast<int>(subtype->m_subtypeInteger)));
     ZV_CHECK(subtype->Write(output));
   } else {
     ZV_CHECK(output.WriteWord("ref"));

@@ -67,9 +67,12 @@ TEST(ZvSatVarRadius, FieldsReadAsTheirWordsSay) {
   ASSERT_EQ(ReadVarRadius("elliptical calibrated 0.5 1 1 2 3 4 5 6 left", 700, radius, rest),
             ZV_OK);
   ASSERT_EQ(radius->GetType(), kZvSatTagVarRadiusRotEllipse);
+  // The fields of every form, through the root.
+  const ZvSatVarRadius* root = radius.get();
+  EXPECT_TRUE(root->m_calibrated);
+  EXPECT_EQ(root->m_startParameter, 0.5);
+  EXPECT_EQ(root->m_endParameter, 1.0);
   auto* ellipse = static_cast<ZvSatVarRadiusRotEllipse*>(radius.get());
-  EXPECT_TRUE(ellipse->m_calibrated);
-  EXPECT_EQ(ellipse->m_startParameter, 0.5);
   EXPECT_EQ(ellipse->m_reals[5], 6.0);
   EXPECT_TRUE(ellipse->m_left);
   EXPECT_TRUE(radius->CanSafelyCastToType(kZvSatTagVarRadius));
@@ -164,7 +167,8 @@ TEST(ZvSatBlendSupport, ReadsBothFormsOfItsTypeWord) {
     ASSERT_EQ(in.input.ReadBlendSupport(read), ZV_OK);
     std::unique_ptr<ZvSatBlendSupportBase> support(read);
     ASSERT_EQ(support->GetType(), kZvSatTagBlendSupportSurface);
-    auto* fieldsRead = static_cast<ZvSatBlendSupportSurface*>(support.get());
+    // The fields of every support, through the root.
+    const ZvSatBlendSupportBase* fieldsRead = support.get();
     EXPECT_NE(fieldsRead->m_surface, nullptr);
     EXPECT_NE(fieldsRead->m_curve, nullptr);
     EXPECT_NE(fieldsRead->m_pcurve, nullptr);

@@ -75,11 +75,13 @@ TEST(ZvSatBoundaryGeom, FieldsReadAsTheirWordsSay) {
                     700);
   ASSERT_EQ(pipe.rc, ZV_OK);
   ASSERT_EQ(pipe.holder.Get()->GetType(), kZvSatTagBoundaryGeomCircle);
+  // The fields of every boundary, through the root.
+  const ZvSatBoundaryGeomBase* root = pipe.holder.Get();
+  EXPECT_TRUE(root->m_cross);
+  EXPECT_TRUE(root->m_smooth1);
+  EXPECT_FALSE(root->m_smooth2);
+  EXPECT_EQ(root->m_real, 4.0);
   auto* circle = static_cast<ZvSatBoundaryGeomCircle*>(pipe.holder.Get());
-  EXPECT_TRUE(circle->m_cross);
-  EXPECT_TRUE(circle->m_smooth1);
-  EXPECT_FALSE(circle->m_smooth2);
-  EXPECT_EQ(circle->m_real, 4.0);
   EXPECT_TRUE(circle->m_pipeForward);
   EXPECT_FALSE(circle->m_forward);
   ASSERT_NE(circle->m_pipeCurve, nullptr);

@@ -73,9 +73,11 @@ TEST(ZvSatCurveDefs, FieldsLandWhereTheyBelong) {
   const auto* straight = static_cast<const ZvSatCurveStraight*>(s.curve.get());
   EXPECT_EQ(straight->rootPoint.z, 3.0);
   EXPECT_EQ(straight->direction.x, 4.0);
-  EXPECT_FALSE(straight->range.lowBounded);
-  EXPECT_TRUE(straight->range.highBounded);
-  EXPECT_EQ(straight->range.high, 2.5);
+  // The range is the root's: read through the root pointer.
+  const ZvSatCurveBase* root = s.curve.get();
+  EXPECT_FALSE(root->range.lowBounded);
+  EXPECT_TRUE(root->range.highBounded);
+  EXPECT_EQ(root->range.high, 2.5);
 
   CurveRead e("ellipse 1 2 3 0 0 1 4 0 0 0.25 I I", 700);
   ASSERT_EQ(e.code, ZV_OK);
@@ -224,7 +226,7 @@ TEST(ZvSatCurveDefs, TypesCastsAndLookups) {
       EXPECT_EQ(row.curve->CanSafelyCastToType(static_cast<ZvSatTypeTag>(tag)), expected) << tag;
     }
   }
-  ZvSatPcurveDefinition pcurve;
+  ZvSatPcurveBase pcurve;
   EXPECT_EQ(pcurve.GetType(), kZvSatTagPcurveBase);
   EXPECT_STREQ(pcurve.GetTypeName(), "lower-pcurve");
   EXPECT_TRUE(pcurve.CanSafelyCastToType(kZvSatTagPcurveBase));
@@ -238,14 +240,14 @@ TEST(ZvSatCurveDefs, TypesCastsAndLookups) {
             ZV_OK);
   EXPECT_EQ(ZvSatCurveStraight::Get(file, 0), nullptr);
   EXPECT_EQ(ZvSatCurveIntcurve::Get(file, 0), nullptr);
-  EXPECT_EQ(ZvSatPcurveDefinition::Get(file, -1), nullptr);
+  EXPECT_EQ(ZvSatPcurveBase::Get(file, -1), nullptr);
 }
 
 // The pcurve definition: sense, subtype, and from 105 two reals.
 TEST(ZvSatCurveDefs, PcurveDefinitionByVersion) {
   {
     Input in("reversed { zz_test_pc 1 } 0.5000000000000000 -2", 105);
-    ZvSatPcurveDefinition def;
+    ZvSatPcurveBase def;
     ASSERT_EQ(def.Read(in.input), ZV_OK);
     EXPECT_TRUE(def.reversed);
     ASSERT_NE(def.subtype, nullptr);
@@ -261,7 +263,7 @@ TEST(ZvSatCurveDefs, PcurveDefinitionByVersion) {
   }
   {
     Input in("forward { zz_test_pc }", 104);
-    ZvSatPcurveDefinition def;
+    ZvSatPcurveBase def;
     ASSERT_EQ(def.Read(in.input), ZV_OK);
     EXPECT_FALSE(def.reversed);
     EXPECT_EQ(def.firstReal, 0.0);  // a new definition carries 0 in both reals
@@ -272,7 +274,7 @@ TEST(ZvSatCurveDefs, PcurveDefinitionByVersion) {
   }
   {
     // A definition without subtype cannot be written (no half-written text).
-    ZvSatPcurveDefinition def;
+    ZvSatPcurveBase def;
     Output out(700);
     EXPECT_EQ(def.Write(out.output), ZV_ASSERT_FAILURE);
   }

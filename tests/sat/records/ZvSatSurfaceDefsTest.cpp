@@ -82,8 +82,11 @@ TEST(ZvSatSurfaceDefs, FieldsLandWhereTheyBelong) {
   EXPECT_EQ(plane->normal.z, 1.0);
   EXPECT_EQ(plane->uDirection.x, 2.0);
   EXPECT_TRUE(plane->reverseV);  // "reversed_v" is taken as "reverse_v"
-  EXPECT_TRUE(plane->uRange.highBounded);
-  EXPECT_FALSE(plane->vRange.lowBounded);
+  // The ranges are the root's: read through the root pointer.
+  const ZvSatSurfaceBase* root = p.surface.get();
+  EXPECT_TRUE(root->uRange.highBounded);
+  EXPECT_EQ(root->uRange.high, 1.0);
+  EXPECT_FALSE(root->vRange.lowBounded);
   ZvResultCode code = ZV_OK;
   EXPECT_EQ(Tokens(WriteSurfaceAt(plane, 700, code)),
             Tokens("plane 1 2 3 0 0 1 2 0 0 reverse_v F 0 F 1 I I"));

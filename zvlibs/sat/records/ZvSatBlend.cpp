@@ -14,21 +14,23 @@ using zvsatrec::WordIs;
 
 // ---- Variable radius ---------------------------------------------------------------------------
 
-ZvResultCode ZvSatVarRadiusFields::Read(ZvSatAbstractInput& input) {
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatVarRadius, ZvSatVarRadius)
+
+ZvResultCode ZvSatVarRadius::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadLogical(m_calibrated, "uncalibrated", "calibrated"));
   ZV_CHECK(input.ReadReal(m_startParameter));
   ZV_CHECK(input.ReadReal(m_endParameter));
   return ZV_OK;
 }
 
-ZvResultCode ZvSatVarRadiusFields::Write(ZvSatAbstractOutput& output) const {
+ZvResultCode ZvSatVarRadius::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteLogical(m_calibrated, "uncalibrated", "calibrated"));
   ZV_CHECK(output.WriteReal(m_startParameter));
   ZV_CHECK(output.WriteReal(m_endParameter));
   return ZV_OK;
 }
 
-ZvResultCode ZvSatVarRadiusFields::CopyFieldsTo(ZvSatVarRadiusFields* target) const {
+ZvResultCode ZvSatVarRadius::CopyTo(ZvSatVarRadius* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   target->m_calibrated = m_calibrated;
   target->m_startParameter = m_startParameter;
@@ -42,19 +44,19 @@ ZV_SAT_RECORD_TYPE_BODIES(ZvSatVarRadiusFixedWidth, kZvSatTagVarRadiusFixedWidth
 ZV_SAT_RECORD_COMMON_BODIES(ZvSatVarRadiusFixedWidth, ZvSatVarRadius)
 
 ZvResultCode ZvSatVarRadiusFixedWidth::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatVarRadiusFields::Read(input));
+  ZV_CHECK(ZvSatVarRadius::Read(input));
   ZV_CHECK(input.ReadReal(m_width));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusFixedWidth::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatVarRadiusFields::Write(output));
+  ZV_CHECK(ZvSatVarRadius::Write(output));
   ZV_CHECK(output.WriteReal(m_width));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusFixedWidth::CopyTo(ZvSatVarRadiusFixedWidth* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatVarRadius::CopyTo(target));
   target->m_width = m_width;
   return ZV_OK;
 }
@@ -67,7 +69,7 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatVarRadiusFunctional, ZvSatVarRadius)
 ZvSatVarRadiusFunctional::~ZvSatVarRadiusFunctional() { delete m_function; }
 
 ZvResultCode ZvSatVarRadiusFunctional::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatVarRadiusFields::Read(input));
+  ZV_CHECK(ZvSatVarRadius::Read(input));
   ZvSatBSplineCurve* function = nullptr;
   ZvResultCode rc = ZvSatBSplineCurve::Read(input, 2, function);
   Adopt(m_function, function);
@@ -76,13 +78,13 @@ ZvResultCode ZvSatVarRadiusFunctional::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatVarRadiusFunctional::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatVarRadiusFields::Write(output));
+  ZV_CHECK(ZvSatVarRadius::Write(output));
   ZV_CHECK(ZvSatBSplineCurve::Write(output, 2, m_function));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusFunctional::CopyTo(ZvSatVarRadiusFunctional* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatVarRadius::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_function, target->m_function));
   return ZV_OK;
 }
@@ -93,21 +95,21 @@ ZV_SAT_RECORD_TYPE_BODIES(ZvSatVarRadiusTwoEnds, kZvSatTagVarRadiusTwoEnds, "two
 ZV_SAT_RECORD_COMMON_BODIES(ZvSatVarRadiusTwoEnds, ZvSatVarRadius)
 
 ZvResultCode ZvSatVarRadiusTwoEnds::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatVarRadiusFields::Read(input));
+  ZV_CHECK(ZvSatVarRadius::Read(input));
   ZV_CHECK(input.ReadReal(m_startRadius));
   ZV_CHECK(input.ReadReal(m_endRadius));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusTwoEnds::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatVarRadiusFields::Write(output));
+  ZV_CHECK(ZvSatVarRadius::Write(output));
   ZV_CHECK(output.WriteReal(m_startRadius));
   ZV_CHECK(output.WriteReal(m_endRadius));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusTwoEnds::CopyTo(ZvSatVarRadiusTwoEnds* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatVarRadius::CopyTo(target));
   target->m_startRadius = m_startRadius;
   target->m_endRadius = m_endRadius;
   return ZV_OK;
@@ -119,21 +121,21 @@ ZV_SAT_RECORD_TYPE_BODIES(ZvSatVarRadiusRotEllipse, kZvSatTagVarRadiusRotEllipse
 ZV_SAT_RECORD_COMMON_BODIES(ZvSatVarRadiusRotEllipse, ZvSatVarRadius)
 
 ZvResultCode ZvSatVarRadiusRotEllipse::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatVarRadiusFields::Read(input));
+  ZV_CHECK(ZvSatVarRadius::Read(input));
   for (double& value : m_reals) ZV_CHECK(input.ReadReal(value));
   ZV_CHECK(input.ReadLogical(m_left, "right", "left"));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusRotEllipse::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatVarRadiusFields::Write(output));
+  ZV_CHECK(ZvSatVarRadius::Write(output));
   for (double value : m_reals) ZV_CHECK(output.WriteReal(value));
   ZV_CHECK(output.WriteLogical(m_left, "right", "left"));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatVarRadiusRotEllipse::CopyTo(ZvSatVarRadiusRotEllipse* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatVarRadius::CopyTo(target));
   for (int k = 0; k < 6; ++k) target->m_reals[k] = m_reals[k];
   target->m_left = m_left;
   return ZV_OK;
@@ -246,13 +248,15 @@ ZvResultCode ZvSatRadius::CopyTo(ZvSatRadius* target) const {
 
 // ---- Blend supports ----------------------------------------------------------------------------
 
-ZvSatBlendSupportFields::~ZvSatBlendSupportFields() {
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatBlendSupportBase, ZvSatBlendSupportBase)
+
+ZvSatBlendSupportBase::~ZvSatBlendSupportBase() {
   delete m_surface;
   delete m_curve;
   delete m_pcurve;
 }
 
-ZvResultCode ZvSatBlendSupportFields::Read(ZvSatAbstractInput& input) {
+ZvResultCode ZvSatBlendSupportBase::Read(ZvSatAbstractInput& input) {
   ZvSatSurfaceBase* surface = nullptr;
   ZvResultCode rc = input.ReadSurface(surface);
   Adopt(m_surface, surface);
@@ -269,7 +273,7 @@ ZvResultCode ZvSatBlendSupportFields::Read(ZvSatAbstractInput& input) {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatBlendSupportFields::Write(ZvSatAbstractOutput& output) const {
+ZvResultCode ZvSatBlendSupportBase::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteSurface(m_surface));
   ZV_CHECK(output.WriteCurve(m_curve));
   ZV_CHECK(ZvSatBSplineCurve::Write(output, 2, m_pcurve));
@@ -277,7 +281,7 @@ ZvResultCode ZvSatBlendSupportFields::Write(ZvSatAbstractOutput& output) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatBlendSupportFields::CopyFieldsTo(ZvSatBlendSupportFields* target) const {
+ZvResultCode ZvSatBlendSupportBase::CopyTo(ZvSatBlendSupportBase* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   ZV_CHECK((ReplaceByRootCopy<ZvSatSurfaceBase, ZvSatSurfaceBase>(m_surface, target->m_surface)));
   ZV_CHECK((ReplaceByRootCopy<ZvSatCurveBase, ZvSatCurveBase>(m_curve, target->m_curve)));
@@ -290,7 +294,7 @@ ZvResultCode ZvSatBlendSupportFields::CopyFieldsTo(ZvSatBlendSupportFields* targ
   ZV_SAT_RECORD_TYPE_BODIES(Class, Tag, Word, kZvSatTagBlendSupportBase)                 \
   ZV_SAT_RECORD_COMMON_BODIES(Class, ZvSatBlendSupportBase)                              \
   ZvResultCode Class::CopyTo(Class* target) const {                                      \
-    ZV_CHECK(CopyFieldsTo(target));                                                      \
+    ZV_CHECK(ZvSatBlendSupportBase::CopyTo(target));                                     \
     return ZV_OK;                                                                        \
   }
 

@@ -11,6 +11,7 @@
 #include "ZvCommon.h"
 #include "ZvSatBSpline.h"
 #include "ZvSatRecord.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvSatValues.h"
 #include "ZvStdString.h"
 
@@ -28,12 +29,14 @@
 
 // ---- Variable radius --------------------------------------------------------------------------
 
-// The fields that every variable-radius form reads and writes first.
-class ZvSatVarRadiusFields : public ZvSatVarRadius {
- public:
-  ZvResultCode Read(ZvSatAbstractInput& input) override;
-  ZvResultCode Write(ZvSatAbstractOutput& output) const override;
-  ZvResultCode CopyFieldsTo(ZvSatVarRadiusFields* target) const;
+// Root of the variable-radius forms: the fields that every form reads and writes first. Never
+// created on its own ("var_radius" is not a registered word).
+class ZvSatVarRadius {
+  ZV_SAT_DEFINITION_ROOT_PROTOCOL(ZvSatVarRadius, kZvSatTagVarRadius, "var_radius")
+  ZvSatVarRadius() = default;
+  ZvSatVarRadius(const ZvSatVarRadius&) = default;
+  ZvSatVarRadius& operator=(const ZvSatVarRadius&) = default;
+  virtual ~ZvSatVarRadius() = default;
 
   bool m_calibrated = false;  // "uncalibrated" / "calibrated"
   double m_startParameter = 0.0;
@@ -41,7 +44,7 @@ class ZvSatVarRadiusFields : public ZvSatVarRadius {
 };
 
 // "fixed_width": a constant radius.
-class ZvSatVarRadiusFixedWidth : public ZvSatVarRadiusFields {
+class ZvSatVarRadiusFixedWidth : public ZvSatVarRadius {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatVarRadiusFixedWidth, ZvSatVarRadius)
   ZvResultCode Read(ZvSatAbstractInput& input) override;
   ZvResultCode Write(ZvSatAbstractOutput& output) const override;
@@ -50,7 +53,7 @@ class ZvSatVarRadiusFixedWidth : public ZvSatVarRadiusFields {
 };
 
 // "functional": the radius as a function, a B-spline curve block of dimension 2.
-class ZvSatVarRadiusFunctional : public ZvSatVarRadiusFields {
+class ZvSatVarRadiusFunctional : public ZvSatVarRadius {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatVarRadiusFunctional, ZvSatVarRadius)
   ZvSatVarRadiusFunctional() = default;
   ~ZvSatVarRadiusFunctional() override;
@@ -63,7 +66,7 @@ class ZvSatVarRadiusFunctional : public ZvSatVarRadiusFields {
 };
 
 // "two_ends": a radius going linearly from the start radius to the end radius.
-class ZvSatVarRadiusTwoEnds : public ZvSatVarRadiusFields {
+class ZvSatVarRadiusTwoEnds : public ZvSatVarRadius {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatVarRadiusTwoEnds, ZvSatVarRadius)
   ZvResultCode Read(ZvSatAbstractInput& input) override;
   ZvResultCode Write(ZvSatAbstractOutput& output) const override;
@@ -73,7 +76,7 @@ class ZvSatVarRadiusTwoEnds : public ZvSatVarRadiusFields {
 };
 
 // "elliptical": six reals kept in their order and the side.
-class ZvSatVarRadiusRotEllipse : public ZvSatVarRadiusFields {
+class ZvSatVarRadiusRotEllipse : public ZvSatVarRadius {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatVarRadiusRotEllipse, ZvSatVarRadius)
   ZvResultCode Read(ZvSatAbstractInput& input) override;
   ZvResultCode Write(ZvSatAbstractOutput& output) const override;
@@ -140,18 +143,15 @@ class ZvSatRadius {
 
 // ---- Blend supports ---------------------------------------------------------------------------
 
-// The fields of every blend support: the support surface, the support curve, a parameter-space
-// curve and a position.
-class ZvSatBlendSupportFields : public ZvSatBlendSupportBase {
- public:
-  ZvSatBlendSupportFields() = default;
-  ~ZvSatBlendSupportFields() override;
-  ZvSatBlendSupportFields(const ZvSatBlendSupportFields&) = delete;
-  ZvSatBlendSupportFields& operator=(const ZvSatBlendSupportFields&) = delete;
-
-  ZvResultCode Read(ZvSatAbstractInput& input) override;
-  ZvResultCode Write(ZvSatAbstractOutput& output) const override;
-  ZvResultCode CopyFieldsTo(ZvSatBlendSupportFields* target) const;
+// Root of the blend supports, whose three forms add no field: the support surface, the support
+// curve, a parameter-space curve and a position. Never created on its own ("zv-blendsup" is not
+// a registered word).
+class ZvSatBlendSupportBase {
+  ZV_SAT_DEFINITION_ROOT_PROTOCOL(ZvSatBlendSupportBase, kZvSatTagBlendSupportBase, "zv-blendsup")
+  ZvSatBlendSupportBase() = default;
+  virtual ~ZvSatBlendSupportBase();
+  ZvSatBlendSupportBase(const ZvSatBlendSupportBase&) = delete;
+  ZvSatBlendSupportBase& operator=(const ZvSatBlendSupportBase&) = delete;
 
   ZvSatSurfaceBase* m_surface = nullptr;  // owned, may be null ("null_surface")
   ZvSatCurveBase* m_curve = nullptr;      // owned, may be null ("null_curve")
@@ -160,17 +160,17 @@ class ZvSatBlendSupportFields : public ZvSatBlendSupportBase {
 };
 
 // "blendsupsur".
-class ZvSatBlendSupportSurface : public ZvSatBlendSupportFields {
+class ZvSatBlendSupportSurface : public ZvSatBlendSupportBase {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatBlendSupportSurface, ZvSatBlendSupportBase)
 };
 
 // "blendsupcur".
-class ZvSatBlendSupportCurve : public ZvSatBlendSupportFields {
+class ZvSatBlendSupportCurve : public ZvSatBlendSupportBase {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatBlendSupportCurve, ZvSatBlendSupportBase)
 };
 
 // "blendsupzro".
-class ZvSatBlendSupportZRO : public ZvSatBlendSupportFields {
+class ZvSatBlendSupportZRO : public ZvSatBlendSupportBase {
   ZV_SAT_BLEND_DATA_PROTOCOL(ZvSatBlendSupportZRO, ZvSatBlendSupportBase)
 };
 

@@ -119,6 +119,7 @@ ZvResultCode ZvSatSubtypeBlendsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeBlendsur::CopyTo(ZvSatSubtypeBlendsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_leftSupport, target->m_leftSupport));
   ZV_CHECK(ReplaceByCopy(m_rightSupport, target->m_rightSupport));
   for (int k = 0; k < 2; ++k) target->m_leadingReals[k] = m_leadingReals[k];
@@ -263,6 +264,7 @@ ZvResultCode ZvSatSubtypeVertexBlendsur::Write(ZvSatAbstractOutput& output) cons
 
 ZvResultCode ZvSatSubtypeVertexBlendsur::CopyTo(ZvSatSubtypeVertexBlendsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   target->m_boundaries.Reset();
   for (uint32_t k = 0; k < m_boundaries.Size(); ++k) {
     ZvSatBoundaryGeomBase* copy = nullptr;

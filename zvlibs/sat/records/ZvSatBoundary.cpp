@@ -10,7 +10,7 @@ using zvsatrec::Adopt;
 using zvsatrec::ReplaceByCopy;
 using zvsatrec::WordIs;
 
-// ---- Fields of every boundary ------------------------------------------------------------------
+// ---- Boundary root: the fields of every boundary ------------------------------------------------
 
 namespace {
 
@@ -22,7 +22,9 @@ bool LegacyRealOnly(unsigned int version, double legacyReal) {
 
 }  // namespace
 
-ZvResultCode ZvSatBoundaryGeomFields::Read(ZvSatAbstractInput& input) {
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatBoundaryGeomBase, ZvSatBoundaryGeomBase)
+
+ZvResultCode ZvSatBoundaryGeomBase::Read(ZvSatAbstractInput& input) {
   if (input.GetVersion() == 105) {
     ZV_CHECK(input.ReadReal(m_legacyReal));
     if (LegacyRealOnly(105, m_legacyReal)) return ZV_OK;
@@ -35,7 +37,7 @@ ZvResultCode ZvSatBoundaryGeomFields::Read(ZvSatAbstractInput& input) {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatBoundaryGeomFields::Write(ZvSatAbstractOutput& output) const {
+ZvResultCode ZvSatBoundaryGeomBase::Write(ZvSatAbstractOutput& output) const {
   if (output.GetVersion() == 105) ZV_CHECK(output.WriteReal(m_legacyReal));
   if (!LegacyRealOnly(output.GetVersion(), m_legacyReal)) {
     ZV_CHECK(output.WriteLogical(m_cross, "non_cross", "cross"));
@@ -48,7 +50,7 @@ ZvResultCode ZvSatBoundaryGeomFields::Write(ZvSatAbstractOutput& output) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatBoundaryGeomFields::CopyFieldsTo(ZvSatBoundaryGeomFields* target) const {
+ZvResultCode ZvSatBoundaryGeomBase::CopyTo(ZvSatBoundaryGeomBase* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   target->m_legacyReal = m_legacyReal;
   target->m_cross = m_cross;
@@ -71,7 +73,7 @@ ZvSatBoundaryGeomCircle::~ZvSatBoundaryGeomCircle() {
 }
 
 ZvResultCode ZvSatBoundaryGeomCircle::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Read(input));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Read(input));
   unsigned int version = input.GetVersion();
   if (version == 105) return ZV_OK;
   ZvSatCurveBase* curve = nullptr;
@@ -100,7 +102,7 @@ ZvResultCode ZvSatBoundaryGeomCircle::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatBoundaryGeomCircle::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Write(output));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Write(output));
   unsigned int version = output.GetVersion();
   if (version == 105) {
     ZV_CHECK(output.WriteNewLine());
@@ -128,7 +130,7 @@ ZvResultCode ZvSatBoundaryGeomCircle::Write(ZvSatAbstractOutput& output) const {
 }
 
 ZvResultCode ZvSatBoundaryGeomCircle::CopyTo(ZvSatBoundaryGeomCircle* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatBoundaryGeomBase::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_curve, target->m_curve));
   ZV_CHECK(zvsatrec::CopyWord(m_kind, target->m_kind));
   target->m_kindPosition = m_kindPosition;
@@ -155,7 +157,7 @@ ZvSatBoundaryGeomPcurve::~ZvSatBoundaryGeomPcurve() {
 }
 
 ZvResultCode ZvSatBoundaryGeomPcurve::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Read(input));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Read(input));
   if (input.GetVersion() == 105) ZV_CHECK(input.ReadInt(m_legacyInt));
   ZvSatSurfaceBase* surface = nullptr;
   ZvResultCode rc = input.ReadSurface(surface);
@@ -171,7 +173,7 @@ ZvResultCode ZvSatBoundaryGeomPcurve::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatBoundaryGeomPcurve::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Write(output));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Write(output));
   if (output.GetVersion() == 105) ZV_CHECK(output.WriteInt(m_legacyInt));
   ZV_CHECK(output.WriteSurface(m_surface));
   ZV_CHECK(ZvSatBSplineCurve::Write(output, 2, m_pcurve));
@@ -181,7 +183,7 @@ ZvResultCode ZvSatBoundaryGeomPcurve::Write(ZvSatAbstractOutput& output) const {
 }
 
 ZvResultCode ZvSatBoundaryGeomPcurve::CopyTo(ZvSatBoundaryGeomPcurve* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatBoundaryGeomBase::CopyTo(target));
   target->m_legacyInt = m_legacyInt;
   ZV_CHECK(ReplaceByCopy(m_surface, target->m_surface));
   ZV_CHECK(ReplaceByCopy(m_pcurve, target->m_pcurve));
@@ -199,7 +201,7 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatBoundaryGeomPlane, ZvSatBoundaryGeomBase)
 ZvSatBoundaryGeomPlane::~ZvSatBoundaryGeomPlane() { delete m_curve; }
 
 ZvResultCode ZvSatBoundaryGeomPlane::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Read(input));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Read(input));
   ZV_CHECK(input.ReadVector(m_planeVector));
   ZV_CHECK(input.ReadReal(m_planeReal1));
   ZV_CHECK(input.ReadReal(m_planeReal2));
@@ -211,7 +213,7 @@ ZvResultCode ZvSatBoundaryGeomPlane::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatBoundaryGeomPlane::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Write(output));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Write(output));
   ZV_CHECK(output.WriteVector(m_planeVector));
   ZV_CHECK(output.WriteReal(m_planeReal1));
   ZV_CHECK(output.WriteReal(m_planeReal2));
@@ -222,7 +224,7 @@ ZvResultCode ZvSatBoundaryGeomPlane::Write(ZvSatAbstractOutput& output) const {
 }
 
 ZvResultCode ZvSatBoundaryGeomPlane::CopyTo(ZvSatBoundaryGeomPlane* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatBoundaryGeomBase::CopyTo(target));
   target->m_planeVector = m_planeVector;
   target->m_planeReal1 = m_planeReal1;
   target->m_planeReal2 = m_planeReal2;
@@ -237,7 +239,7 @@ ZV_SAT_RECORD_TYPE_BODIES(ZvSatBoundaryGeomDegenerate, kZvSatTagBoundaryGeomDege
 ZV_SAT_RECORD_COMMON_BODIES(ZvSatBoundaryGeomDegenerate, ZvSatBoundaryGeomBase)
 
 ZvResultCode ZvSatBoundaryGeomDegenerate::Read(ZvSatAbstractInput& input) {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Read(input));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Read(input));
   ZV_CHECK(input.ReadPosition(m_position));
   ZV_CHECK(input.ReadVector(m_vector1));
   ZV_CHECK(input.ReadVector(m_vector2));
@@ -245,7 +247,7 @@ ZvResultCode ZvSatBoundaryGeomDegenerate::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatBoundaryGeomDegenerate::Write(ZvSatAbstractOutput& output) const {
-  ZV_CHECK(ZvSatBoundaryGeomFields::Write(output));
+  ZV_CHECK(ZvSatBoundaryGeomBase::Write(output));
   ZV_CHECK(output.WritePosition(m_position));
   ZV_CHECK(output.WriteVector(m_vector1));
   ZV_CHECK(output.WriteVector(m_vector2));
@@ -253,7 +255,7 @@ ZvResultCode ZvSatBoundaryGeomDegenerate::Write(ZvSatAbstractOutput& output) con
 }
 
 ZvResultCode ZvSatBoundaryGeomDegenerate::CopyTo(ZvSatBoundaryGeomDegenerate* target) const {
-  ZV_CHECK(CopyFieldsTo(target));
+  ZV_CHECK(ZvSatBoundaryGeomBase::CopyTo(target));
   target->m_position = m_position;
   target->m_vector1 = m_vector1;
   target->m_vector2 = m_vector2;

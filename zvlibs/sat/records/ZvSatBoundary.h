@@ -10,17 +10,20 @@
 #include "ZvCommon.h"
 #include "ZvSatBSpline.h"
 #include "ZvSatRecord.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvSatValues.h"
 #include "ZvStdString.h"
 
-// The fields of every boundary. In a version-105 stream a legacy real comes first, and when it
-// is not 0 no other of these fields follows.
-class ZvSatBoundaryGeomFields : public ZvSatBoundaryGeomBase {
- public:
-  ZvResultCode Read(ZvSatAbstractInput& input) override;
-  // Ends with a line break.
-  ZvResultCode Write(ZvSatAbstractOutput& output) const override;
-  ZvResultCode CopyFieldsTo(ZvSatBoundaryGeomFields* target) const;
+// Root of the boundaries: the fields of every boundary, which each class reads and writes first.
+// In a version-105 stream a legacy real comes first, and when it is not 0 no other of these
+// fields follows. Write ends them with a line break. Never created on its own ("boundary_geom"
+// is not a registered word).
+class ZvSatBoundaryGeomBase {
+  ZV_SAT_DEFINITION_ROOT_PROTOCOL(ZvSatBoundaryGeomBase, kZvSatTagBoundaryGeomBase, "boundary_geom")
+  ZvSatBoundaryGeomBase() = default;
+  ZvSatBoundaryGeomBase(const ZvSatBoundaryGeomBase&) = default;
+  ZvSatBoundaryGeomBase& operator=(const ZvSatBoundaryGeomBase&) = default;
+  virtual ~ZvSatBoundaryGeomBase() = default;
 
   double m_legacyReal = 0.0;  // version 105 only
   bool m_cross = false;       // "non_cross" / "cross"
@@ -45,7 +48,7 @@ class ZvSatBoundaryGeomFields : public ZvSatBoundaryGeomBase {
 
 // "circle": a boundary curve and, from version 200, a kind word with the kind's fields, the
 // parameter range and the sense. Between versions 106 and 199 it fails (1001) after its curve.
-class ZvSatBoundaryGeomCircle : public ZvSatBoundaryGeomFields {
+class ZvSatBoundaryGeomCircle : public ZvSatBoundaryGeomBase {
   ZV_SAT_BOUNDARY_PROTOCOL(ZvSatBoundaryGeomCircle)
   ZvSatBoundaryGeomCircle() = default;
   ~ZvSatBoundaryGeomCircle() override;
@@ -66,7 +69,7 @@ class ZvSatBoundaryGeomCircle : public ZvSatBoundaryGeomFields {
 };
 
 // "pcurve": a support surface with a parameter-space curve on it.
-class ZvSatBoundaryGeomPcurve : public ZvSatBoundaryGeomFields {
+class ZvSatBoundaryGeomPcurve : public ZvSatBoundaryGeomBase {
   ZV_SAT_BOUNDARY_PROTOCOL(ZvSatBoundaryGeomPcurve)
   ZvSatBoundaryGeomPcurve() = default;
   ~ZvSatBoundaryGeomPcurve() override;
@@ -81,7 +84,7 @@ class ZvSatBoundaryGeomPcurve : public ZvSatBoundaryGeomFields {
 };
 
 // "plane": a vector, two reals and a curve.
-class ZvSatBoundaryGeomPlane : public ZvSatBoundaryGeomFields {
+class ZvSatBoundaryGeomPlane : public ZvSatBoundaryGeomBase {
   ZV_SAT_BOUNDARY_PROTOCOL(ZvSatBoundaryGeomPlane)
   ZvSatBoundaryGeomPlane() = default;
   ~ZvSatBoundaryGeomPlane() override;
@@ -95,7 +98,7 @@ class ZvSatBoundaryGeomPlane : public ZvSatBoundaryGeomFields {
 };
 
 // "deg": a degenerate boundary, a position and two vectors.
-class ZvSatBoundaryGeomDegenerate : public ZvSatBoundaryGeomFields {
+class ZvSatBoundaryGeomDegenerate : public ZvSatBoundaryGeomBase {
   ZV_SAT_BOUNDARY_PROTOCOL(ZvSatBoundaryGeomDegenerate)
 
   ZvSatPosition m_position;

@@ -3,21 +3,27 @@
 
 #include "ZvSatLowerDefinitionBody.h"
 #include "ZvSatStream.h"
+#include "ZvSatSurfaceRecordTools.h"
 
-namespace {
+// ---- curve root ------------------------------------------------------------------------------
 
-// The curve root's field, after a definition's own fields.
-ZvResultCode ReadCurveRange(ZvSatAbstractInput& input, ZvSatInterval& range) {
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatCurveBase, ZvSatCurveBase)
+
+ZvResultCode ZvSatCurveBase::CopyTo(ZvSatCurveBase* target) const {
+  if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  target->range = range;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatCurveBase::Read(ZvSatAbstractInput& input) {
   if (input.GetVersion() >= 106) ZV_CHECK(input.ReadInterval(range));
   return ZV_OK;
 }
 
-ZvResultCode WriteCurveRange(ZvSatAbstractOutput& output, const ZvSatInterval& range) {
+ZvResultCode ZvSatCurveBase::Write(ZvSatAbstractOutput& output) const {
   if (output.GetVersion() >= 106) ZV_CHECK(output.WriteInterval(range));
   return ZV_OK;
 }
-
-}  // namespace
 
 // ---- straight --------------------------------------------------------------------------------
 
@@ -27,14 +33,14 @@ ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveStraight, ZvSatCurveBase, kZvSatTagCurveS
 ZvResultCode ZvSatCurveStraight::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadPosition(rootPoint));
   ZV_CHECK(input.ReadVector(direction));
-  ZV_CHECK(ReadCurveRange(input, range));
+  ZV_CHECK(ZvSatCurveBase::Read(input));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatCurveStraight::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WritePosition(rootPoint));
   ZV_CHECK(output.WriteVector(direction));
-  ZV_CHECK(WriteCurveRange(output, range));
+  ZV_CHECK(ZvSatCurveBase::Write(output));
   return ZV_OK;
 }
 
@@ -47,7 +53,7 @@ ZvResultCode ZvSatCurveEllipse::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadUnitVector(normal));
   ZV_CHECK(input.ReadVector(majorAxis));
   ZV_CHECK(input.ReadReal(radiusRatio));
-  ZV_CHECK(ReadCurveRange(input, range));
+  ZV_CHECK(ZvSatCurveBase::Read(input));
   return ZV_OK;
 }
 
@@ -56,7 +62,7 @@ ZvResultCode ZvSatCurveEllipse::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteUnitVector(normal));
   ZV_CHECK(output.WriteVector(majorAxis));
   ZV_CHECK(output.WriteReal(radiusRatio));
-  ZV_CHECK(WriteCurveRange(output, range));
+  ZV_CHECK(ZvSatCurveBase::Write(output));
   return ZV_OK;
 }
 
@@ -68,14 +74,14 @@ ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveIntcurve, ZvSatCurveBase, kZvSatTagCurveI
 ZvResultCode ZvSatCurveIntcurve::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
   ZV_CHECK(input.ReadSubtype(subtype));
-  ZV_CHECK(ReadCurveRange(input, range));
+  ZV_CHECK(ZvSatCurveBase::Read(input));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatCurveIntcurve::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
   ZV_CHECK(output.WriteSubtype(subtype));
-  ZV_CHECK(WriteCurveRange(output, range));
+  ZV_CHECK(ZvSatCurveBase::Write(output));
   return ZV_OK;
 }
 
@@ -86,22 +92,27 @@ ZV_SAT_LOWER_DEFINITION_BODY(ZvSatCurveDegenerate, ZvSatCurveBase, kZvSatTagCurv
 
 ZvResultCode ZvSatCurveDegenerate::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadPosition(point));
-  ZV_CHECK(ReadCurveRange(input, range));
+  ZV_CHECK(ZvSatCurveBase::Read(input));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatCurveDegenerate::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WritePosition(point));
-  ZV_CHECK(WriteCurveRange(output, range));
+  ZV_CHECK(ZvSatCurveBase::Write(output));
   return ZV_OK;
 }
 
 // ---- parameter-space curve -------------------------------------------------------------------
 
-ZV_SAT_LOWER_DEFINITION_BODY(ZvSatPcurveDefinition, ZvSatPcurveBase, kZvSatTagPcurveBase,
-                             "lower-pcurve")
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatPcurveBase, ZvSatPcurveBase)
 
-ZvResultCode ZvSatPcurveDefinition::Read(ZvSatAbstractInput& input) {
+ZvResultCode ZvSatPcurveBase::CopyTo(ZvSatPcurveBase* target) const {
+  if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  if (target != this) *target = *this;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatPcurveBase::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
   ZV_CHECK(input.ReadSubtype(subtype));
   // Below 105 the two reals are absent and keep what they held (0 for a new definition).
@@ -112,7 +123,7 @@ ZvResultCode ZvSatPcurveDefinition::Read(ZvSatAbstractInput& input) {
   return ZV_OK;
 }
 
-ZvResultCode ZvSatPcurveDefinition::Write(ZvSatAbstractOutput& output) const {
+ZvResultCode ZvSatPcurveBase::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
   ZV_CHECK(output.WriteSubtype(subtype));
   if (output.GetVersion() >= 105) {

@@ -79,7 +79,7 @@ class ZvSatEntityPcurve : public ZvSatGeomEntityBase {
   ZvResultCode CopyTo(ZvSatEntityPcurve* target) const;
 
   int32_t m_form = 0;
-  ZvSatPcurveDefinition m_definition;
+  ZvSatPcurveBase m_definition;
   int32_t m_reference = -1;
   double m_firstReal = 0.0;
   double m_secondReal = 0.0;

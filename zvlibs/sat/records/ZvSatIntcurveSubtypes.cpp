@@ -91,6 +91,7 @@ bool ZvSatSubtypeIntcur::HasFullForm(unsigned int version) const {
 }
 
 ZvResultCode ZvSatSubtypeIntcur::CopyTo(ZvSatSubtypeIntcur* target) const {
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(CopyString(m_formWord, target->m_formWord));
   ZV_CHECK(CopyBlock(m_fullCurve, target->m_fullCurve));
   target->m_fullTolerance = m_fullTolerance;

@@ -10,6 +10,7 @@
 #include "ZvSatBSpline.h"
 #include "ZvSatLaw.h"
 #include "ZvSatRecord.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvSatValues.h"
 #include "ZvStdAutoPtr.h"
 #include "ZvStdString.h"

@@ -5,6 +5,7 @@
 
 #include "ZvCommon.h"
 #include "ZvSatRecord.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvSatTransform.h"
 #include "ZvSatValues.h"
 #include "ZvStdString.h"

@@ -12,7 +12,9 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeParcur, ZvSatSubtype)
 
 ZvSatSubtypeParcur::~ZvSatSubtypeParcur() = default;
 
-ZvResultCode ZvSatSubtypeParcur::CopyTo(ZvSatSubtypeParcur*) const { return ZV_OK; }
+ZvResultCode ZvSatSubtypeParcur::CopyTo(ZvSatSubtypeParcur* target) const {
+  return ZvSatSubtype::CopyTo(target);
+}
 
 ZvResultCode ZvSatSubtypeParcur::Read(ZvSatAbstractInput&) { return ZV_OK; }
 
@@ -25,6 +27,7 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeExpParcur, ZvSatSubtype)
 ZvSatSubtypeExpParcur::~ZvSatSubtypeExpParcur() { delete m_surface; }
 
 ZvResultCode ZvSatSubtypeExpParcur::CopyTo(ZvSatSubtypeExpParcur* target) const {
+  ZV_CHECK(ZvSatSubtypeParcur::CopyTo(target));
   target->m_curve.reset(nullptr);
   if (m_curve.get()) {
     ZvSatBSplineCurve* copy = nullptr;
@@ -72,6 +75,7 @@ ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeImpParcur, ZvSatSubtype)
 ZvSatSubtypeImpParcur::~ZvSatSubtypeImpParcur() = default;
 
 ZvResultCode ZvSatSubtypeImpParcur::CopyTo(ZvSatSubtypeImpParcur* target) const {
+  ZV_CHECK(ZvSatSubtypeParcur::CopyTo(target));
   // The intcurve's subtype is shared, not duplicated.
   target->m_intcurve.reversed = m_intcurve.reversed;
   target->m_intcurve.subtype = m_intcurve.subtype;

@@ -7,6 +7,7 @@
 #include "ZvSatCurveDefs.h"
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatRecord.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvStdAutoPtr.h"
 
 // "par_cur_abstract_base": the base of the family; no fields.

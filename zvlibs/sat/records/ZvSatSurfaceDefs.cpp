@@ -5,26 +5,9 @@
 
 #include "ZvSatLowerDefinitionBody.h"
 #include "ZvSatStream.h"
+#include "ZvSatSurfaceRecordTools.h"
 
 namespace {
-
-// The surface root's fields, after a definition's own fields.
-ZvResultCode ReadSurfaceRanges(ZvSatAbstractInput& input, ZvSatInterval& u, ZvSatInterval& v) {
-  if (input.GetVersion() >= 106) {
-    ZV_CHECK(input.ReadInterval(u));
-    ZV_CHECK(input.ReadInterval(v));
-  }
-  return ZV_OK;
-}
-
-ZvResultCode WriteSurfaceRanges(ZvSatAbstractOutput& output, const ZvSatInterval& u,
-                                const ZvSatInterval& v) {
-  if (output.GetVersion() >= 106) {
-    ZV_CHECK(output.WriteInterval(u));
-    ZV_CHECK(output.WriteInterval(v));
-  }
-  return ZV_OK;
-}
 
 // A unit direction perpendicular to an axis: the axis crossed with the coordinate axis along
 // which it has its smallest component. The x axis for a zero axis.
@@ -51,6 +34,33 @@ ZvSatUnitVector PerpendicularTo(const ZvSatUnitVector& axis) {
 
 }  // namespace
 
+// ---- surface root ----------------------------------------------------------------------------
+
+ZV_SAT_RECORD_COMMON_BODIES(ZvSatSurfaceBase, ZvSatSurfaceBase)
+
+ZvResultCode ZvSatSurfaceBase::CopyTo(ZvSatSurfaceBase* target) const {
+  if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  target->uRange = uRange;
+  target->vRange = vRange;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatSurfaceBase::Read(ZvSatAbstractInput& input) {
+  if (input.GetVersion() >= 106) {
+    ZV_CHECK(input.ReadInterval(uRange));
+    ZV_CHECK(input.ReadInterval(vRange));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatSurfaceBase::Write(ZvSatAbstractOutput& output) const {
+  if (output.GetVersion() >= 106) {
+    ZV_CHECK(output.WriteInterval(uRange));
+    ZV_CHECK(output.WriteInterval(vRange));
+  }
+  return ZV_OK;
+}
+
 // ---- plane -----------------------------------------------------------------------------------
 
 ZV_SAT_LOWER_DEFINITION_BODY(ZvSatSurfacePlane, ZvSatSurfaceBase, kZvSatTagSurfacePlane, "plane")
@@ -61,7 +71,7 @@ ZvResultCode ZvSatSurfacePlane::Read(ZvSatAbstractInput& input) {
   if (input.GetVersion() < 103) ZV_FAIL_WITH(ZV_FAIL);
   ZV_CHECK(input.ReadVector(uDirection));
   ZV_CHECK(input.ReadLogical(reverseV, "forward_v", "reverse_v"));
-  ZV_CHECK(ReadSurfaceRanges(input, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Read(input));
   return ZV_OK;
 }
 
@@ -71,7 +81,7 @@ ZvResultCode ZvSatSurfacePlane::Write(ZvSatAbstractOutput& output) const {
   if (output.GetVersion() < 103) ZV_FAIL_WITH(ZV_FAIL);
   ZV_CHECK(output.WriteVector(uDirection));
   ZV_CHECK(output.WriteLogical(reverseV, "forward_v", "reverse_v"));
-  ZV_CHECK(WriteSurfaceRanges(output, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Write(output));
   return ZV_OK;
 }
 
@@ -93,7 +103,7 @@ ZvResultCode ZvSatSurfaceSphere::Read(ZvSatAbstractInput& input) {
     poleDirection = ZvSatUnitVector{0.0, 0.0, 1.0};
     reverseV = false;
   }
-  ZV_CHECK(ReadSurfaceRanges(input, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Read(input));
   return ZV_OK;
 }
 
@@ -105,7 +115,7 @@ ZvResultCode ZvSatSurfaceSphere::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteUnitVector(poleDirection));
     ZV_CHECK(output.WriteLogical(reverseV, "forward_v", "reverse_v"));
   }
-  ZV_CHECK(WriteSurfaceRanges(output, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Write(output));
   return ZV_OK;
 }
 
@@ -126,7 +136,7 @@ ZvResultCode ZvSatSurfaceTorus::Read(ZvSatAbstractInput& input) {
     uvOrigin = PerpendicularTo(normal);
     reverseV = false;
   }
-  ZV_CHECK(ReadSurfaceRanges(input, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Read(input));
   return ZV_OK;
 }
 
@@ -139,7 +149,7 @@ ZvResultCode ZvSatSurfaceTorus::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteUnitVector(uvOrigin));
     ZV_CHECK(output.WriteLogical(reverseV, "forward_v", "reverse_v"));
   }
-  ZV_CHECK(WriteSurfaceRanges(output, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Write(output));
   return ZV_OK;
 }
 
@@ -159,7 +169,7 @@ ZvResultCode ZvSatSurfaceCone::Read(ZvSatAbstractInput& input) {
     ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
   else
     reversed = false;
-  ZV_CHECK(ReadSurfaceRanges(input, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Read(input));
   return ZV_OK;
 }
 
@@ -170,7 +180,7 @@ ZvResultCode ZvSatSurfaceCone::Write(ZvSatAbstractOutput& output) const {
   if (output.GetVersion() >= 400) ZV_CHECK(output.WriteReal(uScale));
   if (output.GetVersion() >= 103)
     ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
-  ZV_CHECK(WriteSurfaceRanges(output, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Write(output));
   return ZV_OK;
 }
 
@@ -182,13 +192,13 @@ ZV_SAT_LOWER_DEFINITION_BODY(ZvSatSurfaceSpline, ZvSatSurfaceBase, kZvSatTagSurf
 ZvResultCode ZvSatSurfaceSpline::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadLogical(reversed, "forward", "reversed"));
   ZV_CHECK(input.ReadSubtype(subtype));
-  ZV_CHECK(ReadSurfaceRanges(input, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Read(input));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSurfaceSpline::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WriteLogical(reversed, "forward", "reversed"));
   ZV_CHECK(output.WriteSubtype(subtype));
-  ZV_CHECK(WriteSurfaceRanges(output, uRange, vRange));
+  ZV_CHECK(ZvSatSurfaceBase::Write(output));
   return ZV_OK;
 }

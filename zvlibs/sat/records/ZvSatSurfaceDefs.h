@@ -1,12 +1,27 @@
-// Surface definitions: plane, sphere, torus, cone and the surface given by a spline subtype.
-// They are the geometric content of surface records and of nested surfaces inside subtypes.
+// Surface definitions: plane, sphere, torus, cone and the surface given by a spline subtype, on
+// their root. They are the geometric content of surface records and of nested surfaces inside
+// subtypes.
 //
-// Field order in the text: a definition's own fields, then the u and v ranges of the surface
-// root (from version 106). The fields are public data members.
+// Field order in the text: a definition's own fields, then the u and v ranges that the surface
+// root holds (from version 106): each definition's Read and Write call the root's last. The
+// fields are public data members; the conversion reads the ranges through a root pointer.
 #pragma once
 #include <cstdint>
 
 #include "ZvSatCurveDefs.h"
+
+// Root of the surface definitions: the u and v ranges, from version 106. Never created on its
+// own.
+class ZvSatSurfaceBase {
+  ZV_SAT_DEFINITION_ROOT_PROTOCOL(ZvSatSurfaceBase, kZvSatTagSurfaceBase, "lower-surface-base")
+  ZvSatSurfaceBase() = default;
+  ZvSatSurfaceBase(const ZvSatSurfaceBase&) = default;
+  ZvSatSurfaceBase& operator=(const ZvSatSurfaceBase&) = default;
+  virtual ~ZvSatSurfaceBase() = default;
+
+  ZvSatInterval uRange;  // from version 106; both ends unbounded after construction
+  ZvSatInterval vRange;  // from version 106; both ends unbounded after construction
+};
 
 // "plane". Refused below version 103 (1001 after the normal).
 class ZvSatSurfacePlane : public ZvSatSurfaceBase {
@@ -16,8 +31,6 @@ class ZvSatSurfacePlane : public ZvSatSurfaceBase {
   ZvSatUnitVector normal;
   ZvSatVector uDirection;  // its length is the u scale; zero: no parameterisation of its own
   bool reverseV = false;   // "forward_v" / "reverse_v"
-  ZvSatInterval uRange;    // from version 106
-  ZvSatInterval vRange;    // from version 106
 };
 
 // "sphere". A negative radius marks a sphere whose normal points inwards.
@@ -31,8 +44,6 @@ class ZvSatSurfaceSphere : public ZvSatSurfaceBase {
   ZvSatUnitVector uvOrigin{1.0, 0.0, 0.0};
   ZvSatUnitVector poleDirection{0.0, 0.0, 1.0};
   bool reverseV = false;  // "forward_v" / "reverse_v", from version 103
-  ZvSatInterval uRange;   // from version 106
-  ZvSatInterval vRange;   // from version 106
 };
 
 // "torus". Radii are kept with their signs.
@@ -47,8 +58,6 @@ class ZvSatSurfaceTorus : public ZvSatSurfaceBase {
   // axis, so that it can be written at any later version.
   ZvSatUnitVector uvOrigin{1.0, 0.0, 0.0};
   bool reverseV = false;  // "forward_v" / "reverse_v", from version 103
-  ZvSatInterval uRange;   // from version 106
-  ZvSatInterval vRange;   // from version 106
 };
 
 // "cone": a cone or cylinder over a base ellipse held by value (written without its word).
@@ -60,8 +69,6 @@ class ZvSatSurfaceCone : public ZvSatSurfaceBase {
   double cosineAngle = 1.0;  // cosine of the half angle
   double uScale = 1.0;       // from version 400; below it reading sets 1.0
   bool reversed = false;     // "forward" / "reversed", from version 103
-  ZvSatInterval uRange;      // from version 106
-  ZvSatInterval vRange;      // from version 106
 };
 
 // "spline": a surface given by a subtype, which the file's subtype table owns.
@@ -70,6 +77,4 @@ class ZvSatSurfaceSpline : public ZvSatSurfaceBase {
 
   bool reversed = false;            // "forward" / "reversed": reverses the normal
   ZvSatSubtype* subtype = nullptr;  // shared, not owned
-  ZvSatInterval uRange;             // from version 106
-  ZvSatInterval vRange;             // from version 106
 };

@@ -7,6 +7,7 @@
 
 #include "ZvCommon.h"
 #include "ZvSatStream.h"
+#include "ZvSatSurfaceDefs.h"
 #include "ZvShieldedPointerVector.h"
 #include "ZvStdAutoPtr.h"
 #include "ZvStdString.h"

@@ -150,6 +150,7 @@ ZvResultCode ZvSatSubtypeSplsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeSplsur::CopyTo(ZvSatSubtypeSplsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(CopyWord(m_formWord, target->m_formWord));
   ZV_CHECK(ReplaceByCopy(m_fullSurface, target->m_fullSurface));
   target->m_fullTolerance = m_fullTolerance;
@@ -255,6 +256,7 @@ ZvResultCode ZvSatSubtypeRotsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeRotsur::CopyTo(ZvSatSubtypeRotsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_profile, target->m_profile));
   target->m_axisPoint = m_axisPoint;
   target->m_axisDirection = m_axisDirection;
@@ -305,6 +307,7 @@ ZvResultCode ZvSatSubtypeOffsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeOffsur::CopyTo(ZvSatSubtypeOffsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_baseSurface, target->m_baseSurface));
   target->m_distance = m_distance;
   for (int k = 0; k < 4; ++k) target->m_reals[k] = m_reals[k];
@@ -342,6 +345,7 @@ ZvResultCode ZvSatSubtypeRulesur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeRulesur::CopyTo(ZvSatSubtypeRulesur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_curve1, target->m_curve1));
   ZV_CHECK(ReplaceByCopy(m_curve2, target->m_curve2));
   ZV_CHECK(m_approximation.CopyTo(&target->m_approximation));
@@ -378,6 +382,7 @@ ZvResultCode ZvSatSubtypeSumsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeSumsur::CopyTo(ZvSatSubtypeSumsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_curve1, target->m_curve1));
   ZV_CHECK(ReplaceByCopy(m_curve2, target->m_curve2));
   target->m_point = m_point;
@@ -440,6 +445,7 @@ ZvResultCode ZvSatSubtypeTapersur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeTapersur::CopyTo(ZvSatSubtypeTapersur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(ReplaceByCopy(m_baseSurface, target->m_baseSurface));
   ZV_CHECK(ReplaceByCopy(m_taperCurve, target->m_taperCurve));
   target->m_range1 = m_range1;
@@ -561,6 +567,7 @@ ZvResultCode ZvSatSubtypeLawsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeLawsur::CopyTo(ZvSatSubtypeLawsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   for (int k = 0; k < 4; ++k) target->m_reals[k] = m_reals[k];
   target->m_mainLaw.Clear();
   ZV_CHECK(m_mainLaw.CopyTo(&target->m_mainLaw));

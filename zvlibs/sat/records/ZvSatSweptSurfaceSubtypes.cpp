@@ -133,6 +133,7 @@ ZvResultCode ZvSatSubtypeSweepsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeSweepsur::CopyTo(ZvSatSubtypeSweepsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(CopyWord(m_leadingWord, target->m_leadingWord));
   target->m_normal1 = m_normal1;
   ZV_CHECK(ReplaceByCopy(m_profile, target->m_profile));
@@ -233,6 +234,7 @@ ZvResultCode ZvSatSubtypeNetsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeNetsur::CopyTo(ZvSatSubtypeNetsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(CopyList(m_parameters1, target->m_parameters1));
   ZV_CHECK(CopyOwnedList(m_curves1, target->m_curves1));
   ZV_CHECK(CopyList(m_parameters2, target->m_parameters2));
@@ -281,6 +283,7 @@ ZvResultCode ZvSatSubtypePipesur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypePipesur::CopyTo(ZvSatSubtypePipesur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   target->m_radius = m_radius;
   ZV_CHECK(ReplaceByCopy(m_spine, target->m_spine));
   ZV_CHECK(ReplaceByCopy(m_second, target->m_second));
@@ -380,6 +383,7 @@ ZvResultCode ZvSatSubtypeSkinsur::Write(ZvSatAbstractOutput& output) const {
 
 ZvResultCode ZvSatSubtypeSkinsur::CopyTo(ZvSatSubtypeSkinsur* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  ZV_CHECK(ZvSatSubtype::CopyTo(target));
   target->m_flag1 = m_flag1;
   target->m_flag2 = m_flag2;
   target->m_flag3 = m_flag3;

@@ -27,6 +27,23 @@ ZvResultCode WriteBox(ZvSatAbstractOutput& output, const ZvSatBox& box, int coun
   return ZV_OK;
 }
 
+// The integer that Keelform records of later versions hold before a record pointer: there when
+// the next token is a number, not the pointer.
+ZvResultCode ReadKeelformInteger(ZvSatAbstractInput& input, bool& held, int32_t& value) {
+  held = false;
+  if (!input.IsTarnwickKeelformFile()) return ZV_OK;
+  char next = 0;
+  ZV_CHECK(input.PeekChar(next));
+  held = next != '$';
+  if (held) ZV_CHECK(input.ReadInt(value));
+  return ZV_OK;
+}
+
+ZvResultCode WriteKeelformInteger(ZvSatAbstractOutput& output, bool held, int32_t value) {
+  if (output.IsTarnwickKeelformFile() && held) ZV_CHECK(output.WriteInt(value));
+  return ZV_OK;
+}
+
 // A word field; an enumeration word when asked.
 ZvResultCode ReadWordField(ZvSatAbstractInput& input, ZvStdString& word, bool enumeration) {
   ZvResultCode rc = enumeration ? input.ReadEnum(word) : input.ReadId(word);
@@ -101,6 +118,7 @@ ZV_SAT_TOPOLOGY_ENTITY_DEFINE(ZvSatEntityBody)
 ZvResultCode ZvSatEntityBody::CopyTo(ZvSatEntityBody* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   ZV_CHECK(ZvSatGeomEntityBase::CopyTo(target));
+  target->m_bodyInteger = m_bodyInteger;
   target->m_lump = m_lump;
   target->m_wire = m_wire;
   target->m_transform = m_transform;
@@ -111,6 +129,7 @@ ZvResultCode ZvSatEntityBody::CopyTo(ZvSatEntityBody* target) const {
 ZvResultCode ZvSatEntityBody::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatGeomEntityBase::Read(input));
   if (input.GetVersion() < 101) ZV_FAIL_WITH(ZV_FAIL);
+  if (input.GetVersion() >= kIntegerVersion) ZV_CHECK(input.ReadInt(m_bodyInteger));
   ZV_CHECK(input.ReadPointer(m_lump));
   ZV_CHECK(input.ReadPointer(m_wire));
   ZV_CHECK(input.ReadPointer(m_transform));
@@ -122,6 +141,7 @@ ZvResultCode ZvSatEntityBody::Read(ZvSatAbstractInput& input) {
 ZvResultCode ZvSatEntityBody::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatGeomEntityBase::Write(output));
   if (output.GetVersion() < 101) ZV_FAIL_WITH(ZV_FAIL);
+  if (output.GetVersion() >= kIntegerVersion) ZV_CHECK(output.WriteInt(m_bodyInteger));
   ZV_CHECK(output.WritePointer(m_lump));
   ZV_CHECK(output.WritePointer(m_wire));
   ZV_CHECK(output.WritePointer(m_transform));
@@ -442,6 +462,8 @@ ZvResultCode ZvSatEntityCoedge::CopyTo(ZvSatEntityCoedge* target) const {
   target->m_senseNumber = m_senseNumber;
   target->m_reversed = m_reversed;
   target->m_owner = m_owner;
+  target->m_hasKeelformInteger = m_hasKeelformInteger;
+  target->m_keelformInteger = m_keelformInteger;
   target->m_pcurve = m_pcurve;
   return ZV_OK;
 }
@@ -461,6 +483,7 @@ ZvResultCode ZvSatEntityCoedge::Read(ZvSatAbstractInput& input) {
     m_senseNumber = m_reversed ? 1 : 0;
   }
   ZV_CHECK(input.ReadPointer(m_owner));
+  ZV_CHECK(ReadKeelformInteger(input, m_hasKeelformInteger, m_keelformInteger));
   ZV_CHECK(input.ReadPointer(m_pcurve));
   return ZV_OK;
 }
@@ -476,6 +499,7 @@ ZvResultCode ZvSatEntityCoedge::Write(ZvSatAbstractOutput& output) const {
   else
     ZV_CHECK(output.WriteLogical(m_reversed, "forward", "reversed"));
   ZV_CHECK(output.WritePointer(m_owner));
+  ZV_CHECK(WriteKeelformInteger(output, m_hasKeelformInteger, m_keelformInteger));
   ZV_CHECK(output.WritePointer(m_pcurve));
   return ZV_OK;
 }
@@ -638,13 +662,7 @@ ZvResultCode ZvSatEntityVertex::CopyTo(ZvSatEntityVertex* target) const {
 ZvResultCode ZvSatEntityVertex::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatGeomEntityBase::Read(input));
   ZV_CHECK(input.ReadPointer(m_edge));
-  if (input.IsTarnwickKeelformFile()) {
-    // The integer is there when a number, not the point pointer, follows.
-    char next = 0;
-    ZV_CHECK(input.PeekChar(next));
-    m_hasKeelformInteger = next != '$';
-    if (m_hasKeelformInteger) ZV_CHECK(input.ReadInt(m_keelformInteger));
-  }
+  ZV_CHECK(ReadKeelformInteger(input, m_hasKeelformInteger, m_keelformInteger));
   ZV_CHECK(input.ReadPointer(m_point));
   return ZV_OK;
 }
@@ -652,8 +670,7 @@ ZvResultCode ZvSatEntityVertex::Read(ZvSatAbstractInput& input) {
 ZvResultCode ZvSatEntityVertex::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatGeomEntityBase::Write(output));
   ZV_CHECK(output.WritePointer(m_edge));
-  if (output.IsTarnwickKeelformFile() && (m_hasKeelformInteger || output.GetVersion() >= 1500))
-    ZV_CHECK(output.WriteInt(m_keelformInteger));
+  ZV_CHECK(WriteKeelformInteger(output, m_hasKeelformInteger, m_keelformInteger));
   ZV_CHECK(output.WritePointer(m_point));
   return ZV_OK;
 }

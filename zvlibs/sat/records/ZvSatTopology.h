@@ -34,7 +34,8 @@ class ZvSatGeomEntityBase : public ZvSatEntityBase {
   int32_t m_geometryPointer = -1;  // from version 700
 };
 
-// "body": the first lump, the first wire and the transform. Refused below version 101.
+// "body": from version 3000 an integer, then the first lump, the first wire and the transform.
+// Refused below version 101.
 class ZvSatEntityBody : public ZvSatGeomEntityBase {
   ZV_SAT_TOPOLOGY_ENTITY_DECLARE(ZvSatEntityBody, ZvSatGeomEntityBase, kZvSatTagEntityBody, "body")
   ZvResultCode Read(ZvSatAbstractInput& input) override;
@@ -42,6 +43,10 @@ class ZvSatEntityBody : public ZvSatGeomEntityBase {
   ZvResultCode RenumberSatPointers(const ZvSatRenumberer& renumberer) override;
   ZvResultCode CopyTo(ZvSatEntityBody* target) const;
 
+  // The first version whose body records carry the integer before the lump pointer.
+  static constexpr unsigned int kIntegerVersion = 3000;
+
+  int32_t m_bodyInteger = 0;  // from version 3000; 0 for a body read below it or built
   int32_t m_lump = -1;
   int32_t m_wire = -1;
   int32_t m_transform = -1;
@@ -144,7 +149,7 @@ class ZvSatEntityLoop : public ZvSatGeomEntityBase {
 };
 
 // "coedge": next, previous, partner, edge, sense (a number below version 202, a word from
-// 202), owning loop or wire, pcurve record.
+// 202), owning loop or wire, in Keelform files of later versions an integer, pcurve record.
 class ZvSatEntityCoedge : public ZvSatGeomEntityBase {
   ZV_SAT_TOPOLOGY_ENTITY_DECLARE(ZvSatEntityCoedge, ZvSatGeomEntityBase, kZvSatTagEntityCoedge,
                                  "coedge")
@@ -168,6 +173,10 @@ class ZvSatEntityCoedge : public ZvSatGeomEntityBase {
   int32_t m_senseNumber = 0;
   bool m_reversed = false;  // "forward" / "reversed"
   int32_t m_owner = -1;
+  // An integer that Keelform files of later versions (22700) hold between the owner and the
+  // pcurve pointer: read wherever a Keelform coedge has it, written to Keelform files when held.
+  bool m_hasKeelformInteger = false;
+  int32_t m_keelformInteger = 0;
   int32_t m_pcurve = -1;
 };
 
@@ -232,8 +241,7 @@ class ZvSatEntityVertex : public ZvSatGeomEntityBase {
 
   int32_t m_edge = -1;
   // An integer that Keelform files of later versions hold between the edge and the point: read
-  // wherever a Keelform vertex has it, written to Keelform files when held and always from
-  // version 1500.
+  // wherever a Keelform vertex has it, written to Keelform files when held (read or set).
   bool m_hasKeelformInteger = false;
   int32_t m_keelformInteger = 0;
   int32_t m_point = -1;
