@@ -3,11 +3,11 @@
 // ends with 1002 and neither crashes nor leaks (the sanitizer build checks the leaks).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ZvGexaAllocationSweep.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaFixtures.h"
 #include "ZvGexaRecords.h"
@@ -16,45 +16,13 @@
 namespace {
 
 using zvgexatest::GexaTest;
+using zvgexatest::Sweep;
 using zvgexatest::ReadFixture;
 using zvgexatest::RecordOf;
 using zvgexatest::Str;
 using zvgexatest::TextSource;
 
 typedef std::vector<std::unique_ptr<ZvGexaObject>> Objects;
-
-struct Injector {
-  const char* name;
-  std::function<void(uint32_t)> failAfter;
-};
-
-const std::vector<Injector>& Injectors() {
-  static const std::vector<Injector> injectors = {
-      {"pool", qkos_FailAllocationAfter},
-      {"heap", ZvFailAllocationAfter},
-      {"stack", [](uint32_t n) { S_failnt(n); }},
-      {"attribute", ZvGexaFailAttributeAllocationAfter},
-  };
-  return injectors;
-}
-
-// Runs `step` with the n-th allocation of each kind failing, n = 1, 2, ... until it succeeds:
-// every failing run must answer 1002; `check` looks at the successful one.
-void Sweep(const std::function<ZvResultCode()>& step, const std::function<void()>& check) {
-  for (const Injector& injector : Injectors()) {
-    for (uint32_t n = 1;; ++n) {
-      injector.failAfter(n);
-      ZvResultCode rc = step();
-      zvgexatest::StopInjecting();
-      if (rc == ZV_OK) {
-        check();
-        break;
-      }
-      ASSERT_EQ(rc, ZV_OUT_OF_MEMORY) << injector.name << " allocation " << n;
-      ASSERT_LT(n, 10000u) << injector.name;
-    }
-  }
-}
 
 ZvResultCode ReadAll(const std::string& text, stacks* stack, Objects& objects) {
   objects.clear();

@@ -163,3 +163,94 @@ TEST_F(ZvGexaProbeTest, OptionsAreCheckedBeforeAnythingIsRead) {
 }
 
 }  // namespace
+
+// ---- Surfaces ----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+// surfaces.gexa with an unbounded plane appended, in a temporary file.
+std::string WithUnboundedPlane() {
+  const std::string path = ::testing::TempDir() + "zvgexa_unbounded_" + std::to_string(getpid());
+  std::ofstream(path, std::ios::binary)
+      << ReadFixture("surfaces.gexa")
+      << "ZvGexaPlane\n1 -2 0.5\n0.6 0.8 0\n-0.48 0.36 0.8\n0.64 -0.48 0.6\n0 0 0 0 1\n";
+  return path;
+}
+
+TEST_F(ZvGexaProbeTest, SampleChecksEveryNurbsFormAgainstItsSurface) {
+  ProbeRun run = Probe("sample " + FixturePath("surfaces.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 14u) << run.out;
+  for (size_t i = 0; i < 13; ++i) {
+    const bool torus = lines[i].find("ZvGexaTorus") != std::string::npos;
+    EXPECT_EQ(lines[i].find(std::to_string(i) + " "), 0u) << lines[i];
+    EXPECT_EQ(lines[i].find(" unchecked") != std::string::npos, torus) << lines[i];
+    EXPECT_EQ(lines[i].find(" largest distance ") != std::string::npos, !torus) << lines[i];
+  }
+  const std::string summary = "13 surfaces sampled, 4 unchecked, 0 failed: largest relative distance ";
+  ASSERT_EQ(lines[13].find(summary), 0u) << lines[13];
+  EXPECT_LT(std::stod(lines[13].substr(summary.size())), 1e-9);
+}
+
+TEST_F(ZvGexaProbeTest, AnUnboundedPlaneFailsTheSampleAndTheConversion) {
+  const std::string path = WithUnboundedPlane();
+  for (const char* sub : {"sample", "convert"}) {
+    ProbeRun run = Probe(std::string(sub) + " " + path);
+    EXPECT_EQ(run.status, 1) << sub;
+    EXPECT_NE(run.err.find("record 13 (ZvGexaPlane) of " + path), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("failed: result 2326: Cannot create infinite surface"),
+              std::string::npos)
+        << run.err;
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(ZvGexaProbeTest, ConvertWritesSurfacesAsNurbsAndOtherObjectsAsTheyAre) {
+  ProbeRun run = Probe("convert " + FixturePath("records.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("records.gexa"));
+
+  const std::string out = ::testing::TempDir() + "zvgexa_convert_" + std::to_string(getpid());
+  run = Probe("convert " + FixturePath("surfaces.gexa") + " " + out);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, out + ": 13 records\n");
+  // The NURBS forms read back and sample onto themselves.
+  run = Probe("info " + out);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 14u);
+  for (size_t i = 0; i < 13; ++i)
+    EXPECT_NE(lines[i].find("ZvGexaSURFACE major 5 minor 0 type NURBS surface okay 1000 box "),
+              std::string::npos)
+        << lines[i];
+  run = Probe("sample " + out);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::remove(out.c_str());
+}
+
+TEST_F(ZvGexaProbeTest, InfoNamesTheSurfaceKinds) {
+  ProbeRun run = Probe("info " + FixturePath("surfaces.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const char* const kinds[] = {"minor 1 type plane",    "minor 2 type cylinder",
+                               "minor 2 type cylinder", "minor 3 type cone",
+                               "minor 3 type cone",     "minor 3 type cone",
+                               "minor 4 type sphere",   "minor 5 type torus",
+                               "minor 5 type torus",    "minor 5 type degenerate torus",
+                               "minor 5 type degenerate torus",
+                               "minor 0 type NURBS surface", "minor 0 type NURBS surface"};
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), std::size(kinds) + 1);
+  for (size_t i = 0; i < std::size(kinds); ++i)
+    EXPECT_NE(lines[i].find(std::string(kinds[i]) + " okay 1000 box "), std::string::npos)
+        << lines[i];
+}
+
+}  // namespace

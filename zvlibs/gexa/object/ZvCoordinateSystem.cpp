@@ -77,6 +77,8 @@ double Distance(const point& p, const point& q) {
   return d;
 }
 
+bool ZvPointsSameWay(const point& a, const point& b) { return PointSameWay(a, b); }
+
 // ---- ZvCoordinateSystem ----------------------------------------------------------------------
 
 ZvCoordinateSystem::ZvCoordinateSystem() { SetStandardGlobalSystem(); }

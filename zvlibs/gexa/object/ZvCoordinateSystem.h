@@ -92,6 +92,8 @@ class ZvCoordinateSystem {
 point ZvMakePoint(double x, double y, double z);
 point ZvMakeVector(double x, double y, double z);
 double Distance(const point& p, const point& q);
+// The sign test of the frame rule: a and b point the same way.
+bool ZvPointsSameWay(const point& a, const point& b);
 
 // Empty records from the stack (1002 when it is exhausted).
 ZvResultCode MakeRawTransform(stacks* stack, rmatrix*& matrix);

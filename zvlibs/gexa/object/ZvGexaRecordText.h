@@ -93,5 +93,17 @@ ZvResultCode ZvGexaWriteFile(const ZvStdString& fileName, Write write) {
   return ZV_OK;
 }
 
+// Reads with `read` (given a reader with block comments on) from the file of that name (1001
+// when it cannot be opened).
+template <class Read>
+ZvResultCode ZvGexaReadFile(const ZvStdString& fileName, Read read) {
+  ZvLowLevelAsciiFileInput input;
+  ZV_CHECK(input.Open(fileName));
+  ZvLowLevelAsciiReader reader(true);
+  ZV_CHECK(reader.AttachInput(input));
+  ZV_CHECK(read(reader));
+  return ZV_OK;
+}
+
 // Number of 16-bit units before the terminating zero.
 uint64_t zv_wstrlen(const char16_t* text);

@@ -15,6 +15,12 @@
 #include "ZvGexaRecordText.h"
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaCone.h"
+#include "ZvGexaCylinder.h"
+#include "ZvGexaNurbsSurface.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaSphere.h"
+#include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvInternalStringStream.h"
 
@@ -67,12 +73,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaChartedCurve", nullptr, nullptr},
     {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
     {"ZvGexaConic_v2", MakeEmpty<ZvGexaConic>, nullptr},
-    {"ZvGexaSURFACE", nullptr, nullptr},
-    {"ZvGexaPlane", nullptr, nullptr},
-    {"ZvGexaCylinder", nullptr, nullptr},
-    {"ZvGexaCone", nullptr, nullptr},
-    {"ZvGexaSphere", nullptr, nullptr},
-    {"ZvGexaTorus", nullptr, nullptr},
+    {"ZvGexaSURFACE", ZvGexaSURFACE::MakeEmptyForReading, nullptr},
+    {"ZvGexaPlane", MakeEmpty<ZvGexaPlane>, nullptr},
+    {"ZvGexaCylinder", MakeEmpty<ZvGexaCylinder>, nullptr},
+    {"ZvGexaCone", MakeEmpty<ZvGexaCone>, nullptr},
+    {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
+    {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
     {"ZvGexaRuledSurface", nullptr, nullptr},
     {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
     {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
@@ -199,11 +205,9 @@ ZvResultCode ZvGexaReadNextRecord(ZvLowLevelAsciiReader& reader, stacks* stack,
 
 ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
                          ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZvLowLevelAsciiFileInput input;
-  ZV_CHECK(input.Open(fileName));
-  ZvLowLevelAsciiReader reader(true);
-  ZV_CHECK(reader.AttachInput(input));
-  ZV_CHECK(UnSerialize(reader, stack, holder));
+  ZV_CHECK(ZvGexaReadFile(fileName, [&](ZvLowLevelAsciiReader& reader) {
+    return UnSerialize(reader, stack, holder);
+  }));
   return ZV_OK;
 }
 
