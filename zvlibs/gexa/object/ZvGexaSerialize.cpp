@@ -10,11 +10,14 @@
 #include "ZvGexaEllipse.h"
 #include "ZvGexaHyperbola.h"
 #include "ZvGexaNurbsCurve.h"
+#include "ZvGexaOffsetCurve.h"
+#include "ZvGexaOffsetSurfaceCurve.h"
 #include "ZvGexaParabola.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaTrimmedCurves.h"
 #include "ZvGexaCone.h"
 #include "ZvGexaCylinder.h"
 #include "ZvGexaNurbsSurface.h"
@@ -65,12 +68,13 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaHyperbola", MakeEmpty<ZvGexaHyperbola>, nullptr},
     {"ZvGexaParabola", MakeEmpty<ZvGexaParabola>, nullptr},
     {"ZvGexaCompositeCurve", nullptr, nullptr},
-    {"ZvGexaOffsetCurve", nullptr, nullptr},
-    {"ZvGexaOffsetSurfaceCurve", nullptr, nullptr},
+    {"ZvGexaOffsetCurve", nullptr, ZvGexaOffsetCurve::UnSerialize_v1},
+    {"ZvGexaOffsetCurve_v2", MakeEmpty<ZvGexaOffsetCurve>, nullptr},
+    {"ZvGexaOffsetSurfaceCurve", MakeEmpty<ZvGexaOffsetSurfaceCurve>, nullptr},
     {"ZvGexaCurveOnSurface", nullptr, nullptr},
     {"ZvGexaIntersectionCurve", nullptr, nullptr},
-    {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
-    {"ZvGexaChartedCurve", nullptr, nullptr},
+    {"ZvGexa3DTrimmedCurve", MakeEmpty<ZvGexa3DTrimmedCurve>, nullptr},
+    {"ZvGexaChartedCurve", MakeEmpty<ZvGexaChartedCurve>, nullptr},
     {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
     {"ZvGexaConic_v2", MakeEmpty<ZvGexaConic>, nullptr},
     {"ZvGexaSURFACE", ZvGexaSURFACE::MakeEmptyForReading, nullptr},
