@@ -388,9 +388,7 @@ ZvResultCode ZvGexaChartedCurve::Serialize(ZvLowLevelAsciiOutput& output) const 
   ZvGexaRecordWriter writer(output);
   ZV_CHECK(writer.Tag("ZvGexaChartedCurve"));
   ZV_CHECK(::Serialize(m_base, output));
-  ZV_CHECK(writer.Int(static_cast<int32_t>(m_chart.size())));
-  ZV_CHECK(writer.EndLine());
-  for (const point& p : m_chart) ZV_CHECK(ZvGexaWalkPoint(writer, p));
+  ZV_CHECK(ZvGexaWriteChart(writer, m_chart));
   return ZV_OK;
 }
 
@@ -399,15 +397,8 @@ ZvResultCode ZvGexaChartedCurve::UnSerialize(ZvLowLevelAsciiReader& reader, stac
   ZV_CHECK(::UnSerialize(reader, stack, base));
   if (!base.get()) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaRecordReader fields(reader);
-  int32_t count = 0;
-  ZV_CHECK(fields.Count(count));
   ZvStdVector<point> chart;
-  for (int32_t i = 0; i < count; ++i) {
-    point p;
-    ZV_CHECK(ZvGexaWalkPoint(fields, p));
-    chart.push_back(p);
-    ZV_CHECK(chart.IsOkay());
-  }
+  ZV_CHECK(ZvGexaReadChart(fields, chart));
   ZV_CHECK(SetBaseCurve(base.get(), chart));
   return ZV_OK;
 }
@@ -491,5 +482,26 @@ ZvResultCode ZvGexaChartedCurve::MakeSingleNurbs(stacks* stack, ZvGexaCurveNurbs
 ZvResultCode ZvGexaChartedCurve::GetEndPoints(point& start, point& end) const {
   ZV_CHECK(Base());
   ZV_CHECK(m_base->GetEndPoints(start, end));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaWriteChart(ZvGexaRecordWriter& writer, const ZvStdVector<point>& chart) {
+  ZV_CHECK(writer.Int(static_cast<int32_t>(chart.size())));
+  ZV_CHECK(writer.EndLine());
+  for (const point& p : chart) ZV_CHECK(ZvGexaWalkPoint(writer, p));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaReadChart(ZvGexaRecordReader& reader, ZvStdVector<point>& chart) {
+  int32_t count = 0;
+  ZV_CHECK(reader.Count(count));
+  ZvStdVector<point> read;
+  for (int32_t i = 0; i < count; ++i) {
+    point p;
+    ZV_CHECK(ZvGexaWalkPoint(reader, p));
+    read.push_back(p);
+    if (read.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  chart.swap(read);
   return ZV_OK;
 }

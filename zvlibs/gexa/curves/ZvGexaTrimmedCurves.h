@@ -11,6 +11,7 @@
 // "ZvGexaChartedCurve": the base's record, the point count, then one point line per point.
 #pragma once
 #include "ZvGexaCurve.h"
+#include "ZvGexaRecordText.h"
 
 class ZvGexa3DTrimmedCurve : public ZvGexaCurve {
  public:
@@ -105,3 +106,8 @@ class ZvGexaChartedCurve : public ZvGexaCurve {
   ZvGexaCurve* m_base;
   ZvStdVector<point> m_chart;
 };
+
+// The chart of a record: the point count on a line, then one point line per point.
+ZvResultCode ZvGexaWriteChart(ZvGexaRecordWriter& writer, const ZvStdVector<point>& chart);
+// Reads a chart into `chart` (replaced only on success; 1002 when it cannot grow).
+ZvResultCode ZvGexaReadChart(ZvGexaRecordReader& reader, ZvStdVector<point>& chart);

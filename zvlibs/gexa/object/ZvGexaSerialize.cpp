@@ -5,10 +5,13 @@
 
 #include "ZvGexaAnnotation.h"
 #include "ZvGexaCircle.h"
+#include "ZvGexaCompositeCurve.h"
 #include "ZvGexaConic.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaEllipse.h"
 #include "ZvGexaHyperbola.h"
+#include "ZvGexaIntersectionCurve.h"
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaOffsetCurve.h"
 #include "ZvGexaOffsetSurfaceCurve.h"
@@ -67,12 +70,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaEllipse", MakeEmpty<ZvGexaEllipse>, nullptr},
     {"ZvGexaHyperbola", MakeEmpty<ZvGexaHyperbola>, nullptr},
     {"ZvGexaParabola", MakeEmpty<ZvGexaParabola>, nullptr},
-    {"ZvGexaCompositeCurve", nullptr, nullptr},
+    {"ZvGexaCompositeCurve", MakeEmpty<ZvGexaCompositeCurve>, nullptr},
     {"ZvGexaOffsetCurve", nullptr, ZvGexaOffsetCurve::UnSerialize_v1},
     {"ZvGexaOffsetCurve_v2", MakeEmpty<ZvGexaOffsetCurve>, nullptr},
     {"ZvGexaOffsetSurfaceCurve", MakeEmpty<ZvGexaOffsetSurfaceCurve>, nullptr},
-    {"ZvGexaCurveOnSurface", nullptr, nullptr},
-    {"ZvGexaIntersectionCurve", nullptr, nullptr},
+    {"ZvGexaCurveOnSurface", MakeEmpty<ZvGexaCurveOnSurface>, nullptr},
+    {"ZvGexaIntersectionCurve", MakeEmpty<ZvGexaIntersectionCurve>, nullptr},
     {"ZvGexa3DTrimmedCurve", MakeEmpty<ZvGexa3DTrimmedCurve>, nullptr},
     {"ZvGexaChartedCurve", MakeEmpty<ZvGexaChartedCurve>, nullptr},
     {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
