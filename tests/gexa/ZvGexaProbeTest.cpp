@@ -254,3 +254,23 @@ TEST_F(ZvGexaProbeTest, InfoNamesTheSurfaceKinds) {
 }
 
 }  // namespace
+
+TEST_F(ZvGexaProbeTest, TheSecondShareOfCurvesRoundTripsConvertsAndSamples) {
+  const std::string file = FixturePath("curves-second.gexa");
+  ProbeRun run = Probe("cat " + file);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("curves-second.gexa"));
+  for (const char* mode : {"0", "1"}) {
+    run = Probe("convert " + file + " --mode " + mode);
+    EXPECT_EQ(run.status, 1) << run.err;  // the offset curve read from its tag alone has no base
+    EXPECT_NE(run.err.find("record 2 (ZvGexaOffsetCurve)"), std::string::npos) << run.err;
+  }
+  // The composite is checked member by member against its joined form; the curves approximated
+  // over their own range at the same parameter.
+  run = Probe("sample " + file + " --max-dev 1e-6");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("composite curve (circle, straight, circle) deviation"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("4 checked, 4 unchecked"), std::string::npos) << run.out;
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaRecords.h"
 #include "ZvGexaStack.h"
@@ -49,21 +50,61 @@ int Convert(const ZvGexaObject& object, const ZvsatGexaOptions& options,
   return 0;
 }
 
+// Curves whose NURBS form approximates their own evaluation over their own range: the form's
+// parameter is the curve's.
+bool ApproximatedOverOwnRange(const ZvGexaCurve& c) {
+  return c.GetMinorType() == kZvGexaCurveOnSurface ||
+         c.GetMinorType() == kZvGexaCurveOffsetSurface;
+}
+
 // The parameter of the NURBS form that belongs to the curve parameter t.
 ZvResultCode NurbsParameter(const ZvGexaCurve& c, double t, double& u) {
-  if (c.NurbsParameterizationCorrect()) {
+  if (c.NurbsParameterizationCorrect() || ApproximatedOverOwnRange(c)) {
     u = t;
     return ZV_OK;
   }
   return c.CorrectForNurbsParameterization(t, u);
 }
 
+// The point at t; a composite's comes from the member that t falls in, at the member's own
+// parameter.
+ZvResultCode PointAt(const ZvGexaCurve& c, double t, point& p) {
+  if (c.GetMinorType() != kZvGexaCurveComposite) return c.Evaluate(t, p);
+  const auto& composite = static_cast<const ZvGexaCompositeCurve&>(c);
+  double s = 0;
+  for (ZvGexaCurve* const* m = composite.Begin(); m != composite.End(); ++m) {
+    double a = 0, b = 0;
+    ZvResultCode rc = (*m)->GetParameterRange(a, b);
+    if (rc != ZV_OK) return rc;
+    if (b - a > t - s || m + 1 == composite.End()) return PointAt(**m, a + t - s, p);
+    s += b - a;
+  }
+  return ZV_FAIL;
+}
+
+// Whether PointAt answers and the NURBS form's parameter can be found.
+bool CanSample(const ZvGexaCurve& c) {
+  switch (c.GetMinorType()) {
+    case kZvGexaCurve3DTrimmed:  // no range of its own
+      return false;
+    case kZvGexaCurveComposite: {
+      const auto& composite = static_cast<const ZvGexaCompositeCurve&>(c);
+      if (composite.GetCount() == 0) return false;
+      for (ZvGexaCurve* const* m = composite.Begin(); m != composite.End(); ++m)
+        if (!CanSample(**m)) return false;
+      return c.NurbsParameterizationCorrect() || c.CanCorrectForNurbsParameterization();
+    }
+    default:
+      return c.CanEvaluate() && (c.NurbsParameterizationCorrect() || ApproximatedOverOwnRange(c) ||
+                                 c.CanCorrectForNurbsParameterization());
+  }
+}
+
 int Sample(const ZvGexaObject& object, const ZvsatGexaOptions& options, ZvsatGexaSample& result,
            const std::string& where) {
   const ZvGexaCurve& c = AsCurve(object);
   result.text = TypeString(c);
-  if (!c.CanEvaluate() ||
-      (!c.NurbsParameterizationCorrect() && !c.CanCorrectForNurbsParameterization())) {
+  if (!CanSample(c)) {
     result.text += " unchecked";
     return 0;
   }
@@ -79,7 +120,7 @@ int Sample(const ZvGexaObject& object, const ZvsatGexaOptions& options, ZvsatGex
     const double t = t0 + (t1 - t0) * i / (options.count - 1);
     point expected, found;
     double u = 0;
-    rc = c.Evaluate(t, expected);
+    rc = PointAt(c, t, expected);
     if (rc == ZV_OK) rc = NurbsParameter(c, t, u);
     if (rc == ZV_OK) rc = ZvNurbsResult(N_curevn(record, u, u < u1 ? 1 : 2, &found));
     if (rc != ZV_OK) return Failure("sampling", where, rc);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ZvGexaBoxKnotWeight.h"
+#include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurveSupport.h"
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaSerialize.h"
@@ -101,6 +102,12 @@ ZvResultCode DumpCurve(const ZvGexaCurve* source, unsigned indent) {
   };
   margin();
   out << type.c_str() << '\n';
+  if (source->GetMinorType() == kZvGexaCurveComposite) {
+    const auto* composite = static_cast<const ZvGexaCompositeCurve*>(source);
+    for (ZvGexaCurve* const* member = composite->Begin(); member != composite->End(); ++member)
+      ZV_CHECK(DumpCurve(*member, indent + 1));
+    return ZV_OK;
+  }
   point start, end;
   ZV_CHECK(source->GetEndPoints(start, end));
   margin();

@@ -5,14 +5,19 @@
 
 #include "ZvGexaAnnotation.h"
 #include "ZvGexaCircle.h"
+#include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCone.h"
 #include "ZvGexaConic.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaCylinder.h"
 #include "ZvGexaEllipse.h"
 #include "ZvGexaHyperbola.h"
+#include "ZvGexaIntersectionCurve.h"
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaNurbsSurface.h"
+#include "ZvGexaOffsetCurve.h"
+#include "ZvGexaOffsetSurfaceCurve.h"
 #include "ZvGexaParabola.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
@@ -22,6 +27,7 @@
 #include "ZvGexaStraight.h"
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
+#include "ZvGexaTrimmedCurves.h"
 #include "ZvInternalStringStream.h"
 
 namespace {
@@ -64,13 +70,14 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaEllipse", MakeEmpty<ZvGexaEllipse>, nullptr},
     {"ZvGexaHyperbola", MakeEmpty<ZvGexaHyperbola>, nullptr},
     {"ZvGexaParabola", MakeEmpty<ZvGexaParabola>, nullptr},
-    {"ZvGexaCompositeCurve", nullptr, nullptr},
-    {"ZvGexaOffsetCurve", nullptr, nullptr},
-    {"ZvGexaOffsetSurfaceCurve", nullptr, nullptr},
-    {"ZvGexaCurveOnSurface", nullptr, nullptr},
-    {"ZvGexaIntersectionCurve", nullptr, nullptr},
-    {"ZvGexa3DTrimmedCurve", nullptr, nullptr},
-    {"ZvGexaChartedCurve", nullptr, nullptr},
+    {"ZvGexaCompositeCurve", MakeEmpty<ZvGexaCompositeCurve>, nullptr},
+    {"ZvGexaOffsetCurve", nullptr, ZvGexaOffsetCurve::UnSerialize_v1},
+    {"ZvGexaOffsetCurve_v2", MakeEmpty<ZvGexaOffsetCurve>, nullptr},
+    {"ZvGexaOffsetSurfaceCurve", MakeEmpty<ZvGexaOffsetSurfaceCurve>, nullptr},
+    {"ZvGexaCurveOnSurface", MakeEmpty<ZvGexaCurveOnSurface>, nullptr},
+    {"ZvGexaIntersectionCurve", MakeEmpty<ZvGexaIntersectionCurve>, nullptr},
+    {"ZvGexa3DTrimmedCurve", MakeEmpty<ZvGexa3DTrimmedCurve>, nullptr},
+    {"ZvGexaChartedCurve", MakeEmpty<ZvGexaChartedCurve>, nullptr},
     {"ZvGexaReparameterizedCurve", MakeEmpty<ZvGexaReparameterizedCurve>, nullptr},
     {"ZvGexaConic_v2", MakeEmpty<ZvGexaConic>, nullptr},
     {"ZvGexaSURFACE", ZvGexaSURFACE::MakeEmptyForReading, nullptr},
