@@ -18,6 +18,9 @@
 #include "ZvGexaCone.h"
 #include "ZvGexaCylinder.h"
 #include "ZvGexaNurbsSurface.h"
+#include "ZvGexaOffsetSurface.h"
+#include "ZvGexaParameterWrappers.h"
+#include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaTorus.h"
@@ -90,16 +93,17 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaBlendSurface_v2", nullptr, nullptr},
     {"ZvGexaBlendSurface_v3", nullptr, nullptr},
     {"ZvGexaBlendSurface_v4", nullptr, nullptr},
-    {"ZvGexaOffsetSurface", nullptr, nullptr},
+    {"ZvGexaOffsetSurface", MakeEmpty<ZvGexaOffsetSurface>, nullptr},
     {"ZvGexaOrthoSurface", nullptr, nullptr},
     {"ZvGexaSweptTaperSurface", nullptr, nullptr},
-    {"ZvGexaInvertedSurface", nullptr, nullptr},
-    {"ZvGexaIgnoreParameterizationSurface", nullptr, nullptr},
-    {"ZvGexaSwappedSurface", nullptr, nullptr},
-    {"ZvGexaReparameterizedSurface", nullptr, nullptr},
-    {"ZvGexaRectangularTrimmedSurface", nullptr, nullptr},
-    {"ZvGexaExtendedSurface", nullptr, nullptr},
-    {"ZvGexaPeriodicSurface", nullptr, nullptr},
+    {"ZvGexaInvertedSurface", MakeEmpty<ZvGexaInvertedSurface>, nullptr},
+    {"ZvGexaIgnoreParameterizationSurface", MakeEmpty<ZvGexaIgnoreParameterizationSurface>,
+     nullptr},
+    {"ZvGexaSwappedSurface", MakeEmpty<ZvGexaSwappedSurface>, nullptr},
+    {"ZvGexaReparameterizedSurface", MakeEmpty<ZvGexaReparameterizedSurface>, nullptr},
+    {"ZvGexaRectangularTrimmedSurface", MakeEmpty<ZvGexaRectangularTrimmedSurface>, nullptr},
+    {"ZvGexaExtendedSurface", MakeEmpty<ZvGexaExtendedSurface>, nullptr},
+    {"ZvGexaPeriodicSurface", MakeEmpty<ZvGexaPeriodicSurface>, nullptr},
     {"ZvGexaTrimLoop", nullptr, nullptr},
     {"ZvGexaTrimmedSurface", nullptr, nullptr},
     {"ZvGexaColoredCollection", nullptr, nullptr},
