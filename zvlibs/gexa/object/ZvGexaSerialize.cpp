@@ -21,6 +21,7 @@
 #include "ZvGexaOffsetSurface.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaRestrictedSurfaces.h"
+#include "ZvGexaRuledSurface.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaTorus.h"
@@ -82,7 +83,7 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaCone", MakeEmpty<ZvGexaCone>, nullptr},
     {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
     {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
-    {"ZvGexaRuledSurface", nullptr, nullptr},
+    {"ZvGexaRuledSurface", MakeEmpty<ZvGexaRuledSurface>, nullptr},
     {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
     {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
     {"ZvGexaRevolvedLineSurface", nullptr, nullptr},

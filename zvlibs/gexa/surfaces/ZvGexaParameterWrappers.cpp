@@ -92,17 +92,6 @@ ZvResultCode ZvGexaInvertedSurface::MakeCopy(ZvGexaSurface*& copy) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaInvertedSurface::GetParameterRange(double& umin, double& umax, double& vmin,
-                                                      double& vmax) const {
-  return m_base->GetParameterRange(umin, umax, vmin, vmax);
-}
-
-bool ZvGexaInvertedSurface::CanEvaluate() const { return m_base->CanEvaluate(); }
-
-ZvResultCode ZvGexaInvertedSurface::Evaluate(double u, double v, point& p) const {
-  return m_base->Evaluate(u, v, p);
-}
-
 bool ZvGexaInvertedSurface::CanEvaluateUnitNormal() const {
   return m_base->CanEvaluateUnitNormal();
 }
@@ -116,26 +105,21 @@ ZvResultCode ZvGexaInvertedSurface::EvaluateUnitNormal(double u, double v, point
   return ZV_OK;
 }
 
-bool ZvGexaInvertedSurface::CanDropPoint() const { return m_base->CanDropPoint(); }
-
-ZvResultCode ZvGexaInvertedSurface::DropPoint(const point& p, double& u, double& v) const {
-  return m_base->DropPoint(p, u, v);
+ZvResultCode ZvGexaInvertedSurface::EvaluateDeriv(double u, double v, point& su, point& sv,
+                                                  point& suv) const {
+  return ZvGexaSurface::EvaluateDeriv(u, v, su, sv, suv);
 }
 
-bool ZvGexaInvertedSurface::IsInfinite() const { return m_base->IsInfinite(); }
-
-ZvResultCode ZvGexaInvertedSurface::BoundInfinite(double umin, double umax, double vmin,
-                                                  double vmax) {
-  return m_base->BoundInfinite(umin, umax, vmin, vmax);
+ZvResultCode ZvGexaInvertedSurface::CorrectForNurbsParameterization(double u, double v,
+                                                                    double& nu,
+                                                                    double& nv) const {
+  return ZvGexaSurface::CorrectForNurbsParameterization(u, v, nu, nv);
 }
 
-ZvResultCode ZvGexaInvertedSurface::BoundInfinite(const minmaxbox* box,
-                                                  const ZvStdVector<point>& points) {
-  return m_base->BoundInfinite(box, points);
-}
-
-ZvResultCode ZvGexaInvertedSurface::BoundInfinite(const minmaxbox* box) {
-  return m_base->BoundInfinite(box);
+ZvResultCode ZvGexaInvertedSurface::MakeNurbs(stacks* stack, double tol, double umin,
+                                              double umax, double vmin, double vmax,
+                                              surface*& record) const {
+  return ZvGexaSurface::MakeNurbs(stack, tol, umin, umax, vmin, vmax, record);
 }
 
 ZvResultCode ZvGexaInvertedSurface::MakeNurbs(stacks* stack, double tol,
@@ -145,22 +129,6 @@ ZvResultCode ZvGexaInvertedSurface::MakeNurbs(stacks* stack, double tol,
   ZV_CHECK(ZvReverseSurfaceU(made));
   record = made;
   return ZV_OK;
-}
-
-ZvResultCode ZvGexaInvertedSurface::IsClosed(bool& inU, bool& inV) const {
-  return m_base->IsClosed(inU, inV);
-}
-
-void ZvGexaInvertedSurface::CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const {
-  m_base->CanOnlyEvaluateInParameterRange(inU, inV);
-}
-
-uint32_t ZvGexaInvertedSurface::CanFindDistanceToSurface() const {
-  return m_base->CanFindDistanceToSurface();
-}
-
-ZvResultCode ZvGexaInvertedSurface::FindDistanceToSurface(point p, double& distance) const {
-  return m_base->FindDistanceToSurface(p, distance);
 }
 
 // ---- Swapped -------------------------------------------------------------------------------
@@ -201,31 +169,17 @@ ZvResultCode ZvGexaSwappedSurface::GetParameterRange(double& umin, double& umax,
   return m_base->GetParameterRange(vmin, vmax, umin, umax);
 }
 
-bool ZvGexaSwappedSurface::CanEvaluate() const { return m_base->CanEvaluate(); }
-
 ZvResultCode ZvGexaSwappedSurface::Evaluate(double u, double v, point& p) const {
   return m_base->Evaluate(v, u, p);
 }
-
-bool ZvGexaSwappedSurface::CanEvaluateDeriv() const { return m_base->CanEvaluateDeriv(); }
 
 ZvResultCode ZvGexaSwappedSurface::EvaluateDeriv(double u, double v, point& su, point& sv,
                                                  point& suv) const {
   return m_base->EvaluateDeriv(v, u, sv, su, suv);
 }
 
-bool ZvGexaSwappedSurface::CanDropPoint() const { return m_base->CanDropPoint(); }
-
 ZvResultCode ZvGexaSwappedSurface::DropPoint(const point& p, double& u, double& v) const {
   return m_base->DropPoint(p, v, u);
-}
-
-bool ZvGexaSwappedSurface::NurbsParameterizationCorrect() const {
-  return m_base->NurbsParameterizationCorrect();
-}
-
-bool ZvGexaSwappedSurface::CanCorrectForNurbsParameterization() const {
-  return m_base->CanCorrectForNurbsParameterization();
 }
 
 ZvResultCode ZvGexaSwappedSurface::CorrectForNurbsParameterization(double u, double v,
@@ -234,20 +188,9 @@ ZvResultCode ZvGexaSwappedSurface::CorrectForNurbsParameterization(double u, dou
   return m_base->CorrectForNurbsParameterization(v, u, nv, nu);
 }
 
-bool ZvGexaSwappedSurface::IsInfinite() const { return m_base->IsInfinite(); }
-
 ZvResultCode ZvGexaSwappedSurface::BoundInfinite(double umin, double umax, double vmin,
                                                  double vmax) {
   return m_base->BoundInfinite(vmin, vmax, umin, umax);
-}
-
-ZvResultCode ZvGexaSwappedSurface::BoundInfinite(const minmaxbox* box,
-                                                 const ZvStdVector<point>& points) {
-  return m_base->BoundInfinite(box, points);
-}
-
-ZvResultCode ZvGexaSwappedSurface::BoundInfinite(const minmaxbox* box) {
-  return m_base->BoundInfinite(box);
 }
 
 ZvResultCode ZvGexaSwappedSurface::MakeNurbs(stacks* stack, double tol, double umin, double umax,
@@ -273,14 +216,6 @@ ZvResultCode ZvGexaSwappedSurface::IsClosed(bool& inU, bool& inV) const {
 
 void ZvGexaSwappedSurface::CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const {
   m_base->CanOnlyEvaluateInParameterRange(inV, inU);
-}
-
-uint32_t ZvGexaSwappedSurface::CanFindDistanceToSurface() const {
-  return m_base->CanFindDistanceToSurface();
-}
-
-ZvResultCode ZvGexaSwappedSurface::FindDistanceToSurface(point p, double& distance) const {
-  return m_base->FindDistanceToSurface(p, distance);
 }
 
 // ---- Reparameterized -----------------------------------------------------------------------
@@ -363,14 +298,8 @@ ZvResultCode ZvGexaReparameterizedSurface::GetParameterRange(double& umin, doubl
   return ZV_OK;
 }
 
-bool ZvGexaReparameterizedSurface::CanEvaluate() const { return m_base->CanEvaluate(); }
-
 ZvResultCode ZvGexaReparameterizedSurface::Evaluate(double u, double v, point& p) const {
   return m_base->Evaluate(TranslateU(u), TranslateV(v), p);
-}
-
-bool ZvGexaReparameterizedSurface::CanEvaluateDeriv() const {
-  return m_base->CanEvaluateDeriv();
 }
 
 ZvResultCode ZvGexaReparameterizedSurface::EvaluateDeriv(double u, double v, point& su,
@@ -383,8 +312,6 @@ ZvResultCode ZvGexaReparameterizedSurface::EvaluateDeriv(double u, double v, poi
   suv = ZvMakeVector(c.x * s, c.y * s, c.z * s);
   return ZV_OK;
 }
-
-bool ZvGexaReparameterizedSurface::CanDropPoint() const { return m_base->CanDropPoint(); }
 
 ZvResultCode ZvGexaReparameterizedSurface::DropPoint(const point& p, double& u,
                                                      double& v) const {
@@ -399,10 +326,6 @@ bool ZvGexaReparameterizedSurface::NurbsParameterizationCorrect() const {
   return m_base->NurbsParameterizationCorrect() && m_su > 0 && m_sv > 0;
 }
 
-bool ZvGexaReparameterizedSurface::CanCorrectForNurbsParameterization() const {
-  return m_base->CanCorrectForNurbsParameterization();
-}
-
 ZvResultCode ZvGexaReparameterizedSurface::CorrectForNurbsParameterization(double u, double v,
                                                                            double& nu,
                                                                            double& nv) const {
@@ -413,21 +336,10 @@ ZvResultCode ZvGexaReparameterizedSurface::CorrectForNurbsParameterization(doubl
   return ZV_OK;
 }
 
-bool ZvGexaReparameterizedSurface::IsInfinite() const { return m_base->IsInfinite(); }
-
 ZvResultCode ZvGexaReparameterizedSurface::BoundInfinite(double umin, double umax, double vmin,
                                                          double vmax) {
   return m_base->BoundInfinite(TranslateU(umin), TranslateU(umax), TranslateV(vmin),
                                TranslateV(vmax));
-}
-
-ZvResultCode ZvGexaReparameterizedSurface::BoundInfinite(const minmaxbox* box,
-                                                         const ZvStdVector<point>& points) {
-  return m_base->BoundInfinite(box, points);
-}
-
-ZvResultCode ZvGexaReparameterizedSurface::BoundInfinite(const minmaxbox* box) {
-  return m_base->BoundInfinite(box);
 }
 
 ZvResultCode ZvGexaReparameterizedSurface::Finish(double u0, double u1, double v0, double v1,
@@ -464,23 +376,6 @@ ZvResultCode ZvGexaReparameterizedSurface::MakeNurbs(stacks* stack, double tol,
   ZV_CHECK(Finish(u0, u1, v0, v1, made));
   record = made;
   return ZV_OK;
-}
-
-ZvResultCode ZvGexaReparameterizedSurface::IsClosed(bool& inU, bool& inV) const {
-  return m_base->IsClosed(inU, inV);
-}
-
-void ZvGexaReparameterizedSurface::CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const {
-  m_base->CanOnlyEvaluateInParameterRange(inU, inV);
-}
-
-uint32_t ZvGexaReparameterizedSurface::CanFindDistanceToSurface() const {
-  return m_base->CanFindDistanceToSurface();
-}
-
-ZvResultCode ZvGexaReparameterizedSurface::FindDistanceToSurface(point p,
-                                                                 double& distance) const {
-  return m_base->FindDistanceToSurface(p, distance);
 }
 
 // ---- Periodic ------------------------------------------------------------------------------
@@ -550,11 +445,6 @@ ZvResultCode ZvGexaPeriodicSurface::MakeCopy(ZvGexaSurface*& copy) const {
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaPeriodicSurface::GetParameterRange(double& umin, double& umax, double& vmin,
-                                                      double& vmax) const {
-  return m_base->GetParameterRange(umin, umax, vmin, vmax);
-}
-
 ZvResultCode ZvGexaPeriodicSurface::FixParameters(double& u, double& v) const {
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   ZV_CHECK(m_base->GetParameterRange(u0, u1, v0, v1));
@@ -563,14 +453,10 @@ ZvResultCode ZvGexaPeriodicSurface::FixParameters(double& u, double& v) const {
   return ZV_OK;
 }
 
-bool ZvGexaPeriodicSurface::CanEvaluate() const { return m_base->CanEvaluate(); }
-
 ZvResultCode ZvGexaPeriodicSurface::Evaluate(double u, double v, point& p) const {
   ZV_CHECK(FixParameters(u, v));
   return m_base->Evaluate(u, v, p);
 }
-
-bool ZvGexaPeriodicSurface::CanEvaluateDeriv() const { return m_base->CanEvaluateDeriv(); }
 
 ZvResultCode ZvGexaPeriodicSurface::EvaluateDeriv(double u, double v, point& su, point& sv,
                                                   point& suv) const {
@@ -578,61 +464,12 @@ ZvResultCode ZvGexaPeriodicSurface::EvaluateDeriv(double u, double v, point& su,
   return m_base->EvaluateDeriv(u, v, su, sv, suv);
 }
 
-bool ZvGexaPeriodicSurface::NurbsParameterizationCorrect() const {
-  return m_base->NurbsParameterizationCorrect();
-}
-
-bool ZvGexaPeriodicSurface::CanCorrectForNurbsParameterization() const {
-  return m_base->CanCorrectForNurbsParameterization();
-}
-
-ZvResultCode ZvGexaPeriodicSurface::CorrectForNurbsParameterization(double u, double v,
-                                                                    double& nu,
-                                                                    double& nv) const {
-  return m_base->CorrectForNurbsParameterization(u, v, nu, nv);
-}
-
-bool ZvGexaPeriodicSurface::IsInfinite() const { return m_base->IsInfinite(); }
-
-ZvResultCode ZvGexaPeriodicSurface::BoundInfinite(double umin, double umax, double vmin,
-                                                  double vmax) {
-  return m_base->BoundInfinite(umin, umax, vmin, vmax);
-}
-
-ZvResultCode ZvGexaPeriodicSurface::BoundInfinite(const minmaxbox* box,
-                                                  const ZvStdVector<point>& points) {
-  return m_base->BoundInfinite(box, points);
-}
-
-ZvResultCode ZvGexaPeriodicSurface::BoundInfinite(const minmaxbox* box) {
-  return m_base->BoundInfinite(box);
-}
-
-ZvResultCode ZvGexaPeriodicSurface::MakeNurbs(stacks* stack, double tol, double umin,
-                                              double umax, double vmin, double vmax,
-                                              surface*& record) const {
-  return m_base->MakeNurbs(stack, tol, umin, umax, vmin, vmax, record);
-}
-
-ZvResultCode ZvGexaPeriodicSurface::MakeNurbs(stacks* stack, double tol,
-                                              surface*& record) const {
-  return m_base->MakeNurbs(stack, tol, record);
-}
-
-ZvResultCode ZvGexaPeriodicSurface::IsClosed(bool& inU, bool& inV) const {
-  return m_base->IsClosed(inU, inV);
+ZvResultCode ZvGexaPeriodicSurface::DropPoint(const point& p, double& u, double& v) const {
+  return ZvGexaSurface::DropPoint(p, u, v);
 }
 
 void ZvGexaPeriodicSurface::CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const {
   m_base->CanOnlyEvaluateInParameterRange(inU, inV);
   if (m_periodicInU) inU = false;
   if (m_periodicInV) inV = false;
-}
-
-uint32_t ZvGexaPeriodicSurface::CanFindDistanceToSurface() const {
-  return m_base->CanFindDistanceToSurface();
-}
-
-ZvResultCode ZvGexaPeriodicSurface::FindDistanceToSurface(point p, double& distance) const {
-  return m_base->FindDistanceToSurface(p, distance);
 }

@@ -14,7 +14,7 @@
 #include "ZvGexaWrapperSurface.h"
 #include "ZvStdAutoPtr.h"
 
-class ZvGexaInvertedSurface : public ZvGexaWrapperSurface {
+class ZvGexaInvertedSurface : public ZvGexaForwardingSurface {
  public:
   ZvGexaInvertedSurface() {}
 
@@ -31,7 +31,6 @@ class ZvGexaInvertedSurface : public ZvGexaWrapperSurface {
   static ZvResultCode InvertSurface(ZvStdAutoPtr<ZvGexaSurface>& surface);
 
   using ZvGexaSurface::MakeCopy;
-  using ZvGexaSurface::MakeNurbs;
 
   ZvResultCode GetMinMaxBox(minmaxbox& box) const override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
@@ -39,33 +38,26 @@ class ZvGexaInvertedSurface : public ZvGexaWrapperSurface {
   ZvGexaSurfaceMinorType GetMinorType() const override { return kZvGexaSurfaceInverted; }
   ZvResultCode GetTypeString(ZvStdString& text) const override;
   ZvResultCode MakeCopy(ZvGexaSurface*& copy) const override;
-  ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
-                                 double& vmax) const override;
-  bool CanEvaluate() const override;
-  ZvResultCode Evaluate(double u, double v, point& p) const override;
   // No derivatives: their signs would not match the reversed normal.
   bool CanEvaluateDeriv() const override { return false; }
+  ZvResultCode EvaluateDeriv(double u, double v, point& su, point& sv,
+                             point& suv) const override;
   bool CanEvaluateUnitNormal() const override;
   // The base's normal, negated.
   ZvResultCode EvaluateUnitNormal(double u, double v, point& p, point& n) const override;
-  bool CanDropPoint() const override;
-  ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
   // The NURBS form is reversed in u: neither correct nor correctable, so the rectangle form
   // refuses (1001).
   bool NurbsParameterizationCorrect() const override { return false; }
-  bool IsInfinite() const override;
-  ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box, const ZvStdVector<point>& points) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box) override;
+  bool CanCorrectForNurbsParameterization() const override { return false; }
+  ZvResultCode CorrectForNurbsParameterization(double u, double v, double& nu,
+                                               double& nv) const override;
+  ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
+                         double vmax, surface*& record) const override;
   // The base's form reversed in u, so that its normal points like the wrapper's.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
-  ZvResultCode IsClosed(bool& inU, bool& inV) const override;
-  void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
-  uint32_t CanFindDistanceToSurface() const override;
-  ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
 };
 
-class ZvGexaSwappedSurface : public ZvGexaWrapperSurface {
+class ZvGexaSwappedSurface : public ZvGexaForwardingSurface {
  public:
   ZvGexaSwappedSurface() {}
 
@@ -83,31 +75,22 @@ class ZvGexaSwappedSurface : public ZvGexaWrapperSurface {
   // The base's v range as u, its u range as v.
   ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
                                  double& vmax) const override;
-  bool CanEvaluate() const override;
   ZvResultCode Evaluate(double u, double v, point& p) const override;
-  bool CanEvaluateDeriv() const override;
   ZvResultCode EvaluateDeriv(double u, double v, point& su, point& sv,
                              point& suv) const override;
-  bool CanDropPoint() const override;
   ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
-  bool NurbsParameterizationCorrect() const override;
-  bool CanCorrectForNurbsParameterization() const override;
   ZvResultCode CorrectForNurbsParameterization(double u, double v, double& nu,
                                                double& nv) const override;
-  bool IsInfinite() const override;
+  using ZvGexaForwardingSurface::BoundInfinite;
   ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box, const ZvStdVector<point>& points) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box) override;
   ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
                          double vmax, surface*& record) const override;
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
   ZvResultCode IsClosed(bool& inU, bool& inV) const override;
   void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
-  uint32_t CanFindDistanceToSurface() const override;
-  ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
 };
 
-class ZvGexaReparameterizedSurface : public ZvGexaWrapperSurface {
+class ZvGexaReparameterizedSurface : public ZvGexaForwardingSurface {
  public:
   ZvGexaReparameterizedSurface() : m_su(1), m_ou(0), m_sv(1), m_ov(0) {}
 
@@ -138,22 +121,16 @@ class ZvGexaReparameterizedSurface : public ZvGexaWrapperSurface {
   // The base's range mapped back; a direction with a negative scale comes out reversed.
   ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
                                  double& vmax) const override;
-  bool CanEvaluate() const override;
   ZvResultCode Evaluate(double u, double v, point& p) const override;
-  bool CanEvaluateDeriv() const override;
   ZvResultCode EvaluateDeriv(double u, double v, point& su, point& sv,
                              point& suv) const override;
-  bool CanDropPoint() const override;
   ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
   // The base's, and both scales positive.
   bool NurbsParameterizationCorrect() const override;
-  bool CanCorrectForNurbsParameterization() const override;
   ZvResultCode CorrectForNurbsParameterization(double u, double v, double& nu,
                                                double& nv) const override;
-  bool IsInfinite() const override;
+  using ZvGexaForwardingSurface::BoundInfinite;
   ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box, const ZvStdVector<point>& points) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box) override;
   // The base's form over the mapped rectangle, re-knotted onto the requested rectangle when the
   // parameterisation is correct, reversed in each direction whose scale is negative.
   ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
@@ -161,10 +138,6 @@ class ZvGexaReparameterizedSurface : public ZvGexaWrapperSurface {
   // The base's form, re-knotted onto the own range when the parameterisation is correct,
   // reversed in each direction whose scale is negative.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
-  ZvResultCode IsClosed(bool& inU, bool& inV) const override;
-  void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
-  uint32_t CanFindDistanceToSurface() const override;
-  ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
 
  private:
   double TranslateU(double t) const { return m_su * t + m_ou; }
@@ -177,7 +150,7 @@ class ZvGexaReparameterizedSurface : public ZvGexaWrapperSurface {
   double m_su, m_ou, m_sv, m_ov;
 };
 
-class ZvGexaPeriodicSurface : public ZvGexaWrapperSurface {
+class ZvGexaPeriodicSurface : public ZvGexaForwardingSurface {
  public:
   ZvGexaPeriodicSurface() : m_periodicInU(false), m_periodicInV(false) {}
 
@@ -196,31 +169,16 @@ class ZvGexaPeriodicSurface : public ZvGexaWrapperSurface {
   ZvGexaSurfaceMinorType GetMinorType() const override { return kZvGexaSurfacePeriodic; }
   ZvResultCode GetTypeString(ZvStdString& text) const override;
   ZvResultCode MakeCopy(ZvGexaSurface*& copy) const override;
-  ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
-                                 double& vmax) const override;
-  bool CanEvaluate() const override;
   // The base at the parameters moved into its range by whole periods; a periodic direction of
   // zero length, or a parameter that is not finite, gives 1001.
   ZvResultCode Evaluate(double u, double v, point& p) const override;
-  bool CanEvaluateDeriv() const override;
   ZvResultCode EvaluateDeriv(double u, double v, point& su, point& sv,
                              point& suv) const override;
-  bool NurbsParameterizationCorrect() const override;
-  bool CanCorrectForNurbsParameterization() const override;
-  ZvResultCode CorrectForNurbsParameterization(double u, double v, double& nu,
-                                               double& nv) const override;
-  bool IsInfinite() const override;
-  ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box, const ZvStdVector<point>& points) override;
-  ZvResultCode BoundInfinite(const minmaxbox* box) override;
-  ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
-                         double vmax, surface*& record) const override;
-  ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
-  ZvResultCode IsClosed(bool& inU, bool& inV) const override;
+  // No projection: it would not know which period to answer in (1001).
+  bool CanDropPoint() const override { return false; }
+  ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
   // The base's answer, cleared for each periodic direction.
   void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
-  uint32_t CanFindDistanceToSurface() const override;
-  ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
 
  private:
   // Moves (u, v) into the base's range by whole periods in each periodic direction.

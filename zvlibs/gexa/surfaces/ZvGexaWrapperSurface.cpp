@@ -54,3 +54,86 @@ ZvResultCode ZvGexaWrapperSurface::ReadBase(ZvLowLevelAsciiReader& reader, stack
   if (!base.get()) ZV_FAIL_WITH(ZV_FAIL);
   return ZV_OK;
 }
+
+// ---- Forwarding ----------------------------------------------------------------------------
+
+ZvResultCode ZvGexaForwardingSurface::GetParameterRange(double& umin, double& umax, double& vmin,
+                                                        double& vmax) const {
+  return m_base->GetParameterRange(umin, umax, vmin, vmax);
+}
+
+bool ZvGexaForwardingSurface::CanEvaluate() const { return m_base->CanEvaluate(); }
+
+ZvResultCode ZvGexaForwardingSurface::Evaluate(double u, double v, point& p) const {
+  return m_base->Evaluate(u, v, p);
+}
+
+bool ZvGexaForwardingSurface::CanEvaluateDeriv() const { return m_base->CanEvaluateDeriv(); }
+
+ZvResultCode ZvGexaForwardingSurface::EvaluateDeriv(double u, double v, point& su, point& sv,
+                                                    point& suv) const {
+  return m_base->EvaluateDeriv(u, v, su, sv, suv);
+}
+
+bool ZvGexaForwardingSurface::CanDropPoint() const { return m_base->CanDropPoint(); }
+
+ZvResultCode ZvGexaForwardingSurface::DropPoint(const point& p, double& u, double& v) const {
+  return m_base->DropPoint(p, u, v);
+}
+
+bool ZvGexaForwardingSurface::NurbsParameterizationCorrect() const {
+  return m_base->NurbsParameterizationCorrect();
+}
+
+bool ZvGexaForwardingSurface::CanCorrectForNurbsParameterization() const {
+  return m_base->CanCorrectForNurbsParameterization();
+}
+
+ZvResultCode ZvGexaForwardingSurface::CorrectForNurbsParameterization(double u, double v,
+                                                                      double& nu,
+                                                                      double& nv) const {
+  return m_base->CorrectForNurbsParameterization(u, v, nu, nv);
+}
+
+bool ZvGexaForwardingSurface::IsInfinite() const { return m_base->IsInfinite(); }
+
+ZvResultCode ZvGexaForwardingSurface::BoundInfinite(double umin, double umax, double vmin,
+                                                    double vmax) {
+  return m_base->BoundInfinite(umin, umax, vmin, vmax);
+}
+
+ZvResultCode ZvGexaForwardingSurface::BoundInfinite(const minmaxbox* box,
+                                                    const ZvStdVector<point>& points) {
+  return m_base->BoundInfinite(box, points);
+}
+
+ZvResultCode ZvGexaForwardingSurface::BoundInfinite(const minmaxbox* box) {
+  return m_base->BoundInfinite(box);
+}
+
+ZvResultCode ZvGexaForwardingSurface::MakeNurbs(stacks* stack, double tol, double umin,
+                                                double umax, double vmin, double vmax,
+                                                surface*& record) const {
+  return m_base->MakeNurbs(stack, tol, umin, umax, vmin, vmax, record);
+}
+
+ZvResultCode ZvGexaForwardingSurface::MakeNurbs(stacks* stack, double tol,
+                                                surface*& record) const {
+  return m_base->MakeNurbs(stack, tol, record);
+}
+
+ZvResultCode ZvGexaForwardingSurface::IsClosed(bool& inU, bool& inV) const {
+  return m_base->IsClosed(inU, inV);
+}
+
+void ZvGexaForwardingSurface::CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const {
+  m_base->CanOnlyEvaluateInParameterRange(inU, inV);
+}
+
+uint32_t ZvGexaForwardingSurface::CanFindDistanceToSurface() const {
+  return m_base->CanFindDistanceToSurface();
+}
+
+ZvResultCode ZvGexaForwardingSurface::FindDistanceToSurface(point p, double& distance) const {
+  return m_base->FindDistanceToSurface(p, distance);
+}

@@ -40,6 +40,38 @@ class ZvGexaWrapperSurface : public ZvGexaSurface {
   ZvGexaSurface* m_base;
 };
 
+// A wrapper whose surface slots all answer as its base does, with the same arguments; the
+// parameter wrappers override only the slots in which they differ.
+class ZvGexaForwardingSurface : public ZvGexaWrapperSurface {
+ public:
+  using ZvGexaSurface::MakeCopy;
+
+  ZvResultCode GetParameterRange(double& umin, double& umax, double& vmin,
+                                 double& vmax) const override;
+  bool CanEvaluate() const override;
+  ZvResultCode Evaluate(double u, double v, point& p) const override;
+  bool CanEvaluateDeriv() const override;
+  ZvResultCode EvaluateDeriv(double u, double v, point& su, point& sv,
+                             point& suv) const override;
+  bool CanDropPoint() const override;
+  ZvResultCode DropPoint(const point& p, double& u, double& v) const override;
+  bool NurbsParameterizationCorrect() const override;
+  bool CanCorrectForNurbsParameterization() const override;
+  ZvResultCode CorrectForNurbsParameterization(double u, double v, double& nu,
+                                               double& nv) const override;
+  bool IsInfinite() const override;
+  ZvResultCode BoundInfinite(double umin, double umax, double vmin, double vmax) override;
+  ZvResultCode BoundInfinite(const minmaxbox* box, const ZvStdVector<point>& points) override;
+  ZvResultCode BoundInfinite(const minmaxbox* box) override;
+  ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
+                         double vmax, surface*& record) const override;
+  ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  ZvResultCode IsClosed(bool& inU, bool& inV) const override;
+  void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
+  uint32_t CanFindDistanceToSurface() const override;
+  ZvResultCode FindDistanceToSurface(point p, double& distance) const override;
+};
+
 // The steps of a wrapper's creating operations: `made` (null when its allocation failed: 1002)
 // is set by `set`; on failure it is deleted and the code returned, else it replaces what
 // `holder` held.
