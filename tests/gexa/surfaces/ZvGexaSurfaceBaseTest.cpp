@@ -198,14 +198,7 @@ TEST_F(ZvGexaSurfaceBaseTest, TheWalkSeesThroughParameterWrappers) {
   ZvGexaSurface* mutableBase = GetBaseSurface(static_cast<ZvGexaSurface*>(&chain));
   EXPECT_EQ(mutableBase, base);
 
-  ZvStdAutoPtr<ZvGexaSurface> out(UnitPlane());
-  ASSERT_EQ(CopyWithoutInvertedSurfaces(&chain, out), ZV_OK);
-  ASSERT_NE(out.get(), nullptr);
-  EXPECT_EQ(out->GetMinorType(), kZvGexaSurfaceSwapped);
-  EXPECT_EQ(out->GetWrappedSurface()->GetMinorType(), kZvGexaSurfaceReparameterized);
-  EXPECT_EQ(GetBaseType(out), kZvGexaSurfacePlane);
-  EXPECT_NE(GetBaseSurface(out.get()), base);
-  EXPECT_FALSE(ContainsInvertedSurface(out.get()));
+  // CopyWithoutInvertedSurfaces rebuilds each layer through its class: the wrapper tests.
 
   // An offset ends the walk; so does a wrapper without a base. Walking from a surface that is
   // no wrapper gives the surface itself.

@@ -17,12 +17,16 @@
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaOffsetCurve.h"
+#include "ZvGexaOffsetSurface.h"
 #include "ZvGexaOffsetSurfaceCurve.h"
 #include "ZvGexaParabola.h"
+#include "ZvGexaParameterWrappers.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaRecordText.h"
 #include "ZvGexaReparameterizedCurve.h"
+#include "ZvGexaRestrictedSurfaces.h"
+#include "ZvGexaRuledSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
 #include "ZvGexaTorus.h"
@@ -86,7 +90,7 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaCone", MakeEmpty<ZvGexaCone>, nullptr},
     {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
     {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
-    {"ZvGexaRuledSurface", nullptr, nullptr},
+    {"ZvGexaRuledSurface", MakeEmpty<ZvGexaRuledSurface>, nullptr},
     {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
     {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
     {"ZvGexaRevolvedLineSurface", nullptr, nullptr},
@@ -97,16 +101,17 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaBlendSurface_v2", nullptr, nullptr},
     {"ZvGexaBlendSurface_v3", nullptr, nullptr},
     {"ZvGexaBlendSurface_v4", nullptr, nullptr},
-    {"ZvGexaOffsetSurface", nullptr, nullptr},
+    {"ZvGexaOffsetSurface", MakeEmpty<ZvGexaOffsetSurface>, nullptr},
     {"ZvGexaOrthoSurface", nullptr, nullptr},
     {"ZvGexaSweptTaperSurface", nullptr, nullptr},
-    {"ZvGexaInvertedSurface", nullptr, nullptr},
-    {"ZvGexaIgnoreParameterizationSurface", nullptr, nullptr},
-    {"ZvGexaSwappedSurface", nullptr, nullptr},
-    {"ZvGexaReparameterizedSurface", nullptr, nullptr},
-    {"ZvGexaRectangularTrimmedSurface", nullptr, nullptr},
-    {"ZvGexaExtendedSurface", nullptr, nullptr},
-    {"ZvGexaPeriodicSurface", nullptr, nullptr},
+    {"ZvGexaInvertedSurface", MakeEmpty<ZvGexaInvertedSurface>, nullptr},
+    {"ZvGexaIgnoreParameterizationSurface", MakeEmpty<ZvGexaIgnoreParameterizationSurface>,
+     nullptr},
+    {"ZvGexaSwappedSurface", MakeEmpty<ZvGexaSwappedSurface>, nullptr},
+    {"ZvGexaReparameterizedSurface", MakeEmpty<ZvGexaReparameterizedSurface>, nullptr},
+    {"ZvGexaRectangularTrimmedSurface", MakeEmpty<ZvGexaRectangularTrimmedSurface>, nullptr},
+    {"ZvGexaExtendedSurface", MakeEmpty<ZvGexaExtendedSurface>, nullptr},
+    {"ZvGexaPeriodicSurface", MakeEmpty<ZvGexaPeriodicSurface>, nullptr},
     {"ZvGexaTrimLoop", nullptr, nullptr},
     {"ZvGexaTrimmedSurface", nullptr, nullptr},
     {"ZvGexaColoredCollection", nullptr, nullptr},

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "ZvGexaBoxKnotWeight.h"
+#include "ZvGexaParameterWrappers.h"
+#include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaStack.h"
 
 namespace {
@@ -212,11 +214,33 @@ bool ContainsInvertedSurface(const ZvGexaSurface* s) {
 ZvResultCode CopyWithoutInvertedSurfaces(const ZvGexaSurface* s,
                                          ZvStdAutoPtr<ZvGexaSurface>& out) {
   ZV_ASSERT(s != nullptr);
-  // An inverted layer is dropped. The other wrappers rebuild their own layer over the result
-  // for their base; their rows come with the wrapper classes, and until then a surface is
-  // copied whole.
-  if (s->GetMinorType() == kZvGexaSurfaceInverted && s->GetWrappedSurface()) {
-    ZV_CHECK(CopyWithoutInvertedSurfaces(s->GetWrappedSurface(), out));
+  const ZvGexaSurface* base = s->GetWrappedSurface();
+  const ZvGexaSurfaceMinorType type = s->GetMinorType();
+  if (IsParameterWrapper(type) && base) {
+    // The chain below first; each wrapper but the inverted one rebuilds its own layer over it.
+    ZV_CHECK(CopyWithoutInvertedSurfaces(base, out));
+    switch (type) {
+      case kZvGexaSurfaceSwapped:
+        ZV_CHECK(ZvGexaSwappedSurface::SwapSurface(out));
+        break;
+      case kZvGexaSurfaceReparameterized: {
+        const auto* r = static_cast<const ZvGexaReparameterizedSurface*>(s);
+        ZV_CHECK(ZvGexaReparameterizedSurface::ReparameterizeSurface(
+            out, r->UScale(), r->UOffset(), r->VScale(), r->VOffset()));
+        break;
+      }
+      case kZvGexaSurfacePeriodic: {
+        const auto* p = static_cast<const ZvGexaPeriodicSurface*>(s);
+        ZV_CHECK(
+            ZvGexaPeriodicSurface::PeriodicSurface(out, p->GetPeriodicInU(), p->GetPeriodicInV()));
+        break;
+      }
+      case kZvGexaSurfaceIgnoreParameterization:
+        ZV_CHECK(ZvGexaIgnoreParameterizationSurface::MarkParameterizationBad(out));
+        break;
+      default:  // inverted: dropped
+        break;
+    }
     return ZV_OK;
   }
   ZvGexaSurface* copy = nullptr;
