@@ -5,6 +5,7 @@
 
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaStack.h"
+#include "ZvsatGexaBlend.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void ZvsatDescribeSurface(const ZvGexaSurface& surface, std::string& minor,
   minor = std::to_string(surface.GetMinorType());
   ZvStdString words;
   typeString = surface.GetTypeString(words) == ZV_OK ? words.c_str() : "-";
+  if (surface.GetMinorType() == kZvGexaSurfaceBlend)
+    ZvsatDescribeBlend(static_cast<const ZvGexaBlendSurface&>(surface), typeString);
 }
 
 ZvResultCode ZvsatConvertSurface(const ZvGexaSurface& surface, ZvLowLevelAsciiOutput& output) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ZvGexaAnnotation.h"
+#include "ZvGexaBlendSurface.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaConic.h"
 #include "ZvGexaCoordinateSystem.h"
@@ -86,10 +87,12 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaTabulatedCylinder", nullptr, nullptr},
     {"ZvGexaPipeSurface", nullptr, nullptr},
     {"ZvGexaSweptSurface", nullptr, nullptr},
-    {"ZvGexaBlendSurface", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v2", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v3", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v4", nullptr, nullptr},
+    {"ZvGexaBlendSurface", nullptr, ZvGexaBlendSurface::Read_v1},
+    {"ZvGexaBlendSurface_v2", nullptr, ZvGexaBlendSurface::Read_v2},
+    {"ZvGexaBlendSurface_v3", nullptr, ZvGexaBlendSurface::Read_v3},
+    {"ZvGexaBlendSurface_v4", MakeEmpty<ZvGexaBlendSurface>, nullptr},
+    // Written so that records holding one stay distinct, but never read back.
+    {"ZvGexaNSidedSurface", nullptr, nullptr},
     {"ZvGexaOffsetSurface", nullptr, nullptr},
     {"ZvGexaOrthoSurface", nullptr, nullptr},
     {"ZvGexaSweptTaperSurface", nullptr, nullptr},
