@@ -37,13 +37,20 @@ const ZvGexaCurve* SupportCurve(const ZvGexaBlendSupportBase* support) {
 
 // ---- Creation and bounding -------------------------------------------------------------------
 
-TEST_F(ZvGexaBlendSurfaceTest, FiniteSupportsAreNotBoundedAndKeepTheSpineFlag) {
-  BlendParts parts;
+// A blend between a finite plane and a finite cylinder whose spine, the line through p0 and p1,
+// is flagged as infinite.
+std::unique_ptr<ZvGexaBlendSurface> FlaggedSpine(BlendParts& parts, const point& p0,
+                                                 const point& p1) {
   parts.left.reset(SurfaceSupport(zvgexatest::FinitePlane(10)));
   parts.right.reset(SurfaceSupport(zvgexatest::FiniteCylinder()));
-  parts.spine.reset(new ZvGexaStraight(P(0, 0, 0), P(1, 0, 0)));
+  parts.spine.reset(new ZvGexaStraight(p0, p1));
   parts.infiniteSpine = true;
-  std::unique_ptr<ZvGexaBlendSurface> blend = parts.Make();
+  return parts.Make();
+}
+
+TEST_F(ZvGexaBlendSurfaceTest, FiniteSupportsAreNotBoundedAndKeepTheSpineFlag) {
+  BlendParts parts;
+  std::unique_ptr<ZvGexaBlendSurface> blend = FlaggedSpine(parts, P(0, 0, 0), P(1, 0, 0));
   EXPECT_EQ(parts.left.get(), nullptr);
   EXPECT_TRUE(blend->IsInfinite());
   EXPECT_FALSE(blend->IsVariable());
@@ -62,11 +69,7 @@ TEST_F(ZvGexaBlendSurfaceTest, FiniteSupportsAreNotBoundedAndKeepTheSpineFlag) {
 
 TEST_F(ZvGexaBlendSurfaceTest, ASpineLineMissingTheBoxFailsAndStaysInfinite) {
   BlendParts parts;
-  parts.left.reset(SurfaceSupport(zvgexatest::FinitePlane(10)));
-  parts.right.reset(SurfaceSupport(zvgexatest::FiniteCylinder()));
-  parts.spine.reset(new ZvGexaStraight(P(0, 20, 5), P(1, 21, 5)));
-  parts.infiniteSpine = true;
-  std::unique_ptr<ZvGexaBlendSurface> blend = parts.Make();
+  std::unique_ptr<ZvGexaBlendSurface> blend = FlaggedSpine(parts, P(0, 20, 5), P(1, 21, 5));
   const std::string before = RecordOf(blend.get());
   const minmaxbox box = Box(0, 10, 0, 10, 0, 10);
   EXPECT_EQ(blend->BoundInfinite(&box), ZV_FAIL);

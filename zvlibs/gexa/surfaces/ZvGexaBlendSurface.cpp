@@ -83,17 +83,6 @@ bool Usable(const ZvStdAutoPtr<ZvGexaBlendSupportBase>& support) {
   return support.get() && support->HasGeometry();
 }
 
-// An empty blend read whole through one of its record readers; the holder takes it on success.
-template <ZvResultCode (ZvGexaBlendSurface::*Read)(ZvLowLevelAsciiReader&, stacks*)>
-ZvResultCode ReadWhole(ZvLowLevelAsciiReader& reader, stacks* stack,
-                       ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZvStdAutoPtr<ZvGexaBlendSurface> made(new ZvGexaBlendSurface);
-  if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZV_CHECK((made.get()->*Read)(reader, stack));
-  holder.reset(made.release());
-  return ZV_OK;
-}
-
 }  // namespace
 
 ZvGexaBlendSurface::ZvGexaBlendSurface()
@@ -392,24 +381,6 @@ ZvResultCode ZvGexaBlendSurface::UnSerialize_v2(ZvLowLevelAsciiReader& reader, s
 
 ZvResultCode ZvGexaBlendSurface::UnSerialize_v3(ZvLowLevelAsciiReader& reader, stacks* stack) {
   ZV_CHECK(ReadVersion(reader, stack, 3));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaBlendSurface::Read_v1(ZvLowLevelAsciiReader& reader, stacks* stack,
-                                         ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZV_CHECK(ReadWhole<&ZvGexaBlendSurface::UnSerialize_v1>(reader, stack, holder));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaBlendSurface::Read_v2(ZvLowLevelAsciiReader& reader, stacks* stack,
-                                         ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZV_CHECK(ReadWhole<&ZvGexaBlendSurface::UnSerialize_v2>(reader, stack, holder));
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaBlendSurface::Read_v3(ZvLowLevelAsciiReader& reader, stacks* stack,
-                                         ZvStdAutoPtr<ZvGexaObject>& holder) {
-  ZV_CHECK(ReadWhole<&ZvGexaBlendSurface::UnSerialize_v3>(reader, stack, holder));
   return ZV_OK;
 }
 

@@ -107,14 +107,17 @@ class ZvGexaBlendSurface : public ZvGexaSurface {
   virtual ZvResultCode UnSerialize_v2(ZvLowLevelAsciiReader& reader, stacks* stack);
   virtual ZvResultCode UnSerialize_v3(ZvLowLevelAsciiReader& reader, stacks* stack);
 
-  // The object reader's entries for the older versions: a new blend read whole into the holder,
-  // which takes it only on success.
-  static ZvResultCode Read_v1(ZvLowLevelAsciiReader& reader, stacks* stack,
-                              ZvStdAutoPtr<ZvGexaObject>& holder);
-  static ZvResultCode Read_v2(ZvLowLevelAsciiReader& reader, stacks* stack,
-                              ZvStdAutoPtr<ZvGexaObject>& holder);
-  static ZvResultCode Read_v3(ZvLowLevelAsciiReader& reader, stacks* stack,
-                              ZvStdAutoPtr<ZvGexaObject>& holder);
+  // The object reader's entry for an older version read by `Read`: a new blend read whole into
+  // the holder, which takes it only on success.
+  template <ZvResultCode (ZvGexaBlendSurface::*Read)(ZvLowLevelAsciiReader&, stacks*)>
+  static ZvResultCode ReadEarlierVersion(ZvLowLevelAsciiReader& reader, stacks* stack,
+                                         ZvStdAutoPtr<ZvGexaObject>& holder) {
+    ZvStdAutoPtr<ZvGexaBlendSurface> made(new ZvGexaBlendSurface);
+    if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK((made.get()->*Read)(reader, stack));
+    holder.reset(made.release());
+    return ZV_OK;
+  }
 
  private:
   // The fields of record version 1 to 4 after the tag line, then Create.
