@@ -268,7 +268,8 @@ TEST_F(ZvGexaBlendSurfaceTest, TheClassFollowsTheKindsOfTheSupports) {
     return SurfaceSupport(made);
   };
   auto nurbs = [] {
-    ZvGexaStack stack;
+    // The NURBS surface keeps its record on this stack, which must outlive the blends.
+    static ZvGexaStack stack;
     surface* record = nullptr;
     std::unique_ptr<ZvGexaPlane> patch(zvgexatest::FinitePlane(1));
     EXPECT_EQ(patch->MakeNurbs(stack(), 0.001, record), ZV_OK);
@@ -426,9 +427,11 @@ TEST_F(ZvGexaBlendSurfaceTest, TheFlagWordIsOptional) {
       {"x1 1 2 0", false, false, "fin 0 1 2 0"},
       {"99999999999999999999 1 2 0", false, false, "fin 0 1 2 0"},
   };
+  const std::unique_ptr<ZvGexaPlane> first(zvgexatest::FinitePlane(1));
+  const std::unique_ptr<ZvGexaPlane> second(zvgexatest::FinitePlane(2));
   const std::string head =
-      "ZvGexaBlendSurface_v4\nZvGexaBlendSupportSurface\n" + RecordOf(zvgexatest::FinitePlane(1)) +
-      "ZvGexaBlendSupportSurface\n" + RecordOf(zvgexatest::FinitePlane(2)) +
+      "ZvGexaBlendSurface_v4\nZvGexaBlendSupportSurface\n" + RecordOf(first.get()) +
+      "ZvGexaBlendSupportSurface\n" + RecordOf(second.get()) +
       "ZvGexaStraight\n0 0 0\n1 0 0\nZvGexaObjectNull\nZvGexaObjectNull\nZvGexaObjectNull\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
