@@ -253,6 +253,30 @@ TEST_F(ZvGexaProbeTest, InfoNamesTheSurfaceKinds) {
         << lines[i];
 }
 
+TEST_F(ZvGexaProbeTest, CatWritesOlderBlendRecordsAsVersionFour) {
+  std::string all;
+  for (const char* name : {"blend-v1.gexa", "blend-v2.gexa", "blend-v3.gexa"}) {
+    ProbeRun run = Probe(std::string("cat ") + FixturePath(name));
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    all += run.out;
+  }
+  EXPECT_EQ(all, ReadFixture("blend-as-v4.gexa"));
+}
+
+TEST_F(ZvGexaProbeTest, InfoGivesABlendsClassVariabilityAndSupports) {
+  ProbeRun run = Probe("info " + FixturePath("blend-v4.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  for (const std::string& line : lines) {
+    if (line == lines.back()) break;
+    EXPECT_NE(line.find("minor 11 type blend surface supported by plane and cylinder class 0 "
+                        "variable 1 left plane right cylinder okay 1000 box "),
+              std::string::npos)
+        << line;
+  }
+}
+
 }  // namespace
 
 TEST_F(ZvGexaProbeTest, TheSecondShareOfCurvesRoundTripsConvertsAndSamples) {

@@ -9,6 +9,7 @@
 #include "ZvGexaSurface.h"
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
+#include "ZvsatGexaBlend.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ void Describe(const ZvGexaObject& object, std::string& minor, std::string& typeS
   minor = std::to_string(surface.GetMinorType());
   ZvStdString words;
   typeString = surface.GetTypeString(words) == ZV_OK ? words.c_str() : "-";
+  if (surface.GetMinorType() == kZvGexaSurfaceBlend)
+    ZvsatDescribeBlend(static_cast<const ZvGexaBlendSurface&>(surface), typeString);
 }
 
 int Convert(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvLowLevelAsciiOutput& output,

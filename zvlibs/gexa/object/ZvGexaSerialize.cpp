@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ZvGexaAnnotation.h"
+#include "ZvGexaBlendSurface.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCone.h"
@@ -97,10 +98,15 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaTabulatedCylinder", nullptr, nullptr},
     {"ZvGexaPipeSurface", nullptr, nullptr},
     {"ZvGexaSweptSurface", nullptr, nullptr},
-    {"ZvGexaBlendSurface", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v2", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v3", nullptr, nullptr},
-    {"ZvGexaBlendSurface_v4", nullptr, nullptr},
+    {"ZvGexaBlendSurface", nullptr,
+     ZvGexaBlendSurface::ReadEarlierVersion<&ZvGexaBlendSurface::UnSerialize_v1>},
+    {"ZvGexaBlendSurface_v2", nullptr,
+     ZvGexaBlendSurface::ReadEarlierVersion<&ZvGexaBlendSurface::UnSerialize_v2>},
+    {"ZvGexaBlendSurface_v3", nullptr,
+     ZvGexaBlendSurface::ReadEarlierVersion<&ZvGexaBlendSurface::UnSerialize_v3>},
+    {"ZvGexaBlendSurface_v4", MakeEmpty<ZvGexaBlendSurface>, nullptr},
+    // Written so that records holding one stay distinct, but never read back.
+    {"ZvGexaNSidedSurface", nullptr, nullptr},
     {"ZvGexaOffsetSurface", MakeEmpty<ZvGexaOffsetSurface>, nullptr},
     {"ZvGexaOrthoSurface", nullptr, nullptr},
     {"ZvGexaSweptTaperSurface", nullptr, nullptr},
