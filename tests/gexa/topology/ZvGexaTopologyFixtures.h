@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "ZvGexaNurbsTestSupport.h"
 #include "ZvGexaPlane.h"
@@ -68,6 +71,41 @@ inline ZvResultCode BuildCube(ZvGexaSolidComponents& store, uint32_t faceCount =
     ZV_CHECK(store.AddNewFace(plane, true, true, loops, 1e-6, index));
   }
   return ZV_OK;
+}
+
+// Appends a face over one loop through the given vertices (straight edges shared through
+// FindOrAddStraightEdge) on a bounded plane that the face's geometry does not matter to.
+inline ZvResultCode AddPolygonFace(ZvGexaSolidComponents& store,
+                                   std::initializer_list<uint32_t> corners,
+                                   uint32_t& face) {
+  std::vector<uint32_t> c(corners);
+  uint32_t loop = 0;
+  ZV_CHECK(store.AddLoop(loop));
+  for (size_t k = 0; k < c.size(); ++k) {
+    uint32_t edge = 0;
+    bool forward = true;
+    ZV_CHECK(store.FindOrAddStraightEdge(c[k], c[(k + 1) % c.size()], 0, edge, forward));
+    ZV_CHECK(store.AddLoopEdge(loop, true, edge, forward));
+  }
+  ZvGexaPlane* plane = new ZvGexaPlane;
+  if (!plane) return ZV_OUT_OF_MEMORY;
+  plane->SetPlane(ZvCoordinateSystem(), 0, 1, 0, 1, 1);
+  ZvStdVector<uint32_t> loops;
+  loops.push_back(loop);
+  if (loops.IsOkay() != ZV_OK) {
+    delete plane;
+    return ZV_OUT_OF_MEMORY;
+  }
+  return store.AddNewFace(plane, true, true, loops, 0, face);
+}
+
+// An oriented face list.
+inline ZvStdVector<ZvStdPair<unsigned, bool>> Oriented(
+    std::initializer_list<std::pair<unsigned, bool>> entries) {
+  ZvStdVector<ZvStdPair<unsigned, bool>> list;
+  for (const auto& e : entries) list.push_back(ZvStdPair<unsigned, bool>(e.first, e.second));
+  EXPECT_EQ(list.IsOkay(), ZV_OK);
+  return list;
 }
 
 // The start point of a use: its edge's start (forward) or end vertex, or its vertex.
