@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ZvGexaAllocationSweep.h"
 #include "ZvGexaShellSorter.h"
 #include "ZvGexaTestSupport.h"
 #include "ZvGexaTopologyFixtures.h"
+#include "ZvShieldVector.h"
 
 using zvgexatest::BuildCube;
 using zvgexatest::Oriented;
@@ -116,6 +119,69 @@ TEST_F(ZvGexaShellSorterTest, FailuresLeaveTheHolderAndConsumeTheShells) {
     solid.reset(new ZvGexaShell(cube));
     before = solid.get();
   }
+}
+
+TEST_F(ZvGexaShellSorterTest, FacesAreSortedIntoConnectedShells) {
+  struct Case {
+    const char* name;
+    ZvGexaOrientedFaces faces;
+    // Per shell: its faces and senses, manifold, closed.
+    std::vector<std::tuple<std::vector<std::pair<unsigned, bool>>, bool, bool>> shells;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"closed box", Oriented({{5, true}, {4, true}, {3, true}, {2, true}, {1, true},
+                                           {0, true}}),
+                   {{{{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}}, true, true}}});
+  cases.push_back({"reversed face", Oriented({{0, true}, {1, true}, {2, true}, {3, true},
+                                              {4, true}, {5, false}}),
+                   {{{{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, false}}, false,
+                     false}}});
+  cases.push_back({"listed twice", Oriented({{2, false}, {0, true}, {2, true}}),
+                   {{{{0, true}, {2, true}}, true, false}}});
+  cases.push_back({"inputs 5, 3, 0", Oriented({{5, true}, {3, true}, {0, true}}),
+                   {{{{0, true}, {3, true}, {5, true}}, true, false}}});
+  cases.push_back({"two apart", Oriented({{1, true}, {0, true}}),
+                   {{{{0, true}}, true, false}, {{{1, true}}, true, false}}});
+  cases.push_back({"empty", Oriented({}), {}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.faces.IsOkay(), ZV_OK);  // copied into the case
+    ZvStdVector<ZvGexaShell*> shells;
+    ASSERT_EQ(SortFacesIntoShells(cube, c.faces, shells), ZV_OK);
+    ZvShieldVector<ZvGexaShell> guard(shells);
+    ASSERT_EQ(shells.size(), c.shells.size());
+    for (uint32_t i = 0; i < shells.size(); ++i) {
+      std::vector<std::pair<unsigned, bool>> got;
+      for (uint32_t k = 0; k < shells[i]->CountFaces(); ++k)
+        got.emplace_back(shells[i]->GetFaces()[k].first, shells[i]->GetFaces()[k].second);
+      EXPECT_EQ(got, std::get<0>(c.shells[i]));
+      EXPECT_EQ(shells[i]->IsManifold(), std::get<1>(c.shells[i]));
+      EXPECT_EQ(shells[i]->IsClosed(), std::get<2>(c.shells[i]));
+    }
+  }
+}
+
+TEST_F(ZvGexaShellSorterTest, FacesMeetingAtAVertexOrThreeOnAnEdge) {
+  ZvGexaSolidComponents fan;
+  uint32_t v = 0, f = 0;
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(fan.AddVertex(zvgexatest::P(i, i * i, 0), v), ZV_OK);
+  ASSERT_EQ(zvgexatest::AddPolygonFace(fan, {0, 1, 2}, f), ZV_OK);
+  ASSERT_EQ(zvgexatest::AddPolygonFace(fan, {1, 0, 3}, f), ZV_OK);
+  ASSERT_EQ(zvgexatest::AddPolygonFace(fan, {2, 5, 6}, f), ZV_OK);
+  ASSERT_EQ(zvgexatest::AddPolygonFace(fan, {0, 1, 4}, f), ZV_OK);
+  ZvStdVector<ZvGexaShell*> shells;
+  ASSERT_EQ(SortFacesIntoShells(fan, Oriented({{0, true}, {1, true}, {2, true}}), shells), ZV_OK);
+  ZvShieldVector<ZvGexaShell> guard(shells);
+  ASSERT_EQ(shells.size(), 2u);
+  EXPECT_EQ(shells[0]->CountFaces(), 2u);
+  EXPECT_TRUE(shells[0]->IsManifold());
+  EXPECT_FALSE(shells[0]->IsClosed());
+  EXPECT_EQ(shells[1]->GetFaces()[0].first, 2u);
+  ZvStdVector<ZvGexaShell*> three;
+  ASSERT_EQ(SortFacesIntoShells(fan, Oriented({{0, true}, {1, true}, {3, true}}), three), ZV_OK);
+  ZvShieldVector<ZvGexaShell> guard3(three);
+  ASSERT_EQ(three.size(), 1u);
+  EXPECT_FALSE(three[0]->IsManifold());
 }
 
 }  // namespace

@@ -1,7 +1,49 @@
 // Sorting shells into classes and into one body.
 #include "ZvGexaShellSorter.h"
 
+#include "ZvGexaTopologySupport.h"
+
+#include "ZvGexaTopology.h"
 #include "ZvShieldVector.h"
+#include "ZvStdMap.h"
+
+ZvResultCode SortFacesIntoShells(const ZvGexaSolidComponents& store,
+                                 const ZvGexaOrientedFaces& faces,
+                                 ZvStdVector<ZvGexaShell*>& shells) {
+  ZvGexaTopology topology(store);
+  ZvTopologyAnalyzer analyzer(topology);
+  ZvStdVector<unsigned> indices;
+  ZvStdMap<unsigned, bool> senses;
+  for (uint32_t i = 0; i < faces.size(); ++i) {
+    indices.push_back(faces[i].first);
+    senses[faces[i].first] = faces[i].second;
+    if (senses.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  if (indices.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(analyzer.BuildMaps(indices));
+  ZvStdMap<unsigned, unsigned> componentOfFace;
+  unsigned count = 0;
+  ZV_CHECK(analyzer.SortFacesIntoConnectedComponents(indices, componentOfFace, count));
+  for (unsigned n = 1; n <= count; ++n) {
+    ZvGexaOrientedFaces list;
+    for (const ZvStdPair<unsigned, unsigned>* it = componentOfFace.begin();
+         it != componentOfFace.end(); ++it) {
+      if (it->second != n) continue;
+      const ZvStdPair<unsigned, bool>* sense = senses.find(it->first);
+      ZV_CHECK(zv_assert2(sense != senses.end(), __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+      list.push_back(ZvStdPair<unsigned, bool>(it->first, sense->second));
+    }
+    if (list.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZvStdAutoPtr<ZvGexaShell> shell(new ZvGexaShell(store));
+    if (!shell.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    bool manifold = false, closed = false;
+    ZV_CHECK(CalculateSingleShellStatus(store, list, manifold, closed));
+    ZV_CHECK(shell->SetFaces(list, manifold, closed));
+    ZV_CHECK(ZvAppendKeeping(shells, shell.get()));
+    shell.release();
+  }
+  return ZV_OK;
+}
 
 ZvResultCode SortShellsIntoClasses(ZvStdVector<ZvGexaShell*>& shells,
                                    ZvStdVector<ZvGexaShell*>& closedManifold,

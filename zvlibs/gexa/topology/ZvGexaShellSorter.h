@@ -3,6 +3,13 @@
 #include "ZvGexaBrep.h"
 #include "ZvStdAutoPtr.h"
 
+// Appends one new shell per edge-connected component of the face list, in the order of their
+// smallest faces; a shell lists its faces once each, ascending, with the sense of their last
+// entry. No faces give no shells.
+ZvResultCode SortFacesIntoShells(const ZvGexaSolidComponents& store,
+                                 const ZvGexaOrientedFaces& faces,
+                                 ZvStdVector<ZvGexaShell*>& shells);
+
 // Appends each shell to the list of its class: closed manifold, open manifold, or (with sense
 // true) non-manifold. Moves no ownership.
 ZvResultCode SortShellsIntoClasses(ZvStdVector<ZvGexaShell*>& shells,
