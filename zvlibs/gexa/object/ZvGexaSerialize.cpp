@@ -22,6 +22,7 @@
 #include "ZvGexaSphere.h"
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvInternalStringStream.h"
 
 namespace {
@@ -40,6 +41,10 @@ template <class Object>
 ZvGexaObject* MakeEmpty(stacks*) {
   return new Object;
 }
+
+// The readers of trim loops and trimmed surfaces fill blank objects that own nothing yet.
+ZvGexaObject* MakeEmptyTrimLoop(stacks*) { return new ZvGexaTrimLoop(nullptr, nullptr, 0, false); }
+ZvGexaObject* MakeEmptyTrimmedSurface(stacks*) { return new ZvGexaTrimmedSurface(nullptr, false); }
 
 // The NURBS curve keeps its records on the reading stack.
 ZvGexaObject* MakeEmptyNurbsCurve(stacks* stack) { return new ZvGexaCURVE(nullptr, stack); }
@@ -100,8 +105,8 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaRectangularTrimmedSurface", nullptr, nullptr},
     {"ZvGexaExtendedSurface", nullptr, nullptr},
     {"ZvGexaPeriodicSurface", nullptr, nullptr},
-    {"ZvGexaTrimLoop", nullptr, nullptr},
-    {"ZvGexaTrimmedSurface", nullptr, nullptr},
+    {"ZvGexaTrimLoop", MakeEmptyTrimLoop, nullptr},
+    {"ZvGexaTrimmedSurface", MakeEmptyTrimmedSurface, nullptr},
     {"ZvGexaColoredCollection", nullptr, nullptr},
 };
 

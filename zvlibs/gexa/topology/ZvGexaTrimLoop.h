@@ -6,6 +6,7 @@
 
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
+#include "ZvStdAutoPtr.h"
 
 class ZvGexaTrimLoop : public ZvGexaObject {
  public:
@@ -33,6 +34,11 @@ class ZvGexaTrimLoop : public ZvGexaObject {
   ZvResultCode GetMinMaxBox(minmaxbox& box) const override;
   // Moves the model-space curve (a borrowing loop first takes copies of both curves).
   ZvResultCode Transform(const rmatrix* matrix) override;
+  // The text record: tag, model-space curve, parameter-space curve (each a record or the null
+  // record), preference.
+  ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
+  // Changes the loop only when the whole record was read.
+  ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack) override;
 
   // Both curves replaced by reversed copies; unchanged on failure.
   ZvResultCode Invert();
@@ -49,3 +55,8 @@ class ZvGexaTrimLoop : public ZvGexaObject {
   ZvGexaCurve* p_parameter_space_loop;
   uint32_t p_preference;
 };
+
+// One whole record that must be a trim loop (the null record empties the holder); 1001 for
+// another object, which is deleted.
+ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
+                         ZvStdAutoPtr<ZvGexaTrimLoop>& holder);

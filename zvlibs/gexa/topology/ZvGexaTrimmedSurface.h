@@ -6,6 +6,8 @@
 
 #include "ZvGexaSurface.h"
 #include "ZvGexaTrimLoop.h"
+#include "ZvStdAutoPtr.h"
+#include "ZvStdString.h"
 #include "ZvStdVector.h"
 
 class ZvGexaTrimmedSurface : public ZvGexaObject {
@@ -61,6 +63,12 @@ class ZvGexaTrimmedSurface : public ZvGexaObject {
   // The surface's box; the loops do not narrow it.
   ZvResultCode GetMinMaxBox(minmaxbox& box) const override;
   ZvResultCode Transform(const rmatrix* matrix) override;
+  // The text record: tag, surface record, the flag line, the loop records and an end comment
+  // naming the object, after which the next record follows on the same line.
+  ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
+  // Reads the record after its tag; leaves the object owning what it read. A null surface or
+  // loop record gives 1001.
+  ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack) override;
 
  protected:
   // Replaces borrowed components by owned copies, all at once: on failure nothing changes.
@@ -75,3 +83,11 @@ class ZvGexaTrimmedSurface : public ZvGexaObject {
   ZvStdVector<ZvGexaTrimLoop*> p_trim_loops;
   bool p_needs_inverting;
 };
+
+// One whole record that must be a trimmed surface (the null record empties the holder); 1001
+// for another object, which is deleted.
+ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack,
+                         ZvStdAutoPtr<ZvGexaTrimmedSurface>& holder);
+// The first record of the named file, read with comment skipping.
+ZvResultCode UnSerialize(const ZvStdString& fileName, stacks* stack,
+                         ZvStdAutoPtr<ZvGexaTrimmedSurface>& holder);
