@@ -6,21 +6,14 @@
 
 namespace {
 
-// The object to store: the argument itself, or its copy. A copy handed over with a failure of
-// its attributes is deleted.
+// The object to store: the argument itself, or its copy.
 template <class Object>
 ZvResultCode TakeOrCopy(Object* object, bool copy, Object*& stored) {
   if (!copy) {
     stored = object;
     return ZV_OK;
   }
-  Object* made = nullptr;
-  ZvResultCode rc = object->MakeCopy(made);
-  if (rc != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(rc);
-  }
-  stored = made;
+  ZV_CHECK(ZvCopyObject<Object>(object, stored));
   return ZV_OK;
 }
 

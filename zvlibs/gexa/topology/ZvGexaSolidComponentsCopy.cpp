@@ -119,52 +119,46 @@ ZvResultCode Enter(ZvIndexMap& map, uint32_t key, uint32_t value) {
   return ZV_OK;
 }
 
+// The index that face `face` uses instead of `index`: the first face to use an edge or vertex
+// keeps it; a later face gets a clone, once per face.
+template <class Clone>
+ZvResultCode SeparateForFace(uint32_t face, ZvIndexMap& owners, ZvIndexMap& remap,
+                             uint32_t& index, Clone clone) {
+  const ZvStdPair<uint32_t, uint32_t>* mapped = remap.find(index);
+  if (mapped != remap.end()) {
+    index = mapped->second;
+    return ZV_OK;
+  }
+  const ZvStdPair<uint32_t, uint32_t>* owner = owners.find(index);
+  if (owner == owners.end()) {
+    ZV_CHECK(Enter(owners, index, face));
+    ZV_CHECK(Enter(remap, index, index));
+    return ZV_OK;
+  }
+  ZV_CHECK(zv_assert2(owner->second != face, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  uint32_t cloned = 0;
+  ZV_CHECK(clone(index, cloned));
+  ZV_CHECK(Enter(remap, index, cloned));
+  index = cloned;
+  return ZV_OK;
+}
+
 }  // namespace
 
 ZvResultCode ZvGexaSolidComponentsInternal::SeparateEdgeForFace(uint32_t face,
                                                                 ZvIndexMap& owners,
                                                                 ZvIndexMap& remap,
                                                                 uint32_t& edge) {
-  const ZvStdPair<uint32_t, uint32_t>* mapped = remap.find(edge);
-  if (mapped != remap.end()) {
-    edge = mapped->second;
-    return ZV_OK;
-  }
-  const ZvStdPair<uint32_t, uint32_t>* owner = owners.find(edge);
-  if (owner == owners.end()) {
-    ZV_CHECK(Enter(owners, edge, face));
-    ZV_CHECK(Enter(remap, edge, edge));
-    return ZV_OK;
-  }
-  ZV_CHECK(zv_assert2(owner->second != face, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
-  uint32_t clone = 0;
-  ZV_CHECK(CloneEdge(edge, clone));
-  ZV_CHECK(Enter(remap, edge, clone));
-  edge = clone;
-  return ZV_OK;
+  return SeparateForFace(face, owners, remap, edge,
+                         [this](uint32_t e, uint32_t& out) { return CloneEdge(e, out); });
 }
 
 ZvResultCode ZvGexaSolidComponentsInternal::SeparateVertexForFace(uint32_t face,
                                                                   ZvIndexMap& owners,
                                                                   ZvIndexMap& remap,
                                                                   uint32_t& vertex) {
-  const ZvStdPair<uint32_t, uint32_t>* mapped = remap.find(vertex);
-  if (mapped != remap.end()) {
-    vertex = mapped->second;
-    return ZV_OK;
-  }
-  const ZvStdPair<uint32_t, uint32_t>* owner = owners.find(vertex);
-  if (owner == owners.end()) {
-    ZV_CHECK(Enter(owners, vertex, face));
-    ZV_CHECK(Enter(remap, vertex, vertex));
-    return ZV_OK;
-  }
-  ZV_CHECK(zv_assert2(owner->second != face, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
-  uint32_t clone = 0;
-  ZV_CHECK(CloneVertex(vertex, clone));
-  ZV_CHECK(Enter(remap, vertex, clone));
-  vertex = clone;
-  return ZV_OK;
+  return SeparateForFace(face, owners, remap, vertex,
+                         [this](uint32_t v, uint32_t& out) { return CloneVertex(v, out); });
 }
 
 ZvResultCode ZvGexaSolidComponentsInternal::ExplodeFaces() {

@@ -31,11 +31,12 @@ ZvResultCode ZvAppendKeeping(ZvStdVector<T>& vector, const T& value) {
   return ZV_OK;
 }
 
-// The curve's copy, or null with the failure code (a copy handed over before its attributes
-// failed is deleted).
-inline ZvResultCode ZvCopyCurve(const ZvGexaCurve* curve, ZvGexaCurve*& copy) {
-  ZvGexaCurve* made = nullptr;
-  ZvResultCode rc = curve->MakeCopy(made);
+// The object's typed copy, or null with the failure code (a copy handed over before its
+// attributes failed is deleted).
+template <class Object>
+ZvResultCode ZvCopyObject(const Object* object, Object*& copy) {
+  Object* made = nullptr;
+  ZvResultCode rc = object->MakeCopy(made);
   if (rc != ZV_OK) {
     delete made;
     ZV_FAIL_WITH(rc);
@@ -43,16 +44,11 @@ inline ZvResultCode ZvCopyCurve(const ZvGexaCurve* curve, ZvGexaCurve*& copy) {
   copy = made;
   return ZV_OK;
 }
-
+inline ZvResultCode ZvCopyCurve(const ZvGexaCurve* curve, ZvGexaCurve*& copy) {
+  return ZvCopyObject(curve, copy);
+}
 inline ZvResultCode ZvCopySurface(const ZvGexaSurface* surface, ZvGexaSurface*& copy) {
-  ZvGexaSurface* made = nullptr;
-  ZvResultCode rc = surface->MakeCopy(made);
-  if (rc != ZV_OK) {
-    delete made;
-    ZV_FAIL_WITH(rc);
-  }
-  copy = made;
-  return ZV_OK;
+  return ZvCopyObject(surface, copy);
 }
 
 // A box that is empty until the first point or box goes in.
