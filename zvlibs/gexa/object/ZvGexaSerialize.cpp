@@ -33,6 +33,7 @@
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvGexaTrimmedCurves.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvInternalStringStream.h"
 
 namespace {
@@ -51,6 +52,10 @@ template <class Object>
 ZvGexaObject* MakeEmpty(stacks*) {
   return new Object;
 }
+
+// The readers of trim loops and trimmed surfaces fill blank objects that own nothing yet.
+ZvGexaObject* MakeEmptyTrimLoop(stacks*) { return new ZvGexaTrimLoop(nullptr, nullptr, 0, false); }
+ZvGexaObject* MakeEmptyTrimmedSurface(stacks*) { return new ZvGexaTrimmedSurface(nullptr, false); }
 
 // The NURBS curve keeps its records on the reading stack.
 ZvGexaObject* MakeEmptyNurbsCurve(stacks* stack) { return new ZvGexaCURVE(nullptr, stack); }
@@ -118,8 +123,8 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaRectangularTrimmedSurface", MakeEmpty<ZvGexaRectangularTrimmedSurface>, nullptr},
     {"ZvGexaExtendedSurface", MakeEmpty<ZvGexaExtendedSurface>, nullptr},
     {"ZvGexaPeriodicSurface", MakeEmpty<ZvGexaPeriodicSurface>, nullptr},
-    {"ZvGexaTrimLoop", nullptr, nullptr},
-    {"ZvGexaTrimmedSurface", nullptr, nullptr},
+    {"ZvGexaTrimLoop", MakeEmptyTrimLoop, nullptr},
+    {"ZvGexaTrimmedSurface", MakeEmptyTrimmedSurface, nullptr},
     {"ZvGexaColoredCollection", nullptr, nullptr},
 };
 
