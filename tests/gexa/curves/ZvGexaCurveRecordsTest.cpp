@@ -154,6 +154,9 @@ TEST_F(ZvGexaCurveRecordsTest, HostileRecordsEndWithACode) {
       {"ZvGexaReparameterizedCurve\nZvGexaStraight\n0 0 0\n1 0 0\n2 2\n", ZV_FAIL,
        "an empty range"},
       {"ZvGexaStraight\n0 0 0\n1 0\n", ZV_FAIL, "a truncated point"},
+      {"ZvGexaCURVE\n1 1 0 2\n0 0\n1 0\n0\n1e-9\n0\n1\n", ZV_FAIL, "a knot below the one before"},
+      {"ZvGexaReparameterizedCurve\nZvGexaCURVE\n1 1 0 2\n0 0\n1 0\n0\n0\n1\n0.5\n0 1\n", ZV_FAIL,
+       "a falling knot vector in the base"},
   };
   for (const Case& c : cases) {
     ZvGexaStack stack;

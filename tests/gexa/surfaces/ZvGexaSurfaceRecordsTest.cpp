@@ -205,6 +205,7 @@ TEST_F(ZvGexaSurfaceRecordsTest, HostileNurbsHeadersEndWithACodeAndTakeNothing) 
       {"3 3 3 3 0\n0 0 0\n0 0 1e999\n", 1001}, // a number that is no finite double
       {"1 1 1 1 1\n0 0 0\n", 1001},            // a rational net needs weights
       {"3 3 3 3", 1001},                       // the header itself cut short
+      {"1 1 1 1 0\n0 0 0\n0 1 0\n1 0 0\n1 1 0\n0\n0\n1\n1\n0\n1\n0.5\n1\n", 1001},  // v knots fall
   };
   for (const Case& c : cases) {
     uint64_t taken = 1;

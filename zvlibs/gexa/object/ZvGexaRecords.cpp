@@ -100,6 +100,12 @@ ZvResultCode ZvGexaWriteCurve(ZvGexaRecordWriter& writer, const curve* record) {
   return ZV_OK;
 }
 
+ZvResultCode ZvGexaCheckKnotsRise(const double* knots, int64_t count) {
+  for (int64_t i = 1; i < count; ++i)
+    if (!(knots[i] >= knots[i - 1])) ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
 ZvResultCode UnSerializeCurveFields(ZvLowLevelAsciiReader& reader, stacks* stack,
                                     curve*& record) {
   ZvGexaRecordReader fields(reader);
@@ -129,6 +135,7 @@ ZvResultCode UnSerializeCurveFields(ZvLowLevelAsciiReader& reader, stacks* stack
     A_getcpt(x, y, z, w, &poles[i]);
   }
   for (int32_t i = 0; i <= n + p + 1; ++i) ZV_CHECK(fields.NurbsReal(knots[i]));
+  ZV_CHECK(ZvGexaCheckKnotsRise(knots, int64_t(n) + p + 2));
   record = made;
   return ZV_OK;
 }

@@ -37,6 +37,10 @@ ZvResultCode ZvGexaWriteMatrix(ZvGexaRecordWriter& writer, const rmatrix& matrix
 // also for a matrix without storage). A kind word that is none of the four keeps the kind.
 ZvResultCode ZvGexaReadMatrix(ZvGexaRecordReader& reader, rmatrix& matrix);
 ZvResultCode ZvGexaWriteCurve(ZvGexaRecordWriter& writer, const curve* record);
+// A knot vector read from a record must not fall: 1001 when a knot lies below the one before it
+// (such a record would read, but nothing could be computed on it, and its text written back
+// would read differently).
+ZvResultCode ZvGexaCheckKnotsRise(const double* knots, int64_t count);
 
 ZvResultCode Serialize(const point& p, ZvLowLevelAsciiOutput& output);
 ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, point& p);

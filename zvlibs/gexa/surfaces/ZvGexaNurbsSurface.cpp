@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ZvGexaRecordText.h"
+#include "ZvGexaRecords.h"
 #include "ZvGexaSerialize.h"
 #include "ZvGexaStack.h"
 #include "ZvStdVector.h"
@@ -352,6 +353,8 @@ ZvResultCode UnSerializeSurfaceFields(ZvLowLevelAsciiReader& reader, stacks* sta
   ZvStdVector<double> uKnots, vKnots;
   ZV_CHECK(ReadKnots(fields, int64_t(n) + p + 2, uKnots));
   ZV_CHECK(ReadKnots(fields, int64_t(m) + q + 2, vKnots));
+  ZV_CHECK(ZvGexaCheckKnotsRise(uKnots.begin(), int64_t(uKnots.size())));
+  ZV_CHECK(ZvGexaCheckKnotsRise(vKnots.begin(), int64_t(vKnots.size())));
 
   surface* made = nullptr;
   ZV_CHECK(MakeRawSurface(stack, made));
