@@ -107,11 +107,6 @@ std::string CodeText(ZvResultCode code) {
   return text;
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
 
 // ---- Object families -------------------------------------------------------------------------
 
@@ -211,8 +206,9 @@ int Info(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
         minmaxbox box;
         ZvResultCode rc = object->GetMinMaxBox(box);
         if (rc == ZV_OK) {
-          line += " box " + Number(box.xmin) + " " + Number(box.xmax) + " " + Number(box.ymin) +
-                  " " + Number(box.ymax) + " " + Number(box.zmin) + " " + Number(box.zmax);
+          line += " box";
+          for (double value : {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax})
+            line += " " + ZvsatGexaNumber(value);
         } else {
           line += " box refused " + CodeText(rc);
         }
@@ -358,6 +354,12 @@ int Run(const ZvsatArgs& args) {
 }
 
 }  // namespace
+
+std::string ZvsatGexaNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
 
 ZvsatCommand ZvsatGexaCommand() {
   static const std::string usage = [] {

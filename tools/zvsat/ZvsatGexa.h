@@ -38,5 +38,8 @@ struct ZvsatGexaFamily {
   int (*dump)(const ZvGexaObject& object, const std::string& where);
 };
 
+// A real in the listings: 15 significant digits.
+std::string ZvsatGexaNumber(double value);
+
 const ZvsatGexaFamily& ZvsatGexaCurveFamily();
 const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();

@@ -125,14 +125,9 @@ ZvResultCode SampleSurface(const ZvGexaSurface& s, SurfaceSamples& samples) {
   return ZV_OK;
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
-
 std::string Relative(double distance, double size) {
-  return Number(distance) + " (relative " + Number(size > 0 ? distance / size : distance) + ")";
+  return ZvsatGexaNumber(distance) + " (relative " +
+         ZvsatGexaNumber(size > 0 ? distance / size : distance) + ")";
 }
 
 int Sample(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvsatGexaSample& result,
@@ -144,7 +139,7 @@ int Sample(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvsatGexaSample&
   if (rc != ZV_OK) return ZvsatFailure("sampling", where.c_str(), rc);
   const double size = samples.size > 0 ? samples.size : 1;
   result.text += " grid " + std::to_string(samples.grid) + " x " + std::to_string(samples.grid) +
-                 " size " + Number(samples.size);
+                 " size " + ZvsatGexaNumber(samples.size);
   if (samples.distanceChecked) {
     result.text += " largest distance " + Relative(samples.largestDistance, samples.size);
     result.deviation = std::max(result.deviation, samples.largestDistance / size);

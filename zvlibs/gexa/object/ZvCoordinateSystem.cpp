@@ -1,6 +1,8 @@
 // Frames, and the records and matrices that the geometry code makes and combines.
 #include "ZvCoordinateSystem.h"
 
+#include "ZvGexaAngles.h"
+
 #include <cmath>
 
 #include "qk/QkAxis2Placement.h"
@@ -16,7 +18,6 @@ constexpr double kRigidScale = 1e-6;
 constexpr double kUniformScale = 1e-4;
 constexpr double kNormalComponent = 1e-10;
 constexpr double kUnitScale = 1e-12;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double Dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -227,7 +228,7 @@ ZvResultCode ZvCoordinateSystem::GlobalToLocalCylindrical(const point& p, double
                                                           double& radius, double& height) const {
   double a = 0, b = 0, c = 0;
   ZV_CHECK(GlobalToLocal(p, a, b, c));
-  angle = std::atan2(b, a) * kDegreesPerRadian;
+  angle = std::atan2(b, a) * kZvDegreesPerRadian;
   radius = std::sqrt(a * a + b * b);
   height = c;
   return ZV_OK;
