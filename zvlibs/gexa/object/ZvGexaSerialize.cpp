@@ -28,6 +28,7 @@
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaRuledSurface.h"
+#include "ZvGexaSweptSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
 #include "ZvGexaTorus.h"
@@ -101,8 +102,8 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
     {"ZvGexaRevolvedLineSurface", nullptr, nullptr},
     {"ZvGexaTabulatedCylinder", nullptr, nullptr},
-    {"ZvGexaPipeSurface", nullptr, nullptr},
-    {"ZvGexaSweptSurface", nullptr, nullptr},
+    {"ZvGexaPipeSurface", MakeEmpty<ZvGexaPipeSurface>, nullptr},
+    {"ZvGexaSweptSurface", MakeEmpty<ZvGexaSweptSurface>, nullptr},
     {"ZvGexaBlendSurface", nullptr,
      ZvGexaBlendSurface::ReadEarlierVersion<&ZvGexaBlendSurface::UnSerialize_v1>},
     {"ZvGexaBlendSurface_v2", nullptr,
