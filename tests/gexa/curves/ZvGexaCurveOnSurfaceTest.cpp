@@ -9,6 +9,7 @@
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaCurveTestSupport.h"
 #include "ZvGexaCylinder.h"
+#include "ZvGexaParameterWrappers.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaStack.h"
 
@@ -82,6 +83,44 @@ TEST(ZvGexaCurveOnSurfaceTest, AnInfinitePlaneIsBoundedToTheUVBox) {
   EXPECT_DOUBLE_EQ(umax, 4);
   EXPECT_DOUBLE_EQ(vmin, 2);
   EXPECT_DOUBLE_EQ(vmax, 2.001);
+}
+
+TEST(ZvGexaCurveOnSurfaceTest, ACurveOnAnInvertedCylinderStoresNoInvertedLayer) {
+  auto cylinder = Cylinder();
+  // inverted(cylinder) keeps the cylinder; inverted(swapped(cylinder)) keeps swapped(cylinder).
+  ZvGexaSwappedSurface swapped;
+  ASSERT_EQ(swapped.SetBaseSurface(cylinder.get()), ZV_OK);
+  const struct {
+    const ZvGexaSurface* under;
+    ZvGexaSurfaceMinorType kept;
+  } cases[] = {{cylinder.get(), kZvGexaSurfaceCylinder}, {&swapped, kZvGexaSurfaceSwapped}};
+  for (const auto& c : cases) {
+    ZvStdAutoPtr<ZvGexaSurface> inverted(new ZvGexaInvertedSurface);
+    ASSERT_EQ(static_cast<ZvGexaInvertedSurface*>(inverted.get())->SetBaseSurface(c.under), ZV_OK);
+    ASSERT_TRUE(ContainsInvertedSurface(inverted.get()));
+    ZvStdAutoPtr<ZvGexaCurve> uv(new ZvGexaStraight(P(0, 1, 0), P(90, 1, 0)));
+    ZvStdAutoPtr<ZvGexaCurve> result;
+    ASSERT_EQ(ZvGexaCurveOnSurface::CreateByAssuming(inverted, uv, result), ZV_OK);
+    EXPECT_EQ(inverted.get(), nullptr);
+    EXPECT_EQ(uv.get(), nullptr);
+    const ZvGexaSurface* kept = static_cast<const ZvGexaCurveOnSurface*>(result.get())->GetSurface();
+    EXPECT_EQ(kept->GetMinorType(), c.kept);
+    EXPECT_FALSE(ContainsInvertedSurface(kept));
+    EXPECT_EQ(GetBaseType(kept), kZvGexaSurfaceCylinder);
+    EXPECT_EQ(RecordOf(result.get()).find("ZvGexaInvertedSurface"), std::string::npos);
+    // Written and read back, it still holds none.
+    ZvGexaStack stack;
+    ZvStdAutoPtr<ZvGexaObject> read;
+    ASSERT_EQ(UnSerializeFromString(Str(RecordOf(result.get())), stack(), read), ZV_OK);
+    EXPECT_EQ(RecordOf(read.get()), RecordOf(result.get()));
+  }
+  // Handed over directly, an inverted surface is refused and nothing is taken.
+  ZvGexaInvertedSurface inverted;
+  ASSERT_EQ(inverted.SetBaseSurface(cylinder.get()), ZV_OK);
+  ZvGexaStraight uv(P(0, 1, 0), P(90, 1, 0));
+  ZvGexaCurveOnSurface c;
+  EXPECT_EQ(c.AssumeCurveAndSurface(&uv, &inverted), ZV_ASSERT_FAILURE);
+  EXPECT_EQ(c.GetSurface(), nullptr);
 }
 
 TEST(ZvGexaCurveOnSurfaceTest, RefusalsAndAFailingCopyThatChangesNothing) {
