@@ -41,6 +41,16 @@ TEST_F(ZvGexaSweepRecordsTest, TheFixtureIsWrittenAndReadBackUnchanged) {
   EXPECT_NEAR(t1 - t0, zvgexatest::kPi / 2, 1e-13);
   ASSERT_EQ(swept.GetProfileCurve()->GetParameterRange(t0, t1), ZV_OK);
   EXPECT_NEAR(t1 - t0, zvgexatest::kPi, 1e-13);
+  // The taper's numbers and the ortho surfaces' ranges, the second one unbounded.
+  ASSERT_EQ(read.size(), 5u);
+  const auto& taper = static_cast<const ZvGexaSweptTaperSurface&>(*read[2]);
+  EXPECT_TRUE(zvgexatest::Near(taper.GetDraftAngle(), zvgexatest::P(0.25, -0.5, 0.125)));
+  EXPECT_EQ(taper.GetSineAngle(), 0.1);
+  EXPECT_EQ(taper.GetScale(), 1.5);
+  EXPECT_EQ(taper.GetBaseSurface()->GetMinorType(), kZvGexaSurfaceCylinder);
+  EXPECT_EQ(taper.GetUVCurve()->GetMinorType(), kZvGexaCurveStraight);
+  EXPECT_FALSE(static_cast<const ZvGexaSurface&>(*read[3]).IsInfinite());
+  EXPECT_TRUE(static_cast<const ZvGexaSurface&>(*read[4]).IsInfinite());
 }
 
 TEST_F(ZvGexaSweepRecordsTest, EveryRecordCutAnywhereEndsWithACode) {
@@ -58,6 +68,8 @@ TEST_F(ZvGexaSweepRecordsTest, HostileRecordsEndWithACode) {
   const std::string line = zvgexatest::RecordOf(
       std::make_unique<ZvGexaStraight>(zvgexatest::P(0, 0, 0), zvgexatest::P(1, 0, 0)).get());
   const std::string frame = "0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+  const std::string plane = "ZvGexaPlane\n" + frame + "0 1 0 1 1\n";
+  const std::string null = "ZvGexaObjectNull\n";
   const struct {
     const char* name;
     std::string text;
@@ -73,6 +85,21 @@ TEST_F(ZvGexaSweepRecordsTest, HostileRecordsEndWithACode) {
       {"swept, frame cut short", "ZvGexaSweptSurface\n" + line + line + "0 0 0\n1 0 0\n"},
       {"swept, frame not right-handed",
        "ZvGexaSweptSurface\n" + line + line + "0 0 0\n1 0 0\n0 1 0\n0 0 -1\n"},
+      {"ortho without a base", "ZvGexaOrthoSurface\n" + null + line + line + "1 0 1\n"},
+      {"ortho without a curve", "ZvGexaOrthoSurface\n" + plane + null + line + "1 0 1\n"},
+      {"ortho without a UV curve", "ZvGexaOrthoSurface\n" + plane + line + null + "1 0 1\n"},
+      {"ortho over a curve", "ZvGexaOrthoSurface\n" + line + line + line + "1 0 1\n"},
+      {"ortho, range cut short", "ZvGexaOrthoSurface\n" + plane + line + line + "1 0\n"},
+      {"ortho, scale not a number", "ZvGexaOrthoSurface\n" + plane + line + line + "nan 0 1\n"},
+      {"taper without a base",
+       "ZvGexaSweptTaperSurface\n" + null + line + line + "0 0 0\n0 1 1 0 1\n"},
+      {"taper without a UV curve",
+       "ZvGexaSweptTaperSurface\n" + plane + line + null + "0 0 0\n0 1 1 0 1\n"},
+      {"taper, draft cut short", "ZvGexaSweptTaperSurface\n" + plane + line + line + "0 0\n"},
+      {"taper, numbers cut short",
+       "ZvGexaSweptTaperSurface\n" + plane + line + line + "0 0 0\n0 1 1 0\n"},
+      {"taper, number beyond the doubles",
+       "ZvGexaSweptTaperSurface\n" + plane + line + line + "0 0 0\n0 1 1e400 0 1\n"},
   };
   for (const auto& c : cases) {
     ZvStdAutoPtr<ZvGexaObject> holder;

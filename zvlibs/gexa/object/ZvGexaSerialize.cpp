@@ -20,6 +20,7 @@
 #include "ZvGexaOffsetCurve.h"
 #include "ZvGexaOffsetSurface.h"
 #include "ZvGexaOffsetSurfaceCurve.h"
+#include "ZvGexaOrthoSurface.h"
 #include "ZvGexaParabola.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaPlane.h"
@@ -29,6 +30,7 @@
 #include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaRuledSurface.h"
 #include "ZvGexaSweptSurface.h"
+#include "ZvGexaSweptTaperSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
 #include "ZvGexaTorus.h"
@@ -114,8 +116,8 @@ const ZvGexaTagRow kTagTable[] = {
     // Written so that records holding one stay distinct, but never read back.
     {"ZvGexaNSidedSurface", nullptr, nullptr},
     {"ZvGexaOffsetSurface", MakeEmpty<ZvGexaOffsetSurface>, nullptr},
-    {"ZvGexaOrthoSurface", nullptr, nullptr},
-    {"ZvGexaSweptTaperSurface", nullptr, nullptr},
+    {"ZvGexaOrthoSurface", MakeEmpty<ZvGexaOrthoSurface>, nullptr},
+    {"ZvGexaSweptTaperSurface", MakeEmpty<ZvGexaSweptTaperSurface>, nullptr},
     {"ZvGexaInvertedSurface", MakeEmpty<ZvGexaInvertedSurface>, nullptr},
     {"ZvGexaIgnoreParameterizationSurface", MakeEmpty<ZvGexaIgnoreParameterizationSurface>,
      nullptr},
