@@ -200,6 +200,27 @@ TEST_F(ZvGexaProbeTest, SampleChecksEveryNurbsFormAgainstItsSurface) {
   EXPECT_LT(std::stod(lines[13].substr(summary.size())), 1e-9);
 }
 
+TEST_F(ZvGexaProbeTest, SampleMeasuresPipesByTheirSpineAndOrthoSurfacesByTheirPoints) {
+  ProbeRun run = Probe("sample " + FixturePath("sweep-samples.gexa") + " --max-dev 1e-3");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  const char* const kinds[] = {"0 ZvGexaPipeSurface pipe surface ",
+                               "1 ZvGexaSweptSurface swept surface ",
+                               "2 ZvGexaOrthoSurface ortho surface "};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[i].find(kinds[i]), 0u) << lines[i];
+    EXPECT_EQ(lines[i].find(" largest distance ") != std::string::npos, i != 1) << lines[i];
+  }
+  const std::string summary = "2 checked, 1 unchecked, largest deviation ";
+  ASSERT_EQ(lines[3].find(summary), 0u) << lines[3];
+  // The pipe around a straight is exact; the ortho form is within the conversion tolerance.
+  EXPECT_LT(std::stod(lines[3].substr(summary.size())), 1e-4);
+  // The swept taper has no NURBS form: sampling a file that holds one fails.
+  run = Probe("sample " + FixturePath("swept-surfaces.gexa"));
+  EXPECT_NE(run.status, 0);
+}
+
 TEST_F(ZvGexaProbeTest, AnUnboundedPlaneFailsTheSampleAndTheConversion) {
   const std::string path = WithUnboundedPlane();
   for (const char* sub : {"sample", "convert"}) {

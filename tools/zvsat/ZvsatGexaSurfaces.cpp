@@ -10,6 +10,7 @@
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
 #include "ZvsatGexaBlend.h"
+#include "ZvsatGexaSweeps.h"
 
 namespace {
 
@@ -96,13 +97,19 @@ ZvResultCode SampleSurface(const ZvGexaSurface& s, SurfaceSamples& samples) {
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   ZV_CHECK(ZvNurbsResult(U_surpar(record, &u0, &u1, &v0, &v1)));
   const unsigned n = samples.grid;
-  samples.distanceChecked = CanMeasure(s);
+  ZvsatSweepMeasure sweep;
+  ZV_CHECK(sweep.Prepare(s, record));
+  samples.distanceChecked = CanMeasure(s) || sweep.Applies();
   for (unsigned i = 0; samples.distanceChecked && i < n; ++i)
     for (unsigned j = 0; j < n; ++j) {
       point p;
-      ZV_CHECK(NurbsPoint(record, At(u0, u1, i, n), At(v0, v1, j, n), u1, v1, p));
+      const double u = At(u0, u1, i, n), v = At(v0, v1, j, n);
+      ZV_CHECK(NurbsPoint(record, u, v, u1, v1, p));
       double d = 0;
-      ZV_CHECK(DistanceFromSurface(s, p, d));
+      if (sweep.Applies())
+        ZV_CHECK(sweep.Distance(u, v, p, d));
+      else
+        ZV_CHECK(DistanceFromSurface(s, p, d));
       samples.largestDistance = std::fmax(samples.largestDistance, d);
     }
   // At the same parameters: the form's own, or the surface's corrected to the form's.
