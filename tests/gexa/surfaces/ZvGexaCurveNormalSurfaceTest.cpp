@@ -66,6 +66,17 @@ point At(const surface* record, double a, double b) {
   return p;
 }
 
+// Closed in neither direction, and the type words.
+void ExpectOpenWithWords(const ZvGexaSurface& s, const char* words) {
+  bool inU = true, inV = true;
+  ASSERT_EQ(s.IsClosed(inU, inV), ZV_OK);
+  EXPECT_FALSE(inU);
+  EXPECT_FALSE(inV);
+  ZvStdString text;
+  ASSERT_EQ(s.GetTypeString(text), ZV_OK);
+  EXPECT_EQ(zvgexatest::Std(text), words);
+}
+
 TEST_F(ZvGexaCurveNormalSurfaceTest, TheOrthoSurfaceRisesAlongTheBaseNormalByVTimesTheScale) {
   for (double scale : {1.0, 0.5}) {
     const auto ortho = Ortho(scale, 0, 1);
@@ -90,13 +101,7 @@ TEST_F(ZvGexaCurveNormalSurfaceTest, TheOrthoSurfaceRisesAlongTheBaseNormalByVTi
   EXPECT_FALSE(ortho->CanEvaluateDeriv());
   EXPECT_FALSE(ortho->CanDropPoint());
   EXPECT_FALSE(ortho->NurbsParameterizationCorrect());
-  bool inU = true, inV = true;
-  ASSERT_EQ(ortho->IsClosed(inU, inV), ZV_OK);
-  EXPECT_FALSE(inU);
-  EXPECT_FALSE(inV);
-  ZvStdString text;
-  ASSERT_EQ(ortho->GetTypeString(text), ZV_OK);
-  EXPECT_EQ(zvgexatest::Std(text), "ortho surface");
+  ExpectOpenWithWords(*ortho, "ortho surface");
   // Without a base that drops points there is nothing to evaluate.
   ZvGexaOrthoSurface empty;
   EXPECT_FALSE(empty.CanEvaluate());
@@ -245,13 +250,7 @@ TEST_F(ZvGexaCurveNormalSurfaceTest, TheTaperHasNoFormNoBoxAndNoEvaluation) {
   EXPECT_EQ(taper->MakeNurbs(m_stack(), kTol, 0, 1, 0, 1, record), ZV_FAIL);
   minmaxbox box;
   EXPECT_EQ(taper->GetMinMaxBox(box), ZV_FAIL);
-  bool inU = true, inV = true;
-  ASSERT_EQ(taper->IsClosed(inU, inV), ZV_OK);
-  EXPECT_FALSE(inU);
-  EXPECT_FALSE(inV);
-  ZvStdString text;
-  ASSERT_EQ(taper->GetTypeString(text), ZV_OK);
-  EXPECT_EQ(zvgexatest::Std(text), "swept_taper surface");
+  ExpectOpenWithWords(*taper, "swept_taper surface");
   EXPECT_TRUE(Taper(2, 3, 3)->IsInfinite());
 }
 
