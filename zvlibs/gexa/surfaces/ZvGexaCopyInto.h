@@ -19,3 +19,15 @@ ZvResultCode ZvGexaCopyInto(const Object* source, ZvStdAutoPtr<Object>& holder) 
   holder.reset(made.release());
   return ZV_OK;
 }
+
+// A copy of `source` (which must be given: null gives 1001) replaces and deletes the object that
+// the raw owning pointer `slot` held; on failure the slot is unchanged.
+template <class Object>
+ZvResultCode ZvGexaCopyMember(const Object* source, Object*& slot) {
+  if (!source) ZV_FAIL_WITH(ZV_FAIL);
+  ZvStdAutoPtr<Object> holder;
+  ZV_CHECK(ZvGexaCopyInto(source, holder));
+  delete slot;
+  slot = holder.release();
+  return ZV_OK;
+}

@@ -12,17 +12,6 @@ namespace {
 
 constexpr int kWorkingPlaneSamples = 16;
 
-// A copy of `source` into `slot`, replacing (and deleting) what it held; null gives 1001.
-template <class Object>
-ZvResultCode CopyMember(const Object* source, Object*& slot) {
-  if (!source) ZV_FAIL_WITH(ZV_FAIL);
-  ZvStdAutoPtr<Object> holder;
-  ZV_CHECK(ZvGexaCopyInto(source, holder));
-  delete slot;
-  slot = holder.release();
-  return ZV_OK;
-}
-
 }  // namespace
 
 ZvGexaCurveNormalSurface::~ZvGexaCurveNormalSurface() {
@@ -34,9 +23,9 @@ ZvGexaCurveNormalSurface::~ZvGexaCurveNormalSurface() {
 ZvResultCode ZvGexaCurveNormalSurface::CopyMembers(const ZvGexaSurface* base,
                                                    const ZvGexaCurve* curve,
                                                    const ZvGexaCurve* uvCurve) {
-  ZV_CHECK(CopyMember(base, m_base));
-  ZV_CHECK(CopyMember(curve, m_curve));
-  ZV_CHECK(CopyMember(uvCurve, m_uvCurve));
+  ZV_CHECK(ZvGexaCopyMember(base, m_base));
+  ZV_CHECK(ZvGexaCopyMember(curve, m_curve));
+  ZV_CHECK(ZvGexaCopyMember(uvCurve, m_uvCurve));
   return ZV_OK;
 }
 

@@ -15,16 +15,6 @@
 
 namespace {
 
-// A copy of the curve into `slot`, replacing (and deleting) what it held; null gives 1001.
-ZvResultCode CopyCurveInto(const ZvGexaCurve* source, ZvGexaCurve*& slot) {
-  if (!source) ZV_FAIL_WITH(ZV_FAIL);
-  ZvStdAutoPtr<ZvGexaCurve> holder;
-  ZV_CHECK(ZvGexaCopyInto(source, holder));
-  delete slot;
-  slot = holder.release();
-  return ZV_OK;
-}
-
 // A curve record that must be there (the null record gives 1001).
 ZvResultCode ReadCurve(ZvLowLevelAsciiReader& reader, stacks* stack,
                        ZvStdAutoPtr<ZvGexaCurve>& curve) {
@@ -44,8 +34,8 @@ ZvGexaSweptSurface::~ZvGexaSweptSurface() {
 
 ZvResultCode ZvGexaSweptSurface::Create(const ZvGexaCurve* profile, const ZvGexaCurve* path,
                                         const ZvCoordinateSystem& frame) {
-  ZV_CHECK(CopyCurveInto(profile, m_profile));
-  ZV_CHECK(CopyCurveInto(path, m_path));
+  ZV_CHECK(ZvGexaCopyMember(profile, m_profile));
+  ZV_CHECK(ZvGexaCopyMember(path, m_path));
   m_frame = frame;
   return ZV_OK;
 }
@@ -145,7 +135,7 @@ ZvResultCode ZvGexaSweptSurface::MakeNurbs(stacks* stack, double tol, surface*& 
 ZvGexaPipeSurface::~ZvGexaPipeSurface() { delete m_spine; }
 
 ZvResultCode ZvGexaPipeSurface::Create(const ZvGexaCurve* spine, double radius) {
-  ZV_CHECK(CopyCurveInto(spine, m_spine));
+  ZV_CHECK(ZvGexaCopyMember(spine, m_spine));
   m_radius = radius;
   return ZV_OK;
 }
