@@ -109,6 +109,8 @@ class ZvGexaSolidFace : public ZvGexaHeapRecord {
 };
 
 class ZvGexaSolidComponents;
+class ZvGexaSphere;
+class ZvGexaTorus;
 class ZvGexaTrimLoop;
 class ZvGexaTrimmedSurface;
 
@@ -185,6 +187,11 @@ class ZvGexaSolidComponentsInternal : public ZvGexaHeapRecord {
   ZvResultCode BindInfiniteFace(uint32_t face);
   // Selects the sheet of a self-intersecting torus on which most of the face's vertices lie.
   ZvResultCode FixDegenerateTorus(uint32_t face);
+  // Turn the face's base sphere or torus so that the seam lies opposite the face's widest loop
+  // (the loop covering the widest arc of longitudes), dropping the parameter-space curves of
+  // the face's loops; nothing changes when the range of a loop cannot be found (1000).
+  ZvResultCode RealignSphere(const ZvGexaSolidFace* face, ZvGexaSphere* sphere);
+  ZvResultCode RealignTorus(const ZvGexaSolidFace* face, ZvGexaTorus* torus);
 
   ZvStdVector<point> p_vertices;
   ZvStdVector<ZvGexaSolidEdge> p_edges;
