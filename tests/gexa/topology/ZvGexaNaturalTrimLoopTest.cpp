@@ -39,17 +39,24 @@ ZvGexaCurve* Rectangle(double x0, double y0, double x1, double y1, double z = 0)
   return Polygon({P(x0, y0, z), P(x1, y0, z), P(x1, y1, z), P(x0, y1, z)});
 }
 
-TEST_F(ZvGexaNaturalTrimLoopTest, ThePlaneOverTwoByOneRunsRoundItsCorners) {
+// The natural loop of the plane z = 0 over [0, umax] x [0, 1], with its records on `stack`.
+ZvResultCode NaturalLoop(double umin, double umax, ZvGexaStack& stack,
+                         ZvStdAutoPtr<ZvGexaTrimLoop>& loop) {
   ZvGexaPlane plane;
-  ASSERT_EQ(plane.SetPlane(ZvCoordinateSystem(), 0, 2, 0, 1, 1), ZV_OK);
+  EXPECT_EQ(plane.SetPlane(ZvCoordinateSystem(), umin, umax, 0, 1, 1), ZV_OK);
   ZvGexaTrimmedSurface face(&plane, false);
+  ZvResultCode rc = face.MakeNaturalOuterTrimLoop(loop, 1e-6, stack());
+  EXPECT_EQ(face.GetTrimLoops().size(), 0u);
+  return rc;
+}
+
+TEST_F(ZvGexaNaturalTrimLoopTest, ThePlaneOverTwoByOneRunsRoundItsCorners) {
   ZvGexaStack stack;
   ZvStdAutoPtr<ZvGexaTrimLoop> loop;
-  ASSERT_EQ(face.MakeNaturalOuterTrimLoop(loop, 1e-6, stack()), ZV_OK);
+  ASSERT_EQ(NaturalLoop(0, 2, stack, loop), ZV_OK);
   ASSERT_NE(loop.get(), nullptr);
   EXPECT_EQ(loop->GetPreference(), 0u);
   EXPECT_TRUE(loop->OwnsCurves());
-  EXPECT_EQ(face.GetTrimLoops().size(), 0u);
 
   const point corners[] = {P(0, 0, 0), P(2, 0, 0), P(2, 1, 0), P(0, 1, 0)};
   std::vector<const ZvGexaCurve*> uv = Members(loop->GetParameterSpaceLoop());
@@ -71,12 +78,9 @@ TEST_F(ZvGexaNaturalTrimLoopTest, ThePlaneOverTwoByOneRunsRoundItsCorners) {
 }
 
 TEST_F(ZvGexaNaturalTrimLoopTest, AnEmptyRectangleHasNoNaturalLoop) {
-  ZvGexaPlane plane;
-  ASSERT_EQ(plane.SetPlane(ZvCoordinateSystem(), 1, 1, 0, 1, 1), ZV_OK);
-  ZvGexaTrimmedSurface face(&plane, false);
   ZvGexaStack stack;
   ZvStdAutoPtr<ZvGexaTrimLoop> loop;
-  EXPECT_EQ(face.MakeNaturalOuterTrimLoop(loop, 1e-6, stack()), ZV_ASSERT_FAILURE);
+  EXPECT_EQ(NaturalLoop(1, 1, stack, loop), ZV_ASSERT_FAILURE);
   EXPECT_EQ(loop.get(), nullptr);
 }
 

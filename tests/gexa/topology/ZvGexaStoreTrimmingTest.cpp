@@ -228,6 +228,15 @@ void CubeSolid(ZvGexaSolidComponents& cube, ZvStdAutoPtr<ZvGexaAbstractSolid>& s
   EXPECT_EQ(SortShellsIntoSolid(cube, shells, solid), ZV_OK);
 }
 
+// The cube's solid with its bottom face named "bottom" and the body named "body".
+void NamedCubeSolid(ZvGexaSolidComponents& cube, ZvStdAutoPtr<ZvGexaAbstractSolid>& solid) {
+  ASSERT_EQ(BuildCube(cube), ZV_OK);
+  cube.GetInternal()->p_faces[0]->p_attribute = zvgexatest::Named("bottom");
+  CubeSolid(cube, solid);
+  ASSERT_NE(solid.get(), nullptr);
+  solid->AddAttribute(zvgexatest::Named("body"));
+}
+
 TEST_F(ZvGexaStoreTrimmingTest, TheCubeGivesSixClosedLoopsInsideTheirBoundPlanes) {
   ZvGexaSolidComponents cube;
   ASSERT_EQ(BuildCube(cube), ZV_OK);
@@ -307,12 +316,9 @@ TEST_F(ZvGexaStoreTrimmingTest, ShellsMakeOneSurfacePerFaceAndLogTheFacesTheyCan
 
 TEST_F(ZvGexaStoreTrimmingTest, BodiesJoinTheirNamesBeforeTheShellsAndFaces) {
   ZvGexaSolidComponents cube;
-  ASSERT_EQ(BuildCube(cube), ZV_OK);
-  cube.GetInternal()->p_faces[0]->p_attribute = zvgexatest::Named("bottom");
   ZvStdAutoPtr<ZvGexaAbstractSolid> solid;
-  CubeSolid(cube, solid);
+  NamedCubeSolid(cube, solid);
   ZvGexaBrep* brep = static_cast<ZvGexaBrep*>(solid.get());
-  brep->AddAttribute(zvgexatest::Named("body"));
   const_cast<ZvGexaShell*>(brep->GetClosedShells()[0].first)
       ->AddAttribute(zvgexatest::Named("shell"));
   OwnedSurfaces surfaces;
@@ -333,11 +339,8 @@ TEST_F(ZvGexaStoreTrimmingTest, BodiesJoinTheirNamesBeforeTheShellsAndFaces) {
 
 TEST_F(ZvGexaStoreTrimmingTest, RunningOutOfMemoryGivesTheCode) {
   ZvGexaSolidComponents cube;
-  ASSERT_EQ(BuildCube(cube), ZV_OK);
-  cube.GetInternal()->p_faces[0]->p_attribute = zvgexatest::Named("bottom");
   ZvStdAutoPtr<ZvGexaAbstractSolid> solid;
-  CubeSolid(cube, solid);
-  solid->AddAttribute(zvgexatest::Named("body"));
+  NamedCubeSolid(cube, solid);
   SquareStore square;
   zvgexatest::Sweep(
       [&] {

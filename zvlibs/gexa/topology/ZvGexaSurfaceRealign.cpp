@@ -198,42 +198,55 @@ void RemoveFaceParameterCurves(ZvGexaSolidComponentsInternal& store, const ZvGex
 
 }  // namespace
 
+namespace {
+
+template <class Project>
+ZvResultCode MeasureLoop(const ZvGexaCurve* loop, Project project, double& u0, double& u1,
+                         double& v0, double& v1) {
+  ZvParameterList us, vs;
+  ZV_CHECK(ProjectLoop(loop, project, us, vs));
+  ZV_CHECK(FindListBox(us, vs, u0, u1, v0, v1));
+  return ZV_OK;
+}
+
+// Every range first; the face's parameter-space curves go only before a realignment that runs.
+template <class Project, class Realign>
+ZvResultCode RealignByWidestLoop(ZvGexaSolidComponentsInternal& store,
+                                 const ZvGexaSolidFace& face, Project project, Realign realign) {
+  WidestLoop widest;
+  bool found = false;
+  ZV_CHECK(FindWidestFaceLoop(store, face, project, widest, found));
+  if (!found) return ZV_OK;
+  RemoveFaceParameterCurves(store, face);
+  ZV_CHECK(realign(widest));
+  return ZV_OK;
+}
+
+}  // namespace
+
 ZvResultCode FindSphereLoopBox(const ZvGexaSphere* sphere, const ZvGexaCurve* loop, double& u0,
                                double& u1, double& v0, double& v1) {
-  ZvParameterList us, vs;
-  ZV_CHECK(ProjectLoop(loop, ProjectToSphere(sphere), us, vs));
-  ZV_CHECK(FindListBox(us, vs, u0, u1, v0, v1));
+  ZV_CHECK(MeasureLoop(loop, ProjectToSphere(sphere), u0, u1, v0, v1));
   return ZV_OK;
 }
 
 ZvResultCode FindTorusLoopBox(const ZvGexaTorus* torus, const ZvGexaCurve* loop, double& u0,
                               double& u1, double& v0, double& v1) {
-  ZvParameterList us, vs;
-  ZV_CHECK(ProjectLoop(loop, ProjectToTorus(torus), us, vs));
-  ZV_CHECK(FindListBox(us, vs, u0, u1, v0, v1));
+  ZV_CHECK(MeasureLoop(loop, ProjectToTorus(torus), u0, u1, v0, v1));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSolidComponentsInternal::RealignSphere(const ZvGexaSolidFace* face,
                                                           ZvGexaSphere* sphere) {
-  WidestLoop widest;
-  bool found = false;
-  ZV_CHECK(FindWidestFaceLoop(*this, *face, ProjectToSphere(sphere), widest, found));
-  // Every range is known before anything changes.
-  if (!found) return ZV_OK;
-  RemoveFaceParameterCurves(*this, *face);
-  ZV_CHECK(widest.RealignSphere(sphere));
+  ZV_CHECK(RealignByWidestLoop(*this, *face, ProjectToSphere(sphere),
+                               [sphere](const WidestLoop& w) { return w.RealignSphere(sphere); }));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSolidComponentsInternal::RealignTorus(const ZvGexaSolidFace* face,
                                                          ZvGexaTorus* torus) {
-  WidestLoop widest;
-  bool found = false;
-  ZV_CHECK(FindWidestFaceLoop(*this, *face, ProjectToTorus(torus), widest, found));
-  if (!found) return ZV_OK;
-  RemoveFaceParameterCurves(*this, *face);
-  ZV_CHECK(widest.RealignTorus(torus));
+  ZV_CHECK(RealignByWidestLoop(*this, *face, ProjectToTorus(torus),
+                               [torus](const WidestLoop& w) { return w.RealignTorus(torus); }));
   return ZV_OK;
 }
 
