@@ -51,6 +51,10 @@ class ZvGexaBrep : public ZvGexaAbstractSolid {
   // The faces of the open shells when open, else of the closed shells.
   unsigned CountFaces() const;
   ZvResultCode GetShells(ZvStdVector<const ZvGexaShell*>& shells) const override;
+  // The shells' trimmed surfaces with the body's attributes merged in (names "body: shell:
+  // face").
+  ZvResultCode MakeTrimmedSurfacesLog(ZvStdVector<ZvGexaTrimmedSurface*>& surfaces,
+                                      ZvAbstractMessageLogger* logger) const override;
   // A body over the same store with copies of the shells; 1001 for a closed body without shells.
   ZvResultCode MakeCopy(ZvGexaBrep*& copy) const;
   ZvResultCode MakeCopy(ZvGexaObject*& copy) const override;
@@ -82,6 +86,10 @@ class ZvGexaNMTBrep : public ZvGexaAbstractSolid {
 
   unsigned CountFaces() const;
   ZvResultCode GetShells(ZvStdVector<const ZvGexaShell*>& shells) const override;
+  // The members' trimmed surfaces, then the non-manifold shells'; the body's own attributes
+  // stay out of them.
+  ZvResultCode MakeTrimmedSurfacesLog(ZvStdVector<ZvGexaTrimmedSurface*>& surfaces,
+                                      ZvAbstractMessageLogger* logger) const override;
   ZvResultCode MakeCopy(ZvGexaNMTBrep*& copy) const;
   ZvResultCode MakeCopy(ZvGexaObject*& copy) const override;
   ZvResultCode Transform(const rmatrix* matrix) override;

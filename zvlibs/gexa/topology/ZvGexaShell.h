@@ -10,7 +10,9 @@
 #include "ZvStdPair.h"
 #include "ZvStdVector.h"
 
+class ZvAbstractMessageLogger;
 class ZvGexaShell;
+class ZvGexaTrimmedSurface;
 
 // (face index, sense): true uses the face with its own orientation.
 typedef ZvStdVector<ZvStdPair<unsigned, bool>> ZvGexaOrientedFaces;
@@ -27,6 +29,14 @@ class ZvGexaAbstractSolid : public ZvGexaObject {
   ZvResultCode GetMinMaxBox(minmaxbox& box) const override;
   // Appends the solid's shells (the list is not cleared).
   virtual ZvResultCode GetShells(ZvStdVector<const ZvGexaShell*>& shells) const = 0;
+  // Appends one new trimmed surface (the caller's) per distinct face, carrying the attributes of
+  // the face and of the shells and bodies around it. A face that cannot be made is skipped and,
+  // with a logger, reported as "Unable to create B-rep face (name)".
+  virtual ZvResultCode MakeTrimmedSurfacesLog(ZvStdVector<ZvGexaTrimmedSurface*>& surfaces,
+                                              ZvAbstractMessageLogger* logger) const = 0;
+  ZvResultCode MakeTrimmedSurfaces(ZvStdVector<ZvGexaTrimmedSurface*>& surfaces) const {
+    return MakeTrimmedSurfacesLog(surfaces, nullptr);
+  }
   // Views another store (nothing happens for the solid's own handle).
   virtual void ResetComponents(const ZvGexaSolidComponents& store);
 
@@ -62,6 +72,9 @@ class ZvGexaShell : public ZvGexaAbstractSolid {
   // Transforms a private copy of the store, so that other views keep their geometry.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode GetShells(ZvStdVector<const ZvGexaShell*>& shells) const override;
+  // A face listed twice gives one trimmed surface, with the sense of its first entry.
+  ZvResultCode MakeTrimmedSurfacesLog(ZvStdVector<ZvGexaTrimmedSurface*>& surfaces,
+                                      ZvAbstractMessageLogger* logger) const override;
 
  private:
   ZvGexaOrientedFaces p_face_list;

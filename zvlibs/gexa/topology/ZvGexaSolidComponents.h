@@ -20,6 +20,7 @@
 #include "ZvGexaNurbs.h"
 #include "ZvGexaSurface.h"
 #include "ZvRBTree.h"
+#include "ZvStdAutoPtr.h"
 #include "ZvStdMap.h"
 #include "ZvStdPair.h"
 #include "ZvStdVector.h"
@@ -108,6 +109,10 @@ class ZvGexaSolidFace : public ZvGexaHeapRecord {
 };
 
 class ZvGexaSolidComponents;
+class ZvGexaSphere;
+class ZvGexaTorus;
+class ZvGexaTrimLoop;
+class ZvGexaTrimmedSurface;
 
 // The store body, shared by the handles on it. Only the handle creates bodies.
 class ZvGexaSolidComponentsInternal : public ZvGexaHeapRecord {
@@ -151,11 +156,27 @@ class ZvGexaSolidComponentsInternal : public ZvGexaHeapRecord {
   ZvResultCode AddFace(ZvGexaSurface* surface, bool take, bool firstLoopIsOuter,
                        const ZvStdVector<uint32_t>& loops, ZvGexaAttribute* attribute,
                        double tolerance, uint32_t& index);
+  // Appends a second face over the same loops as `face`, on an inverted copy of its surface and
+  // with a copy of its attribute chain.
+  ZvResultCode AddInvertedSurfaceFace(uint32_t face, uint32_t& index);
+
+  // ---- Trim loops and trimmed surfaces -------------------------------------------------------
+
+  // A trim loop owning copies of the loop's edge curves (and of its parameter-space curves when
+  // a surface is given and every use carries ones that start on it); null for a loop of vertex
+  // uses only, 1001 for an empty loop.
+  ZvResultCode MakeLoop(const ZvGexaSurface* surface, uint32_t loop,
+                        ZvStdAutoPtr<ZvGexaTrimLoop>& trimLoop) const;
+  // A trimmed surface owning copies of the face's surface, loops and attributes.
+  ZvResultCode MakeFace(uint32_t face, ZvStdAutoPtr<ZvGexaTrimmedSurface>& trimmed) const;
 
   // ---- Whole-store operations --------------------------------------------------------------
 
   // Moves every vertex, edge curve and face surface (parameter-space curves stay).
   ZvResultCode Transform(const rmatrix* matrix);
+  // Turns the face over: its surface inverted, every loop it lists run backwards (a loop that
+  // another face shares turns for that face too). Unchanged when the inversion fails.
+  ZvResultCode FlipFace(uint32_t face);
   // Gives every face its own edges and vertices: the first face to use one keeps it, later
   // faces get clones.
   ZvResultCode ExplodeFaces();
@@ -166,6 +187,11 @@ class ZvGexaSolidComponentsInternal : public ZvGexaHeapRecord {
   ZvResultCode BindInfiniteFace(uint32_t face);
   // Selects the sheet of a self-intersecting torus on which most of the face's vertices lie.
   ZvResultCode FixDegenerateTorus(uint32_t face);
+  // Turn the face's base sphere or torus so that the seam lies opposite the face's widest loop
+  // (the loop covering the widest arc of longitudes), dropping the parameter-space curves of
+  // the face's loops; nothing changes when the range of a loop cannot be found (1000).
+  ZvResultCode RealignSphere(const ZvGexaSolidFace* face, ZvGexaSphere* sphere);
+  ZvResultCode RealignTorus(const ZvGexaSolidFace* face, ZvGexaTorus* torus);
 
   ZvStdVector<point> p_vertices;
   ZvStdVector<ZvGexaSolidEdge> p_edges;
@@ -274,6 +300,17 @@ class ZvGexaSolidComponents {
                                index);
   }
   ZvResultCode Transform(const rmatrix* matrix) { return p_internal->Transform(matrix); }
+  ZvResultCode FlipFace(uint32_t face) { return p_internal->FlipFace(face); }
+  ZvResultCode MakeLoop(const ZvGexaSurface* surface, uint32_t loop,
+                        ZvStdAutoPtr<ZvGexaTrimLoop>& trimLoop) const {
+    return p_internal->MakeLoop(surface, loop, trimLoop);
+  }
+  ZvResultCode MakeFace(uint32_t face, ZvStdAutoPtr<ZvGexaTrimmedSurface>& trimmed) const {
+    return p_internal->MakeFace(face, trimmed);
+  }
+  ZvResultCode AddInvertedSurfaceFace(uint32_t face, uint32_t& index) {
+    return p_internal->AddInvertedSurfaceFace(face, index);
+  }
   ZvResultCode ExplodeFaces() { return p_internal->ExplodeFaces(); }
   ZvResultCode BindInfiniteFace(uint32_t face) { return p_internal->BindInfiniteFace(face); }
 

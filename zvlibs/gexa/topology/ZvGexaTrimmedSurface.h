@@ -37,6 +37,17 @@ class ZvGexaTrimmedSurface : public ZvGexaObject {
     return ZV_OK;
   }
   void Invert() { p_needs_inverting = !p_needs_inverting; }
+
+  // The loop around the whole parameter rectangle of the surface: straights counter-clockwise
+  // in (u, v) from (umin, vmin), and the matching boundary curves of the surface's NURBS form
+  // (made within `tolerance`) whose records lie on `stack`, which must outlive the loop. 1005
+  // for a rectangle empty in u or v.
+  ZvResultCode MakeNaturalOuterTrimLoop(ZvStdAutoPtr<ZvGexaTrimLoop>& loop, double tolerance,
+                                        stacks* stack) const;
+  // Bounds an infinite surface (1005 for a finite one) to the box of the model-space loops
+  // (1001 without loops or when a loop has no model-space curve). The object owns its
+  // components first.
+  ZvResultCode BindInfiniteSurface();
   bool NeedsInverting() const { return p_needs_inverting; }
   bool IsParamaterSpaceCorrect() const { return p_surface->NurbsParameterizationCorrect(); }
   bool IsSurfaceInfinite() const { return p_surface->IsInfinite(); }
@@ -83,6 +94,10 @@ class ZvGexaTrimmedSurface : public ZvGexaObject {
   ZvStdVector<ZvGexaTrimLoop*> p_trim_loops;
   bool p_needs_inverting;
 };
+
+// The union of the boxes of the parameter-space loops; 1001 without loops or when a loop has no
+// parameter-space curve.
+ZvResultCode GetParameterTrimloopBox(const ZvGexaTrimmedSurface* surface, minmaxbox& box);
 
 // One whole record that must be a trimmed surface (the null record empties the holder); 1001
 // for another object, which is deleted.

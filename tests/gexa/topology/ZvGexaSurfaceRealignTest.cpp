@@ -1,0 +1,274 @@
+// Parameter lists, loop ranges on spheres and tori, realigning them by their loops, and face
+// tolerances raised to the loops' distance from their surfaces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "ZvGexaAllocationSweep.h"
+#include "ZvGexaAngles.h"
+#include "ZvGexaNurbsTestSupport.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaStraight.h"
+#include "ZvGexaSurfaceRealign.h"
+#include "ZvGexaTestSupport.h"
+#include "ZvGexaTopologyFixtures.h"
+#include "ZvParameterList.h"
+
+using zvgexatest::Near;
+using zvgexatest::P;
+
+namespace {
+
+class ZvGexaSurfaceRealignTest : public zvgexatest::GexaTest {};
+
+ZvParameterList List(std::initializer_list<double> values) {
+  ZvParameterList list;
+  for (double v : values) list.push_back(v);
+  EXPECT_EQ(list.IsOkay(), ZV_OK);
+  return list;
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, ParameterListRanges) {
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool periodic;
+    double low, high;
+  } cases[] = {
+      // The gap 6.0 after 0.2 beats the wrap-around gap of about 0.183.
+      {"periodic, largest gap inside", {6.2, 0.1, 0.2}, true, 6.2, 6.2 + kZvTwoPi},
+      {"periodic, wrap-around gap largest", {3, 1, 2}, true, 1, 3},
+      {"periodic, empty", {}, true, kZvPi / 180, kZvPi / 180},
+      {"range, more room above", {-1.2, -1.0}, false, -1.0, kZvHalfPi},
+      {"range, more room below", {1.0, 0.5}, false, -kZvHalfPi, 0.5},
+      {"range, a tie goes below", {-0.3, 0.3}, false, -kZvHalfPi, -0.3},
+      {"range, empty", {}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZvParameterList list;
+    for (double v : c.values) list.push_back(v);
+    ASSERT_EQ(list.IsOkay(), ZV_OK);
+    double low = -9, high = -9;
+    if (c.periodic)
+      ASSERT_EQ(list.FindPeriodicRange(0, kZvTwoPi, low, high), ZV_OK);
+    else
+      ASSERT_EQ(list.FindRange(-kZvHalfPi, kZvHalfPi, low, high), ZV_OK);
+    EXPECT_EQ(low, c.low);
+    EXPECT_EQ(high, c.high);
+  }
+  ZvParameterList sorted = List({3, -1, 2, 2, 0.5});
+  sorted.SortValues();
+  EXPECT_EQ(std::vector<double>(sorted.begin(), sorted.end()),
+            (std::vector<double>{-1, 0.5, 2, 2, 3}));
+}
+
+point OnSphere(double lon, double lat) {
+  return P(std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat));
+}
+
+// A face on the unit sphere bounded by one loop of straight chords through the corners
+// (longitude, latitude), each use carrying the parameter-space straight between them.
+uint32_t AddSphereFace(ZvGexaSolidComponents& store, const ZvGexaSphere& sphere,
+                       const std::vector<std::pair<double, double>>& corners) {
+  uint32_t loop = 0, face = 0;
+  EXPECT_EQ(store.AddLoop(loop), ZV_OK);
+  std::vector<uint32_t> v(corners.size());
+  for (size_t i = 0; i < corners.size(); ++i)
+    EXPECT_EQ(store.AddVertex(OnSphere(corners[i].first, corners[i].second), v[i]), ZV_OK);
+  for (size_t i = 0; i < corners.size(); ++i) {
+    uint32_t e = 0;
+    EXPECT_EQ(store.AddStraightEdge(v[i], v[(i + 1) % v.size()], 0, e), ZV_OK);
+    ZvStdVector<ZvGexaCurve*> uv;
+    const auto& next = corners[(i + 1) % corners.size()];
+    uv.push_back(new ZvGexaStraight(P(corners[i].first, corners[i].second, 0),
+                                    P(next.first, next.second, 0)));
+    EXPECT_EQ(uv.IsOkay(), ZV_OK);
+    EXPECT_EQ(store.AddLoopEdge(loop, true, e, true, uv, true), ZV_OK);
+  }
+  ZvStdVector<uint32_t> loops;
+  loops.push_back(loop);
+  EXPECT_EQ(loops.IsOkay(), ZV_OK);
+  EXPECT_EQ(store.AddNewFace(const_cast<ZvGexaSphere*>(&sphere), false, true, loops, 0, face),
+            ZV_OK);
+  return face;
+}
+
+// Whether the longitudes of the face's loop, measured again, run across the seam.
+bool LoopCrossesSeam(const ZvGexaSolidComponents& store, const ZvGexaSphere& sphere,
+                     uint32_t face) {
+  ZvStdAutoPtr<ZvGexaTrimLoop> loop;
+  EXPECT_EQ(store.MakeLoop(nullptr, store.GetFace(face)->p_loop_indices[0], loop), ZV_OK);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  EXPECT_EQ(FindSphereLoopBox(&sphere, loop->GetModelSpaceLoop(), u0, u1, v0, v1), ZV_OK);
+  // As measured, a loop clear of the seam spans less than a full turn.
+  return u1 - u0 >= kZvTwoPi;
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, ASphereLoopAcrossTheSeamIsTurnedAwayFromIt) {
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(P(0, 0, 0), 1), ZV_OK);
+  ZvGexaSolidComponents store;
+  uint32_t face = AddSphereFace(store, sphere, {{-0.5, -0.3}, {0.5, -0.3}, {0.5, 0.3}, {-0.5, 0.3}});
+  ZvGexaSphere* stored = static_cast<ZvGexaSphere*>(store.GetFace(face)->p_surface);
+  ASSERT_TRUE(LoopCrossesSeam(store, *stored, face));
+
+  ZvStdAutoPtr<ZvGexaTrimLoop> loop;
+  ASSERT_EQ(store.MakeLoop(nullptr, 0, loop), ZV_OK);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  ASSERT_EQ(FindSphereLoopBox(stored, loop->GetModelSpaceLoop(), u0, u1, v0, v1), ZV_OK);
+  EXPECT_NEAR(u0, kZvTwoPi - 0.5, 1e-9);
+  EXPECT_NEAR(u1, 2 * kZvTwoPi - 0.5, 1e-9);
+  EXPECT_NEAR(v0, -kZvHalfPi, 1e-12);
+
+  ASSERT_EQ(store.GetInternal()->RealignSphere(store.GetFace(face), stored), ZV_OK);
+  EXPECT_FALSE(LoopCrossesSeam(store, *stored, face));
+  // The parameter-space curves no longer fit and are gone.
+  EXPECT_EQ(store.GetLoop(0)->p_edge_uses[0]->p_uv_curves.size(), 0u);
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, ALoopClearOfTheSeamStaysClearOfIt) {
+  // Measured as the loop box does, this loop spans longitudes 1 to 2; turning that span's
+  // middle onto longitude 0 would put the seam through the loop.
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(P(0, 0, 0), 1), ZV_OK);
+  ZvGexaSolidComponents store;
+  uint32_t face = AddSphereFace(store, sphere, {{1, -0.3}, {2, -0.3}, {2, 0.3}, {1, 0.3}});
+  ZvGexaSphere* stored = static_cast<ZvGexaSphere*>(store.GetFace(face)->p_surface);
+  ASSERT_FALSE(LoopCrossesSeam(store, *stored, face));
+  ASSERT_EQ(store.GetInternal()->RealignSphere(store.GetFace(face), stored), ZV_OK);
+  EXPECT_FALSE(LoopCrossesSeam(store, *stored, face));
+  // The seam runs opposite the loop: its middle lies far from longitude 0 (near pi, moved some
+  // by the tilt that the latitude margin gives the new frame).
+  double u = 0, v = 0;
+  ASSERT_EQ(stored->ProjectToSphere(OnSphere(1.5, 0), u, v), ZV_OK);
+  EXPECT_NEAR(u, kZvPi, 1.0);
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, ATorusLoopAcrossTheSeamIsTurnedAwayFromIt) {
+  // Longitudes of the torus run over (-pi, pi]: a loop round longitude pi crosses its seam.
+  ZvGexaTorus torus;
+  ASSERT_EQ(torus.SetTorus(ZvCoordinateSystem(), 3, 1), ZV_OK);
+  auto at = [](double u, double v) {
+    return P((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
+  };
+  ZvGexaSolidComponents store;
+  uint32_t loop = 0, face = 0;
+  ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+  const double us[] = {kZvPi - 0.4, kZvPi + 0.4, kZvPi + 0.4, kZvPi - 0.4};
+  const double vs[] = {-0.3, -0.3, 0.3, 0.3};
+  uint32_t v[4];
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(store.AddVertex(at(us[i], vs[i]), v[i]), ZV_OK);
+  for (int i = 0; i < 4; ++i) {
+    uint32_t e = 0;
+    ASSERT_EQ(store.AddStraightEdge(v[i], v[(i + 1) % 4], 0, e), ZV_OK);
+    ASSERT_EQ(store.AddLoopEdge(loop, true, e, true), ZV_OK);
+  }
+  ZvStdVector<uint32_t> loops;
+  loops.push_back(loop);
+  ASSERT_EQ(loops.IsOkay(), ZV_OK);
+  ASSERT_EQ(store.AddNewFace(&torus, false, true, loops, 0, face), ZV_OK);
+  ZvGexaTorus* stored = static_cast<ZvGexaTorus*>(GetBaseSurface(store.GetFace(face)->p_surface));
+  ASSERT_EQ(store.GetInternal()->RealignTorus(store.GetFace(face), stored), ZV_OK);
+  for (int i = 0; i < 4; ++i) {
+    double u = 0, w = 0;
+    ASSERT_EQ(stored->ProjectToTorus(at(us[i], vs[i]), u, w), ZV_OK);
+    EXPECT_LT(std::fabs(u), 0.5) << i;
+  }
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, ALoopWhoseRangeCannotBeFoundChangesNothing) {
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(P(0, 0, 0), 1), ZV_OK);
+  ZvGexaSolidComponents store;
+  uint32_t face = AddSphereFace(store, sphere, {{0.2, 0.1}, {0.8, 0.1}, {0.5, 0.6}});
+  // A second loop, a closed edge at the sphere's centre: a point without a direction from the
+  // centre cannot be projected, so that loop has no range.
+  uint32_t centre = 0, e = 0, loop = 0;
+  ASSERT_EQ(store.AddVertex(P(0, 0, 0), centre), ZV_OK);
+  ASSERT_EQ(store.AddStraightEdge(centre, centre, 0, e), ZV_OK);
+  ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+  ASSERT_EQ(store.AddLoopEdge(loop, true, e, true), ZV_OK);
+  ASSERT_EQ(store.AddInnerLoopToFace(face, loop), ZV_OK);
+  ZvGexaSphere* stored = static_cast<ZvGexaSphere*>(store.GetFace(face)->p_surface);
+  ZvCoordinateSystem before = stored->GetSystem();
+  ASSERT_EQ(store.GetInternal()->RealignSphere(store.GetFace(face), stored), ZV_OK);
+  EXPECT_TRUE(Near(stored->GetSystem().GetXAxis(), before.GetXAxis(), 0));
+  EXPECT_EQ(store.GetLoop(0)->p_edge_uses[0]->p_uv_curves.size(), 1u);
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, TheTrimmedSurfaceFormDropsItsParameterLoops) {
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(P(0, 0, 0), 1), ZV_OK);
+  ZvGexaSolidComponents store;
+  uint32_t face = AddSphereFace(store, sphere, {{-0.5, -0.3}, {0.5, -0.3}, {0.5, 0.3}, {-0.5, 0.3}});
+  ZvStdAutoPtr<ZvGexaTrimmedSurface> trimmed;
+  ASSERT_EQ(store.MakeFace(face, trimmed), ZV_OK);
+  ASSERT_TRUE(trimmed->GetTrimLoops()[0]->GetParameterSpaceLoop() != nullptr);
+  ZvGexaSphere* surface = static_cast<ZvGexaSphere*>(trimmed->GetSurface());
+  ASSERT_EQ(RealignSphere(trimmed.get(), surface), ZV_OK);
+  EXPECT_EQ(trimmed->GetTrimLoops()[0]->GetParameterSpaceLoop(), nullptr);
+  ZvStdAutoPtr<ZvGexaTrimLoop> loop;
+  ASSERT_EQ(store.MakeLoop(nullptr, 0, loop), ZV_OK);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  ASSERT_EQ(FindSphereLoopBox(surface, loop->GetModelSpaceLoop(), u0, u1, v0, v1), ZV_OK);
+  EXPECT_LT(u1 - u0, kZvTwoPi);
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, LoopsOffTheirPlaneRaiseTheFaceTolerance) {
+  struct Case {
+    const char* what;
+    double offset;
+    double tolerance;
+    double expected;
+  } cases[] = {
+      {"1e-4 off", 1e-4, 1e-6, 2e-4},
+      {"on the plane", 0, 1e-6, 1e-6},
+      {"below the 1e-6 threshold", 4e-7, 0, 0},
+      {"a larger tolerance stays", 1e-4, 1e-3, 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZvGexaSolidComponents store;
+    uint32_t v[4], face = 0, loop = 0;
+    const point corners[] = {P(0, 0, c.offset), P(1, 0, c.offset), P(1, 1, c.offset),
+                             P(0, 1, c.offset)};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(store.AddVertex(corners[i], v[i]), ZV_OK);
+    ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+    for (int i = 0; i < 4; ++i) {
+      uint32_t e = 0;
+      ASSERT_EQ(store.AddStraightEdge(v[i], v[(i + 1) % 4], 0, e), ZV_OK);
+      ASSERT_EQ(store.AddLoopEdge(loop, true, e, true), ZV_OK);
+    }
+    ZvGexaPlane plane;
+    ASSERT_EQ(plane.SetPlane(ZvCoordinateSystem(), -1, 2, -1, 2, 1), ZV_OK);
+    ZvStdVector<uint32_t> loops;
+    loops.push_back(loop);
+    ASSERT_EQ(loops.IsOkay(), ZV_OK);
+    ASSERT_EQ(store.AddNewFace(&plane, false, true, loops, c.tolerance, face), ZV_OK);
+    double distance = -1;
+    ASSERT_EQ(FindMaxLoopDistanceToFace(store, distance), ZV_OK);
+    EXPECT_EQ(distance, 0);
+    EXPECT_NEAR(store.GetFace(face)->p_tolerance, c.expected, 1e-15);
+  }
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, RunningOutOfMemoryGivesTheCode) {
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(P(0, 0, 0), 1), ZV_OK);
+  ZvGexaSolidComponents base;
+  AddSphereFace(base, sphere, {{-0.5, -0.3}, {0.5, -0.3}, {0.5, 0.3}, {-0.5, 0.3}});
+  zvgexatest::Sweep(
+      [&] {
+        ZvGexaSolidComponents store(base);
+        ZV_CHECK(store.MakeOwnCopy());
+        ZvGexaSphere* stored = static_cast<ZvGexaSphere*>(store.GetFace(0)->p_surface);
+        ZV_CHECK(store.GetInternal()->RealignSphere(store.GetFace(0), stored));
+        double distance = 0;
+        return FindMaxLoopDistanceToFace(store, distance);
+      },
+      [] {});
+}
+
+}  // namespace
