@@ -30,6 +30,8 @@
 #include "ZvGexaRuledSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaSurfaceOfRevolution.h"
+#include "ZvGexaTabulatedCylinder.h"
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvGexaTrimmedCurves.h"
@@ -97,10 +99,10 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
     {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
     {"ZvGexaRuledSurface", MakeEmpty<ZvGexaRuledSurface>, nullptr},
-    {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
-    {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
-    {"ZvGexaRevolvedLineSurface", nullptr, nullptr},
-    {"ZvGexaTabulatedCylinder", nullptr, nullptr},
+    {"ZvGexaSurfaceOfRevolution", MakeEmpty<ZvGexaSurfaceOfRevolution>, nullptr},
+    {"ZvGexaExtrudedLineSurface", MakeEmpty<ZvGexaExtrudedLineSurface>, nullptr},
+    {"ZvGexaRevolvedLineSurface", MakeEmpty<ZvGexaRevolvedLineSurface>, nullptr},
+    {"ZvGexaTabulatedCylinder", MakeEmpty<ZvGexaTabulatedCylinder>, nullptr},
     {"ZvGexaPipeSurface", nullptr, nullptr},
     {"ZvGexaSweptSurface", nullptr, nullptr},
     {"ZvGexaBlendSurface", nullptr,
