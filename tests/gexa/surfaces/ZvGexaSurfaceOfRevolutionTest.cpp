@@ -73,6 +73,12 @@ TEST_F(ZvGexaSurfaceOfRevolutionTest, AnglesNearAFullTurnSnapAndTheLineSpanIsLim
   EXPECT_EQ(line.SetAnglesRadians(0, 6 * kPi + 0.001), ZV_FAIL);
   EXPECT_EQ(line.GetEndAngle(), 6 * kPi);
   EXPECT_EQ(line.SetAnglesRadians(1, 1 + 6 * kPi + 0.001), ZV_FAIL);
+  // Written with 15 digits a span of 6 pi ends a little above it, and still reads back.
+  const std::string record = zvgexatest::RecordOf(&line);
+  EXPECT_NE(record.find("0 18.8495559215388 0 1\n"), std::string::npos) << record;
+  ZvStdAutoPtr<ZvGexaObject> holder;
+  ASSERT_EQ(UnSerializeFromString(zvgexatest::Str(record), m_stack(), holder), ZV_OK);
+  EXPECT_EQ(zvgexatest::RecordOf(holder.get()), record);
 }
 
 TEST_F(ZvGexaSurfaceOfRevolutionTest, PointsTurnRightHandedAboutTheAxisWithTheirDerivatives) {

@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kSnapAngle = 1e-8;
 constexpr double kLargestLineSpan = 3 * kZvTwoPi;
+constexpr double kRecordRounding = 1e-12;
 constexpr double kHalfTurnDegrees = 180;
 constexpr double kParallelToAxis = 1e-12;
 
@@ -309,7 +310,10 @@ ZvResultCode ZvGexaRevolvedLineSurface::Create(const point& A, const point& D, c
 }
 
 ZvResultCode ZvGexaRevolvedLineSurface::SetAnglesRadians(double start, double end) {
-  if (!(end - start <= kLargestLineSpan)) ZV_FAIL_WITH(ZV_FAIL);
+  // The record's 15 digits may round a span of exactly 6 pi a little above it: that much is
+  // allowed, so that what is written reads back.
+  const double slack = kRecordRounding * std::fmax(1, std::fmax(std::fabs(start), std::fabs(end)));
+  if (!(end - start <= kLargestLineSpan + slack)) ZV_FAIL_WITH(ZV_FAIL);
   SnapAngles(start, end, m_start, m_end);
   return ZV_OK;
 }

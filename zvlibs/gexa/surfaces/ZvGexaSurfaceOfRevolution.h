@@ -99,7 +99,8 @@ class ZvGexaRevolvedLineSurface : public ZvGexaSurface {
   // the rest already stored.
   ZvResultCode Create(const point& A, const point& D, const point& Q, const point& L, double start,
                       double end, double umin, double umax);
-  // 1001 when end - start exceeds 6 pi; otherwise the snapped angles are stored.
+  // 1001 when end - start exceeds 6 pi (by more than 1e-12 times the larger of 1 and the
+  // angles, which a record's digits may add); otherwise the snapped angles are stored.
   ZvResultCode SetAnglesRadians(double start, double end);
 
   const point& GetAxisPoint() const { return m_axisPoint; }
