@@ -319,3 +319,14 @@ TEST_F(ZvGexaProbeTest, TheSecondShareOfCurvesRoundTripsConvertsAndSamples) {
       << run.out;
   EXPECT_NE(run.out.find("4 checked, 4 unchecked"), std::string::npos) << run.out;
 }
+
+TEST_F(ZvGexaProbeTest, TheRevolvedAndExtrudedKindsRoundTripAndSampleOntoTheirForms) {
+  const std::string file = FixturePath("revolved-extruded.gexa");
+  ProbeRun run = Probe("cat " + file);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("revolved-extruded.gexa"));
+  // The revolved line corrects no parameters and measures no distance: it is left unchecked.
+  run = Probe("sample " + file + " --max-dev 1e-9");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("3 checked, 1 unchecked"), std::string::npos) << run.out;
+}

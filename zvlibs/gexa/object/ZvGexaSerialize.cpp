@@ -29,10 +29,12 @@
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaRuledSurface.h"
-#include "ZvGexaSweptSurface.h"
-#include "ZvGexaSweptTaperSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaSurfaceOfRevolution.h"
+#include "ZvGexaSweptSurface.h"
+#include "ZvGexaSweptTaperSurface.h"
+#include "ZvGexaTabulatedCylinder.h"
 #include "ZvGexaTorus.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvGexaTrimmedCurves.h"
@@ -100,10 +102,10 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaSphere", MakeEmpty<ZvGexaSphere>, nullptr},
     {"ZvGexaTorus", MakeEmpty<ZvGexaTorus>, nullptr},
     {"ZvGexaRuledSurface", MakeEmpty<ZvGexaRuledSurface>, nullptr},
-    {"ZvGexaSurfaceOfRevolution", nullptr, nullptr},
-    {"ZvGexaExtrudedLineSurface", nullptr, nullptr},
-    {"ZvGexaRevolvedLineSurface", nullptr, nullptr},
-    {"ZvGexaTabulatedCylinder", nullptr, nullptr},
+    {"ZvGexaSurfaceOfRevolution", MakeEmpty<ZvGexaSurfaceOfRevolution>, nullptr},
+    {"ZvGexaExtrudedLineSurface", MakeEmpty<ZvGexaExtrudedLineSurface>, nullptr},
+    {"ZvGexaRevolvedLineSurface", MakeEmpty<ZvGexaRevolvedLineSurface>, nullptr},
+    {"ZvGexaTabulatedCylinder", MakeEmpty<ZvGexaTabulatedCylinder>, nullptr},
     {"ZvGexaPipeSurface", MakeEmpty<ZvGexaPipeSurface>, nullptr},
     {"ZvGexaSweptSurface", MakeEmpty<ZvGexaSweptSurface>, nullptr},
     {"ZvGexaBlendSurface", nullptr,

@@ -10,6 +10,7 @@
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaRecordText.h"
 #include "ZvGexaSerialize.h"
+#include "ZvGexaTabulatedCylinder.h"
 
 namespace {
 
@@ -169,9 +170,13 @@ ZvResultCode ZvGexaBlendSurface::SupportPairBox(minmaxbox& box, bool& found) con
       other->GetMinorType() != kZvGexaSurfaceTabulatedCylinder)
     return ZV_OK;
   // The box of a plane and a tabulated cylinder is that cylinder's directrix box moved along
-  // its direction onto the plane (ZvBoxAlongDirectionOntoPlane); it is taken here once the
-  // tabulated cylinder is built. Until then the pair gives no box and the blend stays
-  // infinite.
+  // its direction onto the plane; a direction parallel to the plane gives none.
+  const auto* extrusion = static_cast<const ZvGexaTabulatedCylinder*>(other);
+  if (!extrusion->GetDirectrix()) return ZV_OK;
+  minmaxbox directrixBox;
+  ZV_CHECK(extrusion->GetDirectrix()->GetMinMaxBox(directrixBox));
+  ZV_CHECK(ZvBoxAlongDirectionOntoPlane(static_cast<const ZvGexaPlane&>(*plane), directrixBox,
+                                        extrusion->GetDirection(), box, found));
   return ZV_OK;
 }
 
