@@ -172,16 +172,9 @@ void ZvGexaAssembly::CleanMemory() {
 ZvResultCode ZvGexaAssembly::GetMinMaxBox(minmaxbox& box) const {
   ZvGexaAssemblyPath path(this);
   if (path.IsCycle()) ZV_FAIL_WITH(ZV_FAIL);
-  if (m_objects.size() == 0) {
-    box = minmaxbox();
-    return ZV_OK;
-  }
-  ZV_CHECK(m_objects[0]->GetMinMaxBox(box));
-  for (uint32_t k = 1; k < m_objects.size(); ++k) {
-    minmaxbox other;
-    ZV_CHECK(m_objects[k]->GetMinMaxBox(other));
-    AccumlateBoxes(box, other);
-  }
+  ZV_CHECK(ZvContainerBox(
+      m_objects.size(),
+      [this](uint32_t k, minmaxbox& b) { return m_objects[k]->GetMinMaxBox(b); }, box));
   return ZV_OK;
 }
 
