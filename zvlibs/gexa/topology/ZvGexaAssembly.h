@@ -4,7 +4,8 @@
 // places one assembly into a model with a 4 x 4 placement. Instances may sit among an assembly's
 // objects, so assemblies nest. All instances of one assembly share it and count themselves in
 // it: the last instance to go deletes the assembly with its objects. An assembly that never
-// received an instance is deleted by whoever made it.
+// received an instance is deleted by whoever made it. An assembly that holds an instance of
+// itself, at any depth, keeps itself alive: its owner breaks the cycle with CleanMemory.
 //
 // DisassembleAssemblyInstance flattens an instance tree: every object that is not an instance
 // reaches a receptacle as a copy, moved by the placements above it and carrying the attributes
