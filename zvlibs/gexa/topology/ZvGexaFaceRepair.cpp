@@ -1,26 +1,34 @@
 // Repairs of face surfaces in the components store: bounding infinite surfaces by their loops and
 // choosing the sheet of a self-intersecting torus.
+#include <cmath>
+
+#include "ZvGexaBlendSurface.h"
+#include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaSolidComponents.h"
 #include "ZvGexaTopologySupport.h"
 #include "ZvGexaTorus.h"
+#include "ZvGexaTrimmedCurves.h"
 
 namespace {
 
-// The width by which the loops of an infinite blend must be widened: the sum of its offsets.
-// The surface classes hold no blend yet, so no surface has such a width today; the walk through
-// inverted wrappers is where the blend will be met.
+// The width by which the loops of an infinite blend must be widened: the sum of its offsets,
+// looked for through inverted wrappers only; 0 for every other surface.
 double GetInfiniteBlendWidth(const ZvGexaSurface* surface) {
   while (surface && surface->GetMinorType() == kZvGexaSurfaceInverted)
     surface = surface->GetWrappedSurface();
-  return 0.0;
+  if (!surface || surface->GetMinorType() != kZvGexaSurfaceBlend || !surface->IsInfinite())
+    return 0.0;
+  const ZvGexaBlendSurface* blend = static_cast<const ZvGexaBlendSurface*>(surface);
+  return std::fabs(blend->GetLeftOffset()) + std::fabs(blend->GetRightOffset());
 }
 
-// The width of the blend under a curve on a surface or a trimmed curve; 0 for other curves.
-// Neither of those curve classes exists yet, so every curve answers 0.
+// The width of the blend under a curve on a surface, also below 3-D trimmed curves; 0 for
+// other curves.
 double GetCurveInfiniteBlendWidth(const ZvGexaCurve* curve) {
-  (void)curve;
-  (void)GetInfiniteBlendWidth;
-  return 0.0;
+  while (curve && curve->GetMinorType() == kZvGexaCurve3DTrimmed)
+    curve = static_cast<const ZvGexa3DTrimmedCurve*>(curve)->GetBaseCurve();
+  if (!curve || curve->GetMinorType() != kZvGexaCurveOnSurface) return 0.0;
+  return GetInfiniteBlendWidth(static_cast<const ZvGexaCurveOnSurface*>(curve)->GetSurface());
 }
 
 // Every vertex point of the face's loops: a vertex use's vertex, an edge use's start vertex.

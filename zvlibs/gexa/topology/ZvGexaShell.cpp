@@ -6,13 +6,6 @@
 #include "ZvGexaTopologySupport.h"
 #include "ZvStdAutoPtr.h"
 
-namespace {
-
-// Six zeros: the box of a container without members.
-void ZeroBox(minmaxbox& box) { SetBoxToPoint(ZvMakePoint(0, 0, 0), box); }
-
-}  // namespace
-
 // ---- Abstract solid --------------------------------------------------------------------------
 
 ZvGexaAbstractSolid::~ZvGexaAbstractSolid() {}
@@ -20,16 +13,9 @@ ZvGexaAbstractSolid::~ZvGexaAbstractSolid() {}
 ZvResultCode ZvGexaAbstractSolid::GetMinMaxBox(minmaxbox& box) const {
   ZvStdVector<const ZvGexaShell*> shells;
   ZV_CHECK(GetShells(shells));
-  if (shells.size() == 0) {
-    ZeroBox(box);
-    return ZV_OK;
-  }
-  ZV_CHECK(shells[0]->GetMinMaxBox(box));
-  for (uint32_t i = 1; i < shells.size(); ++i) {
-    minmaxbox other;
-    ZV_CHECK(shells[i]->GetMinMaxBox(other));
-    AccumlateBoxes(box, other);
-  }
+  ZV_CHECK(ZvContainerBox(
+      shells.size(), [&shells](uint32_t k, minmaxbox& b) { return shells[k]->GetMinMaxBox(b); },
+      box));
   return ZV_OK;
 }
 
@@ -52,16 +38,12 @@ ZvResultCode CalculateSingleShellStatus(const ZvGexaSolidComponents& store,
 
 ZvResultCode GetFacesMinMaxBox(const ZvGexaSolidComponents& store,
                                const ZvStdVector<unsigned>& faces, minmaxbox& box) {
-  if (faces.size() == 0) {
-    ZeroBox(box);
-    return ZV_OK;
-  }
-  ZV_CHECK(store.GetFace(faces[0])->p_surface->GetMinMaxBox(box));
-  for (uint32_t i = 1; i < faces.size(); ++i) {
-    minmaxbox other;
-    ZV_CHECK(store.GetFace(faces[i])->p_surface->GetMinMaxBox(other));
-    AccumlateBoxes(box, other);
-  }
+  ZV_CHECK(ZvContainerBox(
+      faces.size(),
+      [&store, &faces](uint32_t k, minmaxbox& b) {
+        return store.GetFace(faces[k])->p_surface->GetMinMaxBox(b);
+      },
+      box));
   return ZV_OK;
 }
 

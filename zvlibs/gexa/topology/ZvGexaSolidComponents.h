@@ -77,6 +77,8 @@ class ZvGexaSolidEdgeUse : public ZvGexaHeapRecord {
   ZvStdVector<ZvGexaCurve*> p_uv_curves;
 };
 
+class ZvGexaSolidComponents;
+
 // The uses of one loop in running order; owns them. Not copyable.
 class ZvGexaSolidLoop : public ZvGexaHeapRecord {
  public:
@@ -87,6 +89,23 @@ class ZvGexaSolidLoop : public ZvGexaHeapRecord {
 
   // Exactly one use, and that a vertex use.
   bool IsVertexLoop() const;
+
+  // ---- Parameter-space curves (each use's first curve begins it, its last one ends it) -----
+
+  // Closes the gaps between consecutive uses, the last use's end against the first's start:
+  // a gap below 1e-6 by moving the end of the earlier use's curve, a larger one along a
+  // singular side of the face's surface by a new vertex use between the two uses. A hole off
+  // every singular side stops the walk with `unfixed` true (1000); edits made so far stay.
+  // 1001 for a use without curves, a vertex use before a hole, or a curve to be moved that is
+  // neither a NURBS curve nor a straight.
+  ZvResultCode FixUVHoles(ZvGexaSolidComponents& store, const ZvGexaSurface* surface,
+                          bool& unfixed);
+  // Gives each edge use's curve the parameter range of its edge's curve (a reparameterised
+  // wrapper replaces it when either end differs by more than 1e-6). 1001 for an edge use with
+  // no or several curves.
+  ZvResultCode FixUVParameterization(ZvGexaSolidComponents& store);
+  // Deletes every use's curves.
+  void RemoveParameterCurves();
 
   ZvStdVector<ZvGexaSolidEdgeUse*> p_edge_uses;
 };
@@ -313,6 +332,14 @@ class ZvGexaSolidComponents {
   }
   ZvResultCode ExplodeFaces() { return p_internal->ExplodeFaces(); }
   ZvResultCode BindInfiniteFace(uint32_t face) { return p_internal->BindInfiniteFace(face); }
+
+  // ---- Parameter-space curves of the faces' loops, in the shared body -----------------------
+
+  // ZvGexaSolidLoop::FixUVHoles over every face's loops; `unfixed` is true when a hole stayed
+  // open anywhere. Any loop failure gives 1001.
+  ZvResultCode FixUVHoles(bool& unfixed);
+  // ZvGexaSolidLoop::FixUVParameterization over every face's loops; the first failure's code.
+  ZvResultCode FixUVParameterization();
 
  private:
   // Drops this handle's reference, destroying the body with its last one.

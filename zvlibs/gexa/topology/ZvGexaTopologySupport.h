@@ -51,6 +51,24 @@ inline ZvResultCode ZvCopySurface(const ZvGexaSurface* surface, ZvGexaSurface*& 
   return ZvCopyObject(surface, copy);
 }
 
+// The box of a container of `count` members: six zeros without members, else the first
+// member's box with the others' merged in. `boxOf(k, box)` gives member k's box; the first
+// failing member's code is returned.
+template <class BoxOf>
+ZvResultCode ZvContainerBox(uint32_t count, const BoxOf& boxOf, minmaxbox& box) {
+  if (count == 0) {
+    box = minmaxbox();
+    return ZV_OK;
+  }
+  ZV_CHECK(boxOf(0, box));
+  for (uint32_t k = 1; k < count; ++k) {
+    minmaxbox other;
+    ZV_CHECK(boxOf(k, other));
+    AccumlateBoxes(box, other);
+  }
+  return ZV_OK;
+}
+
 // A box that is empty until the first point or box goes in.
 class ZvGrowingBox {
  public:
