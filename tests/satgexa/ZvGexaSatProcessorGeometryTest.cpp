@@ -178,7 +178,7 @@ TEST(ZvGexaSatCurves, MalformedSplineBlocksAreRefused) {
                                block + " 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I "
                                "} I I #";
     ProcessorFixture f(File(700, {record.c_str()}));
-    if (f.readResult != ZV_OK) continue;  // refused already by the reader
+    ASSERT_EQ(f.readResult, ZV_OK);  // the reader keeps them; the conversion refuses them
     ZvStdAutoPtr<ZvGexaObject> object;
     EXPECT_NE(f.processor->Process(0, object), ZV_OK);
     EXPECT_EQ(object.get(), nullptr);

@@ -265,3 +265,67 @@ TEST(ZvGexaSatSplines, OffsetAndNetSurfaces) {
     EXPECT_EQ(Outcome(rc, object.get()), row.outcome);
   }
 }
+
+namespace {
+
+// A version-400 spl_sur over the given block text (the block without its fit tolerance and
+// discontinuities).
+std::string StoredSpline(const std::string& block) {
+  return "spline-surface $-1 forward { spl_sur " + block + " 0 1 0.5 0 0 1 0.5 0 0 } I I I I #";
+}
+
+}  // namespace
+
+// Stored B-spline blocks: knots expanded by their multiplicities plus one copy at each end,
+// weights as stored, periodic closure wrapped.
+TEST(ZvGexaSatSplines, StoredBlocks) {
+  {
+    Converted c(OneRecordFile(400, StoredSpline("nubs 3 1 open open none none 2 2 0 3 1 3 0 1 1 1 "
+                                                "0 0 0 1 0 0 2 0 0 3 0 0 "
+                                                "0 1 0 1 1 0 2 1 0 3 1 0")),
+                0);
+    ASSERT_EQ(c.code, ZV_OK);
+    const ZvGexaSURFACE* nurbs = c.As<ZvGexaSURFACE>();
+    ASSERT_NE(nurbs, nullptr);
+    int32_t r = 0, t = 0;
+    double* U = nullptr;
+    double* V = nullptr;
+    ASSERT_EQ(U_surknt(nurbs->GetSurface(), &r, &t, &U, &V), 0);
+    ASSERT_EQ(r, 7);
+    for (int i = 0; i <= r; ++i) EXPECT_EQ(U[i], i < 4 ? 0.0 : 1.0) << i;
+    point p;
+    ASSERT_EQ(nurbs->Evaluate(1, 1, p), ZV_OK);
+    EXPECT_NEAR(p.x, 3, 1e-12);
+    EXPECT_NEAR(p.y, 1, 1e-12);
+  }
+  {
+    Converted c(OneRecordFile(400, StoredSpline("nurbs 1 1 both open open none none 2 2 0 1 1 1 0 1 1 "
+                                                "1 0 0 0 2 1 0 0 4 0 1 0 2 1 1 0 4")),
+                0);
+    ASSERT_EQ(c.code, ZV_OK);
+    const ZvGexaSURFACE* nurbs = c.As<ZvGexaSURFACE>();
+    ASSERT_NE(nurbs, nullptr) << Outcome(c.code, c.object.get());
+    cpoint** P = nullptr;
+    double* U = nullptr;
+    double* V = nullptr;
+    ASSERT_EQ(U_surpwu(nurbs->GetSurface(), &P, &U, &V), 0);
+    EXPECT_EQ(P[0][0].w, 2.0);
+    EXPECT_EQ(P[1][0].w, 4.0);
+  }
+  {
+    Converted c(OneRecordFile(400, StoredSpline("nubs 1 1 periodic open none none 3 2 0 1 1 1 2 1 "
+                                                "0 1 1 1 0 0 0 1 0 0 0 0 0 0 1 0 1 1 0 0 1 0")),
+                0);
+    ASSERT_EQ(c.code, ZV_OK);
+    const ZvGexaPeriodicSurface* periodic = c.As<ZvGexaPeriodicSurface>();
+    ASSERT_NE(periodic, nullptr);
+  }
+  {
+    // Weight 0 is refused by the NURBS library's check; nothing is made.
+    Converted c(OneRecordFile(400, StoredSpline("nurbs 1 1 both open open none none 2 2 0 1 1 1 0 1 1 "
+                                                "1 0 0 0 0 1 0 0 1 0 1 0 1 1 1 0 1")),
+                0);
+    EXPECT_NE(c.code, ZV_OK);
+    EXPECT_EQ(c.object.get(), nullptr);
+  }
+}
