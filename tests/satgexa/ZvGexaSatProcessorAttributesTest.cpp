@@ -9,7 +9,7 @@
 
 #include "ZvGexaAttribute.h"
 #include "ZvSatGeometry.h"
-#include "ZvSatGexaTestSupport.h"
+#include "ZvSatGexaRecordTestSupport.h"
 
 using namespace satgexatest;
 
@@ -34,10 +34,8 @@ namespace {
 // given (each without its leading "-N "), linked in order unless they carry their own links:
 // "%n" and "%p" in a record stand for the next and previous indices.
 std::string ChainFile(const std::vector<std::string>& attributes, int firstAttribute = 1) {
-  std::string text =
-      "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
-      "1 9.9999999999999995e-07 1e-10\n-0 point $" +
-      std::to_string(firstAttribute) + " -1 $-1 0 0 0 #\n";
+  std::vector<std::string> records = {"point $" + std::to_string(firstAttribute) +
+                                      " -1 $-1 0 0 0 #"};
   for (size_t i = 0; i < attributes.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     std::string record = attributes[i];
@@ -45,9 +43,9 @@ std::string ChainFile(const std::vector<std::string>& attributes, int firstAttri
     const std::string previous = i == 0 ? "-1" : std::to_string(index - 1);
     for (size_t at; (at = record.find("%n")) != std::string::npos;) record.replace(at, 2, next);
     for (size_t at; (at = record.find("%p")) != std::string::npos;) record.replace(at, 2, previous);
-    text += "-" + std::to_string(index) + " " + record + "\n";
+    records.push_back(record);
   }
-  return text + "End-of-ACIS-data\n";
+  return SatText(700, records);
 }
 
 // One attribute record of the given type word and fields, linked by position.
@@ -283,11 +281,8 @@ TEST(ZvGexaSatAttributes, UnescapeCommentText) {
 // The columns of the matrix are the stored rows times the scale; the translation is not scaled.
 TEST(ZvGexaSatTransforms, RowsBecomeScaledColumns) {
   ProcessorFixture f(
-      "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
-      "1 9.9999999999999995e-07 1e-10\n"
-      "-0 transform $-1 -1 0 1 0 -1 0 0 0 0 1 5 0 0 2 rotate no_reflect no_shear #\n"
-      "-1 point $-1 -1 $-1 0 0 0 #\n"
-      "End-of-ACIS-data\n");
+      SatText(700, {"transform $-1 -1 0 1 0 -1 0 0 0 0 1 5 0 0 2 rotate no_reflect no_shear #",
+                    "point $-1 -1 $-1 0 0 0 #"}));
   ASSERT_EQ(f.readResult, ZV_OK);
   rmatrix* matrix = nullptr;
   ASSERT_EQ(ZvGexaSatProcessorTestAccess::Transform(*f.processor, 0, matrix), ZV_OK);

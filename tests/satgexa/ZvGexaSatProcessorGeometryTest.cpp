@@ -9,47 +9,15 @@
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaOffsetSurfaceCurve.h"
-#include "ZvSatGexaTestSupport.h"
+#include "ZvSatGexaRecordTestSupport.h"
 
 using namespace satgexatest;
 
 namespace {
 
-// The header of a file of the given version holding `count` top-level records.
-std::string Header(int version, int count) {
-  return std::to_string(version) + " 0 " + std::to_string(count) +
-         " 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
-         "1 9.9999999999999995e-07 1e-10\n";
-}
-
-// A file of one record per line (each without its leading "-N ").
-std::string File(int version, std::initializer_list<const char*> records) {
-  std::string text = Header(version, static_cast<int>(records.size()));
-  int index = 0;
-  for (const char* record : records) {
-    text += "-" + std::to_string(index++) + " " + record + "\n";
-  }
-  return text + "End-of-ACIS-data\n";
-}
-
 double Distance(const point& a, double x, double y, double z) {
   return std::sqrt((a.x - x) * (a.x - x) + (a.y - y) * (a.y - y) + (a.z - z) * (a.z - z));
 }
-
-// Converts record `index` of the fixture; the code is returned and the object kept.
-struct Converted {
-  Converted(const std::string& text, int index) : f(text) {
-    EXPECT_EQ(f.readResult, ZV_OK);
-    code = f.processor->Process(index, object);
-  }
-  template <class T>
-  const T* As() const {
-    return dynamic_cast<const T*>(object.get());
-  }
-  ProcessorFixture f;
-  ZvStdAutoPtr<ZvGexaObject> object;
-  ZvResultCode code = ZV_FAIL;
-};
 
 // A straight exact curve from (0, 0, 0) to (2, 0, 0) over the knots 2 to 5, with the given
 // intcurve sense and int_cur range.
@@ -63,7 +31,7 @@ std::string ExactLine(const char* sense, const char* range) {
 }  // namespace
 
 TEST(ZvGexaSatCurves, PointKeepsItsPosition) {
-  Converted c(File(700, {"point $-1 -1 $-1 1 -2 3.5 #"}), 0);
+  Converted c(SatText(700, {"point $-1 -1 $-1 1 -2 3.5 #"}), 0);
   ASSERT_EQ(c.code, ZV_OK);
   const ZvGexaPoint* p = c.As<ZvGexaPoint>();
   ASSERT_NE(p, nullptr);
@@ -88,7 +56,7 @@ TEST(ZvGexaSatCurves, ExactCurveRanges) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.sense) + " " + row.range);
-    Converted c(File(700, {ExactLine(row.sense, row.range).c_str()}), 0);
+    Converted c(SatText(700, {ExactLine(row.sense, row.range)}), 0);
     ASSERT_EQ(c.code, ZV_OK);
     const ZvGexaCURVE* curve = c.As<ZvGexaCURVE>();
     ASSERT_NE(curve, nullptr);
@@ -104,7 +72,7 @@ TEST(ZvGexaSatCurves, ExactCurveRanges) {
 }
 
 TEST(ZvGexaSatCurves, VersionFourHundredTakesTheStoredSpline) {
-  Converted c(File(400, {"intcurve-curve $-1 forward { exactcur nubs 1 open 2 0 1 1 1 0 0 0 0 1 "
+  Converted c(SatText(400, {"intcurve-curve $-1 forward { exactcur nubs 1 open 2 0 1 1 1 0 0 0 0 1 "
                          "0 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I } I I #"}),
               0);
   ASSERT_EQ(c.code, ZV_OK);
@@ -126,7 +94,7 @@ TEST(ZvGexaSatCurves, CurvesWithoutFullFormLieOnTheirSurface) {
                               "F 0 F 1 none null_surface null_surface " + pcurve +
                               " nullbs I I 0 0 0 I I } I I #";
   for (const std::string& record : {exactNone, parcurSurf2}) {
-    Converted c(File(700, {record.c_str()}), 0);
+    Converted c(SatText(700, {record}), 0);
     ASSERT_EQ(c.code, ZV_OK);
     const ZvGexaCurveOnSurface* onSurface = c.As<ZvGexaCurveOnSurface>();
     ASSERT_NE(onSurface, nullptr);
@@ -135,7 +103,7 @@ TEST(ZvGexaSatCurves, CurvesWithoutFullFormLieOnTheirSurface) {
     EXPECT_LT(Distance(start, 0, 0, 0), 1e-9);
     EXPECT_LT(Distance(end, 1, 1, 0), 1e-9);
   }
-  Converted c(File(700, {missing.c_str()}), 0);
+  Converted c(SatText(700, {missing}), 0);
   EXPECT_EQ(c.code, ZV_FAIL);
 }
 
@@ -145,7 +113,7 @@ TEST(ZvGexaSatCurves, OffsetSurfaceCurveOverItsBase) {
       "0 forward_v I I I I null_surface nullbs nullbs I I 0 0 0 I I I I intcurve forward { "
       "exactcur full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs "
       "I I 0 0 0 I I } I I I I 0.5 0 0 } I I #";
-  Converted c(File(700, {record.c_str()}), 0);
+  Converted c(SatText(700, {record}), 0);
   ASSERT_EQ(c.code, ZV_OK);
   const ZvGexaOffsetSurfaceCurve* offset = c.As<ZvGexaOffsetSurfaceCurve>();
   ASSERT_NE(offset, nullptr);
@@ -153,16 +121,10 @@ TEST(ZvGexaSatCurves, OffsetSurfaceCurveOverItsBase) {
 }
 
 TEST(ZvGexaSatCurves, UnknownSubtypeWordIsLoggedAndRefused) {
-  Converted c(File(700, {"intcurve-curve $-1 -1 $-1 reversed { zz_test_subtype 1 2 3 } I I #"}),
+  Converted c(SatText(700, {"intcurve-curve $-1 -1 $-1 reversed { zz_test_subtype 1 2 3 } I I #"}),
               0);
   EXPECT_EQ(c.code, ZV_FAIL);
-  bool logged = false;
-  for (const std::string& line : c.f.logger.lines) {
-    if (line.find("5 Do not know how to create subtype entity of type zz_test_subtype (unknown)") !=
-        std::string::npos)
-      logged = true;
-  }
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(c.Logged("5 Do not know how to create subtype entity of type zz_test_subtype (unknown)"));
 }
 
 // Blocks from a file are checked before the NURBS library sees them.
@@ -177,7 +139,7 @@ TEST(ZvGexaSatCurves, MalformedSplineBlocksAreRefused) {
     const std::string record = std::string("intcurve-curve $-1 -1 $-1 forward { exactcur full ") +
                                block + " 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I "
                                "} I I #";
-    ProcessorFixture f(File(700, {record.c_str()}));
+    ProcessorFixture f(OneRecordFile(700, record));
     ASSERT_EQ(f.readResult, ZV_OK);  // the reader keeps them; the conversion refuses them
     ZvStdAutoPtr<ZvGexaObject> object;
     EXPECT_NE(f.processor->Process(0, object), ZV_OK);

@@ -14,7 +14,7 @@
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaOffsetSurface.h"
 #include "ZvGexaParameterWrappers.h"
-#include "ZvSatGexaTestSupport.h"
+#include "ZvSatGexaRecordTestSupport.h"
 
 using namespace satgexatest;
 
@@ -28,13 +28,6 @@ std::string ReadTestFile(const std::string& name) {
   return text.str();
 }
 
-std::string OneRecordFile(int version, const std::string& record) {
-  return std::to_string(version) +
-         " 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
-         "1 9.9999999999999995e-07 1e-10\n-0 " +
-         record + "\nEnd-of-ACIS-data\n";
-}
-
 // The Gexa type text of an object, or the code when none was made.
 std::string Outcome(ZvResultCode code, const ZvGexaObject* object) {
   if (code != ZV_OK || object == nullptr) return std::to_string(code);
@@ -43,26 +36,6 @@ std::string Outcome(ZvResultCode code, const ZvGexaObject* object) {
   if (surface == nullptr || surface->GetTypeString(text) != ZV_OK) return "?";
   return std::string(text.begin(), text.end());
 }
-
-struct Converted {
-  Converted(const std::string& text, int index) : f(text) {
-    EXPECT_EQ(f.readResult, ZV_OK);
-    code = f.processor->Process(index, object);
-  }
-  template <class T>
-  const T* As() const {
-    return dynamic_cast<const T*>(object.get());
-  }
-  bool Logged(const std::string& text) const {
-    for (const std::string& line : f.logger.lines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  ProcessorFixture f;
-  ZvStdAutoPtr<ZvGexaObject> object;
-  ZvResultCode code = ZV_FAIL;
-};
 
 // The approximation blocks of a version-700 subtype: the full form over the unit square, and the
 // range form.
@@ -108,12 +81,9 @@ TEST(ZvGexaSatSplines, EverySubtypeRow) {
     }
     // The subtypes that no conversion knows say so.
     for (const char* word : {"tubesur", "offsetvbsur", "tapersur", "edgetapersur"}) {
+      const std::string line = std::string("5 Do not know how to create entity of type ") + word;
       bool logged = false;
-      for (const std::string& line : f.logger.lines) {
-        if (line.find(std::string("5 Do not know how to create entity of type ") + word) !=
-            std::string::npos)
-          logged = true;
-      }
+      for (const std::string& l : f.logger.lines) logged = logged || l.find(line) != std::string::npos;
       EXPECT_TRUE(logged) << word;
     }
   }
@@ -252,6 +222,8 @@ TEST(ZvGexaSatSplines, OffsetAndNetSurfaces) {
       {"offset, u reversed", Spline("offsur " + base + " 2 reversed forward " + kNone),
        "offset inverted plane"},
       {"offset, v reversed", Spline("offsur " + base + " 2 forward reversed " + kNone), "1001"},
+      {"offset of a null surface",
+       Spline(std::string("offsur null_surface 2 forward forward ") + kNone), "1001"},
       {"net, full", Spline(std::string(kNet) + kFull), "NURBS surface"},
       {"net, none", Spline(std::string(kNet) + kNone), "1001"},
       {"unknown word", Spline("zz_surface 1 2 3"), "1001"},

@@ -8,28 +8,16 @@
 
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaRestrictedSurfaces.h"
-#include "ZvSatGexaTestSupport.h"
+#include "ZvSatGexaRecordTestSupport.h"
 
 using namespace satgexatest;
 
 namespace {
 
-std::string OneRecordFile(int version, const std::string& record) {
-  return std::to_string(version) +
-         " 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
-         "1 9.9999999999999995e-07 1e-10\n-0 " +
-         record + "\nEnd-of-ACIS-data\n";
-}
-
-struct Surface {
-  explicit Surface(const std::string& record, int version = 700) : f(OneRecordFile(version, record)) {
-    EXPECT_EQ(f.readResult, ZV_OK);
-    code = f.processor->Process(0, object);
-  }
-  const ZvGexaSurface* Get() const { return dynamic_cast<const ZvGexaSurface*>(object.get()); }
-  ProcessorFixture f;
-  ZvStdAutoPtr<ZvGexaObject> object;
-  ZvResultCode code = ZV_FAIL;
+// One surface record of a version-700 file, converted.
+struct Surface : Converted {
+  explicit Surface(const std::string& record) : Converted(OneRecordFile(700, record), 0) {}
+  const ZvGexaSurface* Get() const { return As<ZvGexaSurface>(); }
 };
 
 // The distance of a point from the analytic surface (0 on it) and the sign the normal must have

@@ -26,14 +26,6 @@ namespace {
 constexpr double kFullTurn = 6.283185307179586;
 constexpr uint32_t kHighestDegree = 25;
 
-point ToPoint(double x, double y, double z) {
-  point p;
-  p.x = x;
-  p.y = y;
-  p.z = z;
-  return p;
-}
-
 // A NURBS library status as a result code: 0 is success, anything else the pending error.
 ZvResultCode NurbsStatus(short status) {
   if (status == 0) return ZV_OK;
@@ -132,9 +124,9 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatCurveBase* curve,
       return ZV_OK;
     case kZvSatTagCurveStraight: {
       const ZvSatCurveStraight* straight = static_cast<const ZvSatCurveStraight*>(curve);
-      const point root = ToPoint(straight->rootPoint.x, straight->rootPoint.y,
+      const point root = ZvMakePoint(straight->rootPoint.x, straight->rootPoint.y,
                                  straight->rootPoint.z);
-      const point direction = ToPoint(straight->direction.x, straight->direction.y,
+      const point direction = ZvMakePoint(straight->direction.x, straight->direction.y,
                                       straight->direction.z);
       ZvGexaCurve* made = nullptr;
       ZV_CHECK(MakeStraight(root, direction, false, root, 0.0, false, root, 1.0, made));
@@ -143,10 +135,10 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatCurveBase* curve,
     }
     case kZvSatTagCurveEllipse: {
       const ZvSatCurveEllipse* ellipse = static_cast<const ZvSatCurveEllipse*>(curve);
-      const point centre = ToPoint(ellipse->centre.x, ellipse->centre.y, ellipse->centre.z);
-      const point normal = ToPoint(ellipse->normal.x, ellipse->normal.y, ellipse->normal.z);
+      const point centre = ZvMakePoint(ellipse->centre.x, ellipse->centre.y, ellipse->centre.z);
+      const point normal = ZvMakePoint(ellipse->normal.x, ellipse->normal.y, ellipse->normal.z);
       const point major =
-          ToPoint(ellipse->majorAxis.x, ellipse->majorAxis.y, ellipse->majorAxis.z);
+          ZvMakePoint(ellipse->majorAxis.x, ellipse->majorAxis.y, ellipse->majorAxis.z);
       point y;
       G_veccro(&normal, &major, &y);
       ZvCoordinateSystem frame;
