@@ -103,6 +103,8 @@ enum NameStatus : int32_t {
 };
 
 class ZvGexaSatProcessor {
+  friend class ZvGexaSatProcessorTestAccess;
+
  public:
   ZvGexaSatProcessor(ZvSatFile& satFile, stacks* stack, ZvAbstractMessageLogger& logger,
                      ZvProgressTrackerInterface* progress);
