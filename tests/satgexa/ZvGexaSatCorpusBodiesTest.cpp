@@ -53,12 +53,6 @@ double WorstEdgeGap(const ZvGexaSolidComponents& store) {
 TEST(SatCorpusBodies, EveryBodyBecomesAnObjectOfItsKind) {
   const std::vector<std::string> names = CorpusNames();
   if (names.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
-  {
-    ProcessorFixture probe(Header700(1) + "point $-1 -1 $-1 1 2 3 #\nEnd-of-ACIS-data\n");
-    ZvStdAutoPtr<ZvGexaObject> point;
-    if (probe.processor->Process(0, point) != ZV_OK || !point.get())
-      GTEST_SKIP() << "points are not converted yet";
-  }
   uint32_t bodies = 0, whole = 0, twoShellSolids = 0;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -25,23 +25,6 @@
 namespace satgexatest {
 namespace {
 
-// True when the processor converts point, plane and straight records (built apart from the
-// topology); the tests of bodies need them.
-bool GeometryConverts() {
-  ProcessorFixture f(Header700(3) +
-                     "point $-1 -1 $-1 1 2 3 #\n"
-                     "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
-                     "End-of-ACIS-data\n");
-  ZvStdAutoPtr<ZvGexaObject> point, plane;
-  return f.processor->Process(0, point) == ZV_OK && point.get() &&
-         f.processor->Process(1, plane) == ZV_OK && plane.get();
-}
-
-#define ZV_REQUIRE_GEOMETRY()                                                   \
-  do {                                                                          \
-    if (!GeometryConverts()) GTEST_SKIP() << "points and planes not converted yet"; \
-  } while (0)
-
 // One body text converted through the processor's public Process.
 struct BodyRun {
   explicit BodyRun(const std::string& text, int index = 0) : fixture(text) {
@@ -106,7 +89,6 @@ void Repoint(std::string& record, int position, int to) {
 // ---- Solids and sheets ----------------------------------------------------------------------
 
 TEST(SatBodies, ClosedCubeIsOneSolidOverSharedEdgesAndVertices) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   const std::vector<Vec3> corners = CubePoints(2.0, {1, 1, 1});
   text.Body(corners, {{CubeFaces()}});
@@ -158,7 +140,6 @@ TEST(SatBodies, ClosedCubeIsOneSolidOverSharedEdgesAndVertices) {
 }
 
 TEST(SatBodies, LumpOfOuterShellAndVoidIsOneBrepWithBothShells) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   std::vector<Vec3> points = CubePoints(3.0);
   for (const Vec3& p : CubePoints(1.0, {1, 1, 1})) points.push_back(p);
@@ -177,7 +158,6 @@ TEST(SatBodies, LumpOfOuterShellAndVoidIsOneBrepWithBothShells) {
 }
 
 TEST(SatBodies, SheetsBecomeOneOpenBrep) {
-  ZV_REQUIRE_GEOMETRY();
   // Two squares sharing an edge in one shell; two separate squares in two shells of one lump.
   const std::vector<Vec3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                     {2, 0, 0}, {2, 1, 0}, {5, 0, 0}, {6, 0, 0},
@@ -208,7 +188,6 @@ TEST(SatBodies, SheetsBecomeOneOpenBrep) {
 }
 
 TEST(SatBodies, ReversedFaceGetsAnInvertedSurface) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   text.Body(CubePoints(), {{CubeFaces()}});
   const int face = text.faces[2];
@@ -223,7 +202,6 @@ TEST(SatBodies, ReversedFaceGetsAnInvertedSurface) {
 }
 
 TEST(SatBodies, CurvelessEdgeGivesTheLoopAVertexUse) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   text.Body({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {2, 2, 0}}, {{{{{0, 1, 2, 3}, {4}}}}});
   BodyRun run(text.Text());
@@ -239,7 +217,6 @@ TEST(SatBodies, CurvelessEdgeGivesTheLoopAVertexUse) {
 }
 
 TEST(SatBodies, CircleEdgeIsTrimmedAtItsOneVertex) {
-  ZV_REQUIRE_GEOMETRY();
   const std::string text = Header700(1) +
                            "body $-1 -1 $-1 $1 $-1 $-1 #\n"
                            "lump $-1 -1 $-1 $-1 $2 $0 #\n"
@@ -336,7 +313,6 @@ std::string TolerantSquare(const std::string& pcurve, const std::string& partner
 }
 
 TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
-  ZV_REQUIRE_GEOMETRY();
   const std::string offLine = "nubs 2 open 2 0 2 1 2 0 0.5 0.5 0.5 1 0.5";
   struct Case {
     const char* name;
@@ -382,7 +358,6 @@ TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
 // ---- Wires ----------------------------------------------------------------------------------
 
 TEST(SatWires, WireOfOneEdgeIsItsCurveNamedByItsCoedge) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   text.WireBody({{0, 0, 0}, {3, 4, 0}});
   BodyRun run(text.Text());
@@ -399,7 +374,6 @@ TEST(SatWires, WireOfOneEdgeIsItsCurveNamedByItsCoedge) {
 }
 
 TEST(SatWires, ReversedWireCoedgeGivesTheReversedCurve) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   text.WireBody({{0, 0, 0}, {3, 4, 0}});
   std::string& coedge = text.records[2];
@@ -413,7 +387,6 @@ TEST(SatWires, ReversedWireCoedgeGivesTheReversedCurve) {
 }
 
 TEST(SatWires, WireWhoseCoedgesCloseIntoARingIsWalkedOnce) {
-  ZV_REQUIRE_GEOMETRY();
   // A triangle whose last coedge leads back to the first, and one that leads back to the
   // second: both walks end.
   for (int back : {0, 1}) {
@@ -431,7 +404,6 @@ TEST(SatWires, WireWhoseCoedgesCloseIntoARingIsWalkedOnce) {
 // ---- Failures and the exploded fallback -----------------------------------------------------
 
 TEST(SatBodies, FaceThatCannotBeMadeLeavesTheExplodedBrepOfTheOthers) {
-  ZV_REQUIRE_GEOMETRY();
   struct Case {
     const char* name;
     std::function<int(const SatSolidText&)> surface;  // the index the first face's surface names
@@ -481,7 +453,6 @@ TEST(SatBodies, BodyThatYieldsNothingGivesNoObjectAndTheRunGoesOn) {
 }
 
 TEST(SatBodies, BodyOfTwoSolidLumpsNeedsAnAssembly) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   std::vector<Vec3> points = CubePoints();
   for (const Vec3& p : CubePoints(1.0, {5, 0, 0})) points.push_back(p);
@@ -497,7 +468,6 @@ TEST(SatBodies, BodyOfTwoSolidLumpsNeedsAnAssembly) {
 // ---- Hostile files --------------------------------------------------------------------------
 
 TEST(SatHostile, BrokenRingsEndWithALogLine) {
-  ZV_REQUIRE_GEOMETRY();
   // Each case rewrites one pointer so that a ring runs back into a record that is not its first.
   struct Case {
     const char* name;
@@ -564,7 +534,6 @@ TEST(SatHostile, WireRingThatRunsBackIntoItsSecondWire) {
 }
 
 TEST(SatHostile, WrongRecordTypesFailTheFace) {
-  ZV_REQUIRE_GEOMETRY();
   struct Case {
     const char* name;
     std::function<void(SatSolidText&)> edit;
@@ -593,7 +562,6 @@ TEST(SatHostile, WrongRecordTypesFailTheFace) {
 }
 
 TEST(SatHostile, LumpPointerToAnotherRecordTypeEndsTheWalk) {
-  ZV_REQUIRE_GEOMETRY();
   SatSolidText text;
   text.Body(CubePoints(), {{CubeFaces()}});
   Repoint(text.records[0], 2, text.faces[0]);
@@ -620,7 +588,6 @@ class AbortingTracker : public ZvProgressTrackerInterface {
 };
 
 TEST(SatBodies, AbortFromATickStopsTheBodyWithoutAFallback) {
-  ZV_REQUIRE_GEOMETRY();
   ZvSatFile file;
   ASSERT_EQ(ZV_OK, ReadSatText(CubeText(), file));
   ZvGexaStack stack;
