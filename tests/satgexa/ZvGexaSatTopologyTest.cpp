@@ -139,6 +139,31 @@ TEST(SatBodies, ClosedCubeIsOneSolidOverSharedEdgesAndVertices) {
   EXPECT_EQ("Working on 0", run.fixture.logger.lines.front());
 }
 
+TEST(SatBodies, BodyTransformMovesTheWholeBody) {
+  SatSolidText text;
+  text.Body(CubePoints(), {{CubeFaces()}});
+  const int transform = text.Add(
+      "transform $-1 -1 0 -1 0 1 0 0 0 0 1 10 0 0 1 rotate no_reflect no_shear #");
+  Repoint(text.records[0], 4, transform);
+  BodyRun run(text.Text());
+  ASSERT_NE(nullptr, run.Brep()) << run.Log();
+  EXPECT_EQ("0", Name(run.object.get()));
+  const ZvGexaSolidComponents& store = run.Brep()->GetComponents();
+  // Turned a quarter about z, then moved by 10 along x: (x, y, z) -> (10 + y, -x, z).
+  for (uint32_t v = 0; v < store.GetNumberVertices(); ++v) {
+    const point p = store.GetVertex(v);
+    EXPECT_GE(p.x, 10.0 - 1e-12);
+    EXPECT_LE(p.x, 11.0 + 1e-12);
+    EXPECT_GE(p.y, -1.0 - 1e-12);
+    EXPECT_LE(p.y, 1e-12);
+  }
+  for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
+    point s, t;
+    ASSERT_EQ(ZV_OK, store.GetEdge(e).p_curve->GetEndPoints(s, t));
+    EXPECT_LT(Gap(s, store.GetVertex(store.GetEdge(e).p_start_vertex)), 1e-9);
+  }
+}
+
 TEST(SatBodies, LumpOfOuterShellAndVoidIsOneBrepWithBothShells) {
   SatSolidText text;
   std::vector<Vec3> points = CubePoints(3.0);
