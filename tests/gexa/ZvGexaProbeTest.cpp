@@ -298,3 +298,12 @@ TEST_F(ZvGexaProbeTest, TheSecondShareOfCurvesRoundTripsConvertsAndSamples) {
       << run.out;
   EXPECT_NE(run.out.find("4 checked, 4 unchecked"), std::string::npos) << run.out;
 }
+
+TEST_F(ZvGexaProbeTest, ColouredCollectionsCatByteForByteAndListTheirBoxes) {
+  ProbeRun run = Probe("cat " + FixturePath("colored.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("colored.gexa"));
+  run = Probe("info " + FixturePath("colored.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("colored.info"));
+}
