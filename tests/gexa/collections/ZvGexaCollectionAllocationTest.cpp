@@ -22,6 +22,21 @@ namespace {
 
 class ZvGexaCollectionAllocationTest : public GexaTest {};
 
+// Sweeps a copy of the collection, then its transform (which makes a borrowing one own copies).
+template <class Collection>
+void SweepCopyAndTransform(Collection& collection, const rmatrix* matrix) {
+  Sweep(
+      [&]() {
+        Collection* copy = nullptr;
+        ZvResultCode rc = collection.MakeCopy(copy);
+        delete copy;
+        return rc;
+      },
+      [] {});
+  Sweep([&]() { return collection.Transform(matrix); },
+        [&]() { EXPECT_TRUE(collection.OwnsObjects()); });
+}
+
 }  // namespace
 
 TEST_F(ZvGexaCollectionAllocationTest, IgesAndVdafsCopiesAndTransforms) {
@@ -41,18 +56,10 @@ TEST_F(ZvGexaCollectionAllocationTest, IgesAndVdafsCopiesAndTransforms) {
                                                 : &line;
           ZV_CHECK(iges->AddObject(key, object));
         }
-        return static_cast<ZvResultCode>(ZV_OK);
+        return ZV_OK;
       },
       [&]() { EXPECT_EQ(iges->End() - iges->Begin(), 40); });
-  Sweep(
-      [&]() -> ZvResultCode {
-        ZvGexaIgesCollection* copy = nullptr;
-        ZvResultCode rc = iges->MakeCopy(copy);
-        delete copy;
-        return rc;
-      },
-      [] {});
-  Sweep([&]() { return iges->Transform(matrix); }, [&]() { EXPECT_TRUE(iges->OwnsObjects()); });
+  SweepCopyAndTransform(*iges, matrix);
   EXPECT_TRUE(Near(point.GetPoint(), P(1, 2, 3)));
 
   std::unique_ptr<ZvGexaVdafsCollection> vdafs;
@@ -66,18 +73,10 @@ TEST_F(ZvGexaCollectionAllocationTest, IgesAndVdafsCopiesAndTransforms) {
           if (key.IsOkay() != ZV_OK) return ZV_OUT_OF_MEMORY;
           ZV_CHECK(vdafs->AddObject(key, &line));
         }
-        return static_cast<ZvResultCode>(ZV_OK);
+        return ZV_OK;
       },
       [&]() { EXPECT_EQ(vdafs->End() - vdafs->Begin(), 5); });
-  Sweep(
-      [&]() -> ZvResultCode {
-        ZvGexaVdafsCollection* copy = nullptr;
-        ZvResultCode rc = vdafs->MakeCopy(copy);
-        delete copy;
-        return rc;
-      },
-      [] {});
-  Sweep([&]() { return vdafs->Transform(matrix); }, [&]() { EXPECT_TRUE(vdafs->OwnsObjects()); });
+  SweepCopyAndTransform(*vdafs, matrix);
 }
 
 TEST_F(ZvGexaCollectionAllocationTest, ColouredCollectionsReadCopiedAndTransformed) {

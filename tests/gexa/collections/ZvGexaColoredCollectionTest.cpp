@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvGexaBoxTestSupport.h"
 #include "ZvGexaColoredCollection.h"
 #include "ZvGexaFixtures.h"
 #include "ZvGexaNurbsTestSupport.h"
@@ -15,7 +16,9 @@
 #include "ZvGexaTestSupport.h"
 
 using zvgexatest::Near;
+using zvgexatest::BoxValues;
 using zvgexatest::P;
+using zvgexatest::ValuesOf;
 
 namespace {
 
@@ -70,10 +73,7 @@ TEST_F(ZvGexaColoredCollectionTest, EntriesKeepTheirOrderAndColours) {
   // The box and the transform pass over the empty entry.
   minmaxbox box;
   ASSERT_EQ(collection.GetMinMaxBox(box), ZV_OK);
-  EXPECT_EQ(box.xmin, 0);
-  EXPECT_EQ(box.xmax, 1);
-  EXPECT_EQ(box.ymin, -1);
-  EXPECT_EQ(box.zmax, 7);
+  EXPECT_EQ(ValuesOf(box), (BoxValues{0, 1, -1, 2, 3, 7}));
   ZvGexaStack stack;
   ASSERT_EQ(collection.Transform(zvgexatest::Translation(stack(), 1, 0, 0)), ZV_OK);
   ASSERT_EQ(collection.GetObject(0, colour, object), ZV_OK);
@@ -98,8 +98,7 @@ TEST_F(ZvGexaColoredCollectionTest, AnEmptyCollection) {
   ZvGexaColoredCollection collection;
   minmaxbox box = {1, 2, 3, 4, 5, 6};
   ASSERT_EQ(collection.GetMinMaxBox(box), ZV_OK);
-  for (double value : {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax})
-    EXPECT_EQ(value, 0);
+  EXPECT_EQ(ValuesOf(box), BoxValues{});
   EXPECT_EQ(zvgexatest::RecordOf(&collection), "ZvGexaColoredCollection\n0\n");
 }
 

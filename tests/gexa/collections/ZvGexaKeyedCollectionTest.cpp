@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ZvGexaBoxTestSupport.h"
 #include "ZvGexaIgesCollection.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaStack.h"
@@ -13,7 +14,9 @@
 #include "ZvGexaVdafsCollection.h"
 #include "ZvGexaNurbsTestSupport.h"
 
+using zvgexatest::BoxValues;
 using zvgexatest::P;
+using zvgexatest::ValuesOf;
 using zvgexatest::Str;
 
 namespace {
@@ -164,8 +167,7 @@ TEST_F(ZvGexaKeyedCollectionTest, EmptyCollections) {
   ZvGexaIgesCollection iges;
   minmaxbox box = {1, 2, 3, 4, 5, 6};
   ASSERT_EQ(iges.GetMinMaxBox(box), ZV_OK);
-  for (double value : {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax})
-    EXPECT_EQ(value, 0);
+  EXPECT_EQ(ValuesOf(box), BoxValues{});
   ZvGexaStack stack;
   EXPECT_FALSE(iges.OwnsObjects());
   ASSERT_EQ(iges.Transform(zvgexatest::Translation(stack(), 1, 1, 1)), ZV_OK);
@@ -196,10 +198,7 @@ TEST_F(ZvGexaKeyedCollectionTest, TransformingABorrowingCollectionCopiesFirst) {
   EXPECT_EQ(object, nullptr);
   minmaxbox box;
   ASSERT_EQ(vdafs.GetMinMaxBox(box), ZV_OK);
-  EXPECT_EQ(box.xmin, -2);
-  EXPECT_EQ(box.xmax, 1);
-  EXPECT_EQ(box.ymax, 5);
-  EXPECT_EQ(box.zmin, 10);
+  EXPECT_EQ(ValuesOf(box), (BoxValues{-2, 1, 0, 5, 10, 10}));
   // The collection deletes the copies at its end (the sanitizer build sees any leak).
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvGexaBoxTestSupport.h"
 #include "ZvFacetTools.h"
 #include "ZvGexaIntegrity.h"
 #include "ZvGexaMesh.h"
@@ -123,12 +124,7 @@ TEST(ZvFacetTools, AScrambledTetrahedronBecomesOneClosedOutwardShell) {
   }
   minmaxbox box;
   ASSERT_EQ(mesh.GetMinMaxBox(box), ZV_OK);
-  EXPECT_EQ(box.xmin, 0);
-  EXPECT_EQ(box.xmax, 1);
-  EXPECT_EQ(box.ymin, 0);
-  EXPECT_EQ(box.ymax, 1);
-  EXPECT_EQ(box.zmin, 0);
-  EXPECT_EQ(box.zmax, 1);
+  EXPECT_EQ(ValuesOf(box), (BoxValues{0, 1, 0, 1, 0, 1}));
 }
 
 TEST(ZvFacetTools, OrientationOfAClosedSet) {

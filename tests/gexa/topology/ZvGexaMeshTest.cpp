@@ -2,6 +2,7 @@
 // unset values, the box of the used vertices, copies and transforms over a shared store.
 #include <gtest/gtest.h>
 
+#include "ZvGexaBoxTestSupport.h"
 #include "ZvGexaMesh.h"
 #include "ZvGexaStack.h"
 #include "ZvStdAutoPtr.h"
@@ -44,8 +45,7 @@ TEST(ZvGexaMesh, ANewMeshIsEmpty) {
   EXPECT_EQ(store.GetReferenceCount(), 2u);
   minmaxbox box = {7, 7, 7, 7, 7, 7};
   EXPECT_EQ(mesh.GetMinMaxBox(box), ZV_OK);
-  for (double value : {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax})
-    EXPECT_EQ(value, 7);
+  EXPECT_EQ(ValuesOf(box), (BoxValues{7, 7, 7, 7, 7, 7}));
 }
 
 TEST(ZvGexaMesh, NormalListsGrowToTheVertexCount) {
@@ -112,12 +112,7 @@ TEST(ZvGexaMesh, TheBoxCoversTheUsedVerticesOnly) {
   ASSERT_EQ(mesh.AddFacet(Indices({2, 3, 3, 1})), ZV_OK);
   minmaxbox box;
   ASSERT_EQ(mesh.GetMinMaxBox(box), ZV_OK);
-  EXPECT_EQ(box.xmin, 1);
-  EXPECT_EQ(box.xmax, 3);
-  EXPECT_EQ(box.ymin, 2);
-  EXPECT_EQ(box.ymax, 6);
-  EXPECT_EQ(box.zmin, -3);
-  EXPECT_EQ(box.zmax, -1);
+  EXPECT_EQ(ValuesOf(box), (BoxValues{1, 3, 2, 6, -3, -1}));
 }
 
 TEST(ZvGexaMesh, ATransformedCopyLeavesTheSourceAlone) {

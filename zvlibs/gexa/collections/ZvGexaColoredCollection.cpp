@@ -1,6 +1,7 @@
 // The coloured collection.
 #include "ZvGexaColoredCollection.h"
 
+#include "ZvGexaCollectionSupport.h"
 #include "ZvGexaRecordText.h"
 #include "ZvGexaSerialize.h"
 #include "ZvGexaTopologySupport.h"
@@ -65,18 +66,8 @@ ZvResultCode ZvGexaColoredCollection::MakeCopy(ZvGexaObject*& copy) const {
 }
 
 ZvResultCode ZvGexaColoredCollection::GetMinMaxBox(minmaxbox& box) const {
-  ZvGrowingBox grown;
-  for (uint32_t i = 0; i < m_objects.size(); ++i) {
-    if (!m_objects[i]) continue;
-    minmaxbox one;
-    ZV_CHECK(m_objects[i]->GetMinMaxBox(one));
-    grown.Add(one);
-  }
-  if (grown.IsEmpty())
-    SetBoxToPoint(ZvMakePoint(0, 0, 0), box);
-  else
-    box = grown.Get();
-  return ZV_OK;
+  return ZvUnionOfObjectBoxes(
+      m_objects.size(), [this](uint32_t i) { return m_objects[i]; }, box);
 }
 
 ZvResultCode ZvGexaColoredCollection::Transform(const rmatrix* matrix) {

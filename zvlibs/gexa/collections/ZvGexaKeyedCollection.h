@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "ZvCommon.h"
+#include "ZvGexaCollectionSupport.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
@@ -78,19 +79,8 @@ class ZvGexaKeyedCollection : public ZvGexaObject {
 
   // The union of the objects' boxes in key order; six zeros without objects.
   ZvResultCode GetMinMaxBox(minmaxbox& box) const override {
-    ZvGrowingBox grown;
-    for (uint32_t i = 0; i < m_entries.size(); ++i) {
-      const ZvGexaObject* object = m_entries[i].second;
-      if (!object) continue;
-      minmaxbox one;
-      ZV_CHECK(object->GetMinMaxBox(one));
-      grown.Add(one);
-    }
-    if (grown.IsEmpty())
-      SetBoxToPoint(ZvMakePoint(0, 0, 0), box);
-    else
-      box = grown.Get();
-    return ZV_OK;
+    return ZvUnionOfObjectBoxes(
+        m_entries.size(), [this](uint32_t i) { return m_entries[i].second; }, box);
   }
 
   // A borrowing collection first replaces every object by its copy and owns them from then on

@@ -141,9 +141,11 @@ ZvResultCode ZvFacetTools::AddTriangleFace(ZvGexaSolidComponents& store,
       FindAdjacentFacet(facet, facets, from, to, neighbour, agrees);
       if (neighbour) {
         if (!agrees) ZV_FAIL_WITH(ZV_FAIL);
-        for (unsigned k = 0; k < 3; ++k)
-          if (neighbour->GetVertex(k) == to)
-            neighbour->SetEdgeReference(k, -static_cast<int32_t>(edge) - 1);
+        for (unsigned k = 0; k < 3; ++k) {
+          if (neighbour->GetVertex(k) != to) continue;
+          neighbour->SetEdgeReference(k, -static_cast<int32_t>(edge) - 1);
+          break;
+        }
       }
     }
     ZV_CHECK(store.AddLoopEdge(loop, true, edge, forward));

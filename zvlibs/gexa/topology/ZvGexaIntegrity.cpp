@@ -21,6 +21,23 @@ void GetEdgeUseEndPoints(const ZvGexaSolidComponents& store, const ZvGexaSolidEd
   end = store.GetVertex(use.p_forward ? edge.p_end_vertex : edge.p_start_vertex);
 }
 
+// Where use j of the loop starts, and where the use before it (cyclically) starts and ends.
+struct ZvJoint {
+  point beforeStart;
+  point beforeEnd;
+  point start;
+};
+
+ZvJoint GetJoint(const ZvGexaSolidComponents& store,
+                 const ZvStdVector<ZvGexaSolidEdgeUse*>& uses, uint32_t j) {
+  ZvJoint joint;
+  point end;
+  GetEdgeUseEndPoints(store, *uses[j == 0 ? uses.size() - 1 : j - 1], joint.beforeStart,
+                      joint.beforeEnd);
+  GetEdgeUseEndPoints(store, *uses[j], joint.start, end);
+  return joint;
+}
+
 }  // namespace
 
 ZvResultCode CheckEdgeIntegrity(const ZvGexaSolidComponents& store, unsigned edge,
@@ -71,11 +88,8 @@ ZvResultCode CheckLoopIntegrity(const ZvGexaSolidComponents& store, double toler
   for (uint32_t l = 0; l < store.GetNumberLoops(); ++l) {
     const ZvStdVector<ZvGexaSolidEdgeUse*>& uses = store.GetLoop(l)->p_edge_uses;
     for (uint32_t j = 0; j < uses.size(); ++j) {
-      const ZvGexaSolidEdgeUse* before = uses[j == 0 ? uses.size() - 1 : j - 1];
-      point beforeStart, beforeEnd, start, end;
-      GetEdgeUseEndPoints(store, *before, beforeStart, beforeEnd);
-      GetEdgeUseEndPoints(store, *uses[j], start, end);
-      if (Distance(beforeEnd, start) > tolerance) faulty = true;
+      ZvJoint joint = GetJoint(store, uses, j);
+      if (Distance(joint.beforeEnd, joint.start) > tolerance) faulty = true;
     }
   }
   return ZV_OK;
@@ -87,12 +101,9 @@ ZvResultCode CheckLoopForEdgeOrientation(const ZvGexaSolidComponents& store, uns
   ZV_ASSERT(loop < store.GetNumberLoops());
   const ZvStdVector<ZvGexaSolidEdgeUse*>& uses = store.GetLoop(loop)->p_edge_uses;
   for (uint32_t j = 0; j < uses.size(); ++j) {
-    const ZvGexaSolidEdgeUse* before = uses[j == 0 ? uses.size() - 1 : j - 1];
-    point beforeStart, beforeEnd, start, end;
-    GetEdgeUseEndPoints(store, *before, beforeStart, beforeEnd);
-    GetEdgeUseEndPoints(store, *uses[j], start, end);
-    double gap = Distance(beforeEnd, start);
-    double back = Distance(beforeStart, start);
+    ZvJoint joint = GetJoint(store, uses, j);
+    double gap = Distance(joint.beforeEnd, joint.start);
+    double back = Distance(joint.beforeStart, joint.start);
     if (back < 0.5 * gap) faulty = true;
   }
   return ZV_OK;
