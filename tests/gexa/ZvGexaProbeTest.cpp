@@ -330,3 +330,12 @@ TEST_F(ZvGexaProbeTest, TheRevolvedAndExtrudedKindsRoundTripAndSampleOntoTheirFo
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("3 checked, 1 unchecked"), std::string::npos) << run.out;
 }
+
+TEST_F(ZvGexaProbeTest, ColouredCollectionsCatByteForByteAndListTheirBoxes) {
+  ProbeRun run = Probe("cat " + FixturePath("colored.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("colored.gexa"));
+  run = Probe("info " + FixturePath("colored.gexa"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFixture("colored.info"));
+}

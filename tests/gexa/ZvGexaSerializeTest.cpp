@@ -65,7 +65,7 @@ TEST_F(ZvGexaSerializeTest, TagsThatCannotBeReadLeaveTheHolderUnchanged) {
       {"ZvGexaPOINT\n1 2 3\n", "tags are compared exactly"},
       {"ZvGexaConic\n", "conics write a tag that no reader knows"},
       {"ZvGexaNoSuchThing\n", "unknown tag"},
-      {"ZvGexaColoredCollection\n", "a class that cannot be read here"},
+      {"ZvGexaNSidedSurface\n", "a class that cannot be read here"},
       {"/* an unclosed comment", "a comment that runs into the end"},
   };
   for (const Case& c : cases) {

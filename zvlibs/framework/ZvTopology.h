@@ -102,7 +102,7 @@ class ZvTopologyAnalyzer {
 class ZvFacet {
  public:
   ZvFacet(unsigned v0, unsigned v1, unsigned v2)
-      : m_oriented(false), m_hasFaceNumber(false), m_faceNumber(0) {
+      : m_oriented(false), m_edges{0, 0, 0}, m_hasFaceNumber(false), m_faceNumber(0) {
     m_vertices[0] = v0;
     m_vertices[1] = v1;
     m_vertices[2] = v2;
@@ -114,6 +114,10 @@ class ZvFacet {
   unsigned GetVertex(unsigned i) const { return m_vertices[i]; }
   bool IsOriented() const { return m_oriented; }
   void SetOriented(bool oriented) { m_oriented = oriented; }
+  // The edge of side i (from vertex i to vertex (i + 1) mod 3): 0 for none yet, k > 0 for edge
+  // k - 1 used forwards, k < 0 for edge -k - 1 used backwards.
+  int32_t GetEdgeReference(unsigned i) const { return m_edges[i]; }
+  void SetEdgeReference(unsigned i, int32_t reference) { m_edges[i] = reference; }
   bool HasFaceNumber() const { return m_hasFaceNumber; }
   unsigned GetFaceNumber() const { return m_faceNumber; }
   void SetFaceNumber(unsigned face) {
@@ -130,6 +134,7 @@ class ZvFacet {
  private:
   unsigned m_vertices[3];
   bool m_oriented;
+  int32_t m_edges[3];
   bool m_hasFaceNumber;
   unsigned m_faceNumber;
 };

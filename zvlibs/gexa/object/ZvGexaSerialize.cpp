@@ -5,6 +5,7 @@
 
 #include "ZvGexaAnnotation.h"
 #include "ZvGexaBlendSurface.h"
+#include "ZvGexaColoredCollection.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCone.h"
@@ -130,7 +131,7 @@ const ZvGexaTagRow kTagTable[] = {
     {"ZvGexaPeriodicSurface", MakeEmpty<ZvGexaPeriodicSurface>, nullptr},
     {"ZvGexaTrimLoop", MakeEmptyTrimLoop, nullptr},
     {"ZvGexaTrimmedSurface", MakeEmptyTrimmedSurface, nullptr},
-    {"ZvGexaColoredCollection", nullptr, nullptr},
+    {"ZvGexaColoredCollection", MakeEmpty<ZvGexaColoredCollection>, nullptr},
 };
 
 const ZvGexaTagRow* FindTag(const ZvStdString& tag) {
