@@ -7,6 +7,7 @@
 
 #include "ZvGexaAttribute.h"
 #include "ZvGexaAttributeList.h"
+#include "ZvGexaBrep.h"
 #include "ZvGexaExporterInterface.h"
 #include "ZvGexaImporterInterface.h"
 #include "ZvGexaImporters.h"
@@ -14,6 +15,7 @@
 #include "ZvGexaPoint.h"
 #include "ZvGexaShell.h"
 #include "ZvGexaStack.h"
+#include "ZvGexaTopologyFixtures.h"
 #include "ZvGexaTransformedObject.h"
 #include "ZvHeaderInfo.h"
 #include "ZvOptions.h"
@@ -236,4 +238,66 @@ TEST(ZvGexaImporterCounter, CountsWhatArrives) {
   ZvGexaPoint a(1, 2, 3);
   EXPECT_EQ(PassObject(counter, &a), ZV_OK);
   EXPECT_EQ(p, 2u);  // added to what the caller had
+}
+
+namespace {
+
+// Three faces on one edge of a store: a non-manifold shell of three faces, and two open
+// one-face member B-reps over the same store.
+struct FanBody {
+  FanBody() {
+    uint32_t v = 0, f = 0;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store.AddVertex(zvgexatest::P(i, i * i, 0), v), ZV_OK);
+    EXPECT_EQ(zvgexatest::AddPolygonFace(store, {0, 1, 2}, f), ZV_OK);
+    EXPECT_EQ(zvgexatest::AddPolygonFace(store, {1, 0, 3}, f), ZV_OK);
+    EXPECT_EQ(zvgexatest::AddPolygonFace(store, {0, 1, 4}, f), ZV_OK);
+  }
+  ZvGexaBrep* Member(unsigned face, ZvGexaColor* color) {
+    ZvGexaBrep* member = new ZvGexaBrep(store);
+    EXPECT_EQ(member->AddOpenFace(face, true), ZV_OK);
+    if (color) member->AddAttribute(color);
+    return member;
+  }
+  ZvGexaSolidComponents store;
+};
+
+// Records each B-rep with its face count and colour.
+class BrepImporter : public ZvGexaImporterInterface {
+ public:
+  ZvResultCode PassBrep(const ZvAbstractIdentifier&, const ZvGexaBrep* brep) override {
+    const ZvGexaColor* color = FindColor(brep->GetFirstAttribute());
+    calls.push_back(std::to_string(brep->CountFaces()) + " " +
+                    (color ? std::to_string(static_cast<int>(color->GetBlue())) : "none"));
+    return ZV_OK;
+  }
+  std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST(ZvGexaExporterInterface, NonManifoldBrepsReachWriteBrepInManifoldPieces) {
+  FanBody fan;
+  ZvGexaNMTBrep nmt(fan.store);
+  ASSERT_EQ(nmt.AddBrep(fan.Member(0, nullptr), false), ZV_OK);
+  ASSERT_EQ(nmt.AddBrep(fan.Member(1, nullptr), false), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(fan.store);
+  ASSERT_EQ(shell->SetFaces(zvgexatest::Oriented({{0, true}, {1, false}, {2, true}})), ZV_OK);
+  ASSERT_FALSE(shell->IsManifold());
+  ASSERT_EQ(nmt.AddShell(shell, true, false), ZV_OK);
+  RecordingExporter exporter;
+  EXPECT_EQ(exporter.WriteNMTBrep(&nmt), ZV_OK);
+  EXPECT_EQ(exporter.calls, std::vector<std::string>(5, "brep"));
+  EXPECT_EQ(exporter.WritePolyBrep(nmt.GetBreps()[0]), ZV_OK);
+  EXPECT_EQ(exporter.calls.size(), 6u);
+}
+
+TEST(ZvGexaImporterInterface, NonManifoldMembersKeepTheirOwnColourAndInheritTheBodys) {
+  FanBody fan;
+  ZvGexaNMTBrep nmt(fan.store);
+  ASSERT_EQ(nmt.AddBrep(fan.Member(0, new ZvGexaColor(0, 0, 100)), false), ZV_OK);
+  ASSERT_EQ(nmt.AddBrep(fan.Member(1, nullptr), false), ZV_OK);
+  nmt.AddAttribute(new ZvGexaColor(0, 0, 50));
+  BrepImporter importer;
+  EXPECT_EQ(PassObject(importer, ZvSatIdentifier(3), &nmt), ZV_OK);
+  EXPECT_EQ(importer.calls, std::vector<std::string>({"1 100", "1 50"}));
 }

@@ -63,9 +63,25 @@ ZvResultCode ZvGexaImporterInterface::PassBrep(const ZvAbstractIdentifier&, cons
   ZV_GEXA_NOT_BUILT_YET();
 }
 
-ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier&,
-                                                  const ZvGexaNMTBrep*) {
-  ZV_GEXA_NOT_BUILT_YET();
+ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier& id,
+                                                  const ZvGexaNMTBrep* brep) {
+  if (!brep) ZV_FAIL_WITH(ZV_FAIL);
+  // Each member with the body's attributes under its own: the member's kind wins.
+  for (const ZvGexaBrep* member : brep->GetBreps()) {
+    ZvGexaBrep* made = nullptr;
+    ZV_CHECK(member->MakeCopy(made));
+    ZvStdAutoPtr<ZvGexaBrep> copy(made);
+    ZvGexaAttribute* merged = nullptr;
+    const ZvResultCode rc =
+        MergeAttributeLists(brep->GetFirstAttribute(), copy->GetFirstAttribute(), false, merged);
+    copy->ResetAttributes(merged);
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    ZV_CHECK(PassBrep(id, copy.get()));
+  }
+  // The faces of the non-manifold shells arrive as trimmed surfaces, which come with the
+  // trimmed surfaces made from a store.
+  if (brep->GetNMTShells().size() != 0) ZV_GEXA_NOT_BUILT_YET();
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaImporterInterface::PassAssemblyInstance(const ZvAbstractIdentifier&,
