@@ -3,12 +3,15 @@
 // header, counts and tolerance, then per object its record index, major type and class, with
 // the shells of B-reps and the members of non-manifold B-reps, and at the end a summary and the
 // warnings and errors of the log (LOG, else ZvGexaSat.msg here).
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ZvCoordinateSystem.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
@@ -62,9 +65,68 @@ std::string Shell(const ZvGexaShell& shell, bool sense) {
   return line;
 }
 
+// The largest distances of a body's geometry: of each vertex from the surfaces of the faces
+// whose loops hold it, and of each edge curve's ends from its vertices. A face surface without
+// a NURBS form, or a point the projection refuses, is counted as unchecked.
+struct BodyCheck {
+  double vertexOnSurface = 0;
+  double curveEnds = 0;
+  unsigned unchecked = 0;
+
+  void Measure(const ZvGexaAbstractSolid& solid) {
+    ZvStdVector<const ZvGexaShell*> shells;
+    if (solid.GetShells(shells) != ZV_OK) {
+      ++unchecked;
+      return;
+    }
+    const ZvGexaSolidComponents& store = solid.GetComponents();
+    for (const ZvGexaShell* shell : shells)
+      for (const auto& face : shell->GetFaces()) MeasureFace(store, face.first);
+  }
+
+ private:
+  void MeasureFace(const ZvGexaSolidComponents& store, unsigned index) {
+    const ZvGexaSolidFace* face = store.GetFace(index);
+    ZvGexaStack work;
+    surface* record = nullptr;
+    const bool hasSurface =
+        face->p_surface && face->p_surface->MakeNurbs(work(), 1e-9, record) == ZV_OK;
+    if (!hasSurface) ++unchecked;
+    for (uint32_t loopIndex : face->p_loop_indices) {
+      for (const ZvGexaSolidEdgeUse* use : store.GetLoop(loopIndex)->p_edge_uses) {
+        std::vector<uint32_t> vertices;
+        if (use->p_is_edge) {
+          const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
+          vertices = {edge.p_start_vertex, edge.p_end_vertex};
+          point start{}, end{};
+          if (edge.p_curve && edge.p_curve->GetEndPoints(start, end) == ZV_OK) {
+            curveEnds = std::max(curveEnds, Distance(start, store.GetVertex(edge.p_start_vertex)));
+            curveEnds = std::max(curveEnds, Distance(end, store.GetVertex(edge.p_end_vertex)));
+          } else if (edge.p_curve) {
+            ++unchecked;
+          }
+        } else {
+          vertices = {use->p_index};
+        }
+        if (!hasSurface) continue;
+        for (uint32_t v : vertices) {
+          const point at = store.GetVertex(v);
+          double u = 0, w = 0;
+          point nearest{};
+          if (N_gprsin(record, &at, record->U[0], record->V[0], 1e-9, 1e-9, &u, &w, &nearest) != 0)
+            ++unchecked;
+          else
+            vertexOnSurface = std::max(vertexOnSurface, Distance(at, nearest));
+        }
+      }
+    }
+  }
+};
+
 // Prints each object as it arrives and keeps the counts of the summary.
 class ProbeImporter : public ZvGexaImporterInterface {
  public:
+  explicit ProbeImporter(bool check) : m_check(check) {}
   ZvResultCode PassHeader(const ZvHeaderInfo& header) override {
     std::string line = "header";
     if (header.IsSoftwareNamePresent())
@@ -107,6 +169,7 @@ class ProbeImporter : public ZvGexaImporterInterface {
   ZvResultCode PassBrep(const ZvAbstractIdentifier& id, const ZvGexaBrep* brep) override {
     ZV_CHECK(Object(id, brep, brep->IsOpenShell() ? " open" : " solid"));
     PrintBrep(*brep, "  ");
+    Check(*brep);
     return ZV_OK;
   }
   ZvResultCode PassNMTBrep(const ZvAbstractIdentifier& id, const ZvGexaNMTBrep* brep) override {
@@ -115,6 +178,7 @@ class ProbeImporter : public ZvGexaImporterInterface {
       std::printf("  member %s\n", member->IsOpenShell() ? "open" : "solid");
       PrintBrep(*member, "    ");
     }
+    Check(*brep);
     for (const auto& entry : brep->GetNMTShells())
       std::printf("  NMT %s\n", Shell(*entry.first, entry.second).c_str());
     return ZV_OK;
@@ -122,8 +186,23 @@ class ProbeImporter : public ZvGexaImporterInterface {
 
   std::map<std::string, unsigned> kinds;
   unsigned exploded = 0;
+  // Bodies whose vertices or curve ends lie beyond 1e-6.
+  unsigned beyond = 0;
 
  private:
+  void Check(const ZvGexaAbstractSolid& solid) {
+    if (!m_check) return;
+    BodyCheck check;
+    check.Measure(solid);
+    const bool bad = check.vertexOnSurface > 1e-6 || check.curveEnds > 1e-6;
+    if (bad) ++beyond;
+    std::printf("  check vertex-surface %s curve-ends %s unchecked %u%s\n",
+                ZvsatGexaNumber(check.vertexOnSurface).c_str(),
+                ZvsatGexaNumber(check.curveEnds).c_str(), check.unchecked,
+                bad ? " beyond 1e-6" : "");
+  }
+  bool m_check;
+
   ZvResultCode Object(const ZvAbstractIdentifier& id, const ZvGexaObject* object,
                       const char* detail) {
     std::string minor, typeString;
@@ -156,7 +235,7 @@ class ProbeImporter : public ZvGexaImporterInterface {
 int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
   const std::string logName = options.log.empty() ? kZvGexaSatLogName : options.log;
   ZvGexaStack stack;
-  ProbeImporter importer;
+  ProbeImporter importer(options.check);
   ZvResultCode rc = ZV_OK;
   {
     ZvMessageLogger logger(logName.c_str(), false);
@@ -181,6 +260,7 @@ int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
     reason = warning;
   }
   std::printf("failed %u\n", failed);
+  if (options.check) std::printf("check beyond 1e-6 %u\n", importer.beyond);
   std::fflush(stdout);
   if (rc != ZV_OK) {
     std::fprintf(stderr, "zvsat: gexa info %s failed: result %d: %s\n", path.c_str(),
