@@ -5,6 +5,7 @@
 #include "ZvGexaAttribute.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaNotBuilt.h"
 #include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
@@ -15,13 +16,6 @@
 #include "ZvIdentifier.h"
 #include "ZvStdAutoPtr.h"
 
-// What the library cannot take apart yet: collections, assembly instances and the faces of a
-// B-rep as trimmed surfaces come with their own classes.
-#define ZV_GEXA_NOT_BUILT_YET()                                                             \
-  do {                                                                                      \
-    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), "not built yet"); \
-    return ZV_FAIL;                                                                         \
-  } while (0)
 
 ZvResultCode ZvGexaImporterInterface::PassHeader(const ZvHeaderInfo&) { return ZV_OK; }
 ZvResultCode ZvGexaImporterInterface::PassTolerance(double) { return ZV_OK; }
