@@ -339,3 +339,28 @@ TEST_F(ZvGexaProbeTest, ColouredCollectionsCatByteForByteAndListTheirBoxes) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, ReadFixture("colored.info"));
 }
+
+TEST_F(ZvGexaProbeTest, InfoOnASatFileListsWhatTheReaderHandsOver) {
+  const std::string sat = ::testing::TempDir() + "zvgexa_probe_" + std::to_string(getpid()) + ".sat";
+  const std::string log = sat + ".msg";
+  std::ofstream(sat) << "700 0 2 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
+                        "1 0 1e-10\n"
+                        "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #\n"
+                        "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 1 0 0 1 I I #\n"
+                        "End-of-ACIS-data\n";
+  ProbeRun run = Probe("info " + sat + " --log " + log);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "counts bodies 0 faces 0\n"
+            "header software \"Lorandel Tests\" preprocessor \"Lorandel 7.0\" units millimeters x 1\n"
+            "counts bodies 0 faces 0\n"
+            "tolerance 1e-05\n"
+            "summary exploded 0\n"
+            "log Warning: Unable to find tolerance in file.  Using 1e-5.\n"
+            "failed 0\n");
+  std::remove(sat.c_str());
+  run = Probe("info " + sat + " --log " + log);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("result 1001"), std::string::npos) << run.err;
+  std::remove(log.c_str());
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../sat/ZvSatTestUtil.h"
 #include "ZvGexaAnnotation.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCoordinateSystem.h"
@@ -39,25 +40,7 @@ inline std::string Text(const ZvStdString& text) {
   return std::string(text.begin(), text.end());
 }
 
-// A character source over a text.
-class StringInput : public ZvLowLevelAsciiInput {
- public:
-  explicit StringInput(std::string text) : m_text(std::move(text)) {}
-  ZvResultCode GetChar(char& c) override {
-    if (m_pos >= m_text.size()) {
-      m_end = true;
-      return ZV_OK;
-    }
-    c = m_text[m_pos++];
-    return ZV_OK;
-  }
-  bool EndOfFile() override { return m_end; }
-
- private:
-  std::string m_text;
-  size_t m_pos = 0;
-  bool m_end = false;
-};
+using sattest::StringInput;
 
 // Reads a whole SAT text into `file`.
 inline ZvResultCode ReadSatText(const std::string& text, ZvSatFile& file) {

@@ -1,7 +1,9 @@
 // zvsat gexa SUBCOMMAND IN [OUT]: the Gexa object probe. It reads the objects of a file one
 // after another (a file of Gexa records) and runs a sub-command on them:
 //   cat IN [OUT]   writes every record again, to OUT or to the standard output
-//   info IN        per record: index, tag, major and minor type, type string, IsOkay and the
+//   info IN [--log LOG] [--check]
+//                  a SAT file (.sat): what the SAT reader hands over (ZvsatGexaSat.cpp);
+//                  else per record: index, tag, major and minor type, type string, IsOkay and the
 //                  box or the code that refused it
 //   convert IN [OUT] [--mode M] [--tol T]
 //                  writes every curve's NURBS pieces (MakeNurbs in mode M within T) as NURBS
@@ -188,7 +190,10 @@ int Convert(const std::vector<std::string>& files, const ZvsatGexaOptions& optio
   });
 }
 
-int Info(const std::vector<std::string>& files, const ZvsatGexaOptions&) {
+int Info(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const std::string& in = files[0];
+  if (in.size() > 4 && in.compare(in.size() - 4, 4, ".sat") == 0)
+    return ZvsatGexaSatInfo(in, options);
   unsigned count = 0;
   int status =
       ForEachObject(files[0].c_str(), [&](unsigned index, const std::string& tag,
@@ -274,7 +279,7 @@ struct GexaSubcommand {
 
 const GexaSubcommand kSubcommands[] = {
     {"cat", "IN [OUT]", 1, 2, {}, Cat},
-    {"info", "IN", 1, 1, {}, Info},
+    {"info", "IN", 1, 1, {"--log", "--check"}, Info},
     {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
     {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
@@ -327,6 +332,8 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   options.tolerance = numbers[1].value;
   options.count = static_cast<unsigned>(numbers[2].value);
   options.maxDeviation = numbers[3].value;
+  if (const char* log = args.Value("--log")) options.log = log;
+  options.check = args.Has("--check");
   return true;
 }
 
@@ -380,6 +387,8 @@ ZvsatCommand ZvsatGexaCommand() {
           {{"--mode", "M", "gexa convert: the NURBS mode of curves, 0 to 3 (default 0)"},
            {"--tol", "T", "gexa convert: the tolerance of curve approximations (default 1e-6)"},
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
+           {"--log", "LOG", "gexa info FILE.sat: the log file (default ZvGexaSat.msg here)"},
+           {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
           Check,
           Run};

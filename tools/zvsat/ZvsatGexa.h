@@ -13,6 +13,8 @@ struct ZvsatGexaOptions {
   double tolerance = 1e-6;      // --tol: the tolerance of convert
   unsigned count = 100;         // --count: the parameters sample takes per object
   double maxDeviation = 1e-9;   // --max-dev: the largest deviation sample accepts
+  std::string log;              // --log: the log file of info on a SAT file
+  bool check = false;           // --check: info on a SAT file measures its bodies
 };
 
 // What sample found for one object.
@@ -43,3 +45,6 @@ std::string ZvsatGexaNumber(double value);
 
 const ZvsatGexaFamily& ZvsatGexaCurveFamily();
 const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();
+
+// zvsat gexa info on a SAT file: what the SAT reader hands over, in arrival order.
+int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options);

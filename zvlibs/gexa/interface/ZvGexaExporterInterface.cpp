@@ -2,6 +2,7 @@
 #include "ZvGexaExporterInterface.h"
 
 #include "ZvGexaBrep.h"
+#include "ZvGexaNotBuilt.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaStack.h"
@@ -11,11 +12,6 @@
 #include "ZvOptions.h"
 #include "ZvProgressTracker.h"
 
-#define ZV_GEXA_NOT_BUILT_YET()                                                             \
-  do {                                                                                      \
-    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), "not built yet"); \
-    return ZV_FAIL;                                                                         \
-  } while (0)
 
 ZvResultCode ZvGexaExporterInterface::Prelude(const ZvStdString&) { return ZV_OK; }
 ZvResultCode ZvGexaExporterInterface::Postlude() { return ZV_OK; }

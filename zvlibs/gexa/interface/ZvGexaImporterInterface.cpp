@@ -5,6 +5,7 @@
 #include "ZvGexaAttribute.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaNotBuilt.h"
 #include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
@@ -15,13 +16,6 @@
 #include "ZvIdentifier.h"
 #include "ZvStdAutoPtr.h"
 
-// What the library cannot take apart yet: collections, assembly instances and the faces of a
-// B-rep as trimmed surfaces come with their own classes.
-#define ZV_GEXA_NOT_BUILT_YET()                                                             \
-  do {                                                                                      \
-    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), "not built yet"); \
-    return ZV_FAIL;                                                                         \
-  } while (0)
 
 ZvResultCode ZvGexaImporterInterface::PassHeader(const ZvHeaderInfo&) { return ZV_OK; }
 ZvResultCode ZvGexaImporterInterface::PassTolerance(double) { return ZV_OK; }
@@ -63,9 +57,25 @@ ZvResultCode ZvGexaImporterInterface::PassBrep(const ZvAbstractIdentifier&, cons
   ZV_GEXA_NOT_BUILT_YET();
 }
 
-ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier&,
-                                                  const ZvGexaNMTBrep*) {
-  ZV_GEXA_NOT_BUILT_YET();
+ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier& id,
+                                                  const ZvGexaNMTBrep* brep) {
+  if (!brep) ZV_FAIL_WITH(ZV_FAIL);
+  // Each member with the body's attributes under its own: the member's kind wins.
+  for (const ZvGexaBrep* member : brep->GetBreps()) {
+    ZvGexaBrep* made = nullptr;
+    ZV_CHECK(member->MakeCopy(made));
+    ZvStdAutoPtr<ZvGexaBrep> copy(made);
+    ZvGexaAttribute* merged = nullptr;
+    const ZvResultCode rc =
+        MergeAttributeLists(brep->GetFirstAttribute(), copy->GetFirstAttribute(), false, merged);
+    copy->ResetAttributes(merged);
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    ZV_CHECK(PassBrep(id, copy.get()));
+  }
+  // The faces of the non-manifold shells arrive as trimmed surfaces, which come with the
+  // trimmed surfaces made from a store.
+  if (brep->GetNMTShells().size() != 0) ZV_GEXA_NOT_BUILT_YET();
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaImporterInterface::PassAssemblyInstance(const ZvAbstractIdentifier&,
