@@ -1,0 +1,144 @@
+// The SAT read entry points.
+#include "ZvGexaSatRead.h"
+
+#include "ZvGexaImporters.h"
+#include "ZvGexaSatProcessor.h"
+#include "ZvGexaStack.h"
+#include "ZvMessageLogger.h"
+#include "ZvOptions.h"
+#include "ZvSat.h"
+#include "ZvTempLocale.h"
+
+namespace {
+
+constexpr const char kBanner[] = "ZV SAT v1.2.6-maint";
+
+// Sends "<what><file name>" as a progress line.
+ZvResultCode SendProgress(ZvAbstractMessageLogger& logger, const char* what,
+                          const ZvStdString& fileName) {
+  ZvStdString line(what);
+  line += fileName;
+  if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(logger.Send(ZvSeverityStatus, line));
+  return ZV_OK;
+}
+
+ZvResultCode ReadSatFileInternal(const ZvStdString& fileName, ZvSatFile& satFile, stacks* stack,
+                                 ZvGexaImporterInterface& importer, ZvAbstractMessageLogger& logger,
+                                 const ZvImportOptions& options,
+                                 ZvProgressTrackerInterface* progress) {
+  ZV_CHECK(logger.Send(ZvSeverityStatus, kBanner));
+  // Numbers are read with a decimal point whatever this thread's locale is; other threads are
+  // not touched.
+  ZvTempLocale numbers("C");
+  ZvSatStandardASCIIInput input;
+  if (options.OpenInput.IsDataPresent()) {
+    ZV_CHECK(input.AttachInput(*options.OpenInput.Get()));
+  } else {
+    ZV_CHECK(input.Open(fileName));
+  }
+  ZV_CHECK(SendProgress(logger, "Reading ", fileName));
+  ZV_CHECK(satFile.Read(input, progress));
+  ZV_CHECK(SendProgress(logger, "Processing ", fileName));
+
+  ZvGexaSatProcessor processor(satFile, stack, logger, progress);
+  unsigned points = 0, curves = 0, surfaces = 0, trimmedSurfaces = 0, breps = 0, faces = 0;
+  ZV_CHECK(processor.CountAll(points, curves, surfaces, trimmedSurfaces, breps, faces));
+  ZV_CHECK(importer.PassEntityCounts(points, curves, surfaces, trimmedSurfaces, breps, faces));
+  ZV_CHECK(SendProgress(logger, "Transferring ", fileName));
+  ZV_CHECK(processor.SendToInterface(importer));
+  ZV_CHECK(SendProgress(logger, "Finished with ", fileName));
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvGexaSatRead(const ZvStdString& fileName, ZvSatFile* satFile, stacks* stack,
+                           ZvGexaImporterInterface& importer, ZvAbstractMessageLogger& logger,
+                           const ZvImportOptions& options, ZvProgressTrackerInterface* progress) {
+  ZvStdAutoPtr<ZvSatFile> own;
+  if (!satFile) {
+    own.reset(new ZvSatFile);
+    if (!own.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    satFile = own.get();
+  }
+  ZV_CHECK(ReadSatFileInternal(fileName, *satFile, stack, importer, logger, options, progress));
+  return ZV_OK;
+}
+
+namespace {
+
+// Forms 2 and 3: the main form into a collecting importer, logged to the collecting log file.
+ZvResultCode ReadIntoSimpleImporter(const char* fileName, stacks* stack,
+                                    const ZvImportOptions& options, ZvGexaSimpleImporter& importer,
+                                    ZvProgressTrackerInterface* progress) {
+  if (!fileName) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvStdString name(fileName);
+  if (name.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvMessageLogger logger(kZvGexaSatLogName, false);
+  ZV_CHECK(ZvGexaSatRead(name, nullptr, stack, importer, logger, options, progress));
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvGexaSatRead(const char* fileName, stacks* stack, const ZvImportOptions& options,
+                           double& tolerance, ZvStdVector<ZvGexaPoint*>& points,
+                           ZvStdVector<ZvGexaCurve*>& curves, ZvStdVector<ZvGexaSurface*>& surfaces,
+                           ZvStdVector<ZvGexaTrimmedSurface*>& trimmedSurfaces,
+                           ZvStdVector<ZvGexaBrep*>& breps, ZvProgressTrackerInterface* progress) {
+  ZvGexaSimpleImporter importer(tolerance, points, curves, surfaces, trimmedSurfaces, breps);
+  ZV_CHECK(ReadIntoSimpleImporter(fileName, stack, options, importer, progress));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatRead(const char* fileName, stacks* stack, const ZvImportOptions& options,
+                           double& tolerance, ZvStdVector<ZvGexaPoint*>& points,
+                           ZvStdVector<ZvGexaCurve*>& curves, ZvStdVector<ZvGexaSurface*>& surfaces,
+                           ZvStdVector<ZvGexaTrimmedSurface*>& trimmedSurfaces,
+                           ZvProgressTrackerInterface* progress) {
+  ZvGexaSimpleImporter importer(tolerance, points, curves, surfaces, trimmedSurfaces,
+                                static_cast<ZvHeaderInfo*>(nullptr));
+  ZV_CHECK(ReadIntoSimpleImporter(fileName, stack, options, importer, progress));
+  return ZV_OK;
+}
+
+namespace {
+
+ZvResultCode ReadSatIntoVectors(const char* fileName, stacks* stack, double* tolerance,
+                                int32_t* pointCount, point** points, int32_t* curveCount,
+                                curve*** curves, int32_t* surfaceCount, surface*** surfaces) {
+  if (!tolerance || !pointCount || !points || !curveCount || !curves || !surfaceCount || !surfaces)
+    ZV_FAIL_WITH(ZV_FAIL);
+  ZvGexaStack work;
+  if (!fileName) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvStdString name(fileName);
+  if (name.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvMessageLogger logger(kZvGexaSatLogName, false);
+  ZvImportOptions options;
+  double read = 0.0;
+  ZvStdVector<point> pointRecords;
+  ZvStdVector<curve*> curveRecords;
+  ZvStdVector<surface*> surfaceRecords;
+  // The records are made on the caller's stack, so that they outlive the read.
+  ZvGexaBaseGexaImporter importer(stack, read, pointRecords, curveRecords, surfaceRecords);
+  ZV_CHECK(ZvGexaSatRead(name, nullptr, work(), importer, logger, options, nullptr));
+  ZV_CHECK(importer.GetGexaStructures(*pointCount, *points, *curveCount, *curves, *surfaceCount,
+                                      *surfaces));
+  *tolerance = read;
+  return ZV_OK;
+}
+
+}  // namespace
+
+extern "C" int16_t ZvGexaSatRead(const char* fileName, stacks* stack, double* tolerance,
+                                 int32_t* pointCount, point** points, int32_t* curveCount,
+                                 curve*** curves, int32_t* surfaceCount, surface*** surfaces) {
+  const ZvResultCode rc = ReadSatIntoVectors(fileName, stack, tolerance, pointCount, points,
+                                             curveCount, curves, surfaceCount, surfaces);
+  if (rc != ZV_OK) {
+    ZV_REPORT(rc);
+    return 1;
+  }
+  return 0;
+}
