@@ -106,7 +106,9 @@ TEST_F(ZvGexaRuledSurfaceTest, EveryNonzeroRulingFormEvaluatesAndFormZeroDoesNot
     EXPECT_EQ(ruled.CanEvaluate(), c.evaluates) << c.form;
     point p;
     EXPECT_EQ(ruled.Evaluate(0.5, 0.5, p), c.evaluates ? ZV_OK : ZV_ASSERT_FAILURE) << c.form;
-    if (c.evaluates) EXPECT_TRUE(Near(p, P(0.75, 0.5, 0)));
+    if (c.evaluates) {
+      EXPECT_TRUE(Near(p, P(0.75, 0.5, 0)));
+    }
     surface* record = nullptr;
     ASSERT_EQ(ruled.MakeNurbs(m_stack(), 1e-6, record), ZV_OK) << c.form;
   }

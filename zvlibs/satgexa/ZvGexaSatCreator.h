@@ -1,0 +1,174 @@
+// The SAT creator: the exporter that turns Gexa points, curves, surfaces and B-reps, and plain
+// NURBS records, into SAT records inside a ZvSatFile its caller owns and writes. Every curve and
+// surface becomes an exact B-spline ("intcurve-curve" with "exactcur", "spline-surface" with
+// "exactsur"); B-reps and curves become bodies, which Postlude moves to the front of the file.
+// Attribute records follow their owner directly.
+#pragma once
+#include <cstdint>
+
+#include "ZvCommon.h"
+#include "ZvGexaExporterInterface.h"
+#include "ZvGexaSolidComponents.h"
+#include "ZvSatBSpline.h"
+#include "ZvStdAutoPtr.h"
+#include "ZvStdMap.h"
+#include "ZvStdSet.h"
+#include "ZvStdString.h"
+
+class ZvSatFile;
+class ZvSatEntityBase;
+class ZvSatEntityAttribBase;
+class ZvSatEntityShell;
+class ZvSatEntityFace;
+class ZvSatEntityLoop;
+class ZvSatEntityCoedge;
+class ZvSatSubtype;
+class ZvSatSubtypeIntcur;
+class ZvSatSurfaceBase;
+class ZvGexaAttribute;
+class ZvGexaColor;
+class ZvGexaCommentProperty;
+class ZvGexaLevel;
+class ZvGexaBlankedProperty;
+class ZvGexaFaceNumberProperty;
+class ZvGexaShell;
+class ZvGexaSolidEdgeUse;
+
+class ZvGexaSatCreator : public ZvGexaExporterInterface {
+ public:
+  // The SAT version written is the options' file version, else 500.
+  ZvGexaSatCreator(ZvSatFile& satFile, double tolerance, const ZvExportOptions& options);
+  ZvGexaSatCreator(ZvSatFile& satFile, double tolerance, unsigned int version);
+  ~ZvGexaSatCreator() override;
+  ZvGexaSatCreator(const ZvGexaSatCreator&) = delete;
+  ZvGexaSatCreator& operator=(const ZvGexaSatCreator&) = delete;
+
+  // ---- The file: header, prelude and postlude --------------------------------------------------
+
+  ZvResultCode Prelude(const ZvStdString& fileName) override;
+  // Counts, the date, and the bodies moved to the front (every index handed out before is
+  // renumbered).
+  ZvResultCode Postlude() override;
+  ZvResultCode SetProductName(const ZvStdString& name) override;
+  ZvResultCode SetFileName(const ZvStdString& name) override;
+  ZvResultCode SetAuthor(const ZvStdString& name) override;
+  ZvResultCode SetOrganization(const ZvStdString& name) override;
+  // The header's product string.
+  ZvResultCode SetSoftwareName(const ZvStdString& name) override;
+  // The header's format-version string.
+  ZvResultCode SetPreprocessorName(const ZvStdString& name) override;
+  // Millimetres per unit into the header; -1 for no units.
+  ZvResultCode SetUnits(ZvUnits units) override;
+  void SetOffsetSurfaceWriting(bool write) override { p_offset_surface_writing = write; }
+  ZvResultCode WriteTrimmedSurface(const ZvGexaTrimmedSurface* surface) override;
+  bool InterfaceRequiresSyncedUVCurves() const override { return true; }
+
+  // Adds the record to the file (which owns it from the call on, also when the call fails) and
+  // writes the attribute records of the chain right after it.
+  ZvResultCode StoreEntity(ZvSatEntityBase* entity, const ZvGexaAttribute* attributes,
+                           int& index);
+
+  // ---- Geometry records --------------------------------------------------------------------
+
+  using ZvGexaExporterInterface::WriteCurve;
+  using ZvGexaExporterInterface::WritePoint;
+  using ZvGexaExporterInterface::WriteSurface;
+  ZvResultCode WritePoint(const point* p, const ZvGexaAttribute* attributes, int& index);
+  ZvResultCode WritePoint(const point* p) override;
+  ZvResultCode WritePoint(const ZvGexaPoint* p) override;
+  ZvResultCode WriteCurve(const curve* c, const ZvGexaAttribute* attributes, double tolerance,
+                          int& index);
+  ZvResultCode WriteCurve(const ZvGexaCurve* c, double tolerance, int& index);
+  ZvResultCode WriteCurve(const curve* c) override;
+  ZvResultCode WriteSurface(const surface* s, const ZvGexaAttribute* attributes, double tolerance,
+                            int& index);
+  ZvResultCode WriteSurface(const ZvGexaSurface* s, double tolerance, int& index);
+  ZvResultCode WriteSurface(const surface* s) override;
+  ZvResultCode WriteSurface(const ZvGexaSurface* s) override;
+  ZvResultCode MakeSubCurve(const curve* c, double tolerance, ZvSatSubtype*& out);
+  ZvResultCode FillInIntcur(const curve* c, double tolerance, ZvSatSubtypeIntcur* subtype);
+  ZvResultCode MakeBSplineCurve(const curve* c, unsigned int dimension,
+                                ZvStdAutoPtr<ZvSatBSplineCurve>& out);
+  ZvResultCode MakeSubSurface(const surface* s, double tolerance, ZvSatSubtype*& out);
+  ZvResultCode MakeBSplineSurface(const surface* s, ZvStdAutoPtr<ZvSatBSplineSurface>& out);
+  ZvResultCode MakeSubPcurve(const curve* c, double tolerance, ZvSatSurfaceBase* surface,
+                             bool sameSense, ZvSatSubtype*& out);
+
+  // ---- Topology records --------------------------------------------------------------------
+
+  // A body for the B-rep, counted in the header.
+  ZvResultCode WriteBrep(const ZvGexaBrep* brep) override;
+  ZvResultCode WriteBody(const ZvGexaBrep* brep, int& index);
+  ZvResultCode WriteShell(const ZvGexaSolidComponents& store, const ZvGexaShell* shell,
+                          bool sense, unsigned int lumpIndex, ZvSatEntityShell*& record,
+                          int& index);
+  ZvResultCode WriteFace(const ZvGexaSolidComponents& store, unsigned int faceIndex, bool sense,
+                         unsigned int shellIndex, ZvSatEntityFace*& record, int& index);
+  ZvResultCode WriteLoop(const ZvGexaSolidComponents& store, unsigned int loopIndex,
+                         unsigned int faceIndex, ZvSatSurfaceBase* surface, bool sense,
+                         ZvSatEntityLoop*& record, int& index);
+  ZvResultCode WriteCoedge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
+                           unsigned int loopIndex, ZvSatSurfaceBase* surface, bool sense,
+                           ZvSatEntityCoedge*& record, int& index);
+  ZvResultCode WriteEdge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
+                         unsigned int coedgeIndex, ZvSatSurfaceBase* surface, int& index);
+  ZvResultCode WriteVertex(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
+                           unsigned int edgeIndex, int& index);
+  ZvResultCode WritePcurve(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
+                           unsigned int coedgeIndex, ZvSatSurfaceBase* surface, bool sense,
+                           bool forward, int& index);
+  // A wire body for the curve, counted in the header.
+  ZvResultCode WriteCurve(const ZvGexaCurve* c) override;
+  ZvResultCode WriteBody(const ZvGexaCurve* c, int& index);
+  ZvResultCode WriteWire(const ZvGexaCurve* c, int ownerIndex, int& index);
+  ZvResultCode WriteCoedge(const ZvGexaCurve* c, unsigned int wireIndex,
+                           ZvSatEntityCoedge*& record, int& index);
+  ZvResultCode WriteEdge(const ZvGexaCurve* c, unsigned int coedgeIndex, int& index);
+  ZvResultCode WriteVertex(const point& p, unsigned int edgeIndex, int& index);
+  // An edge of a curve without coedge, carrying the curve's attributes.
+  ZvResultCode WriteEdge(const ZvGexaCurve* c, int& index);
+
+  // ---- Attribute records -------------------------------------------------------------------
+
+  ZvResultCode WriteAttributes(const ZvGexaAttribute* chain, unsigned int ownerIndex,
+                               int& ownerAttribute);
+  ZvResultCode WriteAttributes(const ZvGexaAttribute* chain, unsigned int ownerIndex,
+                               ZvSatEntityBase* owner);
+  ZvResultCode WriteAttribute(const ZvGexaAttribute* attribute, unsigned int ownerIndex,
+                              ZvSatEntityAttribBase*& record, int& index);
+  ZvResultCode WriteColor(const ZvGexaColor* color, ZvSatEntityAttribBase*& record, int& index);
+  ZvResultCode WriteComment(const ZvGexaCommentProperty* comment, ZvSatEntityAttribBase*& record,
+                            int& index);
+  ZvResultCode WriteLayer(const ZvGexaLevel* level, ZvSatEntityAttribBase*& record, int& index);
+  ZvResultCode WriteBlanked(const ZvGexaBlankedProperty* blanked, ZvSatEntityAttribBase*& record,
+                            int& index);
+  ZvResultCode WriteFaceNumber(const ZvGexaFaceNumberProperty* number,
+                               ZvSatEntityAttribBase*& record, int& index);
+
+ private:
+  // The version the record builders test: the header's.
+  unsigned int HeaderVersion() const;
+  // The record at `index` made into the given record class, or null.
+  template <class Record>
+  Record* RecordAt(int index);
+
+  ZvSatFile* p_sat_file;
+  double p_write_tolerance;
+  int32_t p_sat_version;
+  bool p_offset_surface_writing;
+  ZvGexaSolidComponents p_components;
+  ZvStdMap<unsigned int, int> p_edge_records;
+  ZvStdMap<unsigned int, int> p_vertex_records;
+  ZvStdSet<unsigned int> p_top_level_records;
+};
+
+// Run-length coding of knots[0 .. lastIndex] by exact equality, one copy fewer at each end.
+ZvResultCode MakeKnotsWithMultiplicities(int32_t lastIndex, const double* knots,
+                                         ZvStdVector<ZvSatKnot>& out);
+// Which sides of the NURBS surface collapse to a point (strictly) within the tolerance.
+ZvResultCode FindNurbsSurfaceSingularities(const surface* s, double tolerance, bool& lowU,
+                                           bool& highU, bool& lowV, bool& highV);
+// "both", "low", "high" or "none".
+ZvResultCode MakeSingularityWord(bool low, bool high, ZvStdString& word);
+// Appends the comment to `text` with ~ } { $ # @ written as ~0 to ~5.
+ZvResultCode EscapeCommentText(const ZvStdString& comment, ZvStdString& text);

@@ -1,0 +1,482 @@
+// The SAT creator's topology records: B-reps as bodies of lumps, shells, faces, loops and
+// coedges over shared edges and vertices, and curves as wire bodies.
+#include "ZvGexaBrep.h"
+#include "ZvGexaCurve.h"
+#include "ZvGexaNurbs.h"
+#include "ZvGexaSatCreator.h"
+#include "ZvGexaStack.h"
+#include "ZvSatFile.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatIntcurveSubtypes.h"
+#include "ZvSatTopology.h"
+
+namespace {
+
+constexpr double kDefaultTolerance = 1e-6;
+// Wire bodies hang from a lump and shell above this version; coedge senses are logicals above
+// the other.
+constexpr unsigned int kLastVersionWithoutWireShell = 106;
+
+double ToleranceOr(double tolerance) { return tolerance == 0.0 ? kDefaultTolerance : tolerance; }
+
+// Records made by one builder, with their indices, in order.
+template <class Record>
+struct RecordList {
+  ZvStdVector<Record*> records;
+  ZvStdVector<int> indices;
+
+  ZvResultCode Add(Record* record, int index) {
+    records.push_back(record);
+    indices.push_back(index);
+    if (records.IsOkay() != ZV_OK || indices.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    return ZV_OK;
+  }
+  // Record i's next is record i + 1, the last one's -1; `first` gets record 0.
+  ZvResultCode Chain(int32_t& first) {
+    const uint32_t n = records.size();
+    ZV_CHECK(zv_assert2(n != 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+    for (uint32_t i = 0; i < n; ++i) records[i]->m_next = i + 1 < n ? indices[i + 1] : -1;
+    first = indices[0];
+    return ZV_OK;
+  }
+};
+
+ZvResultCode SetConvexityWords(ZvSatEntityEdge& edge) {
+  edge.m_convexityLength = ZvSatEntityEdge::kDefaultConvexityLength;
+  edge.m_convexity = ZvSatEntityEdge::kDefaultConvexity;
+  if (edge.m_convexityLength.IsOkay() != ZV_OK || edge.m_convexity.IsOkay() != ZV_OK)
+    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+// Whether the loop has a use along an edge: a loop of vertex uses alone makes no coedge.
+bool HasEdgeUse(const ZvGexaSolidLoop* loop) {
+  for (uint32_t i = 0; i < loop->p_edge_uses.size(); ++i)
+    if (loop->p_edge_uses[i]->p_is_edge) return true;
+  return false;
+}
+
+}  // namespace
+
+template <class Record>
+Record* ZvGexaSatCreator::RecordAt(int index) {
+  if (index < 0 || !p_sat_file->EntityPresent(index)) return nullptr;
+  ZvSatEntityBase* entity = p_sat_file->GetEntity(index);
+  if (!entity || !entity->CanSafelyCastToType(Record::kTag)) return nullptr;
+  return static_cast<Record*>(entity);
+}
+
+// ---- B-reps ---------------------------------------------------------------------------------
+
+ZvResultCode ZvGexaSatCreator::WriteBrep(const ZvGexaBrep* brep) {
+  if (!brep) ZV_FAIL_WITH(ZV_FAIL);
+  p_components.Reset(brep->GetComponents());
+  ZvStdMap<unsigned int, int> noEdges, noVertices;
+  p_edge_records.swap(noEdges);
+  p_vertex_records.swap(noVertices);
+  int index = -1;
+  ZV_CHECK(WriteBody(brep, index));
+  p_top_level_records.insert(static_cast<unsigned int>(index));
+  if (p_top_level_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteBody(const ZvGexaBrep* brep, int& index) {
+  ZvSatEntityBody* body = new ZvSatEntityBody;
+  if (!body) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(body, brep->GetFirstAttribute(), index));
+  const ZvGexaSolidComponents& store = brep->GetComponents();
+  if (brep->IsOpenShell()) {
+    // One lump per open shell.
+    RecordList<ZvSatEntityLump> lumps;
+    const ZvStdVector<ZvGexaShell*>& shells = brep->GetOpenShells();
+    for (uint32_t i = 0; i < shells.size(); ++i) {
+      ZvSatEntityLump* lump = new ZvSatEntityLump;
+      int lumpIndex = -1;
+      ZV_CHECK(StoreEntity(lump, nullptr, lumpIndex));
+      ZvSatEntityShell* shell = nullptr;
+      int shellIndex = -1;
+      ZV_CHECK(WriteShell(store, shells[i], true, static_cast<unsigned int>(lumpIndex), shell,
+                          shellIndex));
+      lump->m_shell = shellIndex;
+      shell->m_next = -1;
+      lump->m_next = -1;
+      lump->m_body = index;
+      ZV_CHECK(lumps.Add(lump, lumpIndex));
+    }
+    ZV_CHECK(lumps.Chain(body->m_lump));
+    return ZV_OK;
+  }
+  // A solid: one lump holding every closed shell.
+  ZvSatEntityLump* lump = new ZvSatEntityLump;
+  int lumpIndex = -1;
+  ZV_CHECK(StoreEntity(lump, nullptr, lumpIndex));
+  RecordList<ZvSatEntityShell> shells;
+  const ZvGexaShellsAndSenses& closed = brep->GetClosedShells();
+  for (uint32_t i = 0; i < closed.size(); ++i) {
+    ZvSatEntityShell* shell = nullptr;
+    int shellIndex = -1;
+    ZV_CHECK(WriteShell(store, closed[i].first, closed[i].second,
+                        static_cast<unsigned int>(lumpIndex), shell, shellIndex));
+    ZV_CHECK(shells.Add(shell, shellIndex));
+  }
+  ZV_CHECK(shells.Chain(lump->m_shell));
+  lump->m_next = -1;
+  lump->m_body = index;
+  body->m_lump = lumpIndex;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteShell(const ZvGexaSolidComponents& store,
+                                          const ZvGexaShell* shell, bool sense,
+                                          unsigned int lumpIndex, ZvSatEntityShell*& record,
+                                          int& index) {
+  record = new ZvSatEntityShell;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, shell->GetFirstAttribute(), index));
+  record->m_subshell = -1;
+  record->m_wire = -1;
+  record->m_lump = static_cast<int32_t>(lumpIndex);
+  const ZvGexaOrientedFaces& faces = shell->GetFaces();
+  if (faces.size() == 0) ZV_FAIL_WITH(ZV_FAIL);
+  RecordList<ZvSatEntityFace> written;
+  for (uint32_t i = 0; i < faces.size(); ++i) {
+    ZvSatEntityFace* face = nullptr;
+    int faceIndex = -1;
+    const bool faceSense = sense ? faces[i].second : !faces[i].second;
+    ZV_CHECK(WriteFace(store, faces[i].first, faceSense, static_cast<unsigned int>(index), face,
+                       faceIndex));
+    ZV_CHECK(written.Add(face, faceIndex));
+  }
+  ZV_CHECK(written.Chain(record->m_face));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
+                                         unsigned int faceIndex, bool sense,
+                                         unsigned int shellIndex, ZvSatEntityFace*& record,
+                                         int& index) {
+  if (faceIndex >= store.GetNumberFaces()) ZV_FAIL_WITH(ZV_FAIL);
+  const ZvGexaSolidFace* face = store.GetFace(faceIndex);
+  record = new ZvSatEntityFace;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, face->p_attribute, index));
+  record->m_shell = static_cast<int32_t>(shellIndex);
+  record->m_subshell = -1;
+  int surfaceIndex = -1;
+  ZV_CHECK(WriteSurface(face->p_surface, ToleranceOr(face->p_tolerance), surfaceIndex));
+  record->m_surface = surfaceIndex;
+  ZvSatEntitySpline* spline = RecordAt<ZvSatEntitySpline>(surfaceIndex);
+  ZV_CHECK(zv_assert2(spline != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  record->m_reversed = !sense;
+  record->m_doubleSided = false;
+  record->m_containmentIn = false;
+  const ZvStdVector<uint32_t>& loops = face->p_loop_indices;
+  RecordList<ZvSatEntityLoop> written;
+  for (uint32_t i = 0; i < loops.size(); ++i) {
+    if (loops[i] >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
+    // A loop of vertex uses alone has no coedge to hang from it: it is left out.
+    if (!HasEdgeUse(store.GetLoop(loops[i]))) continue;
+    ZvSatEntityLoop* loop = nullptr;
+    int loopIndex = -1;
+    ZV_CHECK(WriteLoop(store, loops[i], static_cast<unsigned int>(index), &spline->m_definition,
+                       sense, loop, loopIndex));
+    ZV_CHECK(written.Add(loop, loopIndex));
+  }
+  // A face without loops (or with vertex loops only) cannot be written.
+  if (written.records.size() == 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(written.Chain(record->m_loop));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteLoop(const ZvGexaSolidComponents& store,
+                                         unsigned int loopIndex, unsigned int faceIndex,
+                                         ZvSatSurfaceBase* surface, bool sense,
+                                         ZvSatEntityLoop*& record, int& index) {
+  if (loopIndex >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
+  const ZvGexaSolidLoop* loop = store.GetLoop(loopIndex);
+  record = new ZvSatEntityLoop;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_face = static_cast<int32_t>(faceIndex);
+  const uint32_t useCount = loop->p_edge_uses.size();
+  if (useCount == 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZvStdVector<ZvGexaSolidEdgeUse*> uses(loop->p_edge_uses);
+  if (uses.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (!sense)
+    for (uint32_t i = 0, j = useCount - 1; i < j; ++i, --j) {
+      ZvGexaSolidEdgeUse* swap = uses[i];
+      uses[i] = uses[j];
+      uses[j] = swap;
+    }
+  RecordList<ZvSatEntityCoedge> coedges;
+  for (uint32_t i = 0; i < useCount; ++i) {
+    if (!uses[i]->p_is_edge) continue;  // a vertex use leaves no record
+    ZvSatEntityCoedge* coedge = nullptr;
+    int coedgeIndex = -1;
+    ZV_CHECK(WriteCoedge(store, uses[i], static_cast<unsigned int>(index), surface, sense, coedge,
+                         coedgeIndex));
+    ZV_CHECK(coedges.Add(coedge, coedgeIndex));
+  }
+  // Vertex uses only: nothing to ring.
+  const uint32_t n = coedges.records.size();
+  if (n == 0) ZV_FAIL_WITH(ZV_FAIL);
+  for (uint32_t i = 0; i < n; ++i) {
+    coedges.records[i]->m_next = coedges.indices[(i + 1) % n];
+    coedges.records[i]->m_previous = coedges.indices[(i + n - 1) % n];
+  }
+  record->m_coedge = coedges.indices[0];
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaSolidComponents& store,
+                                           const ZvGexaSolidEdgeUse* use, unsigned int loopIndex,
+                                           ZvSatSurfaceBase* surface, bool sense,
+                                           ZvSatEntityCoedge*& record, int& index) {
+  record = new ZvSatEntityCoedge;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_partner = -1;
+  int edgeIndex = -1;
+  ZV_CHECK(WriteEdge(store, use, static_cast<unsigned int>(index), surface, edgeIndex));
+  record->m_edge = edgeIndex;
+  const bool forward = sense ? use->p_forward : !use->p_forward;
+  // Both forms: the writer picks the integer or the logical by the file's version.
+  record->SetReversed(!forward);
+  record->m_owner = static_cast<int32_t>(loopIndex);
+  int pcurveIndex = -1;
+  ZV_CHECK(WritePcurve(store, use, static_cast<unsigned int>(index), surface, sense, forward,
+                       pcurveIndex));
+  record->m_pcurve = pcurveIndex;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
+                                         const ZvGexaSolidEdgeUse* use, unsigned int coedgeIndex,
+                                         ZvSatSurfaceBase* surface, int& index) {
+  if (!use->p_is_edge) ZV_FAIL_WITH(ZV_FAIL);
+  const ZvStdPair<unsigned int, int>* known = p_edge_records.find(use->p_index);
+  const bool existing = known != p_edge_records.end();
+  if (existing) {
+    index = known->second;
+  } else {
+    if (use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
+    const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
+    ZvSatEntityEdge* record = new ZvSatEntityEdge;
+    if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(StoreEntity(record, nullptr, index));
+    const double tolerance = ToleranceOr(edge.p_tolerance);
+    ZvGexaStack stack;
+    curve* nurbs = nullptr;
+    ZV_CHECK(edge.p_curve->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
+    double start = 0.0, end = 0.0;
+    U_curpar(nurbs, &start, &end);
+    ZV_CHECK(WriteVertex(store, edge.p_start_vertex, static_cast<unsigned int>(index),
+                         record->m_startVertex));
+    record->m_startParameter = start;
+    ZV_CHECK(WriteVertex(store, edge.p_end_vertex, static_cast<unsigned int>(index),
+                         record->m_endVertex));
+    record->m_endParameter = end;
+    record->m_coedge = static_cast<int32_t>(coedgeIndex);
+    ZV_CHECK(WriteCurve(nurbs, edge.p_curve->GetFirstAttribute(), tolerance, record->m_curve));
+    record->m_reversed = false;
+    ZV_CHECK(SetConvexityWords(*record));
+    ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+    p_edge_records[use->p_index] = index;
+    if (p_edge_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  ZvSatEntityEdge* edge = RecordAt<ZvSatEntityEdge>(index);
+  ZV_CHECK(zv_assert2(edge != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  if (existing) {
+    // The second use: the two coedges become partners; a third use cannot be written.
+    ZvSatEntityCoedge* first = RecordAt<ZvSatEntityCoedge>(edge->m_coedge);
+    ZV_CHECK(zv_assert2(first != nullptr && first->m_partner == -1, __FILE__, __LINE__,
+                        ZV_ASSERT_FAILURE));
+    ZvSatEntityCoedge* second = RecordAt<ZvSatEntityCoedge>(static_cast<int>(coedgeIndex));
+    ZV_CHECK(zv_assert2(second != nullptr && second->m_partner == -1, __FILE__, __LINE__,
+                        ZV_ASSERT_FAILURE));
+    first->m_partner = static_cast<int32_t>(coedgeIndex);
+    second->m_partner = edge->m_coedge;
+  }
+  // The edge curve records the surfaces of its faces, first the one of the face that wrote it.
+  ZvSatEntityIntcurve* curveRecord = RecordAt<ZvSatEntityIntcurve>(edge->m_curve);
+  ZvSatSubtype* subtype = curveRecord ? curveRecord->m_definition.subtype : nullptr;
+  ZV_CHECK(zv_assert2(subtype != nullptr && subtype->CanSafelyCastToType(kZvSatTagSubtypeIntcur),
+                      __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZvSatSubtypeIntcur* intcur = static_cast<ZvSatSubtypeIntcur*>(subtype);
+  if (surface) {
+    if (!intcur->m_surface1)
+      ZV_CHECK(surface->MakeCopy(intcur->m_surface1));
+    else if (!intcur->m_surface2)
+      ZV_CHECK(surface->MakeCopy(intcur->m_surface2));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteVertex(const ZvGexaSolidComponents& store,
+                                           unsigned int vertexIndex, unsigned int edgeIndex,
+                                           int& index) {
+  const ZvStdPair<unsigned int, int>* known = p_vertex_records.find(vertexIndex);
+  if (known != p_vertex_records.end()) {
+    index = known->second;
+    return ZV_OK;
+  }
+  if (vertexIndex >= store.GetNumberVertices()) ZV_FAIL_WITH(ZV_FAIL);
+  ZvSatEntityVertex* record = new ZvSatEntityVertex;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  const point position = store.GetVertex(vertexIndex);
+  ZV_CHECK(WritePoint(&position, nullptr, record->m_point));
+  record->m_edge = static_cast<int32_t>(edgeIndex);
+  ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  p_vertex_records[vertexIndex] = index;
+  if (p_vertex_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WritePcurve(const ZvGexaSolidComponents& store,
+                                           const ZvGexaSolidEdgeUse* use,
+                                           unsigned int /*coedgeIndex*/, ZvSatSurfaceBase* surface,
+                                           bool sense, bool forward, int& index) {
+  if (!use->p_is_edge || use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
+  ZvSatEntityPcurve* record = new ZvSatEntityPcurve;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  const double tolerance = ToleranceOr(store.GetEdge(use->p_index).p_tolerance);
+  if (use->p_uv_curves.size() != 1) ZV_FAIL_WITH(ZV_FAIL);
+  ZvGexaStack stack;
+  curve* nurbs = nullptr;
+  ZV_CHECK(use->p_uv_curves[0]->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
+  if (!sense) ZV_CHECK(ZvNurbsResult(N_currev(nurbs, nurbs, stack())));
+  if (!forward) {
+    double start = 0.0, end = 0.0;
+    U_curpar(nurbs, &start, &end);
+    const double range[2] = {-end, -start};
+    ZV_CHECK(ZvNurbsResult(U_curkts(nurbs, range)));
+  }
+  record->m_form = 0;
+  record->m_definition.reversed = false;
+  ZV_CHECK(MakeSubPcurve(nurbs, tolerance, surface, sense, record->m_definition.subtype));
+  record->m_definition.firstReal = 0.0;
+  record->m_definition.secondReal = 0.0;
+  return ZV_OK;
+}
+
+// ---- Wire bodies ----------------------------------------------------------------------------
+
+ZvResultCode ZvGexaSatCreator::WriteCurve(const ZvGexaCurve* c) {
+  if (!c) ZV_FAIL_WITH(ZV_FAIL);
+  int index = -1;
+  ZV_CHECK(WriteBody(c, index));
+  p_top_level_records.insert(static_cast<unsigned int>(index));
+  if (p_top_level_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteBody(const ZvGexaCurve* c, int& index) {
+  ZvSatEntityBody* body = new ZvSatEntityBody;
+  if (!body) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(body, c->GetFirstAttribute(), index));
+  if (HeaderVersion() > kLastVersionWithoutWireShell) {
+    ZvSatEntityLump* lump = new ZvSatEntityLump;
+    int lumpIndex = -1;
+    ZV_CHECK(StoreEntity(lump, nullptr, lumpIndex));
+    lump->m_next = -1;
+    lump->m_body = index;
+    body->m_lump = lumpIndex;
+    ZvSatEntityShell* shell = new ZvSatEntityShell;
+    int shellIndex = -1;
+    ZV_CHECK(StoreEntity(shell, nullptr, shellIndex));
+    shell->m_next = -1;
+    shell->m_lump = lumpIndex;
+    lump->m_shell = shellIndex;
+    ZV_CHECK(WriteWire(c, shellIndex, shell->m_wire));
+  } else {
+    ZV_CHECK(WriteWire(c, index, body->m_wire));
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteWire(const ZvGexaCurve* c, int ownerIndex, int& index) {
+  ZvSatEntityWire* wire = new ZvSatEntityWire;
+  if (!wire) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(wire, nullptr, index));
+  ZvSatEntityCoedge* coedge = nullptr;
+  ZV_CHECK(WriteCoedge(c, static_cast<unsigned int>(index), coedge, wire->m_coedge));
+  wire->m_next = -1;
+  wire->m_owner = ownerIndex;
+  if (HeaderVersion() > kLastVersionWithoutWireShell) {
+    wire->m_subshell = -1;
+    wire->m_side = ZvSatEntityWire::kDefaultSide;
+    if (wire->m_side.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaCurve* c, unsigned int wireIndex,
+                                           ZvSatEntityCoedge*& record, int& index) {
+  record = new ZvSatEntityCoedge;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_partner = -1;
+  ZV_CHECK(WriteEdge(c, static_cast<unsigned int>(index), record->m_edge));
+  record->SetReversed(false);
+  record->m_owner = static_cast<int32_t>(wireIndex);
+  record->m_pcurve = -1;
+  return ZV_OK;
+}
+
+namespace {
+
+// The edge record of a curve: both vertices new, the curve's exact NURBS form as its curve.
+// `edgeAttributes` go on the edge, `curveAttributes` on its intcurve.
+ZvResultCode FillCurveEdge(ZvGexaSatCreator& creator, const ZvGexaCurve* c, double tolerance,
+                           ZvSatEntityEdge* record, int index,
+                           const ZvGexaAttribute* curveAttributes) {
+  ZvGexaStack stack;
+  curve* nurbs = nullptr;
+  ZV_CHECK(c->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
+  point startPoint, endPoint;
+  ZV_CHECK(c->GetEndPoints(startPoint, endPoint));
+  double start = 0.0, end = 0.0;
+  U_curpar(nurbs, &start, &end);
+  ZV_CHECK(creator.WriteVertex(startPoint, static_cast<unsigned int>(index), record->m_startVertex));
+  record->m_startParameter = start;
+  ZV_CHECK(creator.WriteVertex(endPoint, static_cast<unsigned int>(index), record->m_endVertex));
+  record->m_endParameter = end;
+  ZV_CHECK(creator.WriteCurve(nurbs, curveAttributes, tolerance, record->m_curve));
+  record->m_reversed = false;
+  ZV_CHECK(SetConvexityWords(*record));
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, unsigned int coedgeIndex,
+                                         int& index) {
+  ZvSatEntityEdge* record = new ZvSatEntityEdge;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_coedge = static_cast<int32_t>(coedgeIndex);
+  ZV_CHECK(FillCurveEdge(*this, c, ToleranceOr(p_write_tolerance), record, index,
+                         c->GetFirstAttribute()));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, int& index) {
+  ZvSatEntityEdge* record = new ZvSatEntityEdge;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, c->GetFirstAttribute(), index));
+  record->m_coedge = -1;
+  ZV_CHECK(FillCurveEdge(*this, c, p_write_tolerance, record, index, nullptr));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteVertex(const point& p, unsigned int edgeIndex, int& index) {
+  ZvSatEntityVertex* record = new ZvSatEntityVertex;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  ZV_CHECK(WritePoint(&p, nullptr, record->m_point));
+  record->m_edge = static_cast<int32_t>(edgeIndex);
+  return ZV_OK;
+}
