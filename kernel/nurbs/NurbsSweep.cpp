@@ -10,6 +10,8 @@ namespace {
 
 constexpr int32_t kMostSpans = 1000;
 constexpr int kSubsteps = 32;
+// The fraction of a coordinate's size below which its doubles cannot tell points apart.
+constexpr double kResolvableFraction = 1e-14;
 
 // A 3 x 3 rotation, rows.
 struct Rot {
@@ -151,6 +153,11 @@ short N_ascsws(const curve* path, const curve* profile, const point*, const void
   // The profile's offsets from the path's start, and their reach.
   double reach = 0;
   for (int32_t j = 0; j <= pr.n; ++j) reach = std::fmax(reach, Norm(Sub(Euclid(pr.P[j]), start.x)));
+  // Doubles resolve a point of the sweep only to its size times their precision: a tolerance
+  // finer than that is never met, and halving would only run up to the span limit to find so.
+  double size = reach;
+  for (int32_t j = 0; j <= pc.n; ++j) size = std::fmax(size, Norm(Euclid(pc.P[j])));
+  if (!(size * kResolvableFraction < 0.5 * tol)) return Fail(kTolerance);
   // Nodes: the path's distinct knots, then halving.
   Node* nodes = TakeArray<Node>(ts, 2 * kMostSpans + 2);
   Node* next = TakeArray<Node>(ts, 2 * kMostSpans + 2);

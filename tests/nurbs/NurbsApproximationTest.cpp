@@ -237,6 +237,27 @@ TEST(NurbsSweep, CircleAlongAStraightAndAlongAQuarterCircle) {
   }
 }
 
+// A tolerance finer than doubles resolve at the sweep's size is refused at once (type 19),
+// instead of halving up to the span limit; the same tolerance on a sweep of ordinary size works.
+TEST(NurbsSweep, ATolerancePastWhatDoublesResolveIsRefusedAtOnce) {
+  const point O = Pt(0, 0, 0), Y = Pt(0, 1, 0), Z = Pt(0, 0, 1), V = Pt(0, 0, 1);
+  for (const double length : {10.0, 6.6e65}) {
+    Stack s;
+    curve* profile = S_getcus(s());
+    curve* path = S_getcus(s());
+    ASSERT_EQ(N_concir(&O, &Y, &Z, 0.75, 0, 360, 2, profile, s()), 0);
+    ASSERT_EQ(N_igs110(0, 0, 0, length, 0, 0, path, s()), 0);
+    surface* f = S_getsus(s());
+    const short rc = N_ascsws(path, profile, &V, nullptr, nullptr, 0, 0.0, 3, 1, 0.1, f, s());
+    if (length < 100) {
+      EXPECT_EQ(rc, 0) << E_errtyp();
+    } else {
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(E_errtyp(), 19);
+    }
+  }
+}
+
 TEST(NurbsFit, ClosedRunsInterpolateAndOpenRunsApproximate) {
   Stack s;
   std::vector<point> circle;

@@ -558,7 +558,9 @@ short N_toosdc(const surface* sf, surface*** patches, int32_t* g, int32_t* h, st
 // rotation-minimising frame carried from the path's start (the identity there), so no reference
 // vector is needed; `vector` and the flags are accepted and ignored. u runs over the path's
 // range, v over the profile's (its knots and weights kept); position and frame are C1 cubic
-// pieces within tol. A path with a vanishing tangent or a corner is type 17. A circle turning
+// pieces within tol. A path with a vanishing tangent or a corner is type 17; a tol finer than
+// doubles resolve at the sweep's size (1e-14 of its largest coordinate, twice over) is type 19
+// at once. A circle turning
 // counter-clockwise about the path's start tangent gives a tube whose Su x Sv points inwards; with
 // u reversed it faces outwards.
 short N_ascsws(const curve* path, const curve* profile, const point* vector, const void* r1,
