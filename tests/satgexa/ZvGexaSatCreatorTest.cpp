@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZvGexaAllocationSweep.h"
+#include "ZvSatGexaTestSupport.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaExporterInterface.h"
@@ -47,52 +48,16 @@ point P(double x, double y, double z) {
   return p;
 }
 
-// ---- Text in memory -------------------------------------------------------------------------
-
-class StringSource : public ZvLowLevelAsciiInput {
- public:
-  explicit StringSource(std::string text) : m_text(std::move(text)) {}
-  ZvResultCode GetChar(char& c) override {
-    if (m_pos >= m_text.size()) {
-      m_end = true;
-      return ZV_OK;
-    }
-    c = m_text[m_pos++];
-    return ZV_OK;
-  }
-  bool EndOfFile() override { return m_end; }
-
- private:
-  std::string m_text;
-  size_t m_pos = 0;
-  bool m_end = false;
-};
-
-class StringSink : public ZvLowLevelAsciiOutput {
- public:
-  ZvResultCode PutChar(char c) override {
-    text += c;
-    return ZV_OK;
-  }
-  std::string text;
-};
+// ---- Text in memory ---------------------------------------------------------------------------
 
 std::string WriteToText(const ZvSatFile& file) {
-  StringSink sink;
-  {
-    ZvSatStandardASCIIOutput output;
-    EXPECT_EQ(output.AttachOutput(sink), ZV_OK);
-    EXPECT_EQ(file.Write(output), ZV_OK);
-  }
-  return sink.text;
+  std::string text;
+  EXPECT_EQ(sattest::WriteText(file, text), ZV_OK);
+  return text;
 }
 
 ZvResultCode ReadFromText(const std::string& text, ZvSatFile& file) {
-  StringSource source(text);
-  ZvSatStandardASCIIInput input;
-  ZvResultCode rc = input.AttachInput(source);
-  if (rc != ZV_OK) return rc;
-  return file.Read(input, nullptr);
+  return sattest::ReadText(text, file);
 }
 
 // The date line of a written header holds the time of writing.
@@ -641,30 +606,9 @@ TEST(ZvGexaSatCreatorTest, UnwritableBrepsEndWithACode) {
   }
 }
 
-// A scratch folder: the write forms rewrite "ZvGexaSat.msg" in the current folder.
-class ZvGexaSatWriteTest : public ::testing::Test {
+class ZvGexaSatWriteTest : public satgexatest::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zvgexasatwrite-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    m_previous = here;
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(m_previous.c_str()), 0);
-    std::string command = "rm -rf '" + m_folder + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string m_folder, m_previous;
+  static std::string Read(const std::string& path) { return ReadFile(path); }
 };
 
 TEST_F(ZvGexaSatWriteTest, SurfacesBecomeBodiesAndAFailureKeepsTheTarget) {

@@ -24,36 +24,7 @@ const char kCurves[] =
     "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 1 0 0 1 I I #\n"
     "End-of-ACIS-data\n";
 
-// Runs a test in a fresh folder of its own and goes back afterwards.
-class ZvGexaSatReadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zvgexasatXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    m_previous = here;
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(m_previous.c_str()), 0);
-    std::string command = "rm -rf '" + m_folder + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-  static void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string m_folder;
-  std::string m_previous;
-};
+class ZvGexaSatReadTest : public satgexatest::ScratchFolderTest {};
 
 }  // namespace
 

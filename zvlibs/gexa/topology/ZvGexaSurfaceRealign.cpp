@@ -186,14 +186,8 @@ ZvResultCode FindWidestFaceLoop(const ZvGexaSolidComponentsInternal& store,
 // The parameter-space curves of every use of the face's loops go: they no longer fit the
 // realigned surface.
 void RemoveFaceParameterCurves(ZvGexaSolidComponentsInternal& store, const ZvGexaSolidFace& face) {
-  for (uint32_t l = 0; l < face.p_loop_indices.size(); ++l) {
-    ZvGexaSolidLoop* loop = store.p_loops[face.p_loop_indices[l]];
-    for (uint32_t u = 0; u < loop->p_edge_uses.size(); ++u) {
-      ZvStdVector<ZvGexaCurve*>& curves = loop->p_edge_uses[u]->p_uv_curves;
-      for (uint32_t c = 0; c < curves.size(); ++c) delete curves[c];
-      curves.clear();
-    }
-  }
+  for (uint32_t l = 0; l < face.p_loop_indices.size(); ++l)
+    store.p_loops[face.p_loop_indices[l]]->RemoveParameterCurves();
 }
 
 }  // namespace
