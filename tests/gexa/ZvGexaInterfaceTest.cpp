@@ -17,6 +17,7 @@
 #include "ZvGexaStack.h"
 #include "ZvGexaTopologyFixtures.h"
 #include "ZvGexaTransformedObject.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvHeaderInfo.h"
 #include "ZvOptions.h"
 #include "ZvProgressTracker.h"
@@ -273,7 +274,65 @@ class BrepImporter : public ZvGexaImporterInterface {
   std::vector<std::string> calls;
 };
 
+// Records B-reps and trimmed surfaces in arrival order with their colours; fails the trimmed
+// surface of the given number (counting from 1), if any.
+class PieceImporter : public ZvGexaImporterInterface {
+ public:
+  explicit PieceImporter(int failAt = 0) : m_failAt(failAt) {}
+  ZvResultCode PassBrep(const ZvAbstractIdentifier& id, const ZvGexaBrep* brep) override {
+    calls.push_back("brep " + Colour(brep->GetFirstAttribute()));
+    return ZvGexaImporterInterface::PassBrep(id, brep);
+  }
+  ZvResultCode PassTrimmedSurface(const ZvAbstractIdentifier&,
+                                  const ZvGexaTrimmedSurface* surface) override {
+    calls.push_back("face " + Colour(surface->GetFirstAttribute()));
+    return static_cast<int>(calls.size()) == m_failAt ? 2319 : ZV_OK;
+  }
+  std::vector<std::string> calls;
+
+ private:
+  static std::string Colour(const ZvGexaAttribute* chain) {
+    const ZvGexaColor* color = FindColor(chain);
+    return color ? std::to_string(static_cast<int>(color->GetBlue())) : "none";
+  }
+  int m_failAt;
+};
+
 }  // namespace
+
+TEST(ZvGexaImporterInterface, ABrepArrivesAsOneTrimmedSurfacePerFaceUntilOneFails) {
+  ZvGexaSolidComponents store;
+  ASSERT_EQ(zvgexatest::BuildCube(store), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(store);
+  ASSERT_EQ(shell->SetFaces(zvgexatest::Oriented({{0, true}, {1, true}, {2, true}, {3, true},
+                                                   {4, true}, {5, true}})),
+            ZV_OK);
+  ZvGexaBrep cube(store);
+  ASSERT_EQ(cube.Create(shell, true, false), ZV_OK);
+  cube.AddAttribute(new ZvGexaColor(0, 0, 40));
+  PieceImporter all;
+  EXPECT_EQ(PassObject(all, ZvSatIdentifier(1), &cube), ZV_OK);
+  EXPECT_EQ(all.calls, std::vector<std::string>({"brep 40", "face 40", "face 40", "face 40",
+                                                 "face 40", "face 40", "face 40"}));
+  // The third call, the second face, fails: the faces after it are not passed.
+  PieceImporter stopped(3);
+  EXPECT_EQ(PassObject(stopped, ZvSatIdentifier(1), &cube), 2319);
+  EXPECT_EQ(stopped.calls.size(), 3u);
+}
+
+TEST(ZvGexaImporterInterface, NonManifoldShellFacesFollowTheMembersWithTheBodysColour) {
+  FanBody fan;
+  ZvGexaNMTBrep nmt(fan.store);
+  ASSERT_EQ(nmt.AddBrep(fan.Member(0, new ZvGexaColor(0, 0, 100)), false), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(fan.store);
+  ASSERT_EQ(shell->SetFaces(zvgexatest::Oriented({{0, true}, {1, false}, {2, true}})), ZV_OK);
+  ASSERT_EQ(nmt.AddShell(shell, true, false), ZV_OK);
+  nmt.AddAttribute(new ZvGexaColor(0, 0, 50));
+  PieceImporter importer;
+  EXPECT_EQ(PassObject(importer, ZvSatIdentifier(3), &nmt), ZV_OK);
+  EXPECT_EQ(importer.calls, std::vector<std::string>({"brep 100", "face 100", "face 50", "face 50",
+                                                      "face 50"}));
+}
 
 TEST(ZvGexaExporterInterface, NonManifoldBrepsReachWriteBrepInManifoldPieces) {
   FanBody fan;

@@ -53,8 +53,32 @@ ZvResultCode ZvGexaImporterInterface::PassMesh(const ZvAbstractIdentifier&, cons
 ZvResultCode ZvGexaImporterInterface::StartAssembly(const ZvStdString&) { return ZV_OK; }
 ZvResultCode ZvGexaImporterInterface::EndAssembly(const ZvStdString&) { return ZV_OK; }
 
-ZvResultCode ZvGexaImporterInterface::PassBrep(const ZvAbstractIdentifier&, const ZvGexaBrep*) {
-  ZV_GEXA_NOT_BUILT_YET();
+namespace {
+
+// Deletes every trimmed surface of the list when it goes.
+class ZvTrimmedSurfaceList {
+ public:
+  ZvTrimmedSurfaceList() = default;
+  ~ZvTrimmedSurfaceList() {
+    for (uint32_t i = 0; i < surfaces.size(); ++i) delete surfaces[i];
+  }
+  ZvTrimmedSurfaceList(const ZvTrimmedSurfaceList&) = delete;
+  ZvTrimmedSurfaceList& operator=(const ZvTrimmedSurfaceList&) = delete;
+
+  ZvStdVector<ZvGexaTrimmedSurface*> surfaces;
+};
+
+}  // namespace
+
+ZvResultCode ZvGexaImporterInterface::PassBrep(const ZvAbstractIdentifier& id,
+                                               const ZvGexaBrep* brep) {
+  if (!brep) ZV_FAIL_WITH(ZV_FAIL);
+  // One trimmed surface per face, each passed in turn; all of them go, passed or not.
+  ZvTrimmedSurfaceList list;
+  ZV_CHECK(brep->MakeTrimmedSurfaces(list.surfaces));
+  for (uint32_t i = 0; i < list.surfaces.size(); ++i)
+    ZV_CHECK(PassTrimmedSurface(id, list.surfaces[i]));
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier& id,
@@ -72,9 +96,21 @@ ZvResultCode ZvGexaImporterInterface::PassNMTBrep(const ZvAbstractIdentifier& id
     if (rc != ZV_OK) ZV_FAIL_WITH(rc);
     ZV_CHECK(PassBrep(id, copy.get()));
   }
-  // The faces of the non-manifold shells arrive as trimmed surfaces, which come with the
-  // trimmed surfaces made from a store.
-  if (brep->GetNMTShells().size() != 0) ZV_GEXA_NOT_BUILT_YET();
+  // Then the faces of the non-manifold shells as trimmed surfaces, each with the body's
+  // attributes under its own.
+  ZvTrimmedSurfaceList list;
+  const ZvGexaShellsAndSenses& shells = brep->GetNMTShells();
+  for (uint32_t i = 0; i < shells.size(); ++i)
+    ZV_CHECK(shells[i].first->MakeTrimmedSurfaces(list.surfaces));
+  for (uint32_t i = 0; i < list.surfaces.size(); ++i) {
+    ZvGexaTrimmedSurface* surface = list.surfaces[i];
+    ZvGexaAttribute* merged = nullptr;
+    const ZvResultCode rc =
+        MergeAttributeLists(brep->GetFirstAttribute(), surface->GetFirstAttribute(), false, merged);
+    surface->ResetAttributes(merged);
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    ZV_CHECK(PassTrimmedSurface(id, surface));
+  }
   return ZV_OK;
 }
 
