@@ -1,5 +1,6 @@
 // The SAT creator's geometry records: points, exact B-spline curves and surfaces, and the
 // parameter-space curves of coedges.
+#include "ZvCoordinateSystem.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaNurbs.h"
 #include "ZvGexaPoint.h"
@@ -107,8 +108,7 @@ ZvResultCode FindNurbsSurfaceSingularities(const surface* s, double tolerance, b
     if (N_surevn(s, t.ua, t.va, t.uSide, t.vSide, &a) != 0 ||
         N_surevn(s, t.ub, t.vb, t.uSide, t.vSide, &b) != 0)
       ZV_FAIL_WITH(ConvertGexaErrorToQkStatus());
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    *t.flag = std::sqrt(dx * dx + dy * dy + dz * dz) < tolerance;
+    *t.flag = Distance(a, b) < tolerance;
   }
   return ZV_OK;
 }
