@@ -1,0 +1,82 @@
+#include "ZvsatGexaSatObjects.h"
+
+#include "ZvGexaAssembly.h"
+#include "ZvGexaBrep.h"
+#include "ZvGexaCurve.h"
+#include "ZvGexaImporterInterface.h"
+#include "ZvGexaMesh.h"
+#include "ZvGexaPoint.h"
+#include "ZvGexaSatRead.h"
+#include "ZvGexaStack.h"
+#include "ZvGexaSurface.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvIdentifier.h"
+#include "ZvMessageLogger.h"
+#include "ZvOptions.h"
+
+namespace {
+
+// Keeps a copy of each object; the reader deletes its own after the pass.
+class KeepingImporter : public ZvGexaImporterInterface {
+ public:
+  explicit KeepingImporter(ZvsatGexaSatContents& contents) : m_contents(contents) {}
+
+  ZvResultCode PassTolerance(double tolerance) override {
+    m_contents.tolerance = tolerance;
+    m_contents.hasTolerance = true;
+    return ZV_OK;
+  }
+  ZvResultCode PassPoint(const ZvAbstractIdentifier& id, const ZvGexaPoint* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassCurve(const ZvAbstractIdentifier& id, const ZvGexaCurve* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassSurface(const ZvAbstractIdentifier& id, const ZvGexaSurface* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassTrimmedSurface(const ZvAbstractIdentifier& id,
+                                  const ZvGexaTrimmedSurface* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassBrep(const ZvAbstractIdentifier& id, const ZvGexaBrep* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassNMTBrep(const ZvAbstractIdentifier& id, const ZvGexaNMTBrep* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh* o) override {
+    return Keep(id, o);
+  }
+  ZvResultCode PassAssemblyInstance(const ZvAbstractIdentifier& id,
+                                    const ZvGexaAssemblyInstance* o) override {
+    return Keep(id, o);
+  }
+
+ private:
+  ZvResultCode Keep(const ZvAbstractIdentifier& id, const ZvGexaObject* object) {
+    if (!object) return ZV_OK;
+    ZvGexaObject* copy = nullptr;
+    ZV_CHECK(object->MakeCopy(copy));
+    ZvsatGexaSatObject entry;
+    entry.object.reset(copy);
+    const ZvStdString& name = id.GetName();
+    if (name.IsOkay() == ZV_OK) entry.record.assign(name.begin(), name.end());
+    m_contents.objects.push_back(std::move(entry));
+    return ZV_OK;
+  }
+
+  ZvsatGexaSatContents& m_contents;
+};
+
+}  // namespace
+
+ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string& logName,
+                                     ZvsatGexaSatContents& contents) {
+  ZvGexaStack stack;
+  KeepingImporter importer(contents);
+  ZvMessageLogger logger(logName.c_str(), false);
+  ZvImportOptions options;
+  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger, options,
+                       nullptr);
+}
