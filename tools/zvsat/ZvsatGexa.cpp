@@ -15,6 +15,9 @@
 //                  with the surface (relative to its size); objects that cannot be related are
 //                  listed as unchecked; fails when a deviation exceeds D
 //   dump IN        the curves' own dumps
+//   check FILE.sat [--tolerance T]
+//                  the integrity checks of the topology of every body of a SAT file
+//                  (ZvsatGexaCheck.cpp); fails when a check finds a fault
 // Sub-commands, object sources and object families are small tables: later sub-commands (check,
 // roundtrip) add rows, other file kinds add a source, and each family of objects (curves,
 // surfaces ...) adds a row to the family table with its work for info, convert, sample and dump.
@@ -283,6 +286,7 @@ const GexaSubcommand kSubcommands[] = {
     {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
     {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
+    {"check", "FILE.sat", 1, 1, {"--tolerance"}, ZvsatGexaCheck},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
@@ -318,7 +322,8 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   Numeric numbers[] = {{"--mode", 0, 3, true, double(options.mode)},
                        {"--tol", 1e-300, 1e300, false, options.tolerance},
                        {"--count", 2, 1e6, true, double(options.count)},
-                       {"--max-dev", 0, 1e300, false, options.maxDeviation}};
+                       {"--max-dev", 0, 1e300, false, options.maxDeviation},
+                       {"--tolerance", 1e-300, 1e300, false, options.checkTolerance}};
   for (Numeric& n : numbers) {
     const char* text = args.Value(n.name);
     if (!text) continue;
@@ -332,6 +337,7 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   options.tolerance = numbers[1].value;
   options.count = static_cast<unsigned>(numbers[2].value);
   options.maxDeviation = numbers[3].value;
+  options.checkTolerance = numbers[4].value;
   if (const char* log = args.Value("--log")) options.log = log;
   options.check = args.Has("--check");
   return true;
@@ -389,6 +395,7 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
            {"--log", "LOG", "gexa info FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
+           {"--tolerance", "T", "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
           Check,
           Run};

@@ -343,13 +343,23 @@ TEST_F(ZvGexaStoreTrimmingTest, RunningOutOfMemoryGivesTheCode) {
   NamedCubeSolid(cube, solid);
   SquareStore square;
   zvgexatest::Sweep(
-      [&] {
+      [&]() -> ZvResultCode {
         ZvStdAutoPtr<ZvGexaTrimmedSurface> face;
         ZV_CHECK(square.store.MakeFace(square.face, face));
         // The body logs the faces it cannot make and goes on: the sweep checks that nothing
-        // leaks and that the list only grows with whole surfaces.
+        // leaks and that the list only grows with whole surfaces. Three rounds into one list
+        // grow it past its first block, which must keep the surfaces already in it.
         OwnedSurfaces surfaces;
-        return solid->MakeTrimmedSurfaces(surfaces.list);
+        for (int round = 0; round < 3; ++round) {
+          const uint32_t before = surfaces.list.size();
+          const ZvResultCode rc = solid->MakeTrimmedSurfaces(surfaces.list);
+          EXPECT_GE(surfaces.list.size(), before) << "round " << round;
+          ZV_CHECK(rc);
+          // A face skipped because its making ran out of memory is that round's failure, so
+          // that the sweep goes on to the later allocations.
+          if (surfaces.list.size() != before + 6) return ZV_OUT_OF_MEMORY;
+        }
+        return ZV_OK;
       },
       [] {});
 }

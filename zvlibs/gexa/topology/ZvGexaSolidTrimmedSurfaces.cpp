@@ -2,6 +2,7 @@
 // with the attributes of the enclosing objects merged into each.
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaTopologySupport.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvStdAutoPtr.h"
@@ -52,8 +53,8 @@ ZvResultCode ZvGexaShell::MakeTrimmedSurfacesLog(ZvStdVector<ZvGexaTrimmedSurfac
     }
     if (!p_face_list[i].second) surface->Invert();
     ZV_CHECK(MergeEnclosingAttributes(GetFirstAttribute(), *surface.get()));
-    surfaces.push_back(surface.get());
-    if (surfaces.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    // A list that cannot grow keeps the surfaces appended before; this one is deleted.
+    ZV_CHECK(ZvAppendKeeping(surfaces, surface.get()));
     surface.release();
     made[faceIndex] = true;
     if (made.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);

@@ -1,0 +1,265 @@
+// zvsat gexa check FILE.sat [--tolerance T]: the integrity checks of the topology on every body
+// the SAT reader hands over. Each distinct components store of a body (its member B-reps' and
+// non-manifold shells' too) goes through the edge check over all edges, the loop check, the
+// orientation check of every loop and the planar-face check at T (default: the tolerance the
+// reader passed, the file's resabs); each shell's manifold test is compared with the shell's own
+// flag. Prints per body what was found with the largest distances, then a summary; exits 1 when
+// a check finds a fault, refuses a store, or disagrees with a shell's flag, or when reading
+// failed.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ZvGexaAssembly.h"
+#include "ZvGexaBrep.h"
+#include "ZvGexaIntegrity.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaSatRead.h"
+#include "ZvsatCommand.h"
+#include "ZvsatGexa.h"
+#include "ZvsatGexaSatObjects.h"
+
+namespace {
+
+// The code with its table text.
+std::string Code(ZvResultCode code) {
+  std::string text = std::to_string(code);
+  const char* words = ZvLookupErrorMessage(code);
+  if (words[0]) text += std::string(" (") + words + ")";
+  return text;
+}
+
+// Up to ten indices, then how many more.
+std::string Indices(const std::vector<uint32_t>& indices) {
+  std::string text;
+  for (size_t i = 0; i < indices.size() && i < 10; ++i)
+    text += (i ? " " : "") + std::to_string(indices[i]);
+  if (indices.size() > 10) text += " and " + std::to_string(indices.size() - 10) + " more";
+  return text;
+}
+
+// The largest distances behind the checks: of edge curve ends from their vertices, between the
+// end of a use and the start of the next one in a loop, and of the vertices of faces on plain
+// planes from their planes. Records whose vertex indices lie beyond the store are left to the
+// checks, which refuse them.
+struct StoreDistances {
+  double curveEnds = 0;
+  double loopGaps = 0;
+  double planarVertices = 0;
+  std::vector<uint32_t> gappedLoops;  // loops with a gap beyond the tolerance
+
+  void Measure(const ZvGexaSolidComponents& store, double tolerance) {
+    const uint32_t vertices = store.GetNumberVertices();
+    for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
+      const ZvGexaSolidEdge& edge = store.GetEdge(e);
+      point start{}, end{};
+      if (!edge.p_curve || edge.p_start_vertex >= vertices || edge.p_end_vertex >= vertices ||
+          edge.p_curve->GetEndPoints(start, end) != ZV_OK)
+        continue;
+      curveEnds = std::max({curveEnds, Distance(start, store.GetVertex(edge.p_start_vertex)),
+                            Distance(end, store.GetVertex(edge.p_end_vertex))});
+    }
+    for (uint32_t l = 0; l < store.GetNumberLoops(); ++l) {
+      const ZvStdVector<ZvGexaSolidEdgeUse*>& uses = store.GetLoop(l)->p_edge_uses;
+      double gap = 0;
+      for (uint32_t j = 0; j < uses.size(); ++j) {
+        point before[2], here[2];
+        if (!Ends(store, *uses[j == 0 ? uses.size() - 1 : j - 1], before) ||
+            !Ends(store, *uses[j], here))
+          continue;
+        gap = std::max(gap, Distance(before[1], here[0]));
+      }
+      loopGaps = std::max(loopGaps, gap);
+      if (gap > tolerance) gappedLoops.push_back(l);
+    }
+    for (uint32_t f = 0; f < store.GetNumberFaces(); ++f) {
+      const ZvGexaSolidFace* face = store.GetFace(f);
+      if (!face->p_surface || face->p_surface->GetMinorType() != kZvGexaSurfacePlane) continue;
+      const ZvGexaPlane* plane = static_cast<const ZvGexaPlane*>(face->p_surface);
+      for (uint32_t l : face->p_loop_indices) {
+        for (const ZvGexaSolidEdgeUse* use : store.GetLoop(l)->p_edge_uses) {
+          point ends[2];
+          if (Ends(store, *use, ends))
+            for (const point& p : ends)
+              planarVertices = std::max(planarVertices, plane->DistanceToPlane(p));
+        }
+      }
+    }
+  }
+
+ private:
+  // Where the use starts and ends in its running direction; false for an index beyond the store.
+  static bool Ends(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse& use,
+                   point ends[2]) {
+    const uint32_t vertices = store.GetNumberVertices();
+    if (!use.p_is_edge) {
+      if (use.p_index >= vertices) return false;
+      ends[0] = ends[1] = store.GetVertex(use.p_index);
+      return true;
+    }
+    if (use.p_index >= store.GetNumberEdges()) return false;
+    const ZvGexaSolidEdge& edge = store.GetEdge(use.p_index);
+    if (edge.p_start_vertex >= vertices || edge.p_end_vertex >= vertices) return false;
+    ends[use.p_forward ? 0 : 1] = store.GetVertex(edge.p_start_vertex);
+    ends[use.p_forward ? 1 : 0] = store.GetVertex(edge.p_end_vertex);
+    return true;
+  }
+};
+
+class Checker {
+ public:
+  explicit Checker(double tolerance) : m_tolerance(tolerance) {}
+
+  // Checks one arriving object; bodies inside assembly instances are checked where they stand.
+  void Object(const std::string& record, const ZvGexaObject& object) {
+    const ZvGexaObjectMajorType major = object.GetMajorType();
+    if (major == kZvGexaMajorBrep || major == kZvGexaMajorNMTBrep) {
+      Body(record, static_cast<const ZvGexaAbstractSolid&>(object));
+    } else if (major == kZvGexaMajorAssemblyInstance) {
+      const ZvGexaAssemblyInstance& instance = static_cast<const ZvGexaAssemblyInstance&>(object);
+      ZvGexaAssemblyPath path(instance.GetAssembly());
+      if (path.IsCycle()) {
+        std::printf("record %s assembly instance holds itself\n", record.c_str());
+        ++m_failed;
+        return;
+      }
+      uint32_t part = 0;
+      for (ZvGexaObject* const* o = instance.Begin(); o != instance.End(); ++o, ++part)
+        if (*o) Object(record + " part " + std::to_string(part), **o);
+    }
+  }
+
+  unsigned bodies() const { return m_bodies; }
+  unsigned failed() const { return m_failed; }
+
+ private:
+  void Body(const std::string& record, const ZvGexaAbstractSolid& body) {
+    ++m_bodies;
+    m_faults = 0;
+    const bool nmt = body.GetMajorType() == kZvGexaMajorNMTBrep;
+    std::printf("record %s %s\n", record.c_str(), nmt ? "NMT B-rep" : "B-rep");
+    ZvStdVector<const ZvGexaShell*> shells;
+    ZvResultCode rc = body.GetShells(shells);
+    if (rc != ZV_OK) {
+      Fault("  shells refused " + Code(rc));
+    } else {
+      // The body's store first, then any other store a member or shell views.
+      std::vector<const ZvGexaSolidComponentsInternal*> seen;
+      Store(body.GetComponents(), seen);
+      for (const ZvGexaShell* shell : shells) Store(shell->GetComponents(), seen);
+      for (uint32_t s = 0; s < shells.size(); ++s) Shell(s, *shells[s]);
+    }
+    if (m_faults) ++m_failed;
+    std::printf("  %s\n", m_faults ? "failed" : "passed");
+  }
+
+  void Store(const ZvGexaSolidComponents& store,
+             std::vector<const ZvGexaSolidComponentsInternal*>& seen) {
+    if (std::find(seen.begin(), seen.end(), store.GetInternal()) != seen.end()) return;
+    seen.push_back(store.GetInternal());
+    std::printf("  store %zu vertices %u edges %u loops %u faces %u\n", seen.size() - 1,
+                store.GetNumberVertices(), store.GetNumberEdges(), store.GetNumberLoops(),
+                store.GetNumberFaces());
+    StoreDistances distances;
+    distances.Measure(store, m_tolerance);
+
+    bool faulty = false;
+    ZvResultCode rc = CheckEdgeIntegrity(store, m_tolerance, faulty);
+    std::string line = "    edges largest curve-end distance " + ZvsatGexaNumber(distances.curveEnds);
+    if (rc != ZV_OK) {
+      Fault(line + ", check refused " + Code(rc));
+    } else if (faulty) {
+      std::vector<uint32_t> edges;
+      for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
+        bool edgeFaulty = false;
+        if (CheckEdgeIntegrity(store, e, m_tolerance, edgeFaulty) != ZV_OK || edgeFaulty)
+          edges.push_back(e);
+      }
+      Fault(line + ", faulty edges " + Indices(edges));
+    } else {
+      std::printf("%s\n", line.c_str());
+    }
+
+    line = "    loops largest gap " + ZvsatGexaNumber(distances.loopGaps);
+    rc = CheckLoopIntegrity(store, m_tolerance, faulty);
+    if (rc != ZV_OK)
+      Fault(line + ", check refused " + Code(rc));
+    else if (faulty)
+      Fault(line + ", loops not joined " + Indices(distances.gappedLoops));
+    else
+      std::printf("%s\n", line.c_str());
+
+    std::vector<uint32_t> reversed;
+    for (uint32_t l = 0; l < store.GetNumberLoops(); ++l) {
+      rc = CheckLoopForEdgeOrientation(store, l, faulty);
+      if (rc != ZV_OK || faulty) reversed.push_back(l);
+    }
+    if (!reversed.empty()) Fault("    loops with uses running the wrong way " + Indices(reversed));
+
+    line = "    planar faces largest vertex distance " + ZvsatGexaNumber(distances.planarVertices);
+    rc = CheckPlanarFaceIntegrity(store, m_tolerance, faulty);
+    if (rc != ZV_OK)
+      Fault(line + ", check refused " + Code(rc));
+    else if (faulty)
+      Fault(line + ", faulty");
+    else
+      std::printf("%s\n", line.c_str());
+  }
+
+  void Shell(uint32_t index, const ZvGexaShell& shell) {
+    bool manifold = false;
+    ZvResultCode rc = CheckForManifoldEdges(&shell, manifold);
+    std::string line = "  shell " + std::to_string(index) + " faces " +
+                       std::to_string(shell.CountFaces()) + (shell.IsClosed() ? " closed" : " open") +
+                       " flag " + (shell.IsManifold() ? "manifold" : "non-manifold");
+    if (rc != ZV_OK)
+      Fault(line + ", manifold test refused " + Code(rc));
+    else if (manifold != shell.IsManifold())
+      Fault(line + ", manifold test disagrees: " + (manifold ? "manifold" : "non-manifold"));
+    else
+      std::printf("%s, manifold test agrees\n", line.c_str());
+  }
+
+  void Fault(const std::string& line) {
+    ++m_faults;
+    std::printf("%s\n", line.c_str());
+  }
+
+  double m_tolerance;
+  unsigned m_bodies = 0;
+  unsigned m_failed = 0;
+  unsigned m_faults = 0;  // of the body being checked
+};
+
+}  // namespace
+
+int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
+  const std::string& path = files[0];
+  ZvsatGexaSatContents contents;
+  const ZvResultCode rc = ZvsatGexaReadSatObjects(path, kZvGexaSatLogName, contents);
+  double tolerance = options.checkTolerance;
+  const char* whose = "given";
+  if (tolerance <= 0) {
+    tolerance = contents.hasTolerance ? contents.tolerance : 1e-5;
+    whose = "the file's";
+  }
+  std::printf("tolerance %s (%s)\n", ZvsatGexaNumber(tolerance).c_str(), whose);
+  Checker checker(tolerance);
+  for (const ZvsatGexaSatObject& entry : contents.objects)
+    if (entry.object) checker.Object(entry.record, *entry.object);
+  std::printf("checked %u bodies, %u failed\n", checker.bodies(), checker.failed());
+  std::fflush(stdout);
+  if (rc != ZV_OK) {
+    std::fprintf(stderr, "zvsat: gexa check %s failed: result %d: %s\n", path.c_str(),
+                 static_cast<int>(rc), ZvLookupErrorMessage(rc));
+    return 1;
+  }
+  if (checker.failed() != 0) {
+    std::fprintf(stderr, "zvsat gexa check: %u of %u bodies of %s failed at tolerance %s\n",
+                 checker.failed(), checker.bodies(), path.c_str(),
+                 ZvsatGexaNumber(tolerance).c_str());
+    return 1;
+  }
+  return 0;
+}
