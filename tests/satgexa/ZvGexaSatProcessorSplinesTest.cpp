@@ -11,6 +11,7 @@
 #include "ZvGexaBlendRadius.h"
 #include "ZvGexaBlendSupport.h"
 #include "ZvGexaBlendSurface.h"
+#include "ZvGexaNSidedSurface.h"
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaOffsetSurface.h"
 #include "ZvGexaParameterWrappers.h"
@@ -51,24 +52,25 @@ std::string Spline(const std::string& subtype) {
 }  // namespace
 
 // Every subtype row of the record fixtures: the surface made (its type text) or the code. At 400
-// every stored approximation is taken; at 700 only a "full" one. The rows of surfaces that the
-// surface library lacks (surface of revolution, sum, pipe, swept taper, and the tabulated
-// cylinders of vertex blends) fail until it has them.
+// every stored approximation is taken; at 700 only a "full" one. The exact forms of these rows
+// fail where the fixtures' values give no surface: a pipe around a straight, a vertex blend whose
+// first circle is a straight (no plane through it, 2161), and at 400 a swept taper drafted along
+// its base's normal (no axis to tilt about, 2161).
 TEST(ZvGexaSatSplines, EverySubtypeRow) {
   struct File {
     const char* name;
     const char* rows[23];
   } files[] = {
       {"all_subtypes_400.sat",
-       {"NURBS surface", "NURBS surface", "1001", "offset inverted plane", "NURBS surface", "1001",
-        "NURBS surface", "1001", "NURBS surface", "1001", "NURBS surface", "1001", "1001", "1001",
-        "1001", "1001", "1001", "1001", "1001", "1001", "1001", "NURBS surface",
-        "inverted NURBS surface"}},
+       {"NURBS surface", "NURBS surface", "surface of revolution", "offset inverted plane",
+        "NURBS surface", "tabulated cylinder", "NURBS surface", "1001", "NURBS surface", "1001",
+        "NURBS surface", "1001", "1001", "1001", "1001", "2161", "1001", "1001", "1001", "2161",
+        "1001", "NURBS surface", "inverted NURBS surface"}},
       {"all_subtypes_700.sat",
-       {"1001", "NURBS surface", "1001", "NURBS surface", "NURBS surface", "NURBS surface",
-        "NURBS surface", "1001", "NURBS surface", "1001", "NURBS surface", "NURBS surface", "1001",
-        "1001", "NURBS surface", "1001", "1001", "1001", "1001", "NURBS surface", "NURBS surface",
-        "NURBS surface", "1001"}},
+       {"1001", "NURBS surface", "surface of revolution", "NURBS surface", "NURBS surface",
+        "NURBS surface", "NURBS surface", "1001", "NURBS surface", "1001", "NURBS surface",
+        "NURBS surface", "1001", "1001", "NURBS surface", "2161", "1001", "1001", "1001",
+        "NURBS surface", "NURBS surface", "NURBS surface", "1001"}},
   };
   for (const File& file : files) {
     ProcessorFixture f(ReadTestFile(std::string("sat/records/surfaces/") + file.name));
@@ -185,8 +187,7 @@ TEST(ZvGexaSatBlends, RefusedBlendsAndTheApproximation) {
   }
 }
 
-// A vertex blend of three "cylinder" circles needs tabulated cylinders, which the surface
-// library lacks: it fails, as a "torus" circle always does.
+// A vertex blend of three "cylinder" circles has three sides; a "torus" circle fails it.
 TEST(ZvGexaSatBlends, VertexBlendCircles) {
   const std::string cylinder =
       " circle cross 1 2 3 smooth non_smooth 4 ellipse 0 0 0 0 0 1 1 0 0 1 I I cylinder 0 1 "
@@ -199,7 +200,13 @@ TEST(ZvGexaSatBlends, VertexBlendCircles) {
     Converted c(OneRecordFile(700, Spline("vertexblendsur " + std::to_string(count) + boundaries +
                                           " 7 8")),
                 0);
-    EXPECT_EQ(c.code, ZV_FAIL);
+    if (count == 3) {
+      ASSERT_EQ(c.code, ZV_OK);
+      ASSERT_NE(c.As<ZvGexaNSidedSurface>(), nullptr);
+      EXPECT_EQ(c.As<ZvGexaNSidedSurface>()->GetNumberSides(), 3u);
+    } else {
+      EXPECT_EQ(c.code, ZV_FAIL);
+    }
   }
 }
 

@@ -1,13 +1,16 @@
 // The SAT processor's blend surfaces: the edge blend family becomes a blend surface over two
 // supports, a spine, radius laws and a cross section; the vertex blend an N-sided surface.
+#include "ZvCoordinateSystem.h"
 #include "ZvGexaBlendCrossSection.h"
 #include "ZvGexaBlendRadius.h"
 #include "ZvGexaBlendSupport.h"
 #include "ZvGexaBlendSurface.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaNSidedSurface.h"
-#include "ZvGexaSatNotBuilt.h"
+#include "ZvGexaPlane.h"
 #include "ZvGexaSatProcessor.h"
+#include "ZvGexaStraight.h"
+#include "ZvGexaTabulatedCylinder.h"
 #include "ZvMessageLogger.h"
 #include "ZvSatBlend.h"
 #include "ZvSatBoundary.h"
@@ -155,8 +158,30 @@ ZvResultCode ZvGexaSatProcessor::ProcessBoundaryGeomCircle(const ZvSatBoundaryGe
   if (circle == nullptr || surface == nullptr) ZV_FAIL_WITH(ZV_FAIL);
   ZV_CHECK(circle->m_kind.IsOkay());
   if (!(circle->m_kind == "cylinder")) ZV_FAIL_WITH(ZV_FAIL);
-  if (circle->m_curve == nullptr) ZV_FAIL_WITH(ZV_FAIL);
-  // The side's surface is the boundary curve extruded along its plane's normal, a tabulated
-  // cylinder, which the surface library does not offer yet.
-  ZV_SAT_NOT_BUILT_YET();
+  // The boundary curve cut to its range, running the way the boundary is used.
+  const point origin = ZvMakePoint(0.0, 0.0, 0.0);
+  ZvStdAutoPtr<ZvGexaCurve> curve;
+  double tolerance = 0.0;
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(circle->m_curve, false, origin, circle->m_startParameter,
+                                         false, origin, circle->m_endParameter, !circle->m_forward,
+                                         curve, tolerance));
+  if (!curve->CanEvaluate()) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  // The side's surface is the curve extruded both ways along the normal of the plane through
+  // three of its points.
+  double t0 = 0.0;
+  double t1 = 0.0;
+  ZV_CHECK(curve->GetParameterRange(t0, t1));
+  point p0;
+  point p1;
+  point p2;
+  ZV_CHECK(curve->Evaluate(t0, p0));
+  ZV_CHECK(curve->Evaluate(2.0 / 3.0 * t0 + 1.0 / 3.0 * t1, p1));
+  ZV_CHECK(curve->Evaluate(1.0 / 3.0 * t0 + 2.0 / 3.0 * t1, p2));
+  ZvGexaPlane plane;
+  ZV_CHECK(plane.SetPlaneFromPoints(p0, p1, p2));
+  ZvGexaTabulatedCylinder cylinder;
+  ZV_CHECK(cylinder.CreateVector(curve.get(), plane.GetSystem().GetZAxis(), -1.0, 1.0));
+  const ZvGexaStraight straight(0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
+  ZV_CHECK(surface->AddSide(curve.get(), &straight, &cylinder));
+  return ZV_OK;
 }

@@ -2,16 +2,22 @@
 // spline surface, and the stored B-spline blocks that become NURBS surface records.
 #include <cmath>
 
+#include "ZvCoordinateSystem.h"
 #include "ZvGexaBoxKnotWeight.h"
 #include "ZvGexaErrorStatus.h"
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaOffsetSurface.h"
+#include "ZvGexaOrthoSurface.h"
 #include "ZvGexaParameterWrappers.h"
+#include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaSatBSplineBlocks.h"
-#include "ZvGexaSatNotBuilt.h"
 #include "ZvGexaSatProcessor.h"
 #include "ZvGexaStack.h"
+#include "ZvGexaSurfaceOfRevolution.h"
+#include "ZvGexaSweptSurface.h"
+#include "ZvGexaTabulatedCylinder.h"
 #include "ZvMessageLogger.h"
+#include "ZvSatCurveDefs.h"
 #include "ZvSatFile.h"
 #include "ZvSatGeometry.h"
 #include "ZvSatSurfaceDefs.h"
@@ -228,62 +234,238 @@ ZvResultCode ZvGexaSatProcessor::ProcessNetsur(const ZvSatSubtypeNetsur* subtype
   return ZV_OK;
 }
 
-// The exact constructions below need surfaces of revolution, tabulated cylinders, sum, swept,
-// pipe and ortho surfaces. Until the surface library has them, each takes its stored full
-// approximation where the file has one, and otherwise fails with a trace that says so.
+
+// ---- Exact constructions from the subtypes' own data -------------------------------------------
+
+namespace {
+
+// True when the embedded approximation of a subtype in a file of this version holds a complete
+// stored B-spline surface, which is then taken instead of the exact construction.
+bool TakesFullApproximation(unsigned int version, const ZvSatSubtypeSplsur& approximation) {
+  return version >= 500 && approximation.m_formWord == "full";
+}
+
+bool IsFiniteInterval(const ZvSatInterval& range) {
+  return range.lowBounded && range.highBounded && std::isfinite(range.low) &&
+         std::isfinite(range.high);
+}
+
+// The parameter ranges of an approximation that is not in the full form: the stored u and v
+// ranges of the range form (each must have both ends finite), else the first and last values
+// of the summary's knot lists. The form is the one the block was read in.
+ZvResultCode GetApproximationRanges(unsigned int version, const ZvSatSubtypeSplsur& approximation,
+                                    double& u0, double& v0, double& u1, double& v1) {
+  const ZvSatSubtypeSplsur::Form form = approximation.GetForm(version);
+  if (form == ZvSatSubtypeSplsur::kFullForm) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  if (form == ZvSatSubtypeSplsur::kRangeForm) {
+    if (!IsFiniteInterval(approximation.m_uRange) || !IsFiniteInterval(approximation.m_vRange)) {
+      ZV_FAIL_WITH(ZV_FAIL);
+    }
+    u0 = approximation.m_uRange.low;
+    u1 = approximation.m_uRange.high;
+    v0 = approximation.m_vRange.low;
+    v1 = approximation.m_vRange.high;
+    return ZV_OK;
+  }
+  const ZvStdVector<double>& uKnots = approximation.m_summary.m_uValues;
+  const ZvStdVector<double>& vKnots = approximation.m_summary.m_vValues;
+  if (uKnots.size() == 0 || vKnots.size() == 0) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
+  u0 = uKnots[0];
+  u1 = uKnots[uKnots.size() - 1];
+  v0 = vKnots[0];
+  v1 = vKnots[vKnots.size() - 1];
+  return ZV_OK;
+}
+
+// The ranges of a revolved or sum surface: below version 500 the subtype's own intervals, which
+// must be finite; from 500 those of its approximation.
+ZvResultCode GetSubtypeRanges(unsigned int version, const ZvSatSubtypeSplsur& approximation,
+                              const ZvSatInterval& uRange, const ZvSatInterval& vRange,
+                              double& u0, double& v0, double& u1, double& v1) {
+  if (version >= 500) {
+    ZV_CHECK(GetApproximationRanges(version, approximation, u0, v0, u1, v1));
+    return ZV_OK;
+  }
+  if (!IsFiniteInterval(uRange) || !IsFiniteInterval(vRange)) ZV_FAIL_WITH(ZV_FAIL);
+  u0 = uRange.low;
+  u1 = uRange.high;
+  v0 = vRange.low;
+  v1 = vRange.high;
+  return ZV_OK;
+}
+
+const point kNoPoint = {0.0, 0.0, 0.0};
+
+}  // namespace
 
 ZvResultCode ZvGexaSatProcessor::ProcessRotsur(const ZvSatSubtypeRotsur* subtype,
                                                ZvStdAutoPtr<ZvGexaSurface>& result) {
-  if (satFile.GetVersion() >= 500 && subtype->m_approximation.m_formWord == "full") {
+  const unsigned int version = satFile.GetVersion();
+  if (TakesFullApproximation(version, subtype->m_approximation)) {
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
-  ZV_SAT_NOT_BUILT_YET();
+  double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+  ZV_CHECK(GetSubtypeRanges(version, subtype->m_approximation, subtype->m_uRange,
+                            subtype->m_vRange, u0, v0, u1, v1));
+  // The surface turns about a unit axis; a file's axis of no length turns about nothing.
+  point axis = ZvMakeVector(subtype->m_axisDirection.x, subtype->m_axisDirection.y,
+                            subtype->m_axisDirection.z);
+  if (G_vecnip(&axis) != 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZvStdAutoPtr<ZvGexaCurve> profile;
+  double tolerance = 0.0;
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(subtype->m_profile, false, kNoPoint, u0, false, kNoPoint,
+                                         u1, false, profile, tolerance));
+  ZvStdAutoPtr<ZvGexaSurfaceOfRevolution> surface(new ZvGexaSurfaceOfRevolution());
+  ZV_CHECK(surface.IsOkay());
+  const ZvSatPosition& root = subtype->m_axisPoint;
+  ZV_CHECK(surface->Create(ZvMakePoint(root.x, root.y, root.z), axis, profile.get(), v0, v1));
+  result.reset(surface.release());
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::ProcessSumsur(const ZvSatSubtypeSumsur* subtype,
                                                ZvStdAutoPtr<ZvGexaSurface>& result) {
-  if (satFile.GetVersion() >= 500 && subtype->m_approximation.m_formWord == "full") {
+  const unsigned int version = satFile.GetVersion();
+  if (TakesFullApproximation(version, subtype->m_approximation)) {
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
-  ZV_SAT_NOT_BUILT_YET();
+  double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+  ZV_CHECK(GetSubtypeRanges(version, subtype->m_approximation, subtype->m_uRange,
+                            subtype->m_vRange, u0, v0, u1, v1));
+  ZvStdAutoPtr<ZvGexaCurve> first;
+  double tolerance = 0.0;
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(subtype->m_curve1, false, kNoPoint, u0, false, kNoPoint,
+                                         u1, false, first, tolerance));
+  const ZvSatCurveBase* second = subtype->m_curve2;
+  if (second != nullptr && second->GetType() == kZvSatTagCurveStraight) {
+    // A straight second curve sweeps the first one along its direction without bounds.
+    const ZvSatVector& direction = static_cast<const ZvSatCurveStraight*>(second)->direction;
+    if (direction.GetLength() == 0.0) ZV_FAIL_WITH(ZV_FAIL);
+    ZvStdAutoPtr<ZvGexaTabulatedCylinder> extrusion(new ZvGexaTabulatedCylinder());
+    ZV_CHECK(extrusion.IsOkay());
+    ZV_CHECK(extrusion->CreateInfinite(first.get(),
+                                       ZvMakeVector(direction.x, direction.y, direction.z)));
+    result.reset(extrusion.release());
+    return ZV_OK;
+  }
+  ZvStdAutoPtr<ZvGexaCurve> other;
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(second, false, kNoPoint, v0, false, kNoPoint, v1, false,
+                                         other, tolerance));
+  ZV_CHECK(MakeSumSurface(stack, first.get(), other.get(), tolerance, result));
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::ProcessSweepsur(const ZvSatSubtypeSweepsur* subtype,
                                                  ZvStdAutoPtr<ZvGexaSurface>& result) {
-  if (satFile.GetVersion() < 500 || subtype->m_approximation.m_formWord == "full") {
+  const unsigned int version = satFile.GetVersion();
+  if (version < 500 || subtype->m_approximation.m_formWord == "full") {
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
   if (!subtype->m_normal1 || !subtype->m_normal2) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_SAT_NOT_BUILT_YET();
+  double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+  ZV_CHECK(GetApproximationRanges(version, subtype->m_approximation, u0, v0, u1, v1));
+  ZvStdAutoPtr<ZvGexaCurve> profile;
+  ZvStdAutoPtr<ZvGexaCurve> path;
+  double tolerance = 0.0;
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(subtype->m_profile, false, kNoPoint, u0, false, kNoPoint,
+                                         u1, false, profile, tolerance));
+  ZV_CHECK(CreateAndTrimCurveProcessEdge(subtype->m_path, false, kNoPoint, v0, false, kNoPoint, v1,
+                                         false, path, tolerance));
+  const ZvSatPosition& o = subtype->m_frameOrigin;
+  const ZvSatVector& x = subtype->m_frameX;
+  const ZvSatVector& y = subtype->m_frameY;
+  const ZvSatVector& z = subtype->m_frameZ;
+  ZvCoordinateSystem frame;
+  ZV_CHECK(frame.SetSystem(ZvMakePoint(o.x, o.y, o.z), ZvMakeVector(x.x, x.y, x.z),
+                           ZvMakeVector(y.x, y.y, y.z), ZvMakeVector(z.x, z.y, z.z)));
+  ZvGexaSweptSurface swept;
+  ZV_CHECK(swept.Create(profile.get(), path.get(), frame));
+  ZV_CHECK(ZvGexaInvertedSurface::MakeInvertedSurface(&swept, result));
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::ProcessPipesur(const ZvSatSubtypePipesur* subtype,
-                                                ZvStdAutoPtr<ZvGexaSurface>&) {
+                                                ZvStdAutoPtr<ZvGexaSurface>& result) {
   if (subtype->m_spine == nullptr || subtype->m_spine->GetType() != kZvSatTagCurveIntcurve) {
     ZV_FAIL_WITH(ZV_FAIL);
   }
-  ZV_SAT_NOT_BUILT_YET();
+  ZvStdAutoPtr<ZvGexaCurve> spine;
+  ZV_CHECK(MakeCurve(static_cast<const ZvSatCurveIntcurve*>(subtype->m_spine), spine));
+  ZvStdAutoPtr<ZvGexaPipeSurface> pipe(new ZvGexaPipeSurface());
+  ZV_CHECK(pipe.IsOkay());
+  ZV_CHECK(pipe->Create(spine.get(), std::fabs(subtype->m_radius)));
+  // A negative radius gives the pipe whose normal points towards its spine.
+  if (subtype->m_radius > 0.0) {
+    result.reset(pipe.release());
+    return ZV_OK;
+  }
+  ZV_CHECK(ZvGexaInvertedSurface::MakeInvertedSurface(pipe.get(), result));
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::ProcessOrthosur(const ZvSatSubtypeOrthosur* subtype,
                                                  ZvStdAutoPtr<ZvGexaSurface>& result) {
   const unsigned int version = satFile.GetVersion();
-  if (version >= 500 && subtype->m_approximation.m_formWord == "full") {
+  if (TakesFullApproximation(version, subtype->m_approximation)) {
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
+  ZvStdAutoPtr<ZvGexaSurface> base;
+  ZvStdAutoPtr<ZvGexaCurve> curve;
+  ZV_CHECK(MakeSurface(subtype->m_baseSurface, base));
+  ZV_CHECK(MakeCurve(subtype->m_taperCurve, curve));
+  // Files before 500 carry no parameter curve on the base.
   if (version < 500) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_SAT_NOT_BUILT_YET();
+  ZvStdAutoPtr<ZvGexaCurve> uvCurve;
+  ZV_CHECK(MakeCurve(subtype->m_pcurve, ZvSatInterval(), false, uvCurve));
+  ZvStdAutoPtr<ZvGexaOrthoSurface> ortho(new ZvGexaOrthoSurface());
+  ZV_CHECK(ortho.IsOkay());
+  ZV_CHECK(ortho->Set(base.get(), curve.get(), uvCurve.get(), subtype->m_taperReal, 0.0, 0.0));
+  result.reset(ortho.release());
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::ProcessSweptTapersur(const ZvSatSubtypeSweptTapersur* subtype,
                                                       ZvStdAutoPtr<ZvGexaSurface>& result) {
-  if (satFile.GetVersion() >= 500 && subtype->m_approximation.m_formWord == "full") {
+  if (TakesFullApproximation(satFile.GetVersion(), subtype->m_approximation)) {
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
-  ZV_SAT_NOT_BUILT_YET();
+  ZvStdAutoPtr<ZvGexaSurface> base;
+  ZvStdAutoPtr<ZvGexaCurve> curve;
+  ZV_CHECK(MakeSurface(subtype->m_baseSurface, base));
+  ZV_CHECK(MakeCurve(subtype->m_taperCurve, curve));
+  if (!base->CanDropPoint() || !base->CanEvaluateUnitNormal()) ZV_FAIL_WITH(ZV_FAIL);
+  // The draft direction tilted by the taper angle about the line that is perpendicular to it and
+  // to the base normal at the curve's start.
+  point start;
+  point end;
+  ZV_CHECK(curve->GetEndPoints(start, end));
+  double u = 0.0;
+  double v = 0.0;
+  ZV_CHECK(base->DropPoint(start, u, v));
+  point q;
+  point n;
+  ZV_CHECK(base->EvaluateUnitNormal(u, v, q, n));
+  ZvGexaStack local;
+  rmatrix* rotation = nullptr;
+  ZV_CHECK(MakeRawTransform(local(), rotation));
+  const ZvSatUnitVector& draftDirection = subtype->m_draftDirection;
+  point draft = ZvMakeVector(draftDirection.x, draftDirection.y, draftDirection.z);
+  point axis;
+  G_veccro(&draft, &n, &axis);
+  const double angle = std::atan2(subtype->m_angleSine, subtype->m_angleCosine);
+  if (G_tragnr(&q, &axis, -(angle / M_PI * 180.0), rotation, local()) != 0) {
+    const ZvResultCode code = ConvertGexaErrorToQkStatus();
+    ZV_FAIL_WITH(code == ZV_OK ? ZV_FAIL : code);
+  }
+  TransformVector(rotation, draft);
+  ZvGexaTabulatedCylinder extrusion;
+  ZV_CHECK(extrusion.CreateInfinite(curve.get(), draft));
+  ZV_CHECK(ZvGexaIgnoreParameterizationSurface::MakeIgnoreParameterizationSurface(&extrusion,
+                                                                                  result));
+  return ZV_OK;
 }
