@@ -28,6 +28,7 @@
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvOptions.h"
+#include "ZvGexaFuzzEntry.h"
 #include "ZvSatFuzzEntry.h"
 
 namespace zvsatgexafuzz {
@@ -53,15 +54,11 @@ class TextLogger : public ZvAbstractMessageLogger {
  public:
   using ZvAbstractMessageLogger::Send;
   ZvResultCode Send(ZvMessageSeverityClass severity, const ZvStdString& text) override {
-    text.IsOkay() == ZV_OK ? Line(std::to_string(severity) + " " +
-                                  std::string(text.begin(), text.end()))
-                           : Line("?");
+    Line(std::to_string(severity) + " " + Words(text));
     return ZV_OK;
   }
   void SendBeginEntity(ZvMessageEntityType, const ZvAbstractIdentifier& id) override {
-    const ZvStdString& name = id.GetName();
-    Line("Working on " +
-         (name.IsOkay() == ZV_OK ? std::string(name.begin(), name.end()) : std::string("?")));
+    Line("Working on " + Words(id.GetName()));
     ++m_depth;
   }
   ZvResultCode SendEntityCreated() override {
@@ -77,6 +74,9 @@ class TextLogger : public ZvAbstractMessageLogger {
   std::string text;
 
  private:
+  static std::string Words(const ZvStdString& text) {
+    return text.IsOkay() == ZV_OK ? std::string(text.begin(), text.end()) : std::string("?");
+  }
   void Line(const std::string& line) {
     text.append(2 * static_cast<size_t>(m_depth > 0 ? m_depth : 0), ' ');
     text += line;
@@ -147,14 +147,7 @@ class LookingImporter : public ZvGexaImporterInterface {
     Call(what);
     if (!object) return ZV_OK;
     ++m_result.objects;
-    object->IsOkay();
-    minmaxbox box;
-    object->GetMinMaxBox(box);
-    ZvGexaObject* copy = nullptr;
-    if (object->MakeCopy(copy) == ZV_OK) {
-      copy->GetMinMaxBox(box);
-      delete copy;
-    }
+    zvgexafuzz::LookAtObject(*object);
     return ZV_OK;
   }
 
