@@ -68,6 +68,19 @@ inline void ExerciseCurve(const ZvGexaCurve& c) {
   qkos_ClearTrace();
 }
 
+// Looks at an object as every caller would: its validity, its box, a copy and the copy's box; any
+// result code is fine.
+inline void LookAtObject(const ZvGexaObject& object) {
+  object.IsOkay();
+  minmaxbox box;
+  object.GetMinMaxBox(box);
+  ZvGexaObject* copy = nullptr;
+  if (object.MakeCopy(copy) == ZV_OK) {
+    copy->GetMinMaxBox(box);
+    delete copy;
+  }
+}
+
 // Reads every record of the bytes and writes each object read (after looking at it and at a
 // copy of it) into `written`. The code of the first failure, reading or writing;
 // `writeFailed` tells which.
@@ -87,14 +100,7 @@ inline ZvResultCode ReadAndWrite(const uint8_t* data, size_t size, std::string& 
     rc = ZvGexaReadNextRecord(reader, stack(), object, tag, end);
     if (rc != ZV_OK || end) break;
     if (ZvGexaObject* o = object.get()) {
-      o->IsOkay();
-      minmaxbox box;
-      o->GetMinMaxBox(box);
-      ZvGexaObject* copy = nullptr;
-      if (o->MakeCopy(copy) == ZV_OK) {
-        copy->GetMinMaxBox(box);
-        delete copy;
-      }
+      LookAtObject(*o);
       if (o->GetMajorType() == kZvGexaMajorCurve) ExerciseCurve(*static_cast<ZvGexaCurve*>(o));
     }
     rc = Serialize(object.get(), sink);

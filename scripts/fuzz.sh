@@ -15,6 +15,10 @@
 #
 # ZV_FUZZ_TARGET=gexa runs the same commands on the Gexa object reader (zv_gexa_fuzz), seeded
 # with the record fixtures in tests/data/gexa; its working corpus grows in build-fuzz/corpus-gexa.
+#
+# ZV_FUZZ_TARGET=satgexa runs them on the SAT processor (zv_satgexa_fuzz: SAT text through the
+# main SAT read form), seeded with tests/data/satgexa, its saved inputs in tests/data/fuzz-satgexa
+# and the corpus files under 8 KB; its working corpus grows in build-fuzz/corpus-satgexa.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
@@ -23,7 +27,13 @@ FUZZER=$BUILD/zv_${TARGET}_fuzz
 CORPUS_SEEDS=$ROOT/../shared/sat-corpus
 MAX_LEN=${ZV_FUZZ_MAX_LEN:-65536}
 OPTIONS="-max_len=$MAX_LEN -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
-OPTIONS="$OPTIONS -dict=$ROOT/fuzz/$TARGET.dict"
+DICT=$ROOT/fuzz/$TARGET.dict
+# The SAT processor reads SAT text: its own words come on top of the SAT reader's.
+if [ "$TARGET" = satgexa ]; then
+  mkdir -p "$BUILD" && cat "$ROOT/fuzz/sat.dict" "$DICT" >"$BUILD/satgexa-all.dict"
+  DICT=$BUILD/satgexa-all.dict
+fi
+OPTIONS="$OPTIONS -dict=$DICT"
 
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
@@ -44,6 +54,7 @@ case $cmd in
     build
     corpus=$BUILD/corpus
     [ "$TARGET" = gexa ] && corpus=$BUILD/corpus-gexa
+    [ "$TARGET" = satgexa ] && corpus=$BUILD/corpus-satgexa
     mkdir -p "$corpus" "$BUILD/artifacts"
     # Saved fault inputs seed too, but not those whose fault is still open (pending/), which
     # would end every job at once.
@@ -53,6 +64,15 @@ case $cmd in
     seeds="$ROOT/tests/data/sat $BUILD/seeds-fuzz"
     [ -d "$CORPUS_SEEDS" ] && seeds="$seeds $CORPUS_SEEDS"
     [ "$TARGET" = gexa ] && seeds="$ROOT/tests/data/gexa"
+    if [ "$TARGET" = satgexa ]; then
+      # The processor's fixtures, the saved inputs and the corpus files under 8 KB.
+      rm -rf "$BUILD/seeds-satgexa" && mkdir -p "$BUILD/seeds-satgexa"
+      find "$ROOT/tests/data/fuzz-satgexa" -maxdepth 1 -type f -name '*.sat' \
+        -exec cp {} "$BUILD/seeds-satgexa/" \;
+      [ -d "$CORPUS_SEEDS" ] && find "$CORPUS_SEEDS" -maxdepth 1 -name '*.sat' -size -8k \
+        -exec cp {} "$BUILD/seeds-satgexa/" \;
+      seeds="$ROOT/tests/data/satgexa $BUILD/seeds-satgexa"
+    fi
     cd "$BUILD"
     # Fork mode keeps fuzzing after a fault; every fault input is kept in artifacts/.
     # shellcheck disable=SC2086

@@ -4,13 +4,13 @@
 // text. The sanitizer build of this program catches memory faults and leaks on the same inputs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "ZvFuzzInputs.h"
 #include "ZvGexaFuzzEntry.h"
 
 namespace {
@@ -18,12 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> Inputs(const char* folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
-    if (e.is_regular_file() && e.path().extension() != ".md") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
+  return zvfuzztest::Inputs(folder, [](const std::string& extension) {
+    return extension != ".md";
+  });
 }
 
 TEST(ZvGexaFuzzRegression, FixturesAndSavedInputsEndWithACodeAndRoundTripWhenRead) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "ZvSatGexaTestSupport.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaCylinder.h"
+#include "ZvGexaNurbsSurface.h"
 #include "ZvGexaExporterInterface.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
@@ -29,6 +32,7 @@
 #include "ZvGexaStraight.h"
 #include "ZvGexaSurfaceToBrep.h"
 #include "ZvGexaTorus.h"
+#include "surfaces/ZvGexaSurfaceFixtures.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvOptions.h"
 #include "ZvSatAttributes.h"
@@ -494,49 +498,114 @@ TEST(ZvGexaSatCreatorTest, BodyAttributesStayLinkedThroughTheRenumbering) {
 
 // ---- One-face bodies of surfaces ----------------------------------------------------------------
 
-TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCounts) {
+// The distance of a point from the analytic surface: by the surface's own distance, else by its
+// projection.
+double DistanceFromSurface(const ZvGexaSurface& analytic, const point& p) {
+  double distance = 0;
+  if (analytic.CanFindDistanceToSurface()) {
+    EXPECT_EQ(analytic.FindDistanceToSurface(p, distance), ZV_OK);
+    return distance;
+  }
+  double u = 0, v = 0;
+  point foot;
+  EXPECT_EQ(analytic.DropPoint(p, u, v), ZV_OK);
+  EXPECT_EQ(analytic.Evaluate(u, v, foot), ZV_OK);
+  return Distance(p, foot);
+}
+
+// The largest distance of 100 points of `back`, on a 10 x 10 grid of its parameter range.
+double LargestDistanceOfSamples(const ZvGexaSurface& back,
+                                const std::function<double(const point&)>& distance) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  EXPECT_EQ(back.GetParameterRange(u0, u1, v0, v1), ZV_OK);
+  double worst = 0;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      point p;
+      EXPECT_EQ(back.Evaluate(u0 + (u1 - u0) * i / 9, v0 + (v1 - v0) * j / 9, p), ZV_OK);
+      worst = std::max(worst, distance(p));
+    }
+  return worst;
+}
+
+TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCountsAndGeometry) {
   const struct {
     const char* name;
-    std::function<ZvGexaSurface*()> make;
-    int vertices, edges;
+    std::function<ZvGexaSurface*(stacks*)> make;
+    uint32_t vertices, edges;
+    // The implicit distance, for a surface that measures none itself.
+    std::function<double(const point&)> implicit = nullptr;
   } cases[] = {
       {"plane",
-       [] {
+       [](stacks*) {
          ZvGexaPlane* s = new ZvGexaPlane;
          EXPECT_EQ(s->SetPlane(P(0, 0, 0), P(2, 0, 0), P(0, 1, 0), 0, 1, 0, 1), ZV_OK);
          return static_cast<ZvGexaSurface*>(s);
        },
        4, 4},
       {"sphere",
-       [] {
+       [](stacks*) {
          ZvGexaSphere* s = new ZvGexaSphere;
          EXPECT_EQ(s->SetSphere(P(0, 0, 0), 3), ZV_OK);
          return static_cast<ZvGexaSurface*>(s);
        },
        2, 1},
       {"torus",
-       [] {
+       [](stacks*) {
          ZvGexaTorus* s = new ZvGexaTorus;
          EXPECT_EQ(s->SetTorus(P(0, 0, 0), P(0, 0, 1), 5, 1), ZV_OK);
          return static_cast<ZvGexaSurface*>(s);
        },
-       1, 2},
+       1, 2,
+       [](const point& p) { return std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1); }},
+      {"cylinder",
+       [](stacks*) {
+         ZvGexaCylinder* s = new ZvGexaCylinder;
+         EXPECT_EQ(s->SetCylinder(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(0, 0, 1), 2, 3, 1), ZV_OK);
+         return static_cast<ZvGexaSurface*>(s);
+       },
+       2, 3},
+      {"B-spline patch",
+       [](stacks* stack) {
+         return static_cast<ZvGexaSurface*>(
+             new ZvGexaSURFACE(zvgexatest::BicubicRecord(stack), stack));
+       },
+       4, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<ZvGexaSurface> surface(c.make());
     ZvGexaStack stack;
+    std::unique_ptr<ZvGexaSurface> surface(c.make(stack()));
     ZvStdAutoPtr<ZvGexaBrep> brep;
     ASSERT_EQ(SurfaceToBrep(stack(), surface.get(), brep), ZV_OK);
     // The creator needs exactly one parameter-space curve per edge use: SurfaceToBrep gives them.
     ZvSatFile file;
     ASSERT_EQ(WriteBreps(file, 700, {brep.get()}), ZV_OK);
+    const std::string text = WriteToText(file);
     ZvSatFile back;
-    ASSERT_EQ(ReadFromText(WriteToText(file), back), ZV_OK);
+    ASSERT_EQ(ReadFromText(text, back), ZV_OK);
     const auto counts = CountTypes(back);
-    EXPECT_EQ(counts.at("vertex"), c.vertices);
-    EXPECT_EQ(counts.at("edge"), c.edges);
+    EXPECT_EQ(counts.at("vertex"), static_cast<int>(c.vertices));
+    EXPECT_EQ(counts.at("edge"), static_cast<int>(c.edges));
     EXPECT_EQ(counts.at("face"), 1);
+    // Through the SAT reader: one body of one face with the same vertices and edges, whose
+    // surface lies on the analytic one.
+    satgexatest::ProcessorFixture reader(text);
+    ASSERT_EQ(reader.readResult, ZV_OK);
+    ZvStdAutoPtr<ZvGexaObject> object;
+    ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
+    ASSERT_NE(object.get(), nullptr);
+    ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+    const ZvGexaSolidComponents& store = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
+    EXPECT_EQ(store.GetNumberVertices(), c.vertices);
+    EXPECT_EQ(store.GetNumberEdges(), c.edges);
+    ASSERT_EQ(store.GetNumberFaces(), 1u);
+    ASSERT_NE(store.GetFace(0)->p_surface, nullptr);
+    const ZvGexaSurface& analytic = *surface;
+    const auto distance = c.implicit ? c.implicit : [&analytic](const point& p) {
+      return DistanceFromSurface(analytic, p);
+    };
+    EXPECT_LT(LargestDistanceOfSamples(*store.GetFace(0)->p_surface, distance), 1e-9);
   }
 }
 

@@ -193,10 +193,14 @@ int Convert(const std::vector<std::string>& files, const ZvsatGexaOptions& optio
   });
 }
 
+// A SAT file goes to the SAT reader; other files are read as Gexa records.
+bool IsSatFile(const std::string& path) {
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".sat") == 0;
+}
+
 int Info(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
   const std::string& in = files[0];
-  if (in.size() > 4 && in.compare(in.size() - 4, 4, ".sat") == 0)
-    return ZvsatGexaSatInfo(in, options);
+  if (IsSatFile(in)) return ZvsatGexaSatInfo(in, options);
   unsigned count = 0;
   int status =
       ForEachObject(files[0].c_str(), [&](unsigned index, const std::string& tag,
@@ -229,6 +233,7 @@ int Info(const std::vector<std::string>& files, const ZvsatGexaOptions& options)
 
 int Sample(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
   const char* path = files[0].c_str();
+  if (IsSatFile(files[0])) return ZvsatGexaSatSample(files[0], options);
   unsigned checked = 0, unchecked = 0;
   double worst = 0;
   int status = ForEachObject(path, [&](unsigned index, const std::string& tag,
@@ -284,7 +289,7 @@ const GexaSubcommand kSubcommands[] = {
     {"cat", "IN [OUT]", 1, 2, {}, Cat},
     {"info", "IN", 1, 1, {"--log", "--check"}, Info},
     {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
-    {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
+    {"sample", "IN", 1, 1, {"--count", "--max-dev", "--log"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
     {"check", "FILE.sat", 1, 1, {"--tolerance"}, ZvsatGexaCheck},
 };
@@ -393,7 +398,7 @@ ZvsatCommand ZvsatGexaCommand() {
           {{"--mode", "M", "gexa convert: the NURBS mode of curves, 0 to 3 (default 0)"},
            {"--tol", "T", "gexa convert: the tolerance of curve approximations (default 1e-6)"},
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
-           {"--log", "LOG", "gexa info FILE.sat: the log file (default ZvGexaSat.msg here)"},
+           {"--log", "LOG", "gexa info and sample FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
            {"--tolerance", "T", "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},

@@ -23,6 +23,7 @@ struct ZvsatGexaOptions {
 struct ZvsatGexaSample {
   bool checked = false;   // false: the object and its NURBS form cannot be related
   double deviation = 0;   // the largest distance found
+  double size = 0;        // what the deviation is relative to; 0 when it is a distance
   std::string text;       // what the listing shows after the index and tag
 };
 
@@ -52,3 +53,7 @@ const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();
 int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options);
 // zvsat gexa check FILE.sat: the integrity checks on every body of a SAT file (ZvsatGexaCheck.cpp).
 int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions& options);
+
+// zvsat gexa sample on a SAT file: every face surface and edge curve of each arriving body
+// against its NURBS form, per body relative to the body's size.
+int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options);

@@ -145,6 +145,7 @@ int Sample(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvsatGexaSample&
   ZvResultCode rc = SampleSurface(AsSurface(object), samples);
   if (rc != ZV_OK) return ZvsatFailure("sampling", where.c_str(), rc);
   const double size = samples.size > 0 ? samples.size : 1;
+  result.size = size;
   result.text += " grid " + std::to_string(samples.grid) + " x " + std::to_string(samples.grid) +
                  " size " + ZvsatGexaNumber(samples.size);
   if (samples.distanceChecked) {
