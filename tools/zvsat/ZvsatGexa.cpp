@@ -283,6 +283,7 @@ const GexaSubcommand kSubcommands[] = {
     {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
     {"sample", "IN", 1, 1, {"--count", "--max-dev"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
+    {"roundtrip", "IN.sat OUT.sat", 2, 2, {"--version"}, ZvsatGexaRoundtrip},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
@@ -318,7 +319,8 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   Numeric numbers[] = {{"--mode", 0, 3, true, double(options.mode)},
                        {"--tol", 1e-300, 1e300, false, options.tolerance},
                        {"--count", 2, 1e6, true, double(options.count)},
-                       {"--max-dev", 0, 1e300, false, options.maxDeviation}};
+                       {"--max-dev", 0, 1e300, false, options.maxDeviation},
+                       {"--version", 1, 1e6, true, double(options.version)}};
   for (Numeric& n : numbers) {
     const char* text = args.Value(n.name);
     if (!text) continue;
@@ -332,6 +334,7 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   options.tolerance = numbers[1].value;
   options.count = static_cast<unsigned>(numbers[2].value);
   options.maxDeviation = numbers[3].value;
+  options.version = static_cast<unsigned>(numbers[4].value);
   if (const char* log = args.Value("--log")) options.log = log;
   options.check = args.Has("--check");
   return true;
@@ -389,6 +392,7 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
            {"--log", "LOG", "gexa info FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
+           {"--version", "N", "gexa roundtrip: the SAT version written (default 500)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
           Check,
           Run};

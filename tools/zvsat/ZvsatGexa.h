@@ -3,6 +3,7 @@
 // every object of its major type to it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "ZvGexaObject.h"
 #include "ZvLowLevelAscii.h"
@@ -15,6 +16,7 @@ struct ZvsatGexaOptions {
   double maxDeviation = 1e-9;   // --max-dev: the largest deviation sample accepts
   std::string log;              // --log: the log file of info on a SAT file
   bool check = false;           // --check: info on a SAT file measures its bodies
+  unsigned version = 500;       // --version: the SAT version roundtrip writes
 };
 
 // What sample found for one object.
@@ -48,3 +50,5 @@ const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();
 
 // zvsat gexa info on a SAT file: what the SAT reader hands over, in arrival order.
 int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options);
+// zvsat gexa roundtrip IN.sat OUT.sat: SAT to Gexa to SAT, read back and compared.
+int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options);
