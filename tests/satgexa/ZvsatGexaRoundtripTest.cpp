@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "ZvCoordinateSystem.h"
+#include "ZvGexaCylinder.h"
+#include "ZvGexaSatWrite.h"
+#include "ZvGexaSphere.h"
+#include "ZvGexaTorus.h"
 #include "ZvSatDriverSupport.h"
 
 namespace {
@@ -178,6 +183,49 @@ TEST(ZvsatGexaRoundtrip, CubeAtEachVersion) {
     EXPECT_NE(run.out.find("faces 6/6 loops 6/6 edges 12/12 vertices 8/8"), std::string::npos)
         << version << "\n" << run.out;
     EXPECT_NE(run.out.find("uv-curves 24 "), std::string::npos) << version << "\n" << run.out;
+  }
+}
+
+// Closed surfaces written whole (through the write form's surface-to-B-rep) come back from SAT
+// with seams used twice, poles as vertex uses and circles round a whole period: the supplied
+// curves keep to their edges on both sides of each seam.
+TEST(ZvsatGexaRoundtrip, SeamsPolesAndWholePeriods) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  ZvGexaSphere sphere;
+  ASSERT_EQ(sphere.SetSphere(ZvMakePoint(0, 0, 1), 3), ZV_OK);
+  ZvGexaTorus torus;
+  ASSERT_EQ(torus.SetTorus(ZvMakePoint(0, 0, 0), ZvMakeVector(0, 0, 1), 5, 1), ZV_OK);
+  ZvGexaCylinder cylinder;
+  ASSERT_EQ(cylinder.SetCylinder(ZvMakePoint(0, 0, 0), ZvMakeVector(1, 0, 0),
+                                 ZvMakeVector(0, 1, 0), ZvMakeVector(0, 0, 1), 2, 3, 1),
+            ZV_OK);
+  struct Case {
+    const char* name;
+    ZvGexaSurface* surface;
+    const char* counts;
+    const char* curves;
+  } cases[] = {
+      {"sphere", &sphere, "faces 1/1 loops 1/1 edges 1/1 vertices 2/2", "uv-curves 2 "},
+      {"torus", &torus, "faces 1/1 loops 1/1 edges 2/2 vertices 1/1", "uv-curves 4 "},
+      {"cylinder", &cylinder, "faces 1/1 loops 1/1 edges 3/3 vertices 2/2", "uv-curves 4 "},
+  };
+  for (const Case& c : cases) {
+    const std::string in = scratch.Path() + "/" + c.name + ".sat";
+    const ZvStdVector<ZvGexaPoint*> points;
+    const ZvStdVector<ZvGexaCurve*> curves;
+    const ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
+    ZvStdVector<ZvGexaSurface*> surfaces;
+    surfaces.push_back(c.surface);
+    ASSERT_EQ(surfaces.IsOkay(), ZV_OK);
+    ASSERT_EQ(ZvGexaSatWrite(in.c_str(), 1e-6, points, curves, surfaces, trimmed, nullptr), ZV_OK);
+    const auto run =
+        RunDriver("gexa roundtrip '" + in + "' out.sat", "cd '" + scratch.Path() + "' && ");
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.counts), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.curves), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << c.name << "\n" << run.out;
   }
 }
 
