@@ -50,12 +50,11 @@ bool InSanitizerShare(const std::string& name) {
       "mozman__ezdxf__3dsolids_1_from-dxf.sat",
       "mozman__ezdxf__torus_r2000_from-dxf.sat",
       "pyne__pyne__test_1.sat",
-      "svalinn__DAGMC__cones.sat",
       "svalinn__DAGMC__geom.sat",
       "svalinn__DAGMC__sample01.sat",
       "vibraphone__cgma__holysurf.sat",
       "vibraphone__cgma__model6.sat",
-      "vibraphone__cgma__testgeom.sat",
+      "vijaysm__MOAB2__cone.sat",
       "vijaysm__MOAB2__cylcube.sat",
   };
   for (const char* share : kShare)
