@@ -320,7 +320,7 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
                        {"--tol", 1e-300, 1e300, false, options.tolerance},
                        {"--count", 2, 1e6, true, double(options.count)},
                        {"--max-dev", 0, 1e300, false, options.maxDeviation},
-                       {"--version", 1, 1e6, true, double(options.version)}};
+                       {"--version", 101, 3100, true, double(options.version)}};
   for (Numeric& n : numbers) {
     const char* text = args.Value(n.name);
     if (!text) continue;
@@ -392,7 +392,7 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
            {"--log", "LOG", "gexa info FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
-           {"--version", "N", "gexa roundtrip: the SAT version written (default 500)"},
+           {"--version", "N", "gexa roundtrip: the SAT version written, 101 to 3100 (default 500)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
           Check,
           Run};
