@@ -18,8 +18,10 @@
 //   check FILE.sat [--tolerance T]
 //                  the integrity checks of the topology of every body of a SAT file
 //                  (ZvsatGexaCheck.cpp); fails when a check finds a fault
-// Sub-commands, object sources and object families are small tables: later sub-commands (check,
-// roundtrip) add rows, other file kinds add a source, and each family of objects (curves,
+//   roundtrip IN.sat OUT.sat [--version N]
+//                  SAT to Gexa to SAT, read back and compared body for body
+//                  (ZvsatGexaRoundtrip.cpp); fails when a comparison fails
+// Sub-commands, object sources and object families are small tables: sub-commands add rows, other file kinds add a source, and each family of objects (curves,
 // surfaces ...) adds a row to the family table with its work for info, convert, sample and dump.
 #include <cmath>
 #include <cstdio>
@@ -292,6 +294,7 @@ const GexaSubcommand kSubcommands[] = {
     {"sample", "IN", 1, 1, {"--count", "--max-dev", "--log"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
     {"check", "FILE.sat", 1, 1, {"--tolerance"}, ZvsatGexaCheck},
+    {"roundtrip", "IN.sat OUT.sat", 2, 2, {"--version"}, ZvsatGexaRoundtrip},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
@@ -328,7 +331,8 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
                        {"--tol", 1e-300, 1e300, false, options.tolerance},
                        {"--count", 2, 1e6, true, double(options.count)},
                        {"--max-dev", 0, 1e300, false, options.maxDeviation},
-                       {"--tolerance", 1e-300, 1e300, false, options.checkTolerance}};
+                       {"--tolerance", 1e-300, 1e300, false, options.checkTolerance},
+                       {"--version", 101, 3100, true, double(options.version)}};
   for (Numeric& n : numbers) {
     const char* text = args.Value(n.name);
     if (!text) continue;
@@ -343,6 +347,7 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   options.count = static_cast<unsigned>(numbers[2].value);
   options.maxDeviation = numbers[3].value;
   options.checkTolerance = numbers[4].value;
+  options.version = static_cast<unsigned>(numbers[5].value);
   if (const char* log = args.Value("--log")) options.log = log;
   options.check = args.Has("--check");
   return true;
@@ -401,6 +406,7 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--log", "LOG", "gexa info and sample FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
            {"--tolerance", "T", "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
+           {"--version", "N", "gexa roundtrip: the SAT version written, 101 to 3100 (default 500)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
           Check,
           Run};

@@ -17,6 +17,7 @@ struct ZvsatGexaOptions {
   std::string log;              // --log: the log file of info on a SAT file
   bool check = false;           // --check: info on a SAT file measures its bodies
   double checkTolerance = 0;    // --tolerance: the tolerance of check (0: the file's)
+  unsigned version = 500;       // --version: the SAT version roundtrip writes
 };
 
 // What sample found for one object.
@@ -57,3 +58,5 @@ int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions
 // zvsat gexa sample on a SAT file: every face surface and edge curve of each arriving body
 // against its NURBS form, per body relative to the body's size.
 int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options);
+// zvsat gexa roundtrip IN.sat OUT.sat: SAT to Gexa to SAT, read back and compared.
+int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options);

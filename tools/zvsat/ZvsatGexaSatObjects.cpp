@@ -73,10 +73,9 @@ class KeepingImporter : public ZvGexaImporterInterface {
 
 ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string& logName,
                                      ZvsatGexaSatContents& contents) {
-  ZvGexaStack stack;
   KeepingImporter importer(contents);
   ZvMessageLogger logger(logName.c_str(), false);
   ZvImportOptions options;
-  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger, options,
+  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, (*contents.stack)(), importer, logger, options,
                        nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "ZvCommon.h"
 #include "ZvGexaObject.h"
+#include "ZvGexaStack.h"
 
 struct ZvsatGexaSatObject {
   std::string record;                   // the identifier's name: the SAT record index
@@ -17,6 +18,8 @@ struct ZvsatGexaSatObject {
 struct ZvsatGexaSatContents {
   double tolerance = 0;                  // what the reader passed as the file's tolerance
   bool hasTolerance = false;
+  // The NURBS records of the copies live here: it ends after them.
+  std::unique_ptr<ZvGexaStack> stack{new ZvGexaStack};
   std::vector<ZvsatGexaSatObject> objects;
 };
 

@@ -1,0 +1,387 @@
+#include "ZvsatGexaUvCurves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "ZvCoordinateSystem.h"
+#include "ZvGexaCurveApproximation.h"
+#include "ZvGexaNurbsCurve.h"
+#include "ZvGexaNurbsSurface.h"
+#include "ZvGexaStack.h"
+
+namespace {
+
+constexpr int kSamples = 16;          // intervals of the sampled points of one use
+constexpr int kCheckPoints = 17;      // points of the check along each curve
+constexpr double kCheckLimit = 1e-6;  // the check's limit
+constexpr double kFitAccuracy = 1e-7; // what the fit may add, in model space
+constexpr int kNewtonSteps = 20;
+
+double ToleranceOr(double tolerance) { return tolerance == 0.0 ? 1e-6 : tolerance; }
+
+point Sub(const point& a, const point& b) { return ZvMakePoint(a.x - b.x, a.y - b.y, a.z - b.z); }
+double Dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The NURBS form of one face surface with its parameter box and closed directions; evaluation
+// takes parameters beyond the box of a closed direction back by whole periods.
+struct Form {
+  const ZvGexaSURFACE* surface = nullptr;  // over `record`, for its projection
+  const ::surface* record = nullptr;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  bool closed[2] = {false, false};
+  // A bilinear patch of equal weights that is a parallelogram: origin + du (u - u0) + dv (v - v0).
+  bool planar = false;
+  point origin{}, du{}, dv{};
+
+  void FindPlane(const ::surface* record) {
+    if (record->p != 1 || record->q != 1 || record->n != 1 || record->m != 1) return;
+    const cpoint* P[2] = {record->P[0], record->P[1]};
+    const double w = P[0][0].w;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (P[i][j].w != w) return;
+    auto at = [&](int i, int j) { return ZvMakePoint(P[i][j].x, P[i][j].y, P[i][j].z); };
+    const point p00 = at(0, 0), p10 = at(1, 0), p01 = at(0, 1), p11 = at(1, 1);
+    const point far = Sub(Sub(p11, p10), Sub(p01, p00));
+    const double size = Distance(p00, p11) + Distance(p10, p01);
+    if (std::sqrt(Dot(far, far)) > 1e-12 * std::fmax(1.0, size)) return;
+    if (!(high[0] > low[0]) || !(high[1] > low[1])) return;
+    origin = p00;
+    const point a = Sub(p10, p00), b = Sub(p01, p00);
+    du = ZvMakePoint(a.x / (high[0] - low[0]), a.y / (high[0] - low[0]), a.z / (high[0] - low[0]));
+    dv = ZvMakePoint(b.x / (high[1] - low[1]), b.y / (high[1] - low[1]), b.z / (high[1] - low[1]));
+    const double det = Dot(du, du) * Dot(dv, dv) - Dot(du, dv) * Dot(du, dv);
+    planar = det > 0;
+  }
+
+  double Period(int d) const { return high[d] - low[d]; }
+  // The parameter inside the box: periodic directions reduced, others clamped.
+  double Inside(int d, double x) const {
+    if (closed[d] && Period(d) > 0) {
+      double r = std::fmod(x - low[d], Period(d));
+      if (r < 0) r += Period(d);
+      return low[d] + r;
+    }
+    return std::clamp(x, low[d], high[d]);
+  }
+  // The library's evaluation, from inside the box (the side of its upper end there).
+  ZvResultCode At(double u, double v, point& p) const {
+    u = Inside(0, u);
+    v = Inside(1, v);
+    return ZvNurbsResult(N_surevn(record, u, v, Side(0, u), Side(1, v), &p));
+  }
+  ZvResultCode Derivatives(double u, double v, point& su, point& sv) const {
+    u = Inside(0, u);
+    v = Inside(1, v);
+    point row0[2], row1[2];
+    point* d[2] = {row0, row1};
+    ZV_CHECK(ZvNurbsResult(N_surder(record, u, v, Side(0, u), Side(1, v), 0, 1, 1, d)));
+    su = d[1][0];
+    sv = d[0][1];
+    return ZV_OK;
+  }
+  short Side(int d, double x) const { return x < high[d] ? 2 : 1; }
+  // Whether the iso line through (u, v) across direction d collapses to one point there (a pole
+  // or an apex), so that the parameter of direction d is free.
+  bool Free(int d, double u, double v) const {
+    point at;
+    if (At(u, v, at) != ZV_OK) return false;
+    for (int k = 0; k <= 4; ++k) {
+      const double x = low[d] + Period(d) * k / 4;
+      point other;
+      if ((d == 0 ? At(x, v, other) : At(u, x, other)) != ZV_OK) return false;
+      if (Distance(at, other) > 1e-9 * std::fmax(1.0, std::fabs(at.x) + std::fabs(at.y) +
+                                                          std::fabs(at.z)))
+        return false;
+    }
+    return true;
+  }
+  // Newton steps from (u, v) towards the foot of p; a direction whose derivative vanishes stays.
+  void Polish(const point& p, double& u, double& v) const {
+    for (int it = 0; it < kNewtonSteps; ++it) {
+      point at, su, sv;
+      if (At(u, v, at) != ZV_OK || Derivatives(u, v, su, sv) != ZV_OK) return;
+      const point r = Sub(p, at);
+      // Damped, so that a direction whose derivative vanishes (near a pole) keeps its value
+      // instead of following the noise of the point's distance from the surface.
+      const double damping = 1e-9 * std::fmax(Dot(su, su), Dot(sv, sv));
+      const double a = Dot(su, su) + damping, b = Dot(su, sv), c = Dot(sv, sv) + damping;
+      const double gu = Dot(r, su), gv = Dot(r, sv);
+      const double det = a * c - b * b;
+      if (!(det > 0)) return;
+      double du = (c * gu - b * gv) / det;
+      double dv = (a * gv - b * gu) / det;
+      if (!closed[0]) du = std::clamp(u + du, low[0], high[0]) - u;
+      if (!closed[1]) dv = std::clamp(v + dv, low[1], high[1]) - v;
+      u += du;
+      v += dv;
+      // Settled when the step moves the point by a thousandth of what the fit may add.
+      if (std::sqrt(a) * std::fabs(du) + std::sqrt(c) * std::fabs(dv) <= 1e-3 * kFitAccuracy)
+        return;
+    }
+  }
+};
+
+// The shift by whole periods of direction d that brings x nearest to `near`.
+double NearestCopy(const Form& form, int d, double x, double near) {
+  if (!form.closed[d] || form.Period(d) <= 0) return x;
+  return x + std::round((near - x) / form.Period(d)) * form.Period(d);
+}
+
+// One edge use of a loop: its edge's NURBS form and range, the direction, and the sampled
+// parameters at equal steps of the use's parameter s (s runs over the edge's range; a reversed
+// use meets the edge at t0 + t1 - s).
+struct UseSamples {
+  ZvGexaSolidEdgeUse* use = nullptr;
+  const curve* edge = nullptr;
+  double t0 = 0, t1 = 0;
+  std::vector<double> uv[2];
+  std::vector<bool> free[2];
+
+  double EdgeParameter(double s) const { return use->p_forward ? s : t0 + t1 - s; }
+  double S(int i) const { return t0 + (t1 - t0) * i / kSamples; }
+  void Shift(int d, double by) {
+    for (double& x : uv[d]) x += by;
+  }
+  // The sampled parameters of direction d at s, linearly between the samples.
+  double Reference(int d, double s) const {
+    if (t1 <= t0) return uv[d][0];
+    const double f = std::clamp((s - t0) / (t1 - t0), 0.0, 1.0) * kSamples;
+    const int i = std::min(static_cast<int>(f), kSamples - 1);
+    return uv[d][i] + (uv[d][i + 1] - uv[d][i]) * (f - i);
+  }
+};
+
+// Drops the use's points onto the form, continuous along the use, free parameters taken from the
+// nearest sample where they are fixed.
+ZvResultCode Sample(const Form& form, UseSamples& samples) {
+  for (int d = 0; d < 2; ++d) {
+    samples.uv[d].assign(kSamples + 1, 0.0);
+    samples.free[d].assign(kSamples + 1, false);
+  }
+  for (int i = 0; i <= kSamples; ++i) {
+    point p;
+    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(samples.S(i)),
+                                    i == kSamples ? 1 : 2, &p)));
+    double u = 0, v = 0;
+    ZV_CHECK(form.surface->DropPoint(p, u, v));
+    samples.uv[0][i] = u;
+    samples.uv[1][i] = v;
+    samples.free[0][i] = form.Free(0, u, v);
+    samples.free[1][i] = form.Free(1, u, v);
+  }
+  for (int d = 0; d < 2; ++d) {
+    std::vector<double>& x = samples.uv[d];
+    int last = -1;  // the last sample fixed in d
+    for (int i = 0; i <= kSamples; ++i) {
+      if (samples.free[d][i]) continue;
+      if (last >= 0) x[i] = NearestCopy(form, d, x[i], x[last]);
+      last = i;
+    }
+    if (last < 0) continue;  // free all along: leave it
+    for (int i = 0; i <= kSamples; ++i) {
+      if (!samples.free[d][i]) continue;
+      int nearest = -1;
+      for (int j = 0; j <= kSamples; ++j)
+        if (!samples.free[d][j] && (nearest < 0 || std::abs(j - i) < std::abs(nearest - i)))
+          nearest = j;
+      x[i] = x[nearest];
+    }
+  }
+  return ZV_OK;
+}
+
+// Whether every sample of direction d lies on the border of the box (a seam of a closed
+// direction), and on which copy: the value.
+bool OnSeam(const Form& form, const UseSamples& samples, int d) {
+  if (!form.closed[d]) return false;
+  const double slack = 1e-9 * std::fmax(1.0, form.Period(d));
+  for (double x : samples.uv[d]) {
+    const double r = form.Inside(d, x);
+    if (std::fabs(r - form.low[d]) > slack && std::fabs(r - form.high[d]) > slack) return false;
+  }
+  return true;
+}
+
+// The point function of the fit: the edge's point at s dropped onto the form near the samples.
+struct FitContext {
+  const Form* form;
+  const UseSamples* samples;
+};
+
+ZvResultCode FitPoint(const void* context, double s, point& out) {
+  const FitContext& c = *static_cast<const FitContext*>(context);
+  point p;
+  ZV_CHECK(ZvNurbsResult(N_curevn(c.samples->edge, c.samples->EdgeParameter(s), 2, &p)));
+  double u = c.samples->Reference(0, s), v = c.samples->Reference(1, s);
+  c.form->Polish(p, u, v);
+  out = ZvMakePoint(u, v, 0.0);
+  return ZV_OK;
+}
+
+// The largest distance from the edge of the form along the curve, at the check's points.
+ZvResultCode Check(const Form& form, const UseSamples& samples, const curve* record,
+                   double& deviation) {
+  deviation = 0;
+  for (int i = 0; i < kCheckPoints; ++i) {
+    const double s = samples.t0 + (samples.t1 - samples.t0) * i / (kCheckPoints - 1);
+    point uv, at, edge;
+    ZV_CHECK(ZvNurbsResult(N_curevn(record, s, i + 1 == kCheckPoints ? 1 : 2, &uv)));
+    ZV_CHECK(form.At(uv.x, uv.y, at));
+    ZV_CHECK(ZvNurbsResult(
+        N_curevn(samples.edge, samples.EdgeParameter(s), i + 1 == kCheckPoints ? 1 : 2, &edge)));
+    deviation = std::fmax(deviation, Distance(at, edge));
+  }
+  return ZV_OK;
+}
+
+// The largest first derivative of the form at the use's samples: how far a parameter error
+// carries into model space.
+ZvResultCode LargestDerivative(const Form& form, const UseSamples& samples, double& largest) {
+  largest = 0;
+  for (int i = 0; i <= kSamples; ++i) {
+    point su, sv;
+    ZV_CHECK(form.Derivatives(samples.uv[0][i], samples.uv[1][i], su, sv));
+    largest = std::fmax(largest, std::fmax(std::sqrt(Dot(su, su)), std::sqrt(Dot(sv, sv))));
+  }
+  return ZV_OK;
+}
+
+// Places the uses of one loop: each after the first continues from the end of the one before;
+// a seam used twice gets its two sides; the loop is then moved so that its middle lies in the
+// box.
+void PlaceLoop(const Form& form, std::vector<UseSamples>& uses) {
+  for (int d = 0; d < 2; ++d) {
+    if (!form.closed[d]) continue;
+    for (size_t k = 1; k < uses.size(); ++k) {
+      const double end = uses[k - 1].uv[d].back();
+      const double start = uses[k].uv[d].front();
+      uses[k].Shift(d, NearestCopy(form, d, start, end) - start);
+    }
+    for (size_t a = 0; a < uses.size(); ++a)
+      for (size_t b = a + 1; b < uses.size(); ++b) {
+        if (uses[a].use->p_index != uses[b].use->p_index) continue;
+        if (!OnSeam(form, uses[a], d) || !OnSeam(form, uses[b], d)) continue;
+        const double x = uses[a].uv[d].front();
+        if (std::fabs(uses[b].uv[d].front() - x) > 0.5 * form.Period(d)) continue;
+        // The other side of the box from the first use.
+        const bool atLow = std::fabs(form.Inside(d, x) - form.low[d]) <
+                           std::fabs(form.Inside(d, x) - form.high[d]);
+        uses[b].Shift(d, atLow ? form.Period(d) : -form.Period(d));
+      }
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    for (const UseSamples& u : uses)
+      for (double x : u.uv[d]) {
+        lowest = std::fmin(lowest, x);
+        highest = std::fmax(highest, x);
+      }
+    const double middle = (lowest + highest) / 2;
+    const double shift = form.Inside(d, middle) - middle;
+    for (UseSamples& u : uses) u.Shift(d, shift);
+  }
+}
+
+// A planar form is an affine map of its parameters: the use's curve is the edge's NURBS form
+// (run in the use's direction) with its poles taken back through that map, exactly. Other forms
+// get the approximation of the dropped points, within what keeps the check well inside its limit.
+ZvResultCode Fit(const Form& form, const UseSamples& samples, stacks* stack, curve*& fitted) {
+  if (form.planar) {
+    curve* made = nullptr;
+    ZV_CHECK(MakeRawCurve(stack, made));
+    ZV_CHECK(ZvNurbsResult(U_curcop(samples.edge, made, stack)));
+    if (!samples.use->p_forward) ZV_CHECK(ZvNurbsResult(N_currev(made, made, stack)));
+    const double a = Dot(form.du, form.du), b = Dot(form.du, form.dv), c = Dot(form.dv, form.dv);
+    const double det = a * c - b * b;
+    for (int32_t i = 0; i <= made->n; ++i) {
+      cpoint& pole = made->P[i];
+      const point r = Sub(ZvMakePoint(pole.x, pole.y, pole.z), form.origin);
+      const double gu = Dot(r, form.du), gv = Dot(r, form.dv);
+      pole.x = form.low[0] + (c * gu - b * gv) / det;
+      pole.y = form.low[1] + (a * gv - b * gu) / det;
+      pole.z = 0.0;
+    }
+    fitted = made;
+    return ZV_OK;
+  }
+  double largest = 0;
+  ZV_CHECK(LargestDerivative(form, samples, largest));
+  const double accuracy = largest > 0 ? kFitAccuracy / largest : kFitAccuracy;
+  const FitContext context = {&form, &samples};
+  ZV_CHECK(ZvApproximatePointFunction(FitPoint, &context, samples.t0, samples.t1, nullptr, 0,
+                                      accuracy, stack, fitted));
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
+                                 stacks* stack, ZvsatUvReport& report) {
+  ZvGexaSolidComponentsInternal* body = store.GetInternal();
+  if (!body) ZV_FAIL_WITH(ZV_FAIL);
+  ZvGexaStack work;  // the NURBS forms of surfaces and edges, for this call
+  std::map<uint32_t, const curve*> edgeForms;
+  std::vector<bool> loopDone(store.GetNumberLoops(), false);
+  for (uint32_t f = 0; f < faces.size(); ++f) {
+    if (faces[f] >= store.GetNumberFaces()) ZV_FAIL_WITH(ZV_FAIL);
+    const ZvGexaSolidFace* face = store.GetFace(faces[f]);
+    if (!face->p_surface) ZV_FAIL_WITH(ZV_FAIL);
+    surface* record = nullptr;
+    ZV_CHECK(face->p_surface->MakeNurbs(work(), ToleranceOr(face->p_tolerance), record));
+    const ZvGexaSURFACE nurbs(record, work());
+    Form form;
+    form.surface = &nurbs;
+    form.record = record;
+    ZV_CHECK(ZvNurbsResult(U_surpar(record, &form.low[0], &form.high[0], &form.low[1],
+                                    &form.high[1])));
+    form.closed[0] = U_issurc(record, 1) == 1;
+    form.closed[1] = U_issurc(record, 2) == 1;
+    form.FindPlane(record);
+    for (uint32_t loopIndex : face->p_loop_indices) {
+      if (loopIndex >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
+      if (loopDone[loopIndex]) continue;
+      loopDone[loopIndex] = true;
+      std::vector<UseSamples> uses;
+      for (ZvGexaSolidEdgeUse* use : body->p_loops[loopIndex]->p_edge_uses) {
+        if (!use->p_is_edge) continue;
+        if (use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
+        const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
+        if (!edge.p_curve) ZV_FAIL_WITH(ZV_FAIL);
+        UseSamples samples;
+        samples.use = use;
+        auto known = edgeForms.find(use->p_index);
+        if (known == edgeForms.end()) {
+          curve* edgeForm = nullptr;
+          // The form the creator writes for the edge.
+          ZV_CHECK(edge.p_curve->MakeSingleNurbs(work(), kZvGexaNurbsExact,
+                                                 ToleranceOr(edge.p_tolerance), edgeForm));
+          known = edgeForms.emplace(use->p_index, edgeForm).first;
+        }
+        samples.edge = known->second;
+        ZV_CHECK(ZvNurbsResult(U_curpar(samples.edge, &samples.t0, &samples.t1)));
+        ZV_CHECK(Sample(form, samples));
+        uses.push_back(std::move(samples));
+      }
+      PlaceLoop(form, uses);
+      for (UseSamples& samples : uses) {
+        curve* fitted = nullptr;
+        ZV_CHECK(Fit(form, samples, stack, fitted));
+        double deviation = 0;
+        ZV_CHECK(Check(form, samples, fitted, deviation));
+        ++report.curves;
+        if (deviation > kCheckLimit) ++report.beyond;
+        report.deviation = std::fmax(report.deviation, deviation);
+        ZvStdAutoPtr<ZvGexaCurve> made(new ZvGexaCURVE(fitted, stack));
+        if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+        ZvStdVector<ZvGexaCurve*>& held = samples.use->p_uv_curves;
+        for (uint32_t i = 0; i < held.size(); ++i) delete held[i];
+        held.clear();
+        held.push_back(made.get());
+        if (held.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+        made.release();
+      }
+    }
+  }
+  return ZV_OK;
+}
