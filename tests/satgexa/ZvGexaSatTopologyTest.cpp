@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvGexaAssembly.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
@@ -420,9 +421,12 @@ TEST(SatWires, WireWhoseCoedgesCloseIntoARingIsWalkedOnce) {
     Repoint(text.records[4], 2, 2 + back);
     BodyRun run(text.Text());
     EXPECT_EQ(ZV_OK, run.rc) << run.Log();
-    // Three curves need an assembly of parts.
-    EXPECT_TRUE(run.Logged("needs an assembly")) << run.Log();
-    EXPECT_TRUE(run.Logged("No faces successfully created")) << run.Log();
+    // Three curves: an assembly of three parts.
+    ASSERT_NE(nullptr, run.object.get()) << run.Log();
+    ASSERT_EQ(kZvGexaMajorAssemblyInstance, run.object->GetMajorType());
+    const ZvGexaAssemblyInstance* instance =
+        static_cast<const ZvGexaAssemblyInstance*>(run.object.get());
+    EXPECT_EQ(3, instance->End() - instance->Begin());
   }
 }
 
@@ -477,17 +481,29 @@ TEST(SatBodies, BodyThatYieldsNothingGivesNoObjectAndTheRunGoesOn) {
   EXPECT_TRUE(run.Logged("Created")) << run.Log();
 }
 
-TEST(SatBodies, BodyOfTwoSolidLumpsNeedsAnAssembly) {
+TEST(SatBodies, BodyOfTwoSolidLumpsIsAnAssemblyOfTwoBreps) {
   SatSolidText text;
   std::vector<Vec3> points = CubePoints();
   for (const Vec3& p : CubePoints(1.0, {5, 0, 0})) points.push_back(p);
   text.Body(points, {{CubeFaces(0)}, {CubeFaces(8)}});
   BodyRun run(text.Text());
   ASSERT_EQ(ZV_OK, run.rc);
-  EXPECT_TRUE(run.Logged("A body of 2 parts needs an assembly")) << run.Log();
-  // Until assemblies exist the body falls back to its exploded faces, none lost.
-  ASSERT_NE(nullptr, run.Solid()) << run.Log();
-  EXPECT_EQ(12u, run.Solid()->GetComponents().GetNumberFaces());
+  ASSERT_NE(nullptr, run.object.get()) << run.Log();
+  ASSERT_EQ(kZvGexaMajorAssemblyInstance, run.object->GetMajorType());
+  const ZvGexaAssemblyInstance* instance =
+      static_cast<const ZvGexaAssemblyInstance*>(run.object.get());
+  EXPECT_EQ("0", Name(instance));
+  ASSERT_EQ(2, instance->End() - instance->Begin());
+  for (int part = 0; part < 2; ++part) {
+    const ZvGexaObject* brep = instance->Begin()[part];
+    ASSERT_EQ(kZvGexaMajorBrep, brep->GetMajorType());
+    EXPECT_FALSE(static_cast<const ZvGexaBrep*>(brep)->IsOpenShell());
+    EXPECT_EQ(6u, static_cast<const ZvGexaBrep*>(brep)->CountFaces());
+    EXPECT_EQ(std::to_string(part + 1), Name(brep));
+  }
+  // The processor keeps one copy of the instance.
+  EXPECT_EQ(2u, instance->GetAssembly()->GetInstanceCount());
+  EXPECT_FALSE(run.Logged("Unable")) << run.Log();
 }
 
 // ---- Hostile files --------------------------------------------------------------------------

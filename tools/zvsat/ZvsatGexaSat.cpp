@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ZvCoordinateSystem.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
@@ -181,6 +182,19 @@ class ProbeImporter : public ZvGexaImporterInterface {
     Check(*brep);
     for (const auto& entry : brep->GetNMTShells())
       std::printf("  NMT %s\n", Shell(*entry.first, entry.second).c_str());
+    return ZV_OK;
+  }
+
+  // The instance, then its parts as they arrive flattened, each under its part number.
+  ZvResultCode PassAssemblyInstance(const ZvAbstractIdentifier& id,
+                                    const ZvGexaAssemblyInstance* instance) override {
+    ZV_CHECK(Object(id, instance, ""));
+    std::printf("  parts %d\n", static_cast<int>(instance->End() - instance->Begin()));
+    ZV_CHECK(ZvGexaImporterInterface::PassAssemblyInstance(id, instance));
+    return ZV_OK;
+  }
+  ZvResultCode EndAssembly(const ZvStdString&) override {
+    std::printf("  end of assembly\n");
     return ZV_OK;
   }
 

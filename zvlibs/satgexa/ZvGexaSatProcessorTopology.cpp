@@ -10,10 +10,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurveConstruction.h"
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaExplodedBrep.h"
+#include "ZvGexaIgesCollection.h"
+#include "ZvGexaImporterInterface.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaReparameterizedCurve.h"
@@ -25,6 +28,7 @@
 #include "ZvProgressTracker.h"
 #include "ZvSatFile.h"
 #include "ZvSatGeometry.h"
+#include "ZvSatIdentifier.h"
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatPcurveSubtypes.h"
 #include "ZvSatSolidComponentInfo.h"
@@ -151,19 +155,34 @@ ZvResultCode SendCurveType(ZvAbstractMessageLogger& logger, const ZvGexaCurve* c
   return ZV_OK;
 }
 
-// A body of several parts (wire curves, solids, sheets) becomes an assembly of them placed by
-// one instance. The assembly classes are not in the library yet: such a body is refused, with
-// a log line that says so, and the caller falls back to the exploded B-rep of its faces.
-ZvResultCode MakeAssemblyOfParts(ZvAbstractMessageLogger& logger,
-                                 ZvStdVector<ZvGexaObject*>& parts,
+// A body of several parts (wire curves, solids, sheets) becomes an assembly of them, numbered 1,
+// 2, 3 ... in list order, placed by one instance with an unset placement, so that the parts keep
+// their positions. The assembly takes the parts out of the list as it adds them; on a failure
+// it goes with the parts it took, and the list keeps the others. A copy of the instance joins
+// `copies` (the processor's, kept until it is destroyed).
+ZvResultCode MakeAssemblyOfParts(ZvStdVector<ZvGexaObject*>& parts,
+                                 ZvStdVector<ZvGexaAssemblyInstance*>& copies,
                                  ZvStdAutoPtr<ZvGexaObject>& result) {
-  (void)result;
-  char text[128];
-  std::snprintf(text, sizeof text,
-                "A body of %u parts needs an assembly, which is not built yet",
-                static_cast<unsigned>(parts.size()));
-  ZV_CHECK(logger.Send(ZvSeverityError, text));
-  ZV_FAIL_WITH(ZV_FAIL);
+  ZvStdAutoPtr<ZvGexaAssembly> assembly(new ZvGexaAssembly);
+  if (!assembly.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (uint32_t i = 0; i < parts.size(); ++i) {
+    ZV_CHECK(AddSatIdentifier(static_cast<int>(i + 1), parts[i]));
+    ZV_CHECK(assembly->AddObject(parts[i]));
+    parts[i] = nullptr;
+  }
+  // From here the instance owns the assembly: the last instance to go deletes it.
+  ZvStdAutoPtr<ZvGexaAssemblyInstance> instance(new ZvGexaAssemblyInstance(assembly.get()));
+  if (!instance.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  assembly.release();
+  ZvGexaAssemblyInstance* copy = nullptr;
+  const ZvResultCode rc = instance->MakeCopy(copy);
+  if (rc != ZV_OK) {
+    delete copy;
+    ZV_FAIL_WITH(rc);
+  }
+  ZV_CHECK(AppendOwned(copies, copy));
+  result.reset(instance.release());
+  return ZV_OK;
 }
 
 }  // namespace
@@ -278,7 +297,7 @@ ZvResultCode ZvGexaSatProcessor::ProcessBodyInternal(int index, const ZvSatEntit
     for (uint32_t i = 0; i < breps.size(); ++i)
       ZV_CHECK(AppendOwned<ZvGexaObject>(list, TakeElement(breps, i)));
     if (sorted.get()) ZV_CHECK(AppendOwned<ZvGexaObject>(list, sorted.release()));
-    ZV_CHECK(MakeAssemblyOfParts(logger, list, made));
+    ZV_CHECK(MakeAssemblyOfParts(list, instanceCopies, made));
   } else if (curves.size() == 1) {
     made.reset(TakeElement(curves, 0));
   } else if (sorted.get()) {
@@ -477,7 +496,7 @@ ZvResultCode ZvGexaSatProcessor::SortShellsIntoObject(ZvSatSolidComponentInfo& i
     ZV_CHECK(brep->Create(ZvStdVector<ZvGexaBrep*>(), nonManifold));
     ZV_CHECK(AppendOwned<ZvGexaObject>(parts, brep.release()));
   }
-  ZV_CHECK(MakeAssemblyOfParts(logger, parts, result));
+  ZV_CHECK(MakeAssemblyOfParts(parts, instanceCopies, result));
   return ZV_OK;
 }
 
@@ -831,7 +850,40 @@ ZvResultCode ZvGexaSatProcessor::ProcessAttributes(const ZvSatEntityBase* entity
   return ZV_OK;
 }
 
-// Nothing makes an assembly instance copy while the assembly classes are missing.
-void ZvDeleteAssemblyInstanceCopy(ZvGexaAssemblyInstance* instance) {
-  if (instance) ZV_REPORT(ZV_FAIL);
+void ZvDeleteAssemblyInstanceCopy(ZvGexaAssemblyInstance* instance) { delete instance; }
+
+// ---- IGES collections -----------------------------------------------------------------------
+
+ZvResultCode ZvGexaSatProcessor::SendCollection(ZvGexaImporterInterface& importer,
+                                                const ZvGexaIgesCollection* collection) {
+  if (!collection) ZV_FAIL_WITH(ZV_FAIL);
+  for (const ZvGexaIgesCollection::Entry* entry = collection->Begin(); entry != collection->End();
+       ++entry) {
+    const ZvGexaObject* object = entry->second;
+    if (!object) continue;
+    const ZvSatIdentifier id(entry->first);
+    switch (object->GetMajorType()) {
+      case kZvGexaMajorPoint:
+        ZV_CHECK(importer.PassPoint(id, static_cast<const ZvGexaPoint*>(object)));
+        break;
+      case kZvGexaMajorCurve:
+        ZV_CHECK(importer.PassCurve(id, static_cast<const ZvGexaCurve*>(object)));
+        break;
+      case kZvGexaMajorSurface:
+        ZV_CHECK(importer.PassSurface(id, static_cast<const ZvGexaSurface*>(object)));
+        break;
+      case kZvGexaMajorBrep:
+        ZV_CHECK(importer.PassBrep(id, static_cast<const ZvGexaBrep*>(object)));
+        break;
+      case kZvGexaMajorNMTBrep:
+        ZV_CHECK(importer.PassNMTBrep(id, static_cast<const ZvGexaNMTBrep*>(object)));
+        break;
+      case kZvGexaMajorIgesCollection:
+        ZV_CHECK(SendCollection(importer, static_cast<const ZvGexaIgesCollection*>(object)));
+        break;
+      default:
+        break;  // other kinds are not sent
+    }
+  }
+  return ZV_OK;
 }

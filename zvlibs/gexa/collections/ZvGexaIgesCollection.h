@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ZvGexaAssembly.h"
 #include "ZvGexaKeyedCollection.h"
 #include "ZvGexaPoint.h"
 
@@ -34,6 +35,9 @@ class ZvGexaIgesCollection : public ZvGexaKeyedCollection<uint32_t> {
     return GetTyped(entity, kZvGexaMajorCurve, curve);
   }
   using ZvGexaKeyedCollection<uint32_t>::GetCurve;
+  ZvResultCode GetAssembly(uint32_t entity, ZvGexaAssemblyInstance*& instance) const {
+    return GetTyped(entity, kZvGexaMajorAssemblyInstance, instance);
+  }
   ZvResultCode GetCollection(uint32_t entity, ZvGexaIgesCollection*& collection) const {
     return GetTyped(entity, kZvGexaMajorIgesCollection, collection);
   }

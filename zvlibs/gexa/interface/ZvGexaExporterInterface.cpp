@@ -2,7 +2,7 @@
 #include "ZvGexaExporterInterface.h"
 
 #include "ZvGexaBrep.h"
-#include "ZvGexaNotBuilt.h"
+#include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaStack.h"
@@ -113,10 +113,47 @@ ZvResultCode ZvGexaExporterInterface::WritePolyBrep(const ZvGexaBrep* brep) {
   ZV_CHECK(WriteBrep(brep));
   return ZV_OK;
 }
-ZvResultCode ZvGexaExporterInterface::WriteAssemblyInstance(const ZvGexaAssemblyInstance*) {
-  ZV_GEXA_NOT_BUILT_YET();
+ZvResultCode ZvGexaExporterInterface::WriteAssemblyInstance(
+    const ZvGexaAssemblyInstance* instance) {
+  if (!instance) ZV_FAIL_WITH(ZV_FAIL);
+  ZvGEIAssemblyEntityReceptacle receptacle(*this);
+  ZV_CHECK(DisassembleAssemblyInstance(instance, receptacle));
+  return ZV_OK;
 }
 bool ZvGexaExporterInterface::InterfaceRequiresSyncedUVCurves() const { return false; }
+
+ZvResultCode ZvGEIAssemblyEntityReceptacle::ReceiveEntity(ZvGexaObject* object) {
+  if (!object) ZV_FAIL_WITH(ZV_FAIL);
+  ZvGexaExporterInterface& exporter = *m_exporter;
+  switch (object->GetMajorType()) {
+    case kZvGexaMajorPoint:
+      ZV_CHECK(exporter.WritePoint(static_cast<const ZvGexaPoint*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorCoordinateSystem:
+      ZV_CHECK(exporter.WriteCoordinateSystem(static_cast<const ZvGexaCoordinateSystem*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorCurve:
+      ZV_CHECK(exporter.WriteCurve(static_cast<const ZvGexaCurve*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorSurface:
+      ZV_CHECK(exporter.WriteSurface(static_cast<const ZvGexaSurface*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorTrimmedSurface:
+      ZV_CHECK(exporter.WriteTrimmedSurface(static_cast<const ZvGexaTrimmedSurface*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorBrep:
+      ZV_CHECK(exporter.WriteBrep(static_cast<const ZvGexaBrep*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorNMTBrep:
+      ZV_CHECK(exporter.WriteNMTBrep(static_cast<const ZvGexaNMTBrep*>(object)));
+      return ZV_OK;
+    case kZvGexaMajorAssemblyInstance:
+      return zv_assert2(false, __FILE__, __LINE__, ZV_ASSERT_FAILURE);
+    default:
+      // Shells, collections, meshes, annotations, trim loops, transformed objects.
+      ZV_FAIL_WITH(ZV_FAIL);
+  }
+}
 
 namespace {
 

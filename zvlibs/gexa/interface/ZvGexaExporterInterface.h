@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ZvCommon.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaNurbs.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
@@ -71,6 +72,23 @@ class ZvGexaExporterInterface : public ZvNewDelete {
 
  private:
   double m_tolerance3D;
+};
+
+// The receptacle through which the default WriteAssemblyInstance flattens an instance: each
+// component reaches the writer of its kind. Kinds the exporter cannot take (shells,
+// collections, meshes, annotations, trim loops, transformed objects) give 1001 and a nested
+// instance a failed assertion (1005), either of which ends the flattening. It learns nothing of
+// assembly boundaries and keeps none of the components.
+class ZvGEIAssemblyEntityReceptacle : public ZvGexaAssemblyEntityReceptacle {
+ public:
+  explicit ZvGEIAssemblyEntityReceptacle(ZvGexaExporterInterface& exporter)
+      : m_exporter(&exporter) {}
+
+  bool KeepsEntities() override { return false; }
+  ZvResultCode ReceiveEntity(ZvGexaObject* object) override;
+
+ private:
+  ZvGexaExporterInterface* m_exporter;
 };
 
 // Prelude, the points, curves, surfaces, trimmed surfaces and B-reps in that order with one

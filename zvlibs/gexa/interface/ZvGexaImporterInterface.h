@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ZvCommon.h"
+#include "ZvGexaAssembly.h"
 #include "ZvStdString.h"
 
 class ZvAbstractIdentifier;
@@ -57,8 +58,35 @@ class ZvGexaImporterInterface : public ZvNewDelete {
   virtual ZvResultCode EndAssembly(const ZvStdString& name);
 };
 
+// The receptacle through which the default PassAssemblyInstance flattens an instance: each
+// component reaches the importer operation of its kind, under the identifier of its last id
+// property (the instance's identifier when it has none); the members of IGES and VDAFS
+// collections arrive one by one with the collection's attributes over their own. Kinds the
+// importer cannot take one by one (shells, transformed objects, trim loops, coloured
+// collections) are traced as 1001 and skipped; a nested instance is a failed assertion (1005).
+// It lives for one flattening and keeps none of the components.
+class ZvGIIAssemblyEntityReceptacle : public ZvGexaAssemblyEntityReceptacle {
+ public:
+  ZvGIIAssemblyEntityReceptacle(ZvGexaImporterInterface& importer,
+                                const ZvAbstractIdentifier& identifier)
+      : m_importer(&importer), m_identifier(&identifier) {}
+
+  bool KeepsEntities() override { return false; }
+  ZvResultCode ReceiveEntity(ZvGexaObject* object) override;
+  // The importer's StartAssembly and EndAssembly with the instance's first name (empty when it
+  // has none).
+  ZvResultCode StartAssembly(const ZvGexaAssemblyInstance* instance) override;
+  ZvResultCode EndAssembly(const ZvGexaAssemblyInstance* instance) override;
+
+ private:
+  ZvGexaImporterInterface* m_importer;
+  const ZvAbstractIdentifier* m_identifier;
+};
+
 // Hands `object` to the importer operation of its major type, unpacking transformed objects and
-// collections; the members of a coloured collection get their colour attribute in place.
+// collections; the members of a coloured collection get their colour attribute in place (0
+// black, 1 red, 2 green, 3 blue, any other index none). Collection entries without an object
+// are passed over.
 ZvResultCode PassObject(ZvGexaImporterInterface& importer, const ZvAbstractIdentifier& identifier,
                         ZvGexaObject* object);
 // The same under the object's own first identifier (an empty one when it has none).

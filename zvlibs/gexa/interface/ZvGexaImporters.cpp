@@ -1,8 +1,11 @@
-// The collecting, converting and counting importers.
+// The collecting, converting, counting and assembly-gathering importers.
 #include "ZvGexaImporters.h"
 
+#include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaCurve.h"
+#include "ZvGexaMesh.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaSurface.h"
 #include "ZvGexaTrimLoop.h"
@@ -133,8 +136,11 @@ ZvResultCode ZvGexaSimpleImporter::PassBrep(const ZvAbstractIdentifier& id,
 
 ZvResultCode ZvGexaSimpleImporter::PassMesh(const ZvAbstractIdentifier& id,
                                             const ZvGexaMesh* mesh) {
-  // Meshes are not in the library yet: one is accepted and dropped, with or without a vector.
-  ZV_CHECK(ZvGexaImporterInterface::PassMesh(id, mesh));
+  if (!m_meshes) {
+    ZV_CHECK(ZvGexaImporterInterface::PassMesh(id, mesh));
+    return ZV_OK;
+  }
+  ZV_CHECK(CollectCopy(mesh, *m_meshes));
   return ZV_OK;
 }
 
@@ -253,4 +259,55 @@ ZvResultCode ZvGexaImporterCounter::PassBrep(const ZvAbstractIdentifier&, const 
   ++*m_breps;
   if (brep) *m_faces += brep->CountFaces();
   return ZV_OK;
+}
+
+// ---- ZvGexaImportToAssembly -------------------------------------------------------------------
+
+ZvResultCode ZvGexaImportToAssembly::PassHeader(const ZvHeaderInfo& header) {
+  ZV_CHECK(m_importer->PassHeader(header));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaImportToAssembly::PassTolerance(double tolerance) {
+  ZV_CHECK(m_importer->PassTolerance(tolerance));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaImportToAssembly::Add(const ZvGexaObject* object) {
+  if (!m_assembly) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(m_assembly->AddCopyOfObject(object));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaImportToAssembly::PassPoint(const ZvAbstractIdentifier&,
+                                               const ZvGexaPoint* point) {
+  return Add(point);
+}
+ZvResultCode ZvGexaImportToAssembly::PassCoordinateSystem(const ZvAbstractIdentifier&,
+                                                          const ZvGexaCoordinateSystem* system) {
+  return Add(system);
+}
+ZvResultCode ZvGexaImportToAssembly::PassCurve(const ZvAbstractIdentifier&,
+                                               const ZvGexaCurve* curve) {
+  return Add(curve);
+}
+ZvResultCode ZvGexaImportToAssembly::PassSurface(const ZvAbstractIdentifier&,
+                                                 const ZvGexaSurface* surface) {
+  return Add(surface);
+}
+ZvResultCode ZvGexaImportToAssembly::PassTrimmedSurface(const ZvAbstractIdentifier&,
+                                                        const ZvGexaTrimmedSurface* surface) {
+  return Add(surface);
+}
+ZvResultCode ZvGexaImportToAssembly::PassBrep(const ZvAbstractIdentifier&,
+                                              const ZvGexaBrep* brep) {
+  return Add(brep);
+}
+ZvResultCode ZvGexaImportToAssembly::PassNMTBrep(const ZvAbstractIdentifier&,
+                                                 const ZvGexaNMTBrep* brep) {
+  return Add(brep);
+}
+ZvResultCode ZvGexaImportToAssembly::PassAssemblyInstance(const ZvAbstractIdentifier&,
+                                                          const ZvGexaAssemblyInstance* instance) {
+  return Add(instance);
 }

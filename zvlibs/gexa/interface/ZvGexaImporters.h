@@ -1,6 +1,7 @@
 // Ready-made importers: one that collects copies of what it receives into the caller's vectors,
-// one that turns it into NURBS records on the caller's work stack, and one that counts. They
-// keep the interface's defaults for everything else, so B-reps reach them face by face.
+// one that turns it into NURBS records on the caller's work stack, one that counts, and one
+// that gathers copies into an assembly. The first three keep the interface's defaults for
+// everything else, so B-reps reach them face by face.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "ZvStdVector.h"
 
 class ZvHeaderInfo;
+class ZvGexaAssembly;
 
 // Every field points at the caller's storage; the importer frees nothing.
 class ZvGexaSimpleImporter : public ZvGexaImporterInterface {
@@ -113,4 +115,34 @@ class ZvGexaImporterCounter : public ZvGexaImporterInterface {
   unsigned* m_trimmedSurfaces;
   unsigned* m_breps;
   unsigned* m_faces;
+};
+
+// Adds a copy of each point, coordinate system, curve, surface, trimmed surface, B-rep,
+// non-manifold B-rep and assembly instance it receives to the caller's assembly, whole (an
+// instance is added as one object, not flattened); annotations and meshes are dropped. The
+// header and the tolerance go on to the forwarding importer.
+class ZvGexaImportToAssembly : public ZvGexaImporterInterface {
+ public:
+  ZvGexaImportToAssembly(ZvGexaAssembly* assembly, ZvGexaImporterInterface& importer)
+      : m_assembly(assembly), m_importer(&importer) {}
+
+  ZvResultCode PassHeader(const ZvHeaderInfo& header) override;
+  ZvResultCode PassTolerance(double tolerance) override;
+  ZvResultCode PassPoint(const ZvAbstractIdentifier& id, const ZvGexaPoint* point) override;
+  ZvResultCode PassCoordinateSystem(const ZvAbstractIdentifier& id,
+                                    const ZvGexaCoordinateSystem* system) override;
+  ZvResultCode PassCurve(const ZvAbstractIdentifier& id, const ZvGexaCurve* curve) override;
+  ZvResultCode PassSurface(const ZvAbstractIdentifier& id, const ZvGexaSurface* surface) override;
+  ZvResultCode PassTrimmedSurface(const ZvAbstractIdentifier& id,
+                                  const ZvGexaTrimmedSurface* surface) override;
+  ZvResultCode PassBrep(const ZvAbstractIdentifier& id, const ZvGexaBrep* brep) override;
+  ZvResultCode PassNMTBrep(const ZvAbstractIdentifier& id, const ZvGexaNMTBrep* brep) override;
+  ZvResultCode PassAssemblyInstance(const ZvAbstractIdentifier& id,
+                                    const ZvGexaAssemblyInstance* instance) override;
+
+ private:
+  ZvResultCode Add(const ZvGexaObject* object);
+
+  ZvGexaAssembly* m_assembly;
+  ZvGexaImporterInterface* m_importer;
 };
