@@ -13,9 +13,19 @@
 #include "ZvGexaSerialize.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvStdString.h"
+#include "ZvStdVector.h"
 #include "ZvTestHooks.h"
 
 namespace zvgexatest {
+
+// A list of objects handed to the caller (by a collecting importer or read form), deleted with it.
+template <class T>
+struct OwnedList {
+  ~OwnedList() {
+    for (T* object : list) delete object;
+  }
+  ZvStdVector<T*> list;
+};
 
 // A character source over bytes that reports its end as a file does.
 class TextSource : public ZvLowLevelAsciiInput {

@@ -181,48 +181,27 @@ class SatCubeReadTest : public ScratchFolderTest {
   std::string m_cube;
 };
 
-template <class T>
-struct Owned {
-  ~Owned() {
-    for (T* object : list) delete object;
-  }
-  ZvStdVector<T*> list;
-};
 
 }  // namespace
 
 TEST_F(SatCubeReadTest, FormsTwoToFourGiveTheBrepItsFacesOrTheirRecords) {
   ZvGexaStack stack;
-  ZvImportOptions options;
   {
     // Form 3: no B-rep vector, so the faces arrive as trimmed surfaces.
-    double tolerance = 0;
-    Owned<ZvGexaPoint> points;
-    Owned<ZvGexaCurve> curves;
-    Owned<ZvGexaSurface> surfaces;
-    Owned<ZvGexaTrimmedSurface> trimmed;
-    EXPECT_EQ(ZvGexaSatRead(m_cube.c_str(), stack(), options, tolerance, points.list, curves.list,
-                            surfaces.list, trimmed.list, nullptr),
-              ZV_OK);
-    EXPECT_EQ(trimmed.list.size(), 6u);
-    EXPECT_EQ(points.list.size() + curves.list.size() + surfaces.list.size(), 0u);
+    CollectedRead read;
+    EXPECT_EQ(read.ReadFaces(m_cube.c_str(), stack()), ZV_OK);
+    EXPECT_EQ(read.trimmed.list.size(), 6u);
+    EXPECT_EQ(read.points.list.size() + read.curves.list.size() + read.surfaces.list.size(), 0u);
   }
   {
     // Form 2: one B-rep of six faces.
-    double tolerance = 0;
-    Owned<ZvGexaPoint> points;
-    Owned<ZvGexaCurve> curves;
-    Owned<ZvGexaSurface> surfaces;
-    Owned<ZvGexaTrimmedSurface> trimmed;
-    Owned<ZvGexaBrep> breps;
-    EXPECT_EQ(ZvGexaSatRead(m_cube.c_str(), stack(), options, tolerance, points.list, curves.list,
-                            surfaces.list, trimmed.list, breps.list, nullptr),
-              ZV_OK);
-    ASSERT_EQ(breps.list.size(), 1u);
-    EXPECT_EQ(breps.list[0]->CountFaces(), 6u);
-    EXPECT_FALSE(breps.list[0]->IsOpenShell());
-    EXPECT_EQ(trimmed.list.size(), 0u);
-    EXPECT_GT(tolerance, 0.0);
+    CollectedRead read;
+    EXPECT_EQ(read.ReadBreps(m_cube.c_str(), stack()), ZV_OK);
+    ASSERT_EQ(read.breps.list.size(), 1u);
+    EXPECT_EQ(read.breps.list[0]->CountFaces(), 6u);
+    EXPECT_FALSE(read.breps.list[0]->IsOpenShell());
+    EXPECT_EQ(read.trimmed.list.size(), 0u);
+    EXPECT_GT(read.tolerance, 0.0);
   }
   // Form 4: the faces' surfaces as NURBS records.
   double tolerance = 0;

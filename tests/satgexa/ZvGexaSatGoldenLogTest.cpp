@@ -25,22 +25,15 @@ TEST_F(ZvGexaSatGoldenLogTest, TheLogEqualsTheGoldenFile) {
   const std::string data = std::string(ZV_TEST_DATA_DIR) + "/satgexa/";
   WriteFile("golden-log.sat", ReadFile(data + "golden-log.sat"));
   ZvGexaStack stack;
-  ZvImportOptions options;
-  double tolerance = 0;
-  ZvStdVector<ZvGexaPoint*> points;
-  ZvStdVector<ZvGexaCurve*> curves;
-  ZvStdVector<ZvGexaSurface*> surfaces;
-  ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
-  ZvStdVector<ZvGexaBrep*> breps;
-  ASSERT_EQ(ZvGexaSatRead("golden-log.sat", stack(), options, tolerance, points, curves, surfaces,
-                          trimmed, breps, nullptr),
-            ZV_OK);
-  EXPECT_EQ(tolerance, 1e-5);
+  CollectedRead read;
+  ASSERT_EQ(read.ReadBreps("golden-log.sat", stack()), ZV_OK);
+  EXPECT_EQ(read.tolerance, 1e-5);
   // The body falls back to its two working faces, exploded.
-  ASSERT_EQ(breps.size(), 1u);
-  EXPECT_EQ(breps[0]->GetComponents().GetNumberFaces(), 2u);
-  for (ZvGexaBrep* brep : breps) delete brep;
-  EXPECT_EQ(points.size() + curves.size() + surfaces.size() + trimmed.size(), 0u);
+  ASSERT_EQ(read.breps.list.size(), 1u);
+  EXPECT_EQ(read.breps.list[0]->GetComponents().GetNumberFaces(), 2u);
+  EXPECT_EQ(read.points.list.size() + read.curves.list.size() + read.surfaces.list.size() +
+                read.trimmed.list.size(),
+            0u);
   EXPECT_EQ(MaskTimes(ReadFile(kZvGexaSatLogName)), ReadFile(data + "golden-log.msg"));
 }
 

@@ -120,16 +120,8 @@ TEST_F(ZvGexaSatReadTest, NumbersAreReadWithAPointUnderACommaLocale) {
   if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
   const std::string before = zvgexatest::ProcessLocale();
   ZvGexaStack stack;
-  ZvImportOptions options;
-  double tolerance = 0;
-  ZvStdVector<ZvGexaPoint*> points;
-  ZvStdVector<ZvGexaCurve*> curves;
-  ZvStdVector<ZvGexaSurface*> surfaces;
-  ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
-  ZvStdVector<ZvGexaBrep*> breps;
-  EXPECT_EQ(ZvGexaSatRead("half.sat", stack(), options, tolerance, points, curves, surfaces,
-                          trimmed, breps, nullptr),
-            ZV_OK);
-  EXPECT_EQ(tolerance, 1.5e-06);
+  CollectedRead read;
+  EXPECT_EQ(read.ReadBreps("half.sat", stack()), ZV_OK);
+  EXPECT_EQ(read.tolerance, 1.5e-06);
   EXPECT_EQ(zvgexatest::ProcessLocale(), before);
 }

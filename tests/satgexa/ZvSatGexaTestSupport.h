@@ -19,12 +19,15 @@
 #include "ZvGexaObject.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaSatProcessor.h"
+#include "ZvGexaSatRead.h"
 #include "ZvGexaStack.h"
 #include "ZvGexaSurface.h"
+#include "ZvGexaTestSupport.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvIdentifier.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvMessageLogger.h"
+#include "ZvOptions.h"
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
 #include "ZvStdAutoPtr.h"
@@ -226,6 +229,29 @@ class ScratchFolderTest : public ::testing::Test {
 
   std::string m_folder;
   std::string m_previous;
+};
+
+// What the collecting read forms hand over, deleted with this.
+struct CollectedRead {
+  double tolerance = 0;
+  zvgexatest::OwnedList<ZvGexaPoint> points;
+  zvgexatest::OwnedList<ZvGexaCurve> curves;
+  zvgexatest::OwnedList<ZvGexaSurface> surfaces;
+  zvgexatest::OwnedList<ZvGexaTrimmedSurface> trimmed;
+  zvgexatest::OwnedList<ZvGexaBrep> breps;
+
+  // The form that keeps bodies whole as B-reps.
+  ZvResultCode ReadBreps(const char* file, stacks* stack) {
+    ZvImportOptions options;
+    return ZvGexaSatRead(file, stack, options, tolerance, points.list, curves.list, surfaces.list,
+                         trimmed.list, breps.list, nullptr);
+  }
+  // The form that hands every face over as a trimmed surface.
+  ZvResultCode ReadFaces(const char* file, stacks* stack) {
+    ZvImportOptions options;
+    return ZvGexaSatRead(file, stack, options, tolerance, points.list, curves.list, surfaces.list,
+                         trimmed.list, nullptr);
+  }
 };
 
 }  // namespace satgexatest

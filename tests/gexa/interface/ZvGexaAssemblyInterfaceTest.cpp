@@ -379,18 +379,7 @@ TEST(ZvGexaImportToAssembly, AddsWholeCopiesAndForwardsHeaderAndTolerance) {
   EXPECT_EQ(points.size(), 0u);  // nothing reached the forwarding importer's vectors
 }
 
-namespace {
-
-// Owns what a collecting importer put into the caller's vectors.
-template <class T>
-struct Owned {
-  ~Owned() {
-    for (T* object : list) delete object;
-  }
-  ZvStdVector<T*> list;
-};
-
-}  // namespace
+using zvgexatest::OwnedList;
 
 TEST(ZvGexaSimpleImporter, BrepsAndMeshesAsTheVectorsGivenSay) {
   ZvGexaSolidComponents store;
@@ -400,12 +389,12 @@ TEST(ZvGexaSimpleImporter, BrepsAndMeshesAsTheVectorsGivenSay) {
   ZvGexaSolidComponents meshStore;
   ZvStdAutoPtr<ZvGexaMesh> mesh(NewMesh(meshStore));
 
-  Owned<ZvGexaPoint> points;
-  Owned<ZvGexaCurve> curves;
-  Owned<ZvGexaSurface> surfaces;
-  Owned<ZvGexaTrimmedSurface> trimmed;
-  Owned<ZvGexaBrep> breps;
-  Owned<ZvGexaMesh> meshes;
+  OwnedList<ZvGexaPoint> points;
+  OwnedList<ZvGexaCurve> curves;
+  OwnedList<ZvGexaSurface> surfaces;
+  OwnedList<ZvGexaTrimmedSurface> trimmed;
+  OwnedList<ZvGexaBrep> breps;
+  OwnedList<ZvGexaMesh> meshes;
   double tolerance = 0;
   {
     // Without B-rep and mesh vectors: three trimmed surfaces, the mesh dropped.
