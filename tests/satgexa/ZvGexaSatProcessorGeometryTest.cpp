@@ -9,6 +9,7 @@
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaOffsetSurfaceCurve.h"
+#include "ZvSatGeometry.h"
 #include "ZvSatGexaRecordTestSupport.h"
 
 using namespace satgexatest;
@@ -143,6 +144,32 @@ TEST(ZvGexaSatCurves, MalformedSplineBlocksAreRefused) {
     ASSERT_EQ(f.readResult, ZV_OK);  // the reader keeps them; the conversion refuses them
     ZvStdAutoPtr<ZvGexaObject> object;
     EXPECT_NE(f.processor->Process(0, object), ZV_OK);
+    EXPECT_EQ(object.get(), nullptr);
+  }
+}
+
+// Counts that disagree with what follows, or that no file could hold, never make a curve: the SAT
+// reader refuses the file or keeps the record as one of unknown type, which converts to nothing
+// (and which an edge naming it refuses with 1001); nothing is allocated by the count alone.
+TEST(ZvGexaSatCurves, BlockCountsThatDisagreeOrOverflow) {
+  const char* blocks[] = {
+      "nubs 1 open 3 0 1 1 1 0 0 0 1 0 0",              // three knots announced, two given
+      "nubs 1 open 2 0 1 1 1 0 0 0",                    // one control point short
+      "nubs 1 open 2147483647 0 1 1 1 0 0 0 1 0 0",     // a knot count beyond any file
+      "nubs 1 open 4294967297 0 1 1 1 0 0 0 1 0 0",     // one that wraps in 32 bits
+      "nubs 2147483647 open 2 0 1 1 1 0 0 0 1 0 0",     // a degree beyond any file
+      "nubs 1 open -2 0 1 1 1 0 0 0 1 0 0",             // a negative count
+  };
+  for (const char* block : blocks) {
+    SCOPED_TRACE(block);
+    const std::string record = std::string("intcurve-curve $-1 -1 $-1 forward { exactcur full ") +
+                               block + " 0 null_surface null_surface nullbs nullbs I I 0 0 0 I I "
+                               "} I I #";
+    ProcessorFixture f(OneRecordFile(700, record));
+    if (f.readResult != ZV_OK) continue;
+    EXPECT_EQ(ZvSatEntityIntcurve::Get(f.file, 0), nullptr);
+    ZvStdAutoPtr<ZvGexaObject> object;
+    f.processor->Process(0, object);
     EXPECT_EQ(object.get(), nullptr);
   }
 }
