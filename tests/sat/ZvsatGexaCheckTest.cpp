@@ -92,6 +92,16 @@ TEST_F(ZvsatGexaCheck, TheBlockPassesAndAMovedVertexIsFoundAtTheTolerance) {
   }
 }
 
+// A body of two lumps arrives as an assembly instance: each placed part is checked as a body.
+TEST_F(ZvsatGexaCheck, TheBodiesOfAnAssemblyAreCheckedAsItsParts) {
+  DriverRun run = Check(std::string(ZV_TEST_DATA_DIR) + "/satgexa/two-parts.sat");
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"record 0 part 1 B-rep\n", "  shell 0 faces 6 closed flag manifold",
+                           "record 0 part 2 B-rep\n", "  shell 0 faces 1 open flag manifold",
+                           "checked 2 bodies, 0 failed\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+}
+
 TEST_F(ZvsatGexaCheck, RefusesWhatItCannotRead) {
   DriverRun run = Check(m_folder + "/no_such_file.sat");
   EXPECT_EQ(run.status, 1);

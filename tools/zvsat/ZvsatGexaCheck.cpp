@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaIntegrity.h"
 #include "ZvGexaPlane.h"
@@ -111,24 +110,14 @@ class Checker {
  public:
   explicit Checker(double tolerance) : m_tolerance(tolerance) {}
 
-  // Checks one arriving object; bodies inside assembly instances are checked where they stand.
+  // Checks one object when it is a body.
   void Object(const std::string& record, const ZvGexaObject& object) {
     const ZvGexaObjectMajorType major = object.GetMajorType();
-    if (major == kZvGexaMajorBrep || major == kZvGexaMajorNMTBrep) {
+    if (major == kZvGexaMajorBrep || major == kZvGexaMajorNMTBrep)
       Body(record, static_cast<const ZvGexaAbstractSolid&>(object));
-    } else if (major == kZvGexaMajorAssemblyInstance) {
-      const ZvGexaAssemblyInstance& instance = static_cast<const ZvGexaAssemblyInstance&>(object);
-      ZvGexaAssemblyPath path(instance.GetAssembly());
-      if (path.IsCycle()) {
-        std::printf("record %s assembly instance holds itself\n", record.c_str());
-        ++m_failed;
-        return;
-      }
-      uint32_t part = 0;
-      for (ZvGexaObject* const* o = instance.Begin(); o != instance.End(); ++o, ++part)
-        if (*o) Object(record + " part " + std::to_string(part), **o);
-    }
   }
+  // Counts a failure found outside the bodies.
+  void Failed() { ++m_failed; }
 
   unsigned bodies() const { return m_bodies; }
   unsigned failed() const { return m_failed; }
@@ -246,8 +235,14 @@ int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions
   }
   std::printf("tolerance %s (%s)\n", ZvsatGexaNumber(tolerance).c_str(), whose);
   Checker checker(tolerance);
-  for (const ZvsatGexaSatObject& entry : contents.objects)
-    if (entry.object) checker.Object(entry.record, *entry.object);
+  // Bodies inside assembly instances are checked as their placed parts.
+  ZvsatGexaFlatObjects flat;
+  const ZvResultCode flattened = ZvsatGexaFlattenAssemblies(contents, flat);
+  if (flattened != ZV_OK) {
+    std::printf("taking apart the assemblies refused %s\n", Code(flattened).c_str());
+    checker.Failed();
+  }
+  for (const auto& entry : flat.objects) checker.Object(entry.first, *entry.second);
   std::printf("checked %u bodies, %u failed\n", checker.bodies(), checker.failed());
   std::fflush(stdout);
   if (rc != ZV_OK) {

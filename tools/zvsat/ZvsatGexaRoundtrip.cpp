@@ -123,44 +123,6 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, stac
   }
 }
 
-// Keeps the parts of a flattened assembly instance.
-class PartKeeper : public ZvGexaAssemblyEntityReceptacle {
- public:
-  explicit PartKeeper(std::vector<std::unique_ptr<ZvGexaObject>>& parts) : m_parts(parts) {}
-  bool KeepsEntities() override { return true; }
-  ZvResultCode ReceiveEntity(ZvGexaObject* object) override {
-    m_parts.emplace_back(object);
-    return ZV_OK;
-  }
-
- private:
-  std::vector<std::unique_ptr<ZvGexaObject>>& m_parts;
-};
-
-// The objects that arrived, assembly instances replaced by their parts, with their names.
-struct Flat {
-  std::vector<std::pair<std::string, const ZvGexaObject*>> objects;
-  std::vector<std::unique_ptr<ZvGexaObject>> parts;
-};
-
-ZvResultCode Flatten(const ZvsatGexaSatContents& contents, Flat& flat) {
-  for (const ZvsatGexaSatObject& entry : contents.objects) {
-    const std::string name = "record " + entry.record;
-    if (entry.object->GetMajorType() != kZvGexaMajorAssemblyInstance) {
-      flat.objects.emplace_back(name, entry.object.get());
-      continue;
-    }
-    const size_t first = flat.parts.size();
-    PartKeeper keeper(flat.parts);
-    ZV_CHECK(DisassembleAssemblyInstance(
-        static_cast<const ZvGexaAssemblyInstance*>(entry.object.get()), keeper));
-    for (size_t i = first; i < flat.parts.size(); ++i)
-      flat.objects.emplace_back(name + " part " + std::to_string(i - first + 1),
-                                flat.parts[i].get());
-  }
-  return ZV_OK;
-}
-
 // ---- Writing ---------------------------------------------------------------------------------
 
 // Whether the creator writes the whole body: a trial on a file of its own.
@@ -319,8 +281,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   ZvsatGexaSatContents original;
   ZvResultCode rc = ZvsatGexaReadSatObjects(in, kZvGexaSatLogName, original);
   if (rc != ZV_OK) return ZvsatFailure("reading", in, rc);
-  Flat flat;
-  rc = Flatten(original, flat);
+  ZvsatGexaFlatObjects flat;
+  rc = ZvsatGexaFlattenAssemblies(original, flat);
   if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", in, rc);
 
   // Parameter-space curves for every B-rep read, once per store.
@@ -339,7 +301,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     ZvGexaSolidComponents store(solid->GetComponents());
     if (rc == ZV_OK) rc = ZvsatSupplyUvCurves(store, faces, stack(), uvReports[i]);
     if (rc != ZV_OK) {
-      const std::string what = "supplying parameter-space curves to " + flat.objects[i].first +
+      const std::string what = "supplying parameter-space curves to record " + flat.objects[i].first +
                                " of";
       return ZvsatFailure(what.c_str(), in, rc);
     }
@@ -370,7 +332,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
         break;
     }
     const size_t first = bodies.list.size();
-    rc = AddBodies(object, flat.objects[i].first, stack(), bodies);
+    rc = AddBodies(object, "record " + flat.objects[i].first, stack(), bodies);
     for (size_t b = first; rc == ZV_OK && b < bodies.list.size(); ++b) {
       uvOf.push_back(i);
       const ZvResultCode refused = TryBody(bodies.list[b], tolerance, version);
@@ -393,11 +355,12 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   ZvsatGexaSatContents again;
   rc = ZvsatGexaReadSatObjects(out, kZvGexaSatLogName, again);
   if (rc != ZV_OK) return ZvsatFailure("reading back", out, rc);
-  Flat flatAgain;
-  rc = Flatten(again, flatAgain);
+  ZvsatGexaFlatObjects flatAgain;
+  rc = ZvsatGexaFlattenAssemblies(again, flatAgain);
   Bodies reread;
   for (size_t i = 0; rc == ZV_OK && i < flatAgain.objects.size(); ++i)
-    rc = AddBodies(flatAgain.objects[i].second, flatAgain.objects[i].first, stack(), reread);
+    rc = AddBodies(flatAgain.objects[i].second, "record " + flatAgain.objects[i].first, stack(),
+                   reread);
   if (rc != ZV_OK) return ZvsatFailure("taking apart what came back from", out, rc);
 
   unsigned compared = 0, failed = 0;

@@ -69,6 +69,20 @@ class KeepingImporter : public ZvGexaImporterInterface {
   ZvsatGexaSatContents& m_contents;
 };
 
+// Keeps the parts of a flattened assembly instance.
+class PartKeeper : public ZvGexaAssemblyEntityReceptacle {
+ public:
+  explicit PartKeeper(std::vector<std::unique_ptr<ZvGexaObject>>& parts) : m_parts(parts) {}
+  bool KeepsEntities() override { return true; }
+  ZvResultCode ReceiveEntity(ZvGexaObject* object) override {
+    m_parts.emplace_back(object);
+    return ZV_OK;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ZvGexaObject>>& m_parts;
+};
+
 }  // namespace
 
 ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string& logName,
@@ -78,4 +92,22 @@ ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string&
   ZvImportOptions options;
   return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, (*contents.stack)(), importer, logger, options,
                        nullptr);
+}
+
+ZvResultCode ZvsatGexaFlattenAssemblies(const ZvsatGexaSatContents& contents,
+                                        ZvsatGexaFlatObjects& flat) {
+  for (const ZvsatGexaSatObject& entry : contents.objects) {
+    if (entry.object->GetMajorType() != kZvGexaMajorAssemblyInstance) {
+      flat.objects.emplace_back(entry.record, entry.object.get());
+      continue;
+    }
+    const size_t first = flat.parts.size();
+    PartKeeper keeper(flat.parts);
+    ZV_CHECK(DisassembleAssemblyInstance(
+        static_cast<const ZvGexaAssemblyInstance*>(entry.object.get()), keeper));
+    for (size_t i = first; i < flat.parts.size(); ++i)
+      flat.objects.emplace_back(entry.record + " part " + std::to_string(i - first + 1),
+                                flat.parts[i].get());
+  }
+  return ZV_OK;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZvCommon.h"
@@ -28,3 +29,15 @@ struct ZvsatGexaSatContents {
 // made ends the read with its code.
 ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string& logName,
                                      ZvsatGexaSatContents& contents);
+
+// The arriving objects with every assembly instance replaced by its parts: placed copies,
+// owned here, named "N part K" after the instance's record N; other objects keep their record
+// name and stay owned by the contents.
+struct ZvsatGexaFlatObjects {
+  std::vector<std::pair<std::string, const ZvGexaObject*>> objects;
+  std::vector<std::unique_ptr<ZvGexaObject>> parts;
+};
+
+// Flattens `contents` into `flat`; an instance that cannot be taken apart ends it with its code.
+ZvResultCode ZvsatGexaFlattenAssemblies(const ZvsatGexaSatContents& contents,
+                                        ZvsatGexaFlatObjects& flat);
