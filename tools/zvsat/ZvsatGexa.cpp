@@ -21,8 +21,9 @@
 //   roundtrip IN.sat OUT.sat [--version N]
 //                  SAT to Gexa to SAT, read back and compared body for body
 //                  (ZvsatGexaRoundtrip.cpp); fails when a comparison fails
-// Sub-commands, object sources and object families are small tables: sub-commands add rows, other file kinds add a source, and each family of objects (curves,
-// surfaces ...) adds a row to the family table with its work for info, convert, sample and dump.
+// Sub-commands, object sources and object families are small tables: sub-commands add rows,
+// other file kinds add a source, and each family of objects (curves, surfaces ...) adds a row
+// to the family table with its work for info, convert, sample and dump.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -46,6 +46,8 @@ struct ZvsatGexaFamily {
 
 // A real in the listings: 15 significant digits.
 std::string ZvsatGexaNumber(double value);
+// The listings' name of a major type ("B-rep", "NMT B-rep", "curve" ...).
+const char* ZvsatGexaMajorName(ZvGexaObjectMajorType major);
 
 const ZvsatGexaFamily& ZvsatGexaCurveFamily();
 const ZvsatGexaFamily& ZvsatGexaSurfaceFamily();

@@ -301,8 +301,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     ZvGexaSolidComponents store(solid->GetComponents());
     if (rc == ZV_OK) rc = ZvsatSupplyUvCurves(store, faces, stack(), uvReports[i]);
     if (rc != ZV_OK) {
-      const std::string what = "supplying parameter-space curves to record " + flat.objects[i].first +
-                               " of";
+      const std::string what =
+          "supplying parameter-space curves to record " + flat.objects[i].first + " of";
       return ZvsatFailure(what.c_str(), in, rc);
     }
   }

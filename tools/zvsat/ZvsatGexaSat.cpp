@@ -37,26 +37,6 @@ std::string Text(const ZvStdString& text) {
   return std::string(text.begin(), text.end());
 }
 
-const char* MajorName(ZvGexaObjectMajorType major) {
-  static const char* const kNames[] = {"transformed object",
-                                       "point",
-                                       "coordinate system",
-                                       "annotation",
-                                       "curve",
-                                       "surface",
-                                       "trim loop",
-                                       "trimmed surface",
-                                       "shell",
-                                       "B-rep",
-                                       "NMT B-rep",
-                                       "IGES collection",
-                                       "VDAFS collection",
-                                       "coloured collection",
-                                       "assembly instance",
-                                       "mesh"};
-  const int i = static_cast<int>(major);
-  return i >= 0 && i < 16 ? kNames[i] : "unknown";
-}
 
 std::string Shell(const ZvGexaShell& shell, bool sense) {
   std::string line = "shell faces " + std::to_string(shell.CountFaces()) +
@@ -224,8 +204,8 @@ class ProbeImporter : public ZvGexaImporterInterface {
     const bool marked = ZvFindAttribute<ZvGexaExplodedProperty, kZvGexaAttrExploded>(
                             object->GetFirstAttribute()) != nullptr;
     if (marked) ++exploded;
-    ++kinds[MajorName(major) + std::string(detail)];
-    std::string line = "record " + Text(id.GetName()) + " " + MajorName(major) + detail;
+    ++kinds[ZvsatGexaMajorName(major) + std::string(detail)];
+    std::string line = "record " + Text(id.GetName()) + " " + ZvsatGexaMajorName(major) + detail;
     if (major == kZvGexaMajorCurve || major == kZvGexaMajorSurface) {
       const ZvsatGexaFamily& family =
           major == kZvGexaMajorCurve ? ZvsatGexaCurveFamily() : ZvsatGexaSurfaceFamily();
@@ -282,4 +262,25 @@ int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
     return 1;
   }
   return 0;
+}
+
+const char* ZvsatGexaMajorName(ZvGexaObjectMajorType major) {
+  static const char* const kNames[] = {"transformed object",
+                                       "point",
+                                       "coordinate system",
+                                       "annotation",
+                                       "curve",
+                                       "surface",
+                                       "trim loop",
+                                       "trimmed surface",
+                                       "shell",
+                                       "B-rep",
+                                       "NMT B-rep",
+                                       "IGES collection",
+                                       "VDAFS collection",
+                                       "coloured collection",
+                                       "assembly instance",
+                                       "mesh"};
+  const int i = static_cast<int>(major);
+  return i >= 0 && i < 16 ? kNames[i] : "unknown";
 }

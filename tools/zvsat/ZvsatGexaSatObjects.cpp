@@ -90,8 +90,8 @@ ZvResultCode ZvsatGexaReadSatObjects(const std::string& path, const std::string&
   KeepingImporter importer(contents);
   ZvMessageLogger logger(logName.c_str(), false);
   ZvImportOptions options;
-  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, (*contents.stack)(), importer, logger, options,
-                       nullptr);
+  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, (*contents.stack)(), importer, logger,
+                       options, nullptr);
 }
 
 ZvResultCode ZvsatGexaFlattenAssemblies(const ZvsatGexaSatContents& contents,

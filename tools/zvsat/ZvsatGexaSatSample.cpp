@@ -164,23 +164,6 @@ double Size(const ZvGexaObject& object) {
   return size;
 }
 
-const char* Kind(ZvGexaObjectMajorType major) {
-  switch (major) {
-    case kZvGexaMajorBrep:
-      return "B-rep";
-    case kZvGexaMajorNMTBrep:
-      return "NMT B-rep";
-    case kZvGexaMajorCurve:
-      return "curve";
-    case kZvGexaMajorSurface:
-      return "surface";
-    case kZvGexaMajorAssemblyInstance:
-      return "assembly instance";
-    default:
-      return "object";
-  }
-}
-
 }  // namespace
 
 int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options) {
@@ -199,7 +182,8 @@ int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options)
     const BodySamples& s = sampler.samples;
     const double size = Size(object);
     const double relative = size > 0 ? s.worst / size : s.worst;
-    std::string line = "record " + entry.record + " " + Kind(object.GetMajorType());
+    std::string line =
+        "record " + entry.record + " " + ZvsatGexaMajorName(object.GetMajorType());
     if (object.GetMajorType() == kZvGexaMajorAssemblyInstance)
       line += " parts " + std::to_string(sampler.parts);
     if (sampler.faces || sampler.edges)
