@@ -5,8 +5,10 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_BENCH_BUILD:-$ROOT/build-bench}
+. "$ROOT/scripts/build-cache.sh"
 if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT/bench" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$ROOT/bench" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$ZV_CCACHE_OPTION" \
+    >/dev/null
 fi
 cmake --build "$BUILD" --target zv_bench_sat -j3 >/dev/null
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')

@@ -9,6 +9,9 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev locales
       googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64)
+# The compiler cache and the linker of the Linux builds (see cmake/ZvBuildCache.cmake and the
+# linker choice in CMakeLists.txt).
+pkgs+=(ccache mold)
 # Open CASCADE for the kernel stand-ins' geometric algorithms (libtbb-dev is needed to link it).
 pkgs+=(libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libtbb-dev)
 check=0

@@ -35,10 +35,12 @@ if [ "$TARGET" = satgexa ]; then
 fi
 OPTIONS="$OPTIONS -dict=$DICT"
 
+. "$ROOT/scripts/build-cache.sh"
+
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "$ZV_CCACHE_OPTION" >/dev/null
   fi
   cmake --build "$BUILD" --target "zv_${TARGET}_fuzz" -j3
 }

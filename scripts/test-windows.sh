@@ -10,6 +10,7 @@ build="$root/build-win"
 
 # The packages are installed by the set-up command (never wine32: it breaks Wine here).
 bash scripts/deps.sh --check
+. scripts/build-cache.sh
 
 jobs=$(nproc); [ "$jobs" -gt 3 ] && jobs=3
 
@@ -30,11 +31,11 @@ fi
 
 status=0
 # 32-bit helper: compiled and linked only.
-cmake -S helper -B "$build/x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S helper -B "$build/x86" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
   -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-i686.cmake" -DPONDREL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build/x86" -j "$jobs"
 # 64-bit build of everything, with the tests.
-cmake -S helper -B "$build/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S helper -B "$build/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
   -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-x86_64.cmake" \
   -DPONDREL_X86_EXE="$build/x86/bin/Pondrel_x32.exe" >/dev/null
 cmake --build "$build/x64" -j "$jobs"

@@ -1,57 +1,87 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer
-# build, and the Windows helper under Wine. Installs nothing (the set-up command does). Each
-# stage ends with a summary line labelled with its build, and a last line sums the three up.
-# Exits non-zero when anything fails.
+# build, and the Windows helper under Wine. Installs nothing (the set-up command does). Compiles
+# go through the compiler cache when the set-up command has made it (scripts/build-cache.sh).
+# Each stage ends with a summary line labelled with its build, giving its cases and its wall
+# time, and a last line sums the three up with the total time. Exits non-zero when anything
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --check
+. scripts/build-cache.sh
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
 status=0
 summaries=()
+started=$SECONDS
+
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# The cases a build's ctest run covered: a test of its own per case, except the shards (label
+# "shard"), each of which ran the cases its XML report lists.
+count_cases() {
+  local dir=$1 log=$2 total shards in_shards=0 n
+  total=$(sed -nE 's/.* failed out of ([0-9]+)$/\1/p' "$log" | tail -1)
+  shards=$(cd "$dir" && ctest -N -L '^shard$' | sed -nE 's/^Total Tests: ([0-9]+)/\1/p')
+  for n in $(cat "$dir"/tests/shards/*.xml 2>/dev/null |
+             sed -nE 's/^<testsuites tests="([0-9]+)".*/\1/p'); do
+    in_shards=$((in_shards + n))
+  done
+  echo $((total - ${shards:-0} + in_shards))
+}
 
 # The labelled summary of a stage from its ctest log, and its count for the last line.
 summarise() {
-  local label=$1 log=$2 line failed total
+  local label=$1 log=$2 seconds=$3 dir=${4:-} line cases failed
   line=$(grep -E '^[0-9]+% tests passed' "$log" 2>/dev/null | tail -1 || true)
   if [ -n "$line" ]; then
-    failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+)/\1/')
-    total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+)/\1/')
-    summaries+=("$label $((total - failed))/$total passed")
+    failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of .*/\1/')
+    if [ -n "$dir" ]; then
+      cases=$(count_cases "$dir" "$log")
+      line="$line; $cases cases"
+      summaries+=("$label $cases cases, $failed tests failed")
+    else
+      summaries+=("$label $line")
+    fi
   else
     line="did not run to the end"
     summaries+=("$label did not run to the end")
   fi
-  echo "$label: $line"
+  echo "$label: $line; $(duration "$seconds")"
 }
 
+# run_suite LABEL FOLDER CMAKE-OPTIONS...: configure, build and test one Linux build.
 run_suite() {
   local label=$1 dir=$2; shift 2
-  local log="$dir/ctest.log"
+  local log="$dir/ctest.log" begun=$SECONDS
   mkdir -p "$dir"
-  rm -f "$log"
-  if cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; then
+  rm -rf "$log" "$dir/tests/shards"
+  if cmake -S . -B "$dir" -G Ninja "$ZV_CCACHE_OPTION" "$@" >/dev/null &&
+     cmake --build "$dir" -j "$jobs"; then
     bash scripts/ctest-logged.sh "$log" "$dir" --output-on-failure --timeout 600 -j "$jobs" ||
       status=1
   else
     echo "build failed" >"$log"
     status=1
   fi
-  summarise "$label" "$log"
+  summarise "$label" "$log" $((SECONDS - begun)) "$dir"
 }
 
-run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TEST_SHARDS=0
+# The sanitizer build runs each test program as one process per core, each taking its share of
+# the cases: a sanitizer start for every one of thousands of cases costs more than the cases.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON
+  run_suite "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON \
+  -DZV_TEST_SHARDS="$jobs"
 # The Windows helper: 32-bit build compiled and linked, behaviour tests on the 64-bit build
 # under Wine.
 rm -f build-win/ctest.log
+begun=$SECONDS
 bash scripts/test-windows.sh || status=1
-summarise "Windows helper under Wine" build-win/ctest.log
+summarise "Windows helper under Wine" build-win/ctest.log $((SECONDS - begun)) build-win/x64
 reruns=$(grep -c '^rerun: ' build-win/ctest.log 2>/dev/null || true)
 
 echo
 if [ $status -eq 0 ]; then result="passed"; else result="FAILED"; fi
 echo "all three stages $result: ${summaries[0]}, ${summaries[1]}, ${summaries[2]};" \
-  "Wine tests run once more: ${reruns:-0}"
+  "Wine tests run once more: ${reruns:-0}; total $(duration $((SECONDS - started)))"
 exit $status

@@ -1,3 +1,4 @@
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -144,7 +145,7 @@ TEST(ZvMessageLoggerTest, GoldenImportLog) {
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Reading part.sat\nseverity 2\nFinished with part.sat\n");
-  const std::string golden = ReadFile(ZV_TEST_DATA_DIR "/framework/import_log.golden");
+  const std::string golden = ReadFile(std::string(ZV_TEST_DATA_DIR) + "/framework/import_log.golden");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(MaskTimes(ReadFile(path)), golden);
 }

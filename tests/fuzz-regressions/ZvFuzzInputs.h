@@ -10,7 +10,7 @@ namespace zvfuzztest {
 
 // The regular files of `folder` (none when it is absent) whose extension `take` accepts.
 template <class Take>
-std::vector<std::filesystem::path> Inputs(const char* folder, Take take) {
+std::vector<std::filesystem::path> Inputs(const std::string& folder, Take take) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder, ec))

@@ -2,6 +2,7 @@
 // input of the Gexa object reader (tests/data/fuzz-gexa) through its fuzzing entry: each ends
 // with a result code, and records that read must write, read back and write again to the same
 // text. The sanitizer build of this program catches memory faults and leaks on the same inputs.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,15 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> Inputs(const char* folder) {
+std::vector<fs::path> Inputs(const std::string& folder) {
   return zvfuzztest::Inputs(folder, [](const std::string& extension) {
     return extension != ".md";
   });
 }
 
 TEST(ZvGexaFuzzRegression, FixturesAndSavedInputsEndWithACodeAndRoundTripWhenRead) {
-  std::vector<fs::path> files = Inputs(ZV_TEST_DATA_DIR "/gexa");
-  std::vector<fs::path> saved = Inputs(ZV_TEST_DATA_DIR "/fuzz-gexa");
+  std::vector<fs::path> files = Inputs(std::string(ZV_TEST_DATA_DIR) + "/gexa");
+  std::vector<fs::path> saved = Inputs(std::string(ZV_TEST_DATA_DIR) + "/fuzz-gexa");
   files.insert(files.end(), saved.begin(), saved.end());
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {

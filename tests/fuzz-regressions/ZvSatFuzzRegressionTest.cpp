@@ -3,6 +3,7 @@
 // code, and a text that reads must write back and read back to the same text. An input X may
 // come with X.expect: bytes that the text written from X must hold (what was once lost). The
 // sanitizer build of this program catches memory faults and leaks on the same inputs.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> SavedInputs(const char* folder) {
+std::vector<fs::path> SavedInputs(const std::string& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
@@ -50,8 +51,8 @@ const char* OutcomeName(zvfuzz::Outcome outcome) {
 }
 
 TEST(ZvSatFuzzRegression, EverySavedInputEndsWithAResultCodeAndRoundTripsWhenRead) {
-  std::vector<fs::path> files = SavedInputs(ZV_TEST_DATA_DIR "/fuzz");
-  if (files.empty()) GTEST_SKIP() << "no saved inputs in " ZV_TEST_DATA_DIR "/fuzz";
+  std::vector<fs::path> files = SavedInputs(std::string(ZV_TEST_DATA_DIR) + "/fuzz");
+  if (files.empty()) GTEST_SKIP() << "no saved inputs in " << ZV_TEST_DATA_DIR << "/fuzz";
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
     std::string bytes = ReadAll(file);
@@ -74,7 +75,7 @@ TEST(ZvSatFuzzRegression, EverySavedInputEndsWithAResultCodeAndRoundTripsWhenRea
 // the round trip, but never crash, hang or leak; the sanitizer build checks that. An input
 // moves up to tests/data/fuzz with its fix.
 TEST(ZvSatFuzzRegression, PendingInputsEndWithoutCrashing) {
-  std::vector<fs::path> files = SavedInputs(ZV_TEST_DATA_DIR "/fuzz/pending");
+  std::vector<fs::path> files = SavedInputs(std::string(ZV_TEST_DATA_DIR) + "/fuzz/pending");
   if (files.empty()) GTEST_SKIP() << "no pending inputs";
   for (const fs::path& file : files) {
     std::string bytes = ReadAll(file);

@@ -2,6 +2,7 @@
 // input of the SAT processor (tests/data/fuzz-satgexa) through its fuzzing entry: each read ends
 // with a result code, and a successful one has passed the file's tolerance. The sanitizer build
 // of this program catches memory faults and leaks on the same inputs.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,15 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> Inputs(const char* folder) {
+std::vector<fs::path> Inputs(const std::string& folder) {
   return zvfuzztest::Inputs(folder, [](const std::string& extension) {
     return extension == ".sat";
   });
 }
 
 TEST(ZvSatGexaFuzzRegression, FixturesAndSavedInputsEndWithACode) {
-  std::vector<fs::path> files = Inputs(ZV_TEST_DATA_DIR "/satgexa");
-  const std::vector<fs::path> saved = Inputs(ZV_TEST_DATA_DIR "/fuzz-satgexa");
+  std::vector<fs::path> files = Inputs(std::string(ZV_TEST_DATA_DIR) + "/satgexa");
+  const std::vector<fs::path> saved = Inputs(std::string(ZV_TEST_DATA_DIR) + "/fuzz-satgexa");
   files.insert(files.end(), saved.begin(), saved.end());
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
@@ -44,7 +45,7 @@ TEST(ZvSatGexaFuzzRegression, FixturesAndSavedInputsEndWithACode) {
 // The entry itself: the golden-log fixture is read and its exploded body handed over, with its
 // two faces as trimmed surfaces; a truncated text is refused with a code and a log.
 TEST(ZvSatGexaFuzzRegression, EntryTellsAReadFromARejection) {
-  std::ifstream in(ZV_TEST_DATA_DIR "/satgexa/golden-log.sat", std::ios::binary);
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/golden-log.sat", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   zvsatgexafuzz::Result result =
       zvsatgexafuzz::Run(reinterpret_cast<const uint8_t*>(text.data()), text.size());

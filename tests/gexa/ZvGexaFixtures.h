@@ -1,5 +1,6 @@
 // The objects and NURBS curves of the record fixtures in tests/data/gexa, built in code.
 #pragma once
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,7 +19,7 @@
 namespace zvgexatest {
 
 inline std::string FixturePath(const char* name) {
-  return std::string(ZV_TEST_DATA_DIR "/gexa/") + name;
+  return std::string(ZV_TEST_DATA_DIR) + "/gexa/" + name;
 }
 
 inline std::string ReadFixture(const char* name) {

@@ -2,6 +2,7 @@
 // evaluate alike; records OCCT would refuse are refused first with the library's types; an OCCT
 // failure becomes type 13 without an exception escaping; every B-spline block of the fixtures and
 // the corpus cross-checks.
+#include "ZvTestPaths.h"
 #include <random>
 #include <string>
 

@@ -1,5 +1,6 @@
 // The records that zvsat nurbs builds from the B-spline blocks of SAT files: each writes back to
 // its block's own numbers exactly, and its samples match an evaluation of the block's numbers.
+#include "ZvTestPaths.h"
 #include <dirent.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "ZvTestPaths.h"
 #include "NurbsTestSupport.h"
 
 #include <dirent.h>

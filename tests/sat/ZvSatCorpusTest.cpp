@@ -1,4 +1,5 @@
 // Real SAT files: each reads, writes back, and reads again to the same records.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Running the zvsat driver from a test, and the real SAT files of the shared corpus.
 #pragma once
+#include "ZvTestPaths.h"
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 // The zvsat driver, run as a program.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <dirent.h>

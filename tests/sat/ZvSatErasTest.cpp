@@ -1,6 +1,7 @@
 // SAT files of other eras, one small hand-made file per format fact (tests/data/sat/eras): each
 // reads with typed records and subtypes, writes back token for token at its own version, and
 // written at older versions still reads back with the same topology.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

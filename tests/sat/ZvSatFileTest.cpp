@@ -1,4 +1,5 @@
 // The SAT file: header, record envelope, record-count rule, record table and typed lookup.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>

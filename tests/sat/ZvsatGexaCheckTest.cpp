@@ -1,5 +1,6 @@
 // zvsat gexa check: the topology integrity checks on the bodies of a SAT file, run as a program
 // on the block fixture, on broken copies of it and on every file of the corpus.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

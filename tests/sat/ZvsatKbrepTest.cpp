@@ -1,5 +1,6 @@
 // zvsat kbrep: the kernel B-rep built from each body's topology agrees with the SAT topology
 // as zvsat info --tree counts it.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

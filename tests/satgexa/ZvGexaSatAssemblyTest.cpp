@@ -2,6 +2,7 @@
 // record index and transform on the instance, a copy kept by the processor; the instance
 // flattened through the importer's default; IGES collections sent to an importer; and the
 // collecting read forms on a corpus cube.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // assembly instance without the exploded fallback, of the kind the file holds, with every edge
 // curve ending on its vertices. The closed shells of convex planar faces, cut into triangles,
 // come back through the facet tools as closed manifold shells.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The SAT creator and the write entry points: the header, the geometry, topology and attribute
 // records, the golden cube, and the failures that must leave no file behind.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

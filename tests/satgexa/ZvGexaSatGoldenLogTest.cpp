@@ -1,6 +1,7 @@
 // The log of a read: a hand-written file with colours (one malformed), a face on a spline whose
 // subtype word nobody knows, a tolerant edge whose coedge curve runs off its vertices while its
 // partner's fits, and resabs 0 gives "ZvGexaSat.msg" equal to a golden file, times masked.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -1,5 +1,6 @@
 // The SAT processor's spline surface subtypes and blends: every subtype row at versions 400 and
 // 700, the stored B-spline blocks, and the blend surfaces with their parts.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // swept taper surfaces) and the vertex blend of circle boundaries: one hand-written fixture per
 // row, each surface sampled against the shape its record describes; and the hostile forms of
 // these records, which end in a code and a log line.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

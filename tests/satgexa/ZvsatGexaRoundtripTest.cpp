@@ -1,6 +1,7 @@
 // zvsat gexa roundtrip on the real SAT files: every body written with supplied parameter-space
 // curves and read back with the same counts and geometry, except the bodies with a face
 // without loops.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
 // zvsat gexa sample on SAT files: every face surface and edge curve of every arriving body keeps
 // its NURBS form within 1e-9 of the body's size, on each file of the corpus.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 

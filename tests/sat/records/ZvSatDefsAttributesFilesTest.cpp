@@ -1,5 +1,6 @@
 // Whole files holding attribute records and curve and surface definitions: the real files of
 // the corpus and the geometry fixtures, read, written at other versions and read back.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <dirent.h>

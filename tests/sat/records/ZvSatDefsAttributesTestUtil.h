@@ -1,6 +1,7 @@
 // Helpers of the curve, surface and attribute record tests: text sources and sinks, reading of
 // single definitions and records from a text, whole-file round trips.
 #pragma once
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Intcurve subtypes: fields by version and Keelform flag, the form rule across versions,
 // copies, shared subtypes in files, hostile bodies and the corpus.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <dirent.h>

@@ -1,5 +1,6 @@
 // Spline-surface subtypes: whole files with every subtype word, deep copies, typed casts and the
 // fields that versions switch on and off.
+#include "ZvTestPaths.h"
 #include <dirent.h>
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // subtype or nested definition from a text, writing it back, and comparing texts token by
 // token with numbers compared by value.
 #pragma once
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // Topology records: fields at the versions where they change, the version gates, cross-version
 // writes, copies, renumbering, typed lookups and hostile record texts.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // from a text and writing them back at a chosen version, whole files in and out of strings,
 // and the corpus listing.
 #pragma once
+#include "ZvTestPaths.h"
 #include <dirent.h>
 #include <gtest/gtest.h>
 

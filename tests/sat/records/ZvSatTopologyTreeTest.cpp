@@ -1,5 +1,6 @@
 // Topology walks: counts of the real files against their manifest, the same counts after
 // writing at other versions, the printed tree, and walks over broken pointers.
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
