@@ -9,18 +9,21 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cores=${1:-0,1}
+# The clones must sit directly beside the checkout (../shared/sat-corpus), readable by every
+# user (a driver test runs the driver as another user).
 work=$(mktemp -d "$(dirname "$top")/ci-time.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+trap 'rm -rf "$work" "$work"-cold "$work"-warm' EXIT
 export ZV_CACHE_ROOT="$work/cache"
 mkdir -p "$ZV_CACHE_ROOT/ccache"
 CCACHE_DIR="$ZV_CACHE_ROOT/ccache" ccache --max-size=6G >/dev/null
 
-# run NAME: clone into $work/NAME, run .ci/run there on the chosen cores; prints its time.
+# run NAME: clone into $work-NAME, run .ci/run there on the chosen cores; prints its time.
 run() {
   local name=$1 begun
-  git clone -q "$top" "$work/$name" || return 1
+  git clone -q "$top" "$work-$name" || return 1
   begun=$(date +%s)
-  (cd "$work/$name" && taskset -c "$cores" .ci/run) >"$work/$name.log" 2>&1
+  (cd "$work-$name" && taskset -c "$cores" .ci/run) >"$work/$name.log" 2>&1
   local rc=$?
   local seconds=$(($(date +%s) - begun))
   printf '%s: %dm%02ds (exit %d); its last line: %s\n' "$name" $((seconds / 60)) \

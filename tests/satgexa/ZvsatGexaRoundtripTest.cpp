@@ -101,6 +101,7 @@ std::string DatedCube(const Scratch& scratch) {
 class ZvsatGexaRoundtripCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ZvsatGexaRoundtripCorpus, BodiesComeBackTheSame) {
+  if (GetParam().empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
