@@ -646,34 +646,72 @@ TEST(ZvGexaSatCreatorTest, UnwritableBrepsEndWithACode) {
     ZvSatFile file;
     EXPECT_EQ(WriteBreps(file, 700, {&open}), ZV_ASSERT_FAILURE);
   }
-  // Faces without loops, and with a loop of vertex uses only.
-  for (bool vertexLoop : {false, true}) {
-    SCOPED_TRACE(vertexLoop);
-    ZvGexaSolidComponents store;
-    ZvStdVector<uint32_t> loops;
-    if (vertexLoop) {
-      uint32_t vertex = 0, loop = 0;
-      ASSERT_EQ(store.AddVertex(P(0, 0, 0), vertex), ZV_OK);
-      ASSERT_EQ(store.AddLoop(loop), ZV_OK);
-      ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
-      loops.push_back(loop);
-      ASSERT_EQ(loops.IsOkay(), ZV_OK);
+}
+
+// A face without loops is the whole of its surface (a closed sphere or torus): written with no
+// loop, and read back as one face without loops on the same surface. A loop of vertex uses alone
+// (a pole) leaves no record, so such a face is written the same way.
+TEST(ZvGexaSatCreatorTest, AFaceWithoutEdgeLoopsIsWrittenWithNoLoop) {
+  const struct {
+    const char* name;
+    std::function<ZvGexaSurface*()> make;
+    std::function<double(const point&)> distance;
+  } surfaces[] = {
+      {"sphere",
+       [] {
+         ZvGexaSphere* s = new ZvGexaSphere;
+         EXPECT_EQ(s->SetSphere(P(1, 2, 3), 3), ZV_OK);
+         return static_cast<ZvGexaSurface*>(s);
+       },
+       [](const point& p) { return std::fabs(Distance(p, P(1, 2, 3)) - 3); }},
+      {"torus",
+       [] {
+         ZvGexaTorus* s = new ZvGexaTorus;
+         EXPECT_EQ(s->SetTorus(P(0, 0, 0), P(0, 0, 1), 5, 1), ZV_OK);
+         return static_cast<ZvGexaSurface*>(s);
+       },
+       [](const point& p) { return std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1); }},
+  };
+  for (const auto& c : surfaces)
+    for (bool vertexLoop : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (vertexLoop ? " with a vertex loop" : ""));
+      ZvGexaSolidComponents store;
+      ZvStdVector<uint32_t> loops;
+      if (vertexLoop) {
+        uint32_t vertex = 0, loop = 0;
+        ASSERT_EQ(store.AddVertex(P(0, 0, 0), vertex), ZV_OK);
+        ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+        ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
+        loops.push_back(loop);
+        ASSERT_EQ(loops.IsOkay(), ZV_OK);
+      }
+      uint32_t face = 0;
+      ASSERT_EQ(store.AddNewFace(c.make(), true, true, loops, 1e-6, face), ZV_OK);
+      ZvGexaOrientedFaces faces;
+      faces.push_back(ZvStdPair<unsigned, bool>(face, true));
+      ASSERT_EQ(faces.IsOkay(), ZV_OK);
+      ZvGexaShell* shell = new ZvGexaShell(store);
+      ASSERT_EQ(shell->SetFaces(faces), ZV_OK);
+      ZvGexaBrep brep(store);
+      ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+      ZvSatFile file;
+      ASSERT_EQ(WriteBreps(file, 700, {&brep}), ZV_OK);
+      const auto written = RecordsOf<ZvSatEntityFace>(file);
+      ASSERT_EQ(written.size(), 1u);
+      EXPECT_EQ(written[0]->m_loop, -1);
+      EXPECT_EQ(CountTypes(file).count("loop"), 0u);
+
+      satgexatest::ProcessorFixture reader(WriteToText(file));
+      ASSERT_EQ(reader.readResult, ZV_OK);
+      ZvStdAutoPtr<ZvGexaObject> object;
+      ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
+      ASSERT_NE(object.get(), nullptr);
+      ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+      const ZvGexaSolidComponents& back = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
+      ASSERT_EQ(back.GetNumberFaces(), 1u);
+      EXPECT_EQ(back.GetFace(0)->p_loop_indices.size(), 0u);
+      EXPECT_LT(LargestDistanceOfSamples(*back.GetFace(0)->p_surface, c.distance), 1e-9);
     }
-    ZvGexaPlane plane;
-    ASSERT_EQ(plane.SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 1, 0, 1), ZV_OK);
-    uint32_t face = 0;
-    ASSERT_EQ(store.AddNewFace(&plane, false, true, loops, 1e-6, face), ZV_OK);
-    // A face without edges makes no open shell by analysis: the flags are given.
-    ZvGexaOrientedFaces faces;
-    faces.push_back(ZvStdPair<unsigned, bool>(face, true));
-    ASSERT_EQ(faces.IsOkay(), ZV_OK);
-    ZvGexaShell* shell = new ZvGexaShell(store);
-    ASSERT_EQ(shell->SetFaces(faces, true, false), ZV_OK);
-    ZvGexaBrep brep(store);
-    ASSERT_EQ(brep.AddOpenShell(shell, false), ZV_OK);
-    ZvSatFile file;
-    EXPECT_EQ(WriteBreps(file, 700, {&brep}), ZV_FAIL);
-  }
 }
 
 class ZvGexaSatWriteTest : public satgexatest::ScratchFolderTest {

@@ -183,8 +183,12 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
                        sense, loop, loopIndex));
     ZV_CHECK(written.Add(loop, loopIndex));
   }
-  // A face without loops (or with vertex loops only) cannot be written.
-  if (written.records.size() == 0) ZV_FAIL_WITH(ZV_FAIL);
+  // A face without loops, or with vertex loops only, is the whole of its surface (a closed
+  // sphere or torus): SAT writes it with no loop.
+  if (written.records.size() == 0) {
+    record->m_loop = -1;
+    return ZV_OK;
+  }
   ZV_CHECK(written.Chain(record->m_loop));
   return ZV_OK;
 }
