@@ -213,6 +213,56 @@ TEST(SatBodies, SheetsBecomeOneOpenBrep) {
   }
 }
 
+// Faces of one shell that meet only at a vertex: a valid non-manifold shell, kept whole as a
+// non-manifold B-rep of that one shell, not exploded.
+TEST(SatBodies, ShellWhosePartsMeetAtAVertexIsKept) {
+  // A second unit cube whose corner 0 is the first cube's corner 7, (1, 1, 1).
+  std::vector<Vec3> points = CubePoints();
+  const std::vector<Vec3> second = CubePoints(1.0, {1, 1, 1});
+  points.insert(points.end(), second.begin() + 1, second.end());
+  SatSolidText::ShellFaces cubes = CubeFaces();
+  for (SatSolidText::FaceLoops face : CubeFaces()) {
+    for (int& v : face[0]) v = v == 0 ? 7 : v + 7;
+    cubes.push_back(face);
+  }
+  // Two squares side by side in a plane that share the corner (1, 1, 0).
+  const SatSolidText::ShellFaces squares = {{{0, 1, 3, 2}}, {{3, 15, 17, 16}}};
+  std::vector<Vec3> squarePoints = CubePoints();
+  for (const Vec3& p : std::vector<Vec3>{{1, 2, 0}, {2, 1, 0}, {2, 2, 0}}) {
+    while (squarePoints.size() < 15) squarePoints.push_back({9, 9, 9});
+    squarePoints.push_back(p);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Vec3> points;
+    SatSolidText::ShellFaces faces;
+    uint32_t vertices;
+    bool closed;
+  } cases[] = {
+      {"two closed cubes", points, cubes, 15, true},
+      {"two squares", squarePoints, squares, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SatSolidText text;
+    text.Body(c.points, {{c.faces}});
+    BodyRun run(text.Text());
+    ASSERT_EQ(ZV_OK, run.rc);
+    ASSERT_NE(nullptr, run.object.get()) << run.Log();
+    EXPECT_FALSE(run.Logged("Unable to create brep")) << run.Log();
+    EXPECT_FALSE(IsExploded(run.object.get()));
+    ASSERT_EQ(kZvGexaMajorNMTBrep, run.object->GetMajorType()) << run.Log();
+    const ZvGexaNMTBrep* nmt = static_cast<const ZvGexaNMTBrep*>(run.object.get());
+    EXPECT_EQ(0u, nmt->GetBreps().size());
+    ASSERT_EQ(1u, nmt->GetNMTShells().size());
+    const ZvGexaShell* shell = nmt->GetNMTShells()[0].first;
+    EXPECT_EQ(c.faces.size(), shell->CountFaces());
+    EXPECT_FALSE(shell->IsManifold());
+    EXPECT_EQ(c.closed, shell->IsClosed());
+    EXPECT_EQ(c.vertices, nmt->GetComponents().GetNumberVertices());
+  }
+}
+
 TEST(SatBodies, ReversedFaceGetsAnInvertedSurface) {
   SatSolidText text;
   text.Body(CubePoints(), {{CubeFaces()}});
