@@ -610,6 +610,65 @@ TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCountsAndGeometr
   }
 }
 
+// ---- Edge curves that need an approximation -------------------------------------------------
+
+// A quarter cylinder (radius 1 about z, height 1) whose lower edge is a tolerant edge of tolerance
+// 1e-3, its curve the parameter-space line of its tolerant coedge on the cylinder: a curve on the
+// surface, which the creator approximates. The file's resabs bounds that approximation, not the
+// edge's tolerance, so the curve read back keeps to the cylinder's circle; the exact edges
+// (straights and the upper arc) come back exactly.
+TEST(ZvGexaSatCreatorTest, AnEdgeCurveIsApproximatedWithinTheFilesResabs) {
+  satgexatest::ProcessorFixture source(Golden("tolerant-cylinder-700.sat"));
+  ASSERT_EQ(source.readResult, ZV_OK);
+  ZvStdAutoPtr<ZvGexaObject> object;
+  ASSERT_EQ(source.processor->Process(0, object), ZV_OK);
+  ASSERT_NE(object.get(), nullptr);
+  ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep* brep = static_cast<const ZvGexaBrep*>(object.get());
+  ZvGexaSolidComponents store(brep->GetComponents());
+  ASSERT_EQ(store.GetNumberEdges(), 4u);
+  EXPECT_DOUBLE_EQ(store.GetEdge(0).p_tolerance, 1e-3);
+  // The reader brings no parameter-space curves and the reader of the written file takes none:
+  // any curve serves each use.
+  ZvGexaSolidComponentsInternal* body = store.GetInternal();
+  for (uint32_t l = 0; l < store.GetNumberLoops(); ++l)
+    for (ZvGexaSolidEdgeUse* use : body->p_loops[l]->p_edge_uses) {
+      use->p_uv_curves.push_back(new ZvGexaStraight(P(0, 0, 0), P(1, 0, 0)));
+      ASSERT_EQ(use->p_uv_curves.IsOkay(), ZV_OK);
+    }
+  ZvSatFile file;
+  ASSERT_EQ(WriteBreps(file, 700, {brep}), ZV_OK);
+
+  satgexatest::ProcessorFixture reader(WriteToText(file));
+  ASSERT_EQ(reader.readResult, ZV_OK);
+  ZvStdAutoPtr<ZvGexaObject> back;
+  ASSERT_EQ(reader.processor->Process(0, back), ZV_OK);
+  ASSERT_NE(back.get(), nullptr);
+  ASSERT_EQ(back->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaSolidComponents& again = static_cast<const ZvGexaBrep*>(back.get())->GetComponents();
+  ASSERT_EQ(again.GetNumberEdges(), 4u);
+  // Each edge by its middle: on the lower circle, the upper circle, or a line of the side.
+  for (uint32_t e = 0; e < again.GetNumberEdges(); ++e) {
+    const ZvGexaCurve* edge = again.GetEdge(e).p_curve;
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(edge->GetParameterRange(t0, t1), ZV_OK);
+    point middle;
+    ASSERT_EQ(edge->Evaluate((t0 + t1) / 2, middle), ZV_OK);
+    const bool arc = std::hypot(middle.x, middle.y) > 0.9 && std::fabs(middle.z - 0.5) > 0.4;
+    const double height = middle.z < 0.5 ? 0 : 1;
+    const bool lower = arc && height == 0;
+    SCOPED_TRACE(lower ? "the tolerant edge" : arc ? "the upper arc" : "a line");
+    double worst = 0;
+    for (int k = 0; k <= 32; ++k) {
+      point p;
+      ASSERT_EQ(edge->Evaluate(t0 + (t1 - t0) * k / 32, p), ZV_OK);
+      worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 1));
+      if (arc) worst = std::max(worst, std::fabs(p.z - height));
+    }
+    EXPECT_LT(worst, lower ? 1e-6 : 1e-12);
+  }
+}
+
 // ---- Failures ----------------------------------------------------------------------------------
 
 TEST(ZvGexaSatCreatorTest, UnwritableBrepsEndWithACode) {
@@ -646,34 +705,72 @@ TEST(ZvGexaSatCreatorTest, UnwritableBrepsEndWithACode) {
     ZvSatFile file;
     EXPECT_EQ(WriteBreps(file, 700, {&open}), ZV_ASSERT_FAILURE);
   }
-  // Faces without loops, and with a loop of vertex uses only.
-  for (bool vertexLoop : {false, true}) {
-    SCOPED_TRACE(vertexLoop);
-    ZvGexaSolidComponents store;
-    ZvStdVector<uint32_t> loops;
-    if (vertexLoop) {
-      uint32_t vertex = 0, loop = 0;
-      ASSERT_EQ(store.AddVertex(P(0, 0, 0), vertex), ZV_OK);
-      ASSERT_EQ(store.AddLoop(loop), ZV_OK);
-      ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
-      loops.push_back(loop);
-      ASSERT_EQ(loops.IsOkay(), ZV_OK);
+}
+
+// A face without loops is the whole of its surface (a closed sphere or torus): written with no
+// loop, and read back as one face without loops on the same surface. A loop of vertex uses alone
+// (a pole) leaves no record, so such a face is written the same way.
+TEST(ZvGexaSatCreatorTest, AFaceWithoutEdgeLoopsIsWrittenWithNoLoop) {
+  const struct {
+    const char* name;
+    std::function<ZvGexaSurface*()> make;
+    std::function<double(const point&)> distance;
+  } surfaces[] = {
+      {"sphere",
+       [] {
+         ZvGexaSphere* s = new ZvGexaSphere;
+         EXPECT_EQ(s->SetSphere(P(1, 2, 3), 3), ZV_OK);
+         return static_cast<ZvGexaSurface*>(s);
+       },
+       [](const point& p) { return std::fabs(Distance(p, P(1, 2, 3)) - 3); }},
+      {"torus",
+       [] {
+         ZvGexaTorus* s = new ZvGexaTorus;
+         EXPECT_EQ(s->SetTorus(P(0, 0, 0), P(0, 0, 1), 5, 1), ZV_OK);
+         return static_cast<ZvGexaSurface*>(s);
+       },
+       [](const point& p) { return std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1); }},
+  };
+  for (const auto& c : surfaces)
+    for (bool vertexLoop : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (vertexLoop ? " with a vertex loop" : ""));
+      ZvGexaSolidComponents store;
+      ZvStdVector<uint32_t> loops;
+      if (vertexLoop) {
+        uint32_t vertex = 0, loop = 0;
+        ASSERT_EQ(store.AddVertex(P(0, 0, 0), vertex), ZV_OK);
+        ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+        ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
+        loops.push_back(loop);
+        ASSERT_EQ(loops.IsOkay(), ZV_OK);
+      }
+      uint32_t face = 0;
+      ASSERT_EQ(store.AddNewFace(c.make(), true, true, loops, 1e-6, face), ZV_OK);
+      ZvGexaOrientedFaces faces;
+      faces.push_back(ZvStdPair<unsigned, bool>(face, true));
+      ASSERT_EQ(faces.IsOkay(), ZV_OK);
+      ZvGexaShell* shell = new ZvGexaShell(store);
+      ASSERT_EQ(shell->SetFaces(faces), ZV_OK);
+      ZvGexaBrep brep(store);
+      ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+      ZvSatFile file;
+      ASSERT_EQ(WriteBreps(file, 700, {&brep}), ZV_OK);
+      const auto written = RecordsOf<ZvSatEntityFace>(file);
+      ASSERT_EQ(written.size(), 1u);
+      EXPECT_EQ(written[0]->m_loop, -1);
+      EXPECT_EQ(CountTypes(file).count("loop"), 0u);
+
+      satgexatest::ProcessorFixture reader(WriteToText(file));
+      ASSERT_EQ(reader.readResult, ZV_OK);
+      ZvStdAutoPtr<ZvGexaObject> object;
+      ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
+      ASSERT_NE(object.get(), nullptr);
+      ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+      const ZvGexaSolidComponents& back = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
+      ASSERT_EQ(back.GetNumberFaces(), 1u);
+      EXPECT_EQ(back.GetFace(0)->p_loop_indices.size(), 0u);
+      EXPECT_LT(LargestDistanceOfSamples(*back.GetFace(0)->p_surface, c.distance), 1e-9);
     }
-    ZvGexaPlane plane;
-    ASSERT_EQ(plane.SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 1, 0, 1), ZV_OK);
-    uint32_t face = 0;
-    ASSERT_EQ(store.AddNewFace(&plane, false, true, loops, 1e-6, face), ZV_OK);
-    // A face without edges makes no open shell by analysis: the flags are given.
-    ZvGexaOrientedFaces faces;
-    faces.push_back(ZvStdPair<unsigned, bool>(face, true));
-    ASSERT_EQ(faces.IsOkay(), ZV_OK);
-    ZvGexaShell* shell = new ZvGexaShell(store);
-    ASSERT_EQ(shell->SetFaces(faces, true, false), ZV_OK);
-    ZvGexaBrep brep(store);
-    ASSERT_EQ(brep.AddOpenShell(shell, false), ZV_OK);
-    ZvSatFile file;
-    EXPECT_EQ(WriteBreps(file, 700, {&brep}), ZV_FAIL);
-  }
 }
 
 class ZvGexaSatWriteTest : public satgexatest::ScratchFolderTest {

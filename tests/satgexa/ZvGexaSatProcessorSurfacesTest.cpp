@@ -2,13 +2,19 @@
 // against the analytic surface they stand for, with the sense of their normals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "ZvGexaNurbs.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaRestrictedSurfaces.h"
+#include "ZvGexaStack.h"
 #include "ZvSatGexaRecordTestSupport.h"
+#include "ZvSatGexaVolumeSupport.h"
 
 using namespace satgexatest;
 
@@ -34,8 +40,15 @@ void ExpectSamples(const ZvGexaSurface* surface, const Analytic& analytic, doubl
                    double u0, double u1, double v0, double v1) {
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   ASSERT_EQ(surface->GetParameterRange(umin, umax, vmin, vmax), ZV_OK);
-  if (umin < umax && std::isfinite(umin) && std::isfinite(umax)) { u0 = umin; u1 = umax; }
-  if (vmin < vmax && std::isfinite(vmin) && std::isfinite(vmax)) { v0 = vmin; v1 = vmax; }
+  // A direction whose parameter runs the other way reports its range end for end.
+  if (umin != umax && std::isfinite(umin) && std::isfinite(umax)) {
+    u0 = std::min(umin, umax);
+    u1 = std::max(umin, umax);
+  }
+  if (vmin != vmax && std::isfinite(vmin) && std::isfinite(vmax)) {
+    v0 = std::min(vmin, vmax);
+    v1 = std::max(vmin, vmax);
+  }
   // Without normals (a swapped wrapper over an inverted one gives none) only the points count.
   const bool normals = surface->CanEvaluateUnitNormal();
   for (int i = 0; i < 10; ++i) {
@@ -66,8 +79,9 @@ Analytic Sphere(double r) {
           [](const point& p) { return Unit(p.x, p.y, p.z); }};
 }
 
-// A torus about the z axis through the origin; the outward direction leaves the tube's core
-// circle.
+// A torus about the z axis through the origin whose tube's centre circle has the signed radius
+// a (negative: the centre of the tube through a point lies on the other side of the axis); the
+// outward direction leaves that centre.
 Analytic Torus(double a, double b) {
   return {[a, b](const point& p) {
             const double rho = std::sqrt(p.x * p.x + p.y * p.y);
@@ -92,6 +106,52 @@ Analytic Cone(double r0, double slope) {
 }
 
 }  // namespace
+
+// Whole tori as SAT writes them (a face without loops), the lemon and the apple among them: the
+// NURBS form of each face encloses the closed-form volume, positive when the normals point out.
+// The normal leaves the tube's centre circle when the minor radius is positive, whatever the
+// sign of the major radius; a reversed face turns it around.
+TEST(ZvGexaSatSurfaces, WholeToriEncloseTheirVolumes) {
+  const struct {
+    const char* name;
+    double major, minor;
+    bool reversed;
+    double volume;  // signed: negative for a face whose normals point in
+  } rows[] = {
+      {"torus", 5, 2, false, TurnedDiscVolume(5, 2)},
+      {"torus facing in", 5, -2, false, -TurnedDiscVolume(5, 2)},
+      {"reversed torus", 5, 2, true, -TurnedDiscVolume(5, 2)},
+      {"torus of negative major radius", -5, 2, false, TurnedDiscVolume(5, 2)},
+      {"torus of two negative radii", -5, -2, false, -TurnedDiscVolume(5, 2)},
+      {"apple", 1, 2, false, TurnedDiscVolume(1, 2)},
+      {"apple facing in", 1, -2, false, -TurnedDiscVolume(1, 2)},
+      {"lemon", -1, 2, false, TurnedDiscVolume(-1, 2)},
+      {"lemon facing in", -1, -2, false, -TurnedDiscVolume(-1, 2)},
+      {"reversed lemon", -1, 2, true, -TurnedDiscVolume(-1, 2)},
+      {"flat lemon", -1.9, 2, false, TurnedDiscVolume(-1.9, 2)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    char torus[160];
+    std::snprintf(torus, sizeof torus,
+                  "torus-surface $-1 -1 $-1 1 2 3 0 0 1 %.17g %.17g 1 0 0 forward_v I I I I #",
+                  row.major, row.minor);
+    const std::string text = SatText(
+        700, {"body $-1 -1 $-1 $1 $-1 $-1 #", "lump $-1 -1 $-1 $-1 $2 $0 #",
+              "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #",
+              std::string("face $-1 -1 $-1 $-1 $-1 $2 $-1 $4 ") +
+                  (row.reversed ? "reversed" : "forward") + " single #",
+              torus});
+    Converted body(text, 0);
+    ASSERT_EQ(body.code, ZV_OK);
+    const ZvGexaBrep* brep = body.As<ZvGexaBrep>();
+    ASSERT_NE(brep, nullptr);
+    ASSERT_EQ(brep->GetComponents().GetNumberFaces(), 1u);
+    const double volume = EnclosedVolume(brep->GetComponents().GetFace(0)->p_surface);
+    // Moving the torus off the origin changes no enclosed volume.
+    EXPECT_NEAR(volume, row.volume, 1e-9 * std::fabs(row.volume)) << volume;
+  }
+}
 
 TEST(ZvGexaSatSurfaces, PlaneParameterisation) {
   Surface plain("plane-surface $-1 -1 $-1 1 2 3 0 0 1 2 0 0 forward_v I I I I #");
@@ -132,26 +192,58 @@ TEST(ZvGexaSatSurfaces, SpheresOfBothSigns) {
 }
 
 TEST(ZvGexaSatSurfaces, TorusAndDegenerateTorus) {
-  // The torus is swapped over an inversion, which one negative radius undoes; the torus then
-  // faces inwards.
+  // The normal leaves the tube's centre circle when the minor radius is positive, whatever the
+  // sign of the major radius. A negative major radius puts the centre circle's point on the
+  // other side of the axis: the sheet near the axis, the lemon, when the torus intersects itself.
   struct Row {
     double major, minor;
-    bool inverted;
-  } rows[] = {{10, 2, true}, {1, 2, true}, {-10, 2, false}, {-10, -2, true}, {10, -2, false}};
+    double sense;
+  } rows[] = {{10, 2, 1},  {1, 2, 1},   {-1, 2, 1},   {-10, 2, 1},
+              {10, -2, -1}, {1, -2, -1}, {-1, -2, -1}, {-10, -2, -1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.major) + " " + std::to_string(row.minor));
     Surface s("torus-surface $-1 -1 $-1 0 0 0 0 0 1 " + std::to_string(row.major) + " " +
               std::to_string(row.minor) + " 1 0 0 forward_v I I I I #");
     ASSERT_EQ(s.code, ZV_OK);
-    ExpectSamples(s.Get(), Torus(std::fabs(row.major), std::fabs(row.minor)),
-                  row.inverted ? 1 : -1, 0.1, 6, 0.1, 6);
-    const ZvGexaSwappedSurface* swapped = dynamic_cast<const ZvGexaSwappedSurface*>(s.Get());
-    ASSERT_NE(swapped, nullptr);
-    EXPECT_EQ(dynamic_cast<const ZvGexaInvertedSurface*>(swapped->GetBaseSurface()) != nullptr,
-              row.inverted);
+    const double b = std::fabs(row.minor);
+    const double a = std::fabs(row.major) < b ? row.major : std::fabs(row.major);
+    ExpectSamples(s.Get(), Torus(a, b), row.sense, 0.1, 6, 0.1, 6);
+    EXPECT_NE(dynamic_cast<const ZvGexaSwappedSurface*>(s.Get()), nullptr);
   }
   Surface flat("torus-surface $-1 -1 $-1 0 0 0 0 0 1 10 0 1 0 0 forward_v I I I I #");
   EXPECT_EQ(flat.code, ZV_FAIL);
+}
+
+// SAT's point of a torus is linear in the signed major radius at each (u, v): a lemon and a torus
+// of negative major radius keep the parameterisation that tori of positive major radius have.
+TEST(ZvGexaSatSurfaces, NegativeMajorRadiusKeepsTheParameterisation) {
+  const auto make = [](double major) {
+    return std::make_unique<Surface>("torus-surface $-1 -1 $-1 1 2 3 0.6 0 0.8 " +
+                                     std::to_string(major) +
+                                     " 2 0 1 0 forward_v I I I I #");
+  };
+  const auto five = make(5), three = make(3);
+  ASSERT_EQ(five->code, ZV_OK);
+  ASSERT_EQ(three->code, ZV_OK);
+  for (double major : {-1.0, -1.9, -10.0}) {
+    SCOPED_TRACE(major);
+    const auto negative = make(major);
+    ASSERT_EQ(negative->code, ZV_OK);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(negative->Get()->GetParameterRange(u0, u1, v0, v1), ZV_OK);
+    for (int i = 1; i < 6; ++i)
+      for (int j = 1; j < 6; ++j) {
+        const double u = u0 + (u1 - u0) * i / 6, v = v0 + (v1 - v0) * j / 6;
+        point p5, p3, p;
+        ASSERT_EQ(five->Get()->Evaluate(u, v, p5), ZV_OK);
+        ASSERT_EQ(three->Get()->Evaluate(u, v, p3), ZV_OK);
+        ASSERT_EQ(negative->Get()->Evaluate(u, v, p), ZV_OK);
+        const double k = (major - 5) / 2;
+        EXPECT_NEAR(p.x, p5.x + k * (p5.x - p3.x), 1e-12) << u << " " << v;
+        EXPECT_NEAR(p.y, p5.y + k * (p5.y - p3.y), 1e-12) << u << " " << v;
+        EXPECT_NEAR(p.z, p5.z + k * (p5.z - p3.z), 1e-12) << u << " " << v;
+      }
+  }
 }
 
 TEST(ZvGexaSatSurfaces, CylindersAndCones) {

@@ -213,6 +213,56 @@ TEST(SatBodies, SheetsBecomeOneOpenBrep) {
   }
 }
 
+// Faces of one shell that meet only at a vertex: a valid non-manifold shell, kept whole as a
+// non-manifold B-rep of that one shell, not exploded.
+TEST(SatBodies, ShellWhosePartsMeetAtAVertexIsKept) {
+  // A second unit cube whose corner 0 is the first cube's corner 7, (1, 1, 1).
+  std::vector<Vec3> points = CubePoints();
+  const std::vector<Vec3> second = CubePoints(1.0, {1, 1, 1});
+  points.insert(points.end(), second.begin() + 1, second.end());
+  SatSolidText::ShellFaces cubes = CubeFaces();
+  for (SatSolidText::FaceLoops face : CubeFaces()) {
+    for (int& v : face[0]) v = v == 0 ? 7 : v + 7;
+    cubes.push_back(face);
+  }
+  // Two squares side by side in a plane that share the corner (1, 1, 0).
+  const SatSolidText::ShellFaces squares = {{{0, 1, 3, 2}}, {{3, 15, 17, 16}}};
+  std::vector<Vec3> squarePoints = CubePoints();
+  for (const Vec3& p : std::vector<Vec3>{{1, 2, 0}, {2, 1, 0}, {2, 2, 0}}) {
+    while (squarePoints.size() < 15) squarePoints.push_back({9, 9, 9});
+    squarePoints.push_back(p);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Vec3> points;
+    SatSolidText::ShellFaces faces;
+    uint32_t vertices;
+    bool closed;
+  } cases[] = {
+      {"two closed cubes", points, cubes, 15, true},
+      {"two squares", squarePoints, squares, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SatSolidText text;
+    text.Body(c.points, {{c.faces}});
+    BodyRun run(text.Text());
+    ASSERT_EQ(ZV_OK, run.rc);
+    ASSERT_NE(nullptr, run.object.get()) << run.Log();
+    EXPECT_FALSE(run.Logged("Unable to create brep")) << run.Log();
+    EXPECT_FALSE(IsExploded(run.object.get()));
+    ASSERT_EQ(kZvGexaMajorNMTBrep, run.object->GetMajorType()) << run.Log();
+    const ZvGexaNMTBrep* nmt = static_cast<const ZvGexaNMTBrep*>(run.object.get());
+    EXPECT_EQ(0u, nmt->GetBreps().size());
+    ASSERT_EQ(1u, nmt->GetNMTShells().size());
+    const ZvGexaShell* shell = nmt->GetNMTShells()[0].first;
+    EXPECT_EQ(c.faces.size(), shell->CountFaces());
+    EXPECT_FALSE(shell->IsManifold());
+    EXPECT_EQ(c.closed, shell->IsClosed());
+    EXPECT_EQ(c.vertices, nmt->GetComponents().GetNumberVertices());
+  }
+}
+
 TEST(SatBodies, ReversedFaceGetsAnInvertedSurface) {
   SatSolidText text;
   text.Body(CubePoints(), {{CubeFaces()}});
@@ -379,6 +429,141 @@ TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
               Gap(s, ZvMakePoint(0, 0, 0)) < 1e-9 && Gap(t, ZvMakePoint(1, 0, 0)) < 1e-9)
         << run.Log();
   }
+}
+
+// The record `index` of a file's text (numbered from 0 after the three header lines) replaced.
+std::string ReplaceRecord(const std::string& text, int index, const std::string& record) {
+  size_t at = 0;
+  for (int k = 0; k < index + 3; ++k) at = text.find('\n', at) + 1;
+  const size_t end = text.find('\n', at);
+  return text.substr(0, at) + record + text.substr(end);
+}
+
+// The tolerant square whose tolerant coedges hold no parameter-space curve of their own: their
+// pcurve records (type `type`, and `partnerType` for the partner's) name the parameter-space curve
+// of the intcurve record 27, which is also the tolerant edge's curve. The intcurve's subtype is
+// `subtype`, its sense `sense`; the coedges' ranges are given.
+std::string TolerantSquareOnIntcurve(const std::string& type, const std::string& range,
+                                     const std::string& sense, const std::string& subtype,
+                                     const std::string& partnerType = "",
+                                     const std::string& partnerRange = "") {
+  const std::string line = "nubs 1 open 2 0 1 1 1 0 0 1 0";
+  std::string text = TolerantSquare(line, partnerType.empty() ? "" : line);
+  text = ReplaceRecord(text, 6, "tcoedge-coedge $-1 -1 $-1 $7 $9 " +
+                                    std::string(partnerType.empty() ? "$-1" : "$33") +
+                                    " $10 forward $4 $11 " + range + " #");
+  text = ReplaceRecord(text, 10, "tedge-edge $-1 -1 $-1 $15 0 $16 1 $6 $27 forward @7 unknown 1e-06 #");
+  text = ReplaceRecord(text, 11, "pcurve $-1 -1 $-1 " + type + " $27 0 0 #");
+  text = ReplaceRecord(text, 27, "intcurve-curve $-1 -1 $-1 " + sense + " { " + subtype + " } I I #");
+  if (!partnerType.empty()) {
+    text = ReplaceRecord(text, 33, "tcoedge-coedge $-1 -1 $-1 $34 $35 $6 $10 reversed $31 $36 " +
+                                       partnerRange + " #");
+    text = ReplaceRecord(text, 36, "pcurve $-1 -1 $-1 " + partnerType + " $27 0 0 #");
+  }
+  return text;
+}
+
+// Tolerant coedges whose pcurve names an intcurve's parameter-space curve make their faces, the
+// curve taken over the coedge's range, on the named surface, running along the edge.
+TEST(SatTolerantEdges, CurveComesFromTheIntcurveThePcurveNames) {
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  // Degree 2 over straight control points: a curve on the plane that stays one.
+  const auto bspline = [](double x0, double x1, double t0, double t1, bool threeD) {
+    char text[200];
+    const double xm = (x0 + x1) / 2;
+    if (threeD)
+      std::snprintf(text, sizeof text, "nubs 2 open 2 %g 2 %g 2 %g 0 0 %g 0 0 %g 0 0", t0, t1, x0,
+                    xm, x1);
+    else
+      std::snprintf(text, sizeof text, "nubs 2 open 2 %g 2 %g 2 %g 0 %g 0 %g 0", t0, t1, x0, xm,
+                    x1);
+    return std::string(text);
+  };
+  // An exact curve with its model-space curve and parameter-space curves, from x0 to x1 over
+  // [t0, t1]; `surfaces` and `pcurves` name what stands in the two places of each.
+  const auto exact = [&](double x0, double x1, double t0, double t1, const std::string& surfaces,
+                         const std::string& pcurves) {
+    return "exactcur full " + bspline(x0, x1, t0, t1, true) + " 0 " + surfaces + " " + pcurves +
+           " I I 0 0 0 I I";
+  };
+  const std::string uv = bspline(0, 1, 0, 1, false);
+  const std::string onFirst = plane + " null_surface", onSecond = "null_surface " + plane;
+  struct Case {
+    const char* name;
+    std::string type, range, sense, subtype, partnerType, partnerRange;
+    bool curveOnSurface;  // else the intcurve's model-space curve
+  } cases[] = {
+      {"the first curve", "1", "0 1", "forward", exact(0, 1, 0, 1, onFirst, uv + " nullbs"), "",
+       "", true},
+      {"the second curve", "2", "0 1", "forward",
+       exact(0, 1, 0, 1, onSecond, "nullbs " + uv), "", "", true},
+      {"a curve beyond the edge, cut to the coedge's range", "1", "0 1", "forward",
+       exact(-1, 2, -1, 2, onFirst, bspline(-1, 2, -1, 2, false) + " nullbs"), "", "", true},
+      {"a curve that runs the other way, named reversed", "-1", "-1 0", "forward",
+       exact(1, 0, 0, 1, onFirst, bspline(1, 0, 0, 1, false) + " nullbs"), "", "", true},
+      {"a reversed intcurve", "1", "-1 0", "reversed",
+       exact(1, 0, 0, 1, onFirst, bspline(1, 0, 0, 1, false) + " nullbs"), "", "", true},
+      {"no surface: the face's", "1", "0 1", "forward",
+       exact(0, 1, 0, 1, "null_surface null_surface", uv + " nullbs"), "", "", true},
+      {"no parameter-space curve: the model-space curve", "1", "0 1", "forward",
+       exact(0, 1, 0, 1, onFirst, "nullbs nullbs"), "", "", false},
+      {"both faces on one intcurve", "1", "0 1", "forward",
+       exact(0, 1, 0, 1, plane + " " + plane, uv + " " + uv), "-2", "-1 0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyRun run(TolerantSquareOnIntcurve(c.type, c.range, c.sense, c.subtype, c.partnerType,
+                                         c.partnerRange));
+    ASSERT_EQ(ZV_OK, run.rc) << run.Log();
+    ASSERT_NE(nullptr, run.Solid()) << run.Log();
+    EXPECT_FALSE(IsExploded(run.object.get())) << run.Log();
+    EXPECT_FALSE(run.Logged("Unable to make face")) << run.Log();
+    // Found as it runs: no fallback, no turn.
+    EXPECT_FALSE(run.Logged("Problem processing TCOEDGE")) << run.Log();
+    EXPECT_FALSE(run.Logged("Reversing curve to match vertex")) << run.Log();
+    const ZvGexaSolidComponents& store = run.Solid()->GetComponents();
+    EXPECT_EQ(c.partnerType.empty() ? 1u : 2u, store.GetNumberFaces());
+    const ZvGexaCurve* edge = store.GetEdge(0).p_curve;
+    EXPECT_EQ(c.curveOnSurface, edge->GetMinorType() == kZvGexaCurveOnSurface)
+        << static_cast<int>(edge->GetMinorType());
+    double t0 = 0, t1 = 0;
+    ASSERT_EQ(ZV_OK, edge->GetParameterRange(t0, t1));
+    for (int k = 0; k <= 8; ++k) {
+      point p;
+      ASSERT_EQ(ZV_OK, edge->Evaluate(t0 + (t1 - t0) * k / 8, p));
+      EXPECT_LT(Gap(p, ZvMakePoint(k / 8.0, 0, 0)), 1e-9) << k;
+    }
+  }
+}
+
+// What a pcurve record cannot name fails its face, which leaves the exploded B-rep of the others.
+TEST(SatTolerantEdges, PcurveThatNamesNoParameterSpaceCurveFailsTheFace) {
+  const std::string plane = "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I";
+  const std::string noCurves = "exactcur none F 0 F 1 none " + plane +
+                               " null_surface nullbs nullbs I I 0 0 0 I I";
+  const std::string line = "exactcur full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 " + plane +
+                           " null_surface nubs 1 open 2 0 1 1 1 0 0 1 0 nullbs I I 0 0 0 I I";
+  struct Case {
+    const char* name;
+    std::string type, subtype;
+  } cases[] = {
+      {"type 3", "3", line},
+      {"type -3", "-3", line},
+      {"neither curve", "1", noCurves},
+      {"an unknown subtype", "1", "zz_fixture_cur 1 2 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BodyRun run(TolerantSquareOnIntcurve(c.type, "0 1", "forward", c.subtype));
+    ASSERT_EQ(ZV_OK, run.rc) << run.Log();
+    EXPECT_TRUE(run.Logged("Unable to make face #3")) << run.Log();
+  }
+  // A pcurve that names a record other than an intcurve.
+  std::string text = TolerantSquareOnIntcurve("1", "0 1", "forward", line);
+  text = ReplaceRecord(text, 11, "pcurve $-1 -1 $-1 1 $19 0 0 #");
+  BodyRun run(text);
+  ASSERT_EQ(ZV_OK, run.rc) << run.Log();
+  EXPECT_TRUE(run.Logged("Unable to make face #3")) << run.Log();
 }
 
 // ---- Wires ----------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // zvsat gexa roundtrip on the real SAT files: every body written with supplied parameter-space
-// curves and read back with the same counts and geometry, except the bodies with a face
-// without loops.
+// curves and read back with the same counts and geometry, none left out.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,20 +26,6 @@ using sattest::DriverPath;
 using sattest::RunDriver;
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// The bodies left out, by file: each has a face without loops (a closed torus or sphere).
-int ExpectedLeftOut(const std::string& name) {
-  static const std::map<std::string, int> kLeftOut = {
-      {"mozman__ezdxf__torus_r2000_from-dxf.sat", 1},
-      {"mozman__ezdxf__torus_r2004_from-dxf.sat", 1},
-      {"mozman__ezdxf__torus_r2007_from-dxf.sat", 1},
-      {"mozman__ezdxf__torus_r2010_from-dxf.sat", 1},
-      {"svalinn__DAGMC__geom.sat", 2},
-      {"svalinn__DAGMC__sample01.sat", 1},
-  };
-  auto found = kLeftOut.find(name);
-  return found == kLeftOut.end() ? 0 : found->second;
-}
 
 // Under the sanitizers a representative share of the corpus: solids, sheets, the non-manifold
 // body, multi-shell lumps, spheres, tori, cones and splines.
@@ -115,14 +100,11 @@ TEST_P(ZvsatGexaRoundtripCorpus, BodiesComeBackTheSame) {
   std::string line;
   int leftOut = 0, compared = -1;
   while (std::getline(lines, line)) {
-    if (line.find(" left out: ") != std::string::npos) {
-      ++leftOut;
-      EXPECT_NE(line.find("left out: 1001"), std::string::npos) << line;
-    }
+    if (line.find(" left out: ") != std::string::npos) ++leftOut;
     EXPECT_EQ(line.find("FAILED"), std::string::npos) << line;
     if (line.rfind("bodies ", 0) == 0) compared = std::stoi(line.substr(7));
   }
-  EXPECT_EQ(leftOut, ExpectedLeftOut(name)) << run.out;
+  EXPECT_EQ(leftOut, 0) << run.out;
   EXPECT_GT(compared + leftOut, 0) << run.out;
 }
 

@@ -162,6 +162,12 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvStdSet<unsigned int> p_top_level_records;
 };
 
+// The tolerance within which the creator writes an edge's curve and the parameter-space curves
+// of its uses where they need an approximation: the edge's own tolerance (1e-6 when it has none),
+// never coarser than the file's resabs (1e-6 when that is not positive), so that an edge comes
+// back no farther from its faces than it was. Exact curves are written exactly whatever it is.
+double ZvSatEdgeWriteTolerance(double edgeTolerance, double resabs);
+
 // Run-length coding of knots[0 .. lastIndex] by exact equality, one copy fewer at each end.
 ZvResultCode MakeKnotsWithMultiplicities(int32_t lastIndex, const double* knots,
                                          ZvStdVector<ZvSatKnot>& out);

@@ -1,5 +1,7 @@
 // The SAT creator's topology records: B-reps as bodies of lumps, shells, faces, loops and
 // coedges over shared edges and vertices, and curves as wire bodies.
+#include <cmath>
+
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaNurbs.h"
@@ -18,6 +20,9 @@ constexpr double kDefaultTolerance = 1e-6;
 constexpr unsigned int kLastVersionWithoutWireShell = 106;
 
 double ToleranceOr(double tolerance) { return tolerance == 0.0 ? kDefaultTolerance : tolerance; }
+
+// The file's resabs, as far as it says one.
+double FileResabs(const ZvSatFile& file) { return file.GetHeader().m_resabs; }
 
 // Records made by one builder, with their indices, in order.
 template <class Record>
@@ -57,6 +62,13 @@ bool HasEdgeUse(const ZvGexaSolidLoop* loop) {
 }
 
 }  // namespace
+
+double ZvSatEdgeWriteTolerance(double edgeTolerance, double resabs) {
+  const double ceiling = resabs > 0.0 && std::isfinite(resabs) ? resabs : kDefaultTolerance;
+  const double own = edgeTolerance > 0.0 && std::isfinite(edgeTolerance) ? edgeTolerance
+                                                                           : kDefaultTolerance;
+  return std::fmin(own, ceiling);
+}
 
 template <class Record>
 Record* ZvGexaSatCreator::RecordAt(int index) {
@@ -183,8 +195,12 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
                        sense, loop, loopIndex));
     ZV_CHECK(written.Add(loop, loopIndex));
   }
-  // A face without loops (or with vertex loops only) cannot be written.
-  if (written.records.size() == 0) ZV_FAIL_WITH(ZV_FAIL);
+  // A face without loops, or with vertex loops only, is the whole of its surface (a closed
+  // sphere or torus): SAT writes it with no loop.
+  if (written.records.size() == 0) {
+    record->m_loop = -1;
+    return ZV_OK;
+  }
   ZV_CHECK(written.Chain(record->m_loop));
   return ZV_OK;
 }
@@ -265,7 +281,7 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
     ZvSatEntityEdge* record = new ZvSatEntityEdge;
     if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     ZV_CHECK(StoreEntity(record, nullptr, index));
-    const double tolerance = ToleranceOr(edge.p_tolerance);
+    const double tolerance = ZvSatEdgeWriteTolerance(edge.p_tolerance, FileResabs(*p_sat_file));
     ZvGexaStack stack;
     curve* nurbs = nullptr;
     ZV_CHECK(edge.p_curve->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
@@ -342,7 +358,8 @@ ZvResultCode ZvGexaSatCreator::WritePcurve(const ZvGexaSolidComponents& store,
   ZvSatEntityPcurve* record = new ZvSatEntityPcurve;
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
-  const double tolerance = ToleranceOr(store.GetEdge(use->p_index).p_tolerance);
+  const double tolerance =
+      ZvSatEdgeWriteTolerance(store.GetEdge(use->p_index).p_tolerance, FileResabs(*p_sat_file));
   if (use->p_uv_curves.size() != 1) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack stack;
   curve* nurbs = nullptr;
@@ -458,8 +475,8 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, unsigned int coed
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
   record->m_coedge = static_cast<int32_t>(coedgeIndex);
-  ZV_CHECK(FillCurveEdge(*this, c, ToleranceOr(p_write_tolerance), record, index,
-                         c->GetFirstAttribute()));
+  const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
+  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, c->GetFirstAttribute()));
   return ZV_OK;
 }
 
@@ -468,7 +485,8 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, int& index) {
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, c->GetFirstAttribute(), index));
   record->m_coedge = -1;
-  ZV_CHECK(FillCurveEdge(*this, c, p_write_tolerance, record, index, nullptr));
+  const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
+  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, nullptr));
   return ZV_OK;
 }
 

@@ -25,6 +25,7 @@ class ZvSatEntityLoop;
 class ZvSatEntityCoedge;
 class ZvSatEntityEdge;
 class ZvSatEntityTEdge;
+class ZvSatEntityPcurve;
 class ZvSatEntityTCoedge;
 class ZvSatEntityWire;
 class ZvSatEntityPoint;
@@ -185,6 +186,11 @@ class ZvGexaSatProcessor {
                                  double& tolerance);
   ZvResultCode GetCurveFromTCoedge(const ZvSatEntityTCoedge* tcoedge,
                                    ZvStdAutoPtr<ZvGexaCurve>& result);
+  // A tolerant coedge's curve from a pcurve record that names one of the parameter-space curves
+  // of an intcurve record (its type 1 or 2, negative when reversed) instead of holding one.
+  ZvResultCode GetCurveFromIntcurvePcurve(const ZvSatEntityTCoedge* tcoedge,
+                                          const ZvSatEntityPcurve* pcurve,
+                                          ZvStdAutoPtr<ZvGexaCurve>& result);
   ZvResultCode CheckCurveMatchesVertices(const ZvSatEntityTEdge* tedge, const ZvGexaCurve* curve,
                                          double tolerance, bool& matches);
   ZvResultCode ProcessWire(int index, const ZvSatEntityWire* wire, ZvSatSolidComponentInfo& info,

@@ -118,13 +118,29 @@ ZvResultCode ZvGexaSatProcessor::MakeTorus(const ZvSatSurfaceTorus* torus,
   ZV_CHECK(gexaTorus.IsOkay());
   const double a = std::fabs(torus->majorRadius);
   const double b = std::fabs(torus->minorRadius);
-  if (a < b) {
-    ZV_CHECK(gexaTorus->SetDegenerateTorus(frame, a, b, true));
+  const bool negativeMajor = torus->majorRadius < 0.0;
+  const bool degenerate = a < b;
+  if (degenerate) {
+    // A positive major radius keeps the outer sheet (an apple), a negative one the inner sheet
+    // (a lemon).
+    ZV_CHECK(gexaTorus->SetDegenerateTorus(frame, a, b, !negativeMajor));
   } else {
     ZV_CHECK(gexaTorus->SetTorus(frame, a, b, false));
   }
   ZvStdAutoPtr<ZvGexaSurface> made(gexaTorus.release());
-  if ((torus->majorRadius < 0.0) != (torus->minorRadius < 0.0)) {
+  // SAT's point at (u, v) is the centre + (R + r cos u)... with R the signed major radius; with
+  // R = -a it is the Gexa torus's point at (u + pi, pi - v), so a negative major radius keeps
+  // SAT's parameterisation through that map. The Gexa torus's normal Su x Sv leaves the tube's
+  // centre circle on the outer sheet and on a whole torus and points at it on the inner sheet;
+  // the map's turn of v turns it around.
+  if (negativeMajor) {
+    const double pi = std::acos(-1.0);
+    ZV_CHECK(ZvGexaReparameterizedSurface::ReparameterizeSurface(made, 1.0, pi, -1.0, pi));
+  }
+  // SAT's normal leaves the tube's centre circle when the minor radius is positive, whatever
+  // the sign of the major radius.
+  const bool leavesCentre = !negativeMajor || degenerate;
+  if (leavesCentre == (torus->minorRadius < 0.0)) {
     ZV_CHECK(ZvGexaInvertedSurface::InvertSurface(made));
   }
   if (modern) {

@@ -766,7 +766,12 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTEdge(const ZvSatEntityTEdge* tedge
 ZvResultCode ZvGexaSatProcessor::GetCurveFromTCoedge(const ZvSatEntityTCoedge* tcoedge,
                                                      ZvStdAutoPtr<ZvGexaCurve>& result) {
   const ZvSatEntityPcurve* pcurve = ZvSatEntityPcurve::Get(satFile, tcoedge->m_pcurve);
-  if (!pcurve || pcurve->m_form != 0 || !pcurve->m_definition.subtype) ZV_FAIL_WITH(ZV_FAIL);
+  if (!pcurve) ZV_FAIL_WITH(ZV_FAIL);
+  if (pcurve->m_form != 0) {
+    ZV_CHECK(GetCurveFromIntcurvePcurve(tcoedge, pcurve, result));
+    return ZV_OK;
+  }
+  if (!pcurve->m_definition.subtype) ZV_FAIL_WITH(ZV_FAIL);
   const ZvSatSubtype* subtype = pcurve->m_definition.subtype;
   if (subtype->CanSafelyCastToType(kZvSatTagSubtypeExpParcur)) {
     const ZvSatSubtypeExpParcur* exppc = static_cast<const ZvSatSubtypeExpParcur*>(subtype);
@@ -794,6 +799,57 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTCoedge(const ZvSatEntityTCoedge* t
     return ZV_OK;
   }
   ZV_FAIL_WITH(ZV_FAIL);
+}
+
+// A pcurve record of type 1 or 2 names parameter-space curve 1 or 2 of the intcurve record it
+// refers to, as an imppc names one of its int_cur; a negative type runs it the other way. The
+// pcurve, like the tolerant coedge's range, runs along the coedge and is parameterised as the
+// intcurve is, negated where the intcurve or the type reverses it. The curve is read over the
+// tolerant coedge's range and turned to run along the edge, as an explicit parameter-space curve
+// is: on the intcurve's surface of that number (the face's surface when the intcurve has none),
+// or the intcurve's own model-space curve when it carries no such parameter-space curve. The two
+// reals after the reference move the curve by whole periods of a periodic surface and leave its
+// points where they are.
+ZvResultCode ZvGexaSatProcessor::GetCurveFromIntcurvePcurve(const ZvSatEntityTCoedge* tcoedge,
+                                                            const ZvSatEntityPcurve* pcurve,
+                                                            ZvStdAutoPtr<ZvGexaCurve>& result) {
+  if (pcurve->m_form != 1 && pcurve->m_form != -1 && pcurve->m_form != 2 && pcurve->m_form != -2)
+    ZV_FAIL_WITH(ZV_FAIL);
+  const ZvSatEntityIntcurve* intcurve = ZvSatEntityIntcurve::Get(satFile, pcurve->m_reference);
+  const ZvSatSubtype* subtype = intcurve ? intcurve->m_definition.subtype : nullptr;
+  if (!subtype || !subtype->CanSafelyCastToType(kZvSatTagSubtypeIntcur)) ZV_FAIL_WITH(ZV_FAIL);
+  const ZvSatSubtypeIntcur* data = static_cast<const ZvSatSubtypeIntcur*>(subtype);
+  const bool first = pcurve->m_form == 1 || pcurve->m_form == -1;
+  const ZvSatBSplineCurve* parameterCurve =
+      first ? data->m_pcurve1.get() : data->m_pcurve2.get();
+  const ZvSatSurfaceBase* lower = first ? data->m_surface1 : data->m_surface2;
+  const ZvSatBSplineCurve* bspline = parameterCurve;
+  if (!bspline && data->HasFullForm(satFile.GetVersion())) bspline = data->m_fullCurve.get();
+  if (!bspline) ZV_FAIL_WITH(ZV_FAIL);
+
+  const bool flipped = intcurve->m_definition.reversed != (pcurve->m_form < 0);
+  ZvSatInterval range;
+  range.lowBounded = true;
+  range.highBounded = true;
+  range.low = flipped ? -tcoedge->m_rangeEnd : tcoedge->m_rangeStart;
+  range.high = flipped ? -tcoedge->m_rangeStart : tcoedge->m_rangeEnd;
+  ZvStdAutoPtr<ZvGexaCurve> curve;
+  ZV_CHECK(MakeCurve(bspline, range, flipped != tcoedge->m_reversed, curve));
+  if (!parameterCurve) {
+    result.reset(curve.release());
+    return ZV_OK;
+  }
+  ZvStdAutoPtr<ZvGexaSurface> surface;
+  if (lower) {
+    ZV_CHECK(MakeSurface(lower, surface));
+  } else {
+    const ZvSatEntityLoop* loop = ZvSatEntityLoop::Get(satFile, tcoedge->m_owner);
+    const ZvSatEntityFace* face = loop ? ZvSatEntityFace::Get(satFile, loop->m_face) : nullptr;
+    if (!face) ZV_FAIL_WITH(ZV_FAIL);
+    ZV_CHECK(Process(face->m_surface, surface));
+  }
+  ZV_CHECK(ZvGexaCurveOnSurface::CreateByAssuming(surface, curve, result));
+  return ZV_OK;
 }
 
 // ---- Wires ----------------------------------------------------------------------------------

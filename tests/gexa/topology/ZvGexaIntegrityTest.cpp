@@ -231,4 +231,30 @@ TEST(ZvGexaIntegrity, ManifoldEdgesOfShells) {
   ASSERT_EQ(CheckForManifoldEdges(&finned, manifold), ZV_OK);
   EXPECT_FALSE(manifold);
   EXPECT_EQ(manifold, finned.IsManifold());
+
+  // A triangle touching the closed cube at corner 7 only: not manifold there; one apart from it
+  // shares nothing, and each part is manifold.
+  uint32_t a = 0, b = 0, c = 0, d = 0, touching = 0, apart = 0;
+  ASSERT_EQ(cube.AddVertex(P(2, 1, 1), a), ZV_OK);
+  ASSERT_EQ(cube.AddVertex(P(1, 2, 1), b), ZV_OK);
+  ASSERT_EQ(cube.AddVertex(P(5, 5, 5), c), ZV_OK);
+  ASSERT_EQ(cube.AddVertex(P(6, 5, 5), d), ZV_OK);
+  ASSERT_EQ(AddPolygonFace(cube, {7, a, b}, touching), ZV_OK);
+  ASSERT_EQ(AddPolygonFace(cube, {c, d, b}, apart), ZV_OK);
+  ZvGexaShell atVertex(cube);
+  ASSERT_EQ(atVertex.SetFaces(Oriented({{0, true}, {1, true}, {2, true}, {3, true}, {4, true},
+                                        {5, true}, {touching, true}})),
+            ZV_OK);
+  manifold = true;
+  ASSERT_EQ(CheckForManifoldEdges(&atVertex, manifold), ZV_OK);
+  EXPECT_FALSE(manifold);
+  EXPECT_EQ(manifold, atVertex.IsManifold());
+  ZvGexaShell separate(cube);
+  ASSERT_EQ(separate.SetFaces(Oriented({{0, true}, {1, true}, {2, true}, {3, true}, {4, true},
+                                        {5, true}, {apart, true}}),
+                              true, false),
+            ZV_OK);
+  manifold = false;
+  ASSERT_EQ(CheckForManifoldEdges(&separate, manifold), ZV_OK);
+  EXPECT_TRUE(manifold);
 }

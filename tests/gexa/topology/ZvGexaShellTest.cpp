@@ -2,6 +2,8 @@
 // transforms, and the owning guard over lists of shells.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ZvGexaNurbsTestSupport.h"
 #include "ZvGexaShell.h"
 #include "ZvGexaTestSupport.h"
@@ -45,6 +47,72 @@ TEST_F(ZvGexaShellTest, SetFacesComputesTheFlagsAndRefusesUnconnectedFaces) {
   ASSERT_EQ(closed.SetFaces(Oriented({{0, true}, {1, true}}), false, true), ZV_OK);
   EXPECT_FALSE(closed.IsManifold());
   EXPECT_TRUE(closed.IsClosed());
+}
+
+// Parts that touch only at a vertex form one shell that is not manifold there, closed when each
+// part is; parts that share nothing stay refused.
+TEST_F(ZvGexaShellTest, PartsMeetingAtAVertexMakeOneNonManifoldShell) {
+  // Two tetrahedra on vertices 0-3 and 3-6 share vertex 3; a third on 7-10 stands apart.
+  const auto tetrahedron = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return std::vector<std::vector<uint32_t>>{{a, c, b}, {a, b, d}, {b, c, d}, {c, a, d}};
+  };
+  ZvGexaSolidComponents store;
+  const point corners[] = {P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(0, 0, 1), P(1, 0, 2),
+                           P(0, 1, 2), P(0, 0, 3), P(5, 0, 0), P(6, 0, 0), P(5, 1, 0),
+                           P(5, 0, 1)};
+  for (const point& corner : corners) {
+    uint32_t index = 0;
+    ASSERT_EQ(store.AddVertex(corner, index), ZV_OK);
+  }
+  std::vector<unsigned> faces;
+  for (const auto& part : {tetrahedron(0, 1, 2, 3), tetrahedron(3, 4, 5, 6),
+                           tetrahedron(7, 8, 9, 10)})
+    for (const auto& polygon : part) {
+      uint32_t face = 0;
+      ASSERT_EQ(zvgexatest::AddPolygonFace(store, {polygon[0], polygon[1], polygon[2]}, face),
+                ZV_OK);
+      faces.push_back(face);
+    }
+  const auto list = [&faces](std::initializer_list<unsigned> positions) {
+    ZvGexaOrientedFaces oriented;
+    for (unsigned k : positions) oriented.push_back(ZvStdPair<unsigned, bool>(faces[k], true));
+    EXPECT_EQ(oriented.IsOkay(), ZV_OK);
+    return oriented;
+  };
+  const struct {
+    const char* name;
+    ZvGexaOrientedFaces faces;
+    ZvResultCode code;
+    bool closed;
+  } cases[] = {
+      {"two closed parts at a vertex", list({0, 1, 2, 3, 4, 5, 6, 7}), ZV_OK, true},
+      {"one closed part and one face at a vertex", list({0, 1, 2, 3, 5}), ZV_OK, false},
+      {"two faces at a vertex", list({1, 5}), ZV_OK, false},
+      {"parts apart", list({0, 1, 2, 3, 8, 9, 10, 11}), kZvShellNotConnected, false},
+      {"a part at a vertex and one apart", list({1, 5, 8}), kZvShellNotConnected, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZvGexaShell shell(store);
+    ASSERT_EQ(shell.SetFaces(list({0, 1, 2, 3})), ZV_OK);
+    ASSERT_TRUE(shell.IsManifold());
+    ASSERT_TRUE(shell.IsClosed());
+    ASSERT_EQ(shell.SetFaces(c.faces), c.code);
+    if (c.code != ZV_OK) {
+      // Refused: the shell keeps its faces and flags.
+      EXPECT_EQ(shell.CountFaces(), 4u);
+      EXPECT_TRUE(shell.IsManifold());
+      continue;
+    }
+    EXPECT_EQ(shell.CountFaces(), c.faces.size());
+    EXPECT_FALSE(shell.IsManifold());
+    EXPECT_EQ(shell.IsClosed(), c.closed);
+  }
+  // Face by face: the second part joins at the vertex.
+  ZvGexaShell grown(store);
+  for (unsigned k = 0; k < 8; ++k) EXPECT_EQ(grown.AddFace(faces[k], true), ZV_OK) << k;
+  EXPECT_FALSE(grown.IsManifold());
+  EXPECT_TRUE(grown.IsClosed());
 }
 
 TEST_F(ZvGexaShellTest, CopiesShareTheStoreAndOutliveTheirSource) {

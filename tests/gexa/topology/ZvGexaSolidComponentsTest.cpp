@@ -12,6 +12,7 @@
 #include "ZvGexaStraight.h"
 #include "ZvGexaTestSupport.h"
 #include "ZvGexaTopologyFixtures.h"
+#include "ZvGexaTorus.h"
 
 using zvgexatest::BuildCube;
 using zvgexatest::CubeCorner;
@@ -281,6 +282,46 @@ TEST_F(ZvGexaSolidComponentsTest, AnInfinitePlaneCopiedIntoAFaceIsBoundAndTheCal
   ASSERT_EQ(unbounded->SetPlane(P(0, 0, 0), P(0, 0, 1)), ZV_OK);
   EXPECT_EQ(store.AddNewFace(unbounded, true, true, Loops({empty}), 0, face), ZV_FAIL);
   EXPECT_EQ(store.GetNumberFaces(), 2u);
+}
+
+// A face on a self-intersecting torus (major 1, minor 2) takes the sheet its loop points lie on;
+// the poles, where the two sheets meet, tell nothing, and a face without other points keeps the
+// sheet its surface was made with.
+TEST_F(ZvGexaSolidComponentsTest, AFaceOnADegenerateTorusTakesTheSheetOfItsLoops) {
+  const double pole = std::sqrt(3.0);
+  const struct {
+    const char* name;
+    bool madeOuter;
+    std::vector<point> vertexLoops;
+    bool outer;
+  } cases[] = {
+      {"lemon without loops", false, {}, false},
+      {"apple without loops", true, {}, true},
+      {"lemon between its poles", false, {P(0, 0, pole), P(0, 0, -pole)}, false},
+      {"apple between its poles", true, {P(0, 0, pole), P(0, 0, -pole)}, true},
+      {"a point of the lemon", true, {P(0, 0, pole), P(-1, 0, 0)}, false},
+      {"a point of the apple", false, {P(0, 0, pole), P(0, 3, 0)}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZvGexaSolidComponents store;
+    ZvStdVector<uint32_t> loops;
+    for (const point& p : c.vertexLoops) {
+      uint32_t vertex = 0, loop = 0;
+      ASSERT_EQ(store.AddVertex(p, vertex), ZV_OK);
+      ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+      ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
+      loops.push_back(loop);
+      ASSERT_EQ(loops.IsOkay(), ZV_OK);
+    }
+    ZvGexaTorus* torus = new ZvGexaTorus;
+    ASSERT_EQ(torus->SetDegenerateTorus(P(0, 0, 0), P(0, 0, 1), 1, 2, c.madeOuter), ZV_OK);
+    uint32_t face = 0;
+    ASSERT_EQ(store.AddNewFace(torus, true, true, loops, 1e-6, face), ZV_OK);
+    const ZvGexaSurface* stored = store.GetFace(face)->p_surface;
+    ASSERT_EQ(stored->GetMinorType(), kZvGexaSurfaceTorus);
+    EXPECT_EQ(static_cast<const ZvGexaTorus*>(stored)->GetSelectOuter(), c.outer);
+  }
 }
 
 TEST_F(ZvGexaSolidComponentsTest, FacesKeepTheirAttributesAndInnerLoops) {

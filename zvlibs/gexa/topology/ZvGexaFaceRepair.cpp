@@ -93,6 +93,20 @@ ZvResultCode ZvGexaSolidComponentsInternal::FixDegenerateTorus(uint32_t faceInde
   if (!(torus->GetMinorRadius() > torus->GetMajorRadius())) return ZV_OK;
   ZvStdVector<point> points;
   ZV_CHECK(CollectLoopStartPoints(*this, *face, points));
-  ZV_CHECK(torus->SetSelectOuterFlag(points));
+  // The two sheets meet only on the axis, at the poles: a point there (the vertex of a pole's
+  // vertex loop) tells nothing. A face with no other point (a whole apple or lemon) keeps the
+  // sheet its surface was made with.
+  const double onAxis = std::fmax(face->p_tolerance,
+                                  1e-9 * (torus->GetMajorRadius() + torus->GetMinorRadius()));
+  ZvStdVector<point> telling;
+  for (uint32_t i = 0; i < points.size(); ++i) {
+    double x = 0, y = 0, z = 0;
+    ZV_CHECK(torus->GetSystem().GlobalToLocal(points[i], x, y, z));
+    if (std::hypot(x, y) <= onAxis) continue;
+    telling.push_back(points[i]);
+    if (telling.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  if (telling.size() == 0) return ZV_OK;
+  ZV_CHECK(torus->SetSelectOuterFlag(telling));
   return ZV_OK;
 }

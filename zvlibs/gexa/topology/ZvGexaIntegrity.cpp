@@ -168,6 +168,18 @@ ZvResultCode CheckForManifoldEdges(const ZvGexaShell* shell, bool& manifold) {
   ZV_CHECK(CalculateManifoldStatus(shell->GetComponents(), shell->GetFaces(), status));
   bool all = true;
   for (uint32_t i = 0; i < status.size(); ++i) all = all && status[i].first;
+  if (all && status.size() > 1) {
+    // Parts that meet at a vertex are not manifold there, as the shell's own flags say; parts
+    // that share nothing are.
+    bool whole = true, closed = false;
+    const ZvResultCode rc =
+        CalculateSingleShellStatus(shell->GetComponents(), shell->GetFaces(), whole, closed);
+    if (rc == ZV_OK) {
+      all = whole;
+    } else if (rc != kZvShellNotConnected) {
+      ZV_FAIL_WITH(rc);
+    }
+  }
   manifold = all;
   return ZV_OK;
 }

@@ -5,6 +5,7 @@
 #include "ZvGexaTopology.h"
 #include "ZvGexaTopologySupport.h"
 #include "ZvStdAutoPtr.h"
+#include "ZvStdMap.h"
 
 // ---- Abstract solid --------------------------------------------------------------------------
 
@@ -25,14 +26,83 @@ void ZvGexaAbstractSolid::ResetComponents(const ZvGexaSolidComponents& store) {
 
 // ---- Shell -----------------------------------------------------------------------------------
 
+namespace {
+
+uint32_t FindSet(ZvStdVector<uint32_t>& parent, uint32_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+// Whether the faces of the list hang together through the vertices of their loops (the ends of
+// their edges and their vertex uses): a face without any vertex stands apart.
+ZvResultCode FacesJoinAtVertices(const ZvGexaSolidComponents& store,
+                                 const ZvGexaOrientedFaces& faces, bool& joined) {
+  joined = false;
+  const uint32_t n = faces.size();
+  ZvStdVector<uint32_t> parent;
+  parent.resize(n);
+  if (parent.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (uint32_t i = 0; i < n; ++i) parent[i] = i;
+  // Each vertex's first face in the list.
+  ZvStdMap<uint32_t, uint32_t> firstFace;
+  auto meet = [&](uint32_t vertex, uint32_t face) -> ZvResultCode {
+    const ZvStdPair<uint32_t, uint32_t>* seen = firstFace.find(vertex);
+    if (seen == firstFace.end()) {
+      firstFace[vertex] = face;
+      if (firstFace.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      return ZV_OK;
+    }
+    parent[FindSet(parent, face)] = FindSet(parent, seen->second);
+    return ZV_OK;
+  };
+  for (uint32_t i = 0; i < n; ++i) {
+    if (faces[i].first >= store.GetNumberFaces()) ZV_FAIL_WITH(ZV_FAIL);
+    const ZvStdVector<uint32_t>& loops = store.GetFace(faces[i].first)->p_loop_indices;
+    for (uint32_t l = 0; l < loops.size(); ++l) {
+      if (loops[l] >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
+      const ZvStdVector<ZvGexaSolidEdgeUse*>& uses = store.GetLoop(loops[l])->p_edge_uses;
+      for (uint32_t u = 0; u < uses.size(); ++u) {
+        if (!uses[u]->p_is_edge) {
+          ZV_CHECK(meet(uses[u]->p_index, i));
+          continue;
+        }
+        if (uses[u]->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
+        const ZvGexaSolidEdge& edge = store.GetEdge(uses[u]->p_index);
+        ZV_CHECK(meet(edge.p_start_vertex, i));
+        ZV_CHECK(meet(edge.p_end_vertex, i));
+      }
+    }
+  }
+  for (uint32_t i = 1; i < n; ++i)
+    if (FindSet(parent, i) != FindSet(parent, 0)) return ZV_OK;
+  joined = true;
+  return ZV_OK;
+}
+
+}  // namespace
+
 ZvResultCode CalculateSingleShellStatus(const ZvGexaSolidComponents& store,
                                         const ZvGexaOrientedFaces& faces, bool& manifold,
                                         bool& closed) {
   ZvStdVector<ZvStdPair<bool, bool>> status;
   ZV_CHECK(CalculateManifoldStatus(store, faces, status));
-  if (status.size() != 1) ZV_FAIL_WITH(kZvShellNotConnected);
-  manifold = status[0].first;
-  closed = status[0].second;
+  if (status.size() == 1) {
+    manifold = status[0].first;
+    closed = status[0].second;
+    return ZV_OK;
+  }
+  // Parts that meet only at vertices (two cubes touching at a corner) make one shell, which is
+  // not manifold there; it is closed when every part is.
+  bool joined = false;
+  ZV_CHECK(FacesJoinAtVertices(store, faces, joined));
+  if (!joined) ZV_FAIL_WITH(kZvShellNotConnected);
+  manifold = false;
+  closed = true;
+  for (uint32_t i = 0; i < status.size(); ++i)
+    if (!status[i].second) closed = false;
   return ZV_OK;
 }
 

@@ -98,8 +98,9 @@ class ZvShieldVectorShellAndFlag {
   bool p_armed;
 };
 
-// The flags of a face list that forms one edge-connected component; 2334 ("Shell is not
-// connected") with the outputs unwritten otherwise.
+// The flags of a face list that forms one edge-connected component, or several that meet at
+// vertices (then not manifold, and closed when each part is); 2334 ("Shell is not connected")
+// with the outputs unwritten otherwise.
 ZvResultCode CalculateSingleShellStatus(const ZvGexaSolidComponents& store,
                                         const ZvGexaOrientedFaces& faces, bool& manifold,
                                         bool& closed);
