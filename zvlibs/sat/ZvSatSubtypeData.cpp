@@ -109,6 +109,7 @@ ZvResultCode ZvSatSubtypeData::ReadAgainAsUnknown(ZvSatAbstractInput& input, uin
   delete m_subtypes[number];
   m_subtypes[number] = unknown;
   ZV_CHECK(unknown->SetWord(word));
+  unknown->KeepExactEnd();
   ZV_CHECK(input.RewindToMark());
   // The subtypes in the body are kept whole as well: trying their classes again would cost
   // as much once more at every level of nesting.
@@ -132,6 +133,7 @@ ZvResultCode ZvSatSubtypeData::ReadDefinition(ZvSatAbstractInput& input, const Z
     ZvSatSubtypeUnknown* unknown = new (std::nothrow) ZvSatSubtypeUnknown();
     if (!unknown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     created = unknown;
+    unknown->KeepExactEnd();
     ZvResultCode rc = unknown->SetWord(word);
     if (rc != ZV_OK) {
       delete created;
