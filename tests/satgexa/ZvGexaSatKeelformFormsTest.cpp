@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "ZvGexaAttribute.h"
@@ -250,12 +251,15 @@ TEST(ZvGexaSatKeelformForms, LongFormsGiveTheBodyThatShortFormsGive) {
 // edges and vertices lie within 1e-9 of the source.
 TEST(ZvGexaSatKeelformForms, RoundTripThroughGexaKeepsFacesColoursAndEdges) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-  const std::string out = sattest::TempPath("keelform-forms-roundtrip.sat");
+  // The driver runs in a folder of its own, where it leaves its log.
+  std::string folder = ::testing::TempDir() + "zvsat_keelform_XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string out = folder + "/out.sat";
   for (const char* fixture : {kLongForms, kShortForms}) {
     SCOPED_TRACE(fixture);
     const std::string in = std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + fixture;
-    const sattest::DriverRun run =
-        sattest::RunDriver("gexa roundtrip '" + in + "' '" + out + "' --version 2700");
+    const sattest::DriverRun run = sattest::RunDriver(
+        "gexa roundtrip '" + in + "' out.sat --version 2700", "cd '" + folder + "' && ");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("bodies 1 compared, 0 left out, 0 failed"), std::string::npos)
         << run.out;
@@ -275,4 +279,5 @@ TEST(ZvGexaSatKeelformForms, RoundTripThroughGexaKeepsFacesColoursAndEdges) {
     EXPECT_LE(EdgeDistance(*source.brep, *again.brep), 1e-9);
     EXPECT_LE(VertexDistance(*source.brep, *again.brep), 1e-9);
   }
+  std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -416,11 +416,13 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
     // by the failed reading go; those of the text take their numbers again. The trace names
     // the record and, where the reader can say, why.
     ReportKeptWhole(rc, index, input.GetRefusal());
+    ZvStdString reason(input.GetRefusal());
     record.reset(nullptr);
     if (subtypes) subtypes->TruncateTo(subtypesBefore);
     rc = ReadWhole(input, record);
+    if (rc == ZV_OK && reason.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
     if (rc == ZV_OK)
-      rc = static_cast<ZvSatEntityUnknown*>(record.get())->SetReadFailure(input.GetRefusal());
+      rc = static_cast<ZvSatEntityUnknown*>(record.get())->SetReadFailure(reason.c_str());
   }
   input.PopMark();
   if (rc != ZV_OK) {
