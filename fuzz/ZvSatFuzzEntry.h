@@ -55,7 +55,7 @@ class TextSink final : public ZvLowLevelAsciiOutput {
 
 enum class Outcome {
   kRejected,      // the reader refused the text with a result code
-  kNotWritten,    // read, but the writer refused the contents (e.g. an infinite real)
+  kNotWritten,    // read, but the writer refused the contents
   kRoundTripped,  // read, written, read back and written again to the same text
   kBroken,        // a written file that does not read back to the same text
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvSatGeometry.h"
 #include "ZvSatTestUtil.h"
 #include "ZvSatTopology.h"
 #include "ZvSatTopologyTree.h"
@@ -93,7 +94,7 @@ struct EraCase {
 const EraCase kEras[] = {
     {"fourth_line_v2600.sat", {}, {}},
     {"subtype_integers_v2600.sat", {}, {}},
-    {"keelform_v22700.sat", {"int_int_cur"}, {}},
+    {"keelform_v22700.sat", {}, {}},
     {"old_intervals_v106.sat",
      {},
      {{"0 0 1 1 0 0 0 0 0 0 0 #", "0 0 1 1 0 0 forward_v I I I I #"},
@@ -243,6 +244,14 @@ TEST(ZvSatEras, KeelformIntegersAreKeptWhereTheyStand) {
   EXPECT_NE(text.find("-14 vertex $-1 -1 $-1 $10 $18 #"), std::string::npos);
   EXPECT_NE(text.find("-15 vertex $-1 -1 $-1 $11 1 $19 #"), std::string::npos);
   EXPECT_NE(text.find("{ int_int_cur 22140 full"), std::string::npos);
+  // The long form of "surfintcur" is read by its class and keeps its stamp.
+  const ZvSatEntityIntcurve* intcurve = ZvSatEntityIntcurve::Get(file, 25);
+  ASSERT_NE(intcurve, nullptr);
+  const ZvSatSubtype* subtype = intcurve->m_definition.subtype;
+  ASSERT_NE(subtype, nullptr);
+  EXPECT_EQ(subtype->GetType(), kZvSatTagSubtypeIntintcur);
+  EXPECT_TRUE(subtype->m_longForm);
+  EXPECT_EQ(subtype->m_subtypeInteger, 22140);
   EXPECT_EQ(text.substr(text.size() - 17), "End-of-ASM-data \n");
 }
 

@@ -7,6 +7,7 @@
 
 #include "ZvSatTestUtil.h"
 #include "ZvSatKeptText.h"
+#include "ZvSatGeometry.h"
 #include "ZvSatUnknown.h"
 #include "ZvStdSet.h"
 
@@ -170,6 +171,107 @@ TEST(ZvSatKeptWhole, CopiesAreDeepAndWriteTheSameText) {
   ASSERT_EQ(WriteText(other, b), ZV_OK);
   EXPECT_EQ(a, b);
   EXPECT_TRUE(static_cast<const ZvSatEntityUnknown*>(other.GetEntity(0))->IsKeptWhole());
+}
+
+// A number that is not finite is refused where its record is read, in every kind of record
+// that reads reals: the record is kept whole (its text comes back as it stood, nothing in it is
+// taken for a value), and the trace names its index, its word and the number.
+TEST(ZvSatKeptWhole, NumbersThatAreNotFiniteAreRefusedWithTheRecordIndex) {
+  struct Case {
+    const char* family;
+    // One record at version 700; "{X}" marks a real field.
+    const char* record;
+  };
+  const Case cases[] = {
+      {"point", "point $-1 -1 $-1 0 {X} 0"},
+      {"straight position", "straight-curve $-1 -1 $-1 {X} 0 0 1 0 0 I I"},
+      {"straight range", "straight-curve $-1 -1 $-1 0 0 0 1 0 0 F -1 F {X}"},
+      {"ellipse ratio", "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 2 0 0 {X} F 0 F 6"},
+      {"plane normal", "plane-surface $-1 -1 $-1 0 0 0 0 0 {X} 1 0 0 forward_v I I I I"},
+      {"sphere radius", "sphere-surface $-1 -1 $-1 0 0 0 {X} 1 0 0 0 0 1 reverse_v I I I I"},
+      {"torus minor radius",
+       "torus-surface $-1 -1 $-1 0 0 0 0 0 1 10 {X} 1 0 0 forward_v I I F 0 F 1"},
+      {"cone angle",
+       "cone-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 1 F 0 F 1 0.5 {X} 2 reversed I I I I"},
+      {"intcurve control point",
+       "intcurve-curve $-1 -1 $-1 forward { exactcur full nubs 1 open 2 0 1 1 1 0 0 0 {X} 1 1 0 "
+       "null_surface null_surface nullbs nullbs I I 0 0 0 F 0 F 1 } I I"},
+      {"intcurve knot",
+       "intcurve-curve $-1 -1 $-1 forward { exactcur full nubs 1 open 2 {X} 1 1 1 0 0 0 1 1 1 0 "
+       "null_surface null_surface nullbs nullbs I I 0 0 0 F 0 F 1 } I I"},
+      {"offset intcurve real",
+       "intcurve-curve $-1 -1 $-1 forward { offsetintcur full nullbs 0 null_surface "
+       "null_surface nullbs nullbs I I 0 0 0 null_curve 1 {X} 0 0 1 3 x+1 2 5 OTHER } I I"},
+      {"spline surface control point",
+       "spline-surface $-1 -1 $-1 forward { exactsur full nubs 1 1 open open none none 2 2 "
+       "0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 {X} 1 1 0 2 1 0.5 0 0 1 0.5 0 0 F 0 F 1 F 0 F 1 } "
+       "I I I I"},
+      {"revolved surface axis",
+       "spline-surface $-1 -1 $-1 forward { rotsur straight 0 0 0 1 0 0 I I 0 0 0 0 0 {X} none "
+       "F 0 F 1 F 0 F 2 open open none none 1 0.5 0 0 1 0.5 0 0 } I I I I"},
+      {"pcurve", "pcurve $-1 -1 $-1 0 forward { exppc nubs 2 open 2 0 2 1 2 0 0 0 0.5 0 1 {X} "
+                 "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I } 0 0"},
+      {"pcurve parameters", "pcurve $-1 -1 $-1 1 $-1 0 {X}"},
+      {"edge parameter", "edge $-1 -1 $-1 $-1 {X} $-1 1 $-1 $-1 forward @7 unknown"},
+      {"tolerant edge", "tedge-edge $-1 -1 $-1 $-1 0 $-1 1 $-1 $-1 forward @7 unknown {X}"},
+      {"tolerant vertex", "tvertex-vertex $-1 -1 $-1 $-1 $-1 {X}"},
+      {"transform", "transform $-1 -1 1 0 0 0 {X} 0 0 0 1 0 0 0 1 no_rotate no_reflect no_shear"},
+      {"rgb colour", "rgb_color-st-attrib $-1 -1 $-1 $-1 $-1 1 {X} 0"},
+      {"IGES colour", "attrib_gssl_iges_color-attrib_gssl_iges-attrib $-1 -1 $-1 $-1 $-1 7 100 "
+                      "{X} 0 6 orange"},
+      {"sg colour", "sti_colour_lwattr-sg-attrib $-1 -1 $-1 $-1 $-1 2 1 {X} 1"},
+      {"a known part of an unknown word", "xfoo-point $-1 -1 $-1 0 {X} 0"},
+  };
+  const char* numbers[] = {"1e999", "-1e400", "inf", "-NaN", "1.#INF", "-1.#IND"};
+  const std::string header = kVersions[1].header;
+  for (const Case& c : cases) {
+    for (const char* number : numbers) {
+      std::string record = c.record;
+      record.replace(record.find("{X}"), 3, number);
+      const std::string word = record.substr(0, record.find(' '));
+      SCOPED_TRACE(record);
+      // The record under index 5, between two sound ones.
+      const std::string records = "-4 point $-1 -1 $-1 1 2 3 #\n-5 " + record +
+                                  " #\n-6 point $-1 -1 $-1 4 5 6 #\nEnd-of-ACIS-data";
+      qkos_ClearTrace();
+      ZvSatFile file;
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(ReadText(header + records + "\n", file), ZV_OK);
+      testing::internal::GetCapturedStdout();
+      const ZvSatEntityBase* refused = file.GetEntity(5);
+      ASSERT_EQ(refused->GetType(), kZvSatTagEntityUnknown);
+      const ZvSatEntityUnknown* kept = static_cast<const ZvSatEntityUnknown*>(refused);
+      EXPECT_TRUE(kept->IsKeptWhole());
+      const std::string reason = std::string("the number \"") + number + "\" is not finite";
+      EXPECT_EQ(Str(kept->GetReadFailure()), reason);
+      bool traced = false;
+      for (const QkosTraceEntry& e : qkos_GetTrace())
+        traced = traced || (e.code == ZV_FAIL &&
+                            e.text == "record 5 (" + word + ") kept whole: " + reason);
+      EXPECT_TRUE(traced) << "no trace entry names record 5 and the number";
+      // The records around it are read as they are.
+      ASSERT_NE(ZvSatEntityPoint::Get(file, 4), nullptr);
+      ASSERT_NE(ZvSatEntityPoint::Get(file, 6), nullptr);
+      EXPECT_EQ(ZvSatEntityPoint::Get(file, 6)->m_position.z, 6.0);
+      // Written back as it stood.
+      std::string out;
+      ASSERT_EQ(WriteText(file, out), ZV_OK);
+      EXPECT_EQ(Tokens(out.substr(out.find("-4 point"))), Tokens(records)) << out;
+    }
+  }
+  // A record that fails for another reason says so without a number.
+  qkos_ClearTrace();
+  ZvSatFile file;
+  ASSERT_EQ(ReadText(header + "-3 point $-1 -1 $-1 1 x 3 #\n", file), ZV_OK);
+  EXPECT_EQ(Str(static_cast<const ZvSatEntityUnknown*>(file.GetEntity(3))->GetReadFailure()), "");
+  bool traced = false;
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    traced = traced || e.text == "record 3 (point) kept whole: its fields cannot be read";
+  EXPECT_TRUE(traced);
+  // In the header a number that is not finite stops the reading there.
+  ZvSatFile badHeader;
+  EXPECT_EQ(ReadText("700 0 1 0 \n0  0  0  \n1 1e999 1e-10 \n", badHeader), ZV_FAIL);
+  EXPECT_EQ(badHeader.GetReadStopIndex(), -1);
 }
 
 TEST(ZvSatKeptWhole, TextThatCannotBeKeptFails) {

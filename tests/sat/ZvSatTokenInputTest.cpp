@@ -67,33 +67,75 @@ struct RealCase {
   const char* text;
   ZvResultCode rc;
   double value;
+  // Why a refused number was refused, as the reader tells the record reader; empty when it
+  // has nothing to add to its code.
+  const char* refusal;
 };
 
 TEST(ZvSatTokenInput, Reals) {
   const RealCase cases[] = {
-      {"1.5 ", ZV_OK, 1.5},
-      {"l.5 ", ZV_OK, 1.5},  // a first "l" is the digit 1
-      {".5 ", ZV_OK, 0.5},
-      {"1e5 ", ZV_OK, 100000.0},
-      {"1.2.3 ", ZV_OK, 1.2},
-      {"-2.5E-3 ", ZV_OK, -2.5e-3},
-      {"1.#INF ", ZV_OK, 1.0},
-      {"+-5 ", ZV_OK, 0.0},
-      {"- ", ZV_OK, 0.0},
-      {"1e400 ", ZV_OK, std::numeric_limits<double>::infinity()},
-      {"-1e400 ", ZV_OK, -std::numeric_limits<double>::infinity()},
-      {"4.9406564584124654e-324 ", ZV_OK, 4.9406564584124654e-324},
-      {"e5 ", ZV_FAIL, 0.0},
-      {"x ", ZV_FAIL, 0.0},
-      {"1.5", ZV_FAIL, 0.0},
+      {"1.5 ", ZV_OK, 1.5, ""},
+      {"l.5 ", ZV_OK, 1.5, ""},  // a first "l" is the digit 1
+      {".5 ", ZV_OK, 0.5, ""},
+      {"1e5 ", ZV_OK, 100000.0, ""},
+      {"1.2.3 ", ZV_OK, 1.2, ""},
+      {"-2.5E-3 ", ZV_OK, -2.5e-3, ""},
+      {"4.9406564584124654e-324 ", ZV_OK, 4.9406564584124654e-324, ""},
+      {"1e-400 ", ZV_OK, 0.0, ""},
+      {"1.7976931348623157e308 ", ZV_OK, std::numeric_limits<double>::max(), ""},
+      {"e5 ", ZV_FAIL, 0.0, ""},
+      {"x ", ZV_FAIL, 0.0, ""},
+      {"1.5", ZV_FAIL, 0.0, ""},
+      // No number at all: a sign or a point starts a word, which must not be read as 0.
+      {"-spline ", ZV_FAIL, 0.0, ""},
+      {"- ", ZV_FAIL, 0.0, ""},
+      {". ", ZV_FAIL, 0.0, ""},
+      {"+-5 ", ZV_FAIL, 0.0, ""},
+      {"-e5 ", ZV_FAIL, 0.0, ""},
+      // Numbers that are not finite never reach a record.
+      {"1e400 ", ZV_FAIL, 0.0, "the number \"1e400\" is not finite"},
+      {"-1e999 ", ZV_FAIL, 0.0, "the number \"-1e999\" is not finite"},
+      {"1.#INF ", ZV_FAIL, 0.0, "the number \"1.#INF\" is not finite"},
+      {"-1.#IND ", ZV_FAIL, 0.0, "the number \"-1.#IND\" is not finite"},
+      {"1.#QNAN}", ZV_FAIL, 0.0, "the number \"1.#QNAN\" is not finite"},
+      {"inf ", ZV_FAIL, 0.0, "the number \"inf\" is not finite"},
+      {"-Infinity ", ZV_FAIL, 0.0, "the number \"-Infinity\" is not finite"},
+      {"nan ", ZV_FAIL, 0.0, "the number \"nan\" is not finite"},
+      {"+NaN ", ZV_FAIL, 0.0, "the number \"+NaN\" is not finite"},
+      {"info ", ZV_FAIL, 0.0, ""},
+      {"-nano ", ZV_FAIL, 0.0, ""},
   };
   for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.text);
     TextInput in(c.text);
     double value = 0.0;
-    EXPECT_EQ(in.input.ReadReal(value), c.rc) << c.text;
+    EXPECT_EQ(in.input.ReadReal(value), c.rc);
+    EXPECT_STREQ(in.input.GetRefusal(), c.refusal);
     if (c.rc == ZV_OK) {
-      EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_EQ(value, c.value);
+    } else {
+      EXPECT_EQ(value, 0.0) << "a refused number leaves its target as it was";
     }
+  }
+  // Every form of a real: position, vector, unit vector, interval bound.
+  {
+    TextInput in("1 2 1e999 ");
+    ZvSatPosition position{7, 7, 7};
+    EXPECT_EQ(in.input.ReadPosition(position), ZV_FAIL);
+    EXPECT_STREQ(in.input.GetRefusal(), "the number \"1e999\" is not finite");
+    EXPECT_EQ(position.z, 7.0);
+  }
+  for (const char* text : {"F 0 F 1e999 ", "F -inf I "}) {
+    TextInput in(text);
+    ZvSatInterval interval;
+    EXPECT_EQ(in.input.ReadInterval(interval), ZV_FAIL) << text;
+  }
+  {
+    TextInput in("0 1.#INF 0 ");
+    ZvSatVector vector{};
+    EXPECT_EQ(in.input.ReadVector(vector), ZV_FAIL);
+    in.input.ClearRefusal();
+    EXPECT_STREQ(in.input.GetRefusal(), "");
   }
   TextInput negativeZero("-0 ");
   double value = 1.0;

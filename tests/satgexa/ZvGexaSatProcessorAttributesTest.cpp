@@ -66,6 +66,10 @@ std::string Describe(const ZvGexaAttribute* chain) {
         std::snprintf(buffer, sizeof buffer, "colour %.15g %.15g %.15g", c->GetRed(),
                       c->GetGreen(), c->GetBlue());
         text += buffer;
+        if (c->HasOpacity()) {
+          std::snprintf(buffer, sizeof buffer, " opacity %.17g", c->GetOpacity());
+          text += buffer;
+        }
         break;
       }
       case kZvGexaAttrBlanked:
@@ -144,6 +148,10 @@ TEST(ZvGexaSatAttributes, ChainsOfRecords) {
     const char* expected;
   } rows[] = {
       {"rgb wins over rvo", {Attribute(kRvo, "3"), Attribute(kRgb, "1 0.5 0")}, "colour 100 50 0"},
+      {"rgb with its opacity", {Attribute(kRvo, "3"), Attribute(kRgb, "1 0.5 0 0.3")},
+       "colour 100 50 0 opacity 0.29999999999999999"},
+      {"an opaque rgb keeps its opacity", {Attribute(kRgb, "0 0 1 1")}, "colour 0 0 100 opacity 1"},
+      {"a clear rgb", {Attribute(kRgb, "0 0 1 0")}, "colour 0 0 100 opacity 0"},
       {"the later rgb counts",
        {Attribute(kRgb, "1 0 0"), Attribute(kRgb, "0 0 1")},
        "colour 0 0 100"},
@@ -184,6 +192,25 @@ TEST(ZvGexaSatAttributes, ChainsOfRecords) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(ChainOf(ChainFile(row.records)), row.expected);
   }
+}
+
+// The opacity travels with the colour through copies of the chain; a colour without one is
+// opaque.
+TEST(ZvGexaSatAttributes, OpacityTravelsWithCopies) {
+  ProcessorFixture f(ChainFile({Attribute(kFaceNumber, "7"), Attribute(kRgb, "1 0 0 0.25")}));
+  ASSERT_EQ(f.readResult, ZV_OK);
+  ZvGexaAttribute* chain = nullptr;
+  ASSERT_EQ(ZvGexaSatProcessorTestAccess::Attributes(*f.processor,
+                                                     ZvSatEntityPoint::Get(f.file, 0), chain),
+            ZV_OK);
+  ZvStdAutoPtr<ZvGexaAttribute> owned(chain);
+  ZvGexaAttribute* copy = nullptr;
+  ASSERT_EQ(chain->MakeCopyChain(copy), ZV_OK);
+  ZvStdAutoPtr<ZvGexaAttribute> ownedCopy(copy);
+  EXPECT_EQ(Describe(copy), "face 7; colour 100 0 0 opacity 0.25");
+  const ZvGexaColor plain(1, 2, 3);
+  EXPECT_FALSE(plain.HasOpacity());
+  EXPECT_EQ(plain.GetOpacity(), 1.0);
 }
 
 // A malformed attribute is logged and dropped; the rest of the chain stays.

@@ -226,6 +226,14 @@ ZvResultCode ZvSatEntityUnknown::CopyTo(ZvSatEntityUnknown* target) const {
   ZV_CHECK(target->m_kept.CopyFrom(m_kept));
   target->m_kept.SetExactEnd(m_kept.HasExactEnd());
   target->m_whole = m_whole;
+  target->m_readFailure = m_readFailure;
+  if (target->m_readFailure.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatEntityUnknown::SetReadFailure(const char* reason) {
+  m_readFailure = reason ? reason : "";
+  if (m_readFailure.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   return ZV_OK;
 }
 
@@ -292,6 +300,7 @@ ZvResultCode ZvSatSubtypeUnknown::CopyTo(ZvSatSubtypeUnknown* target) const {
   ZV_CHECK(ZvSatSubtype::CopyTo(target));
   ZV_CHECK(target->SetWord(m_word));
   ZV_CHECK(target->m_kept.CopyFrom(m_kept));
+  target->m_kept.SetExactEnd(m_kept.HasExactEnd());
   return ZV_OK;
 }
 

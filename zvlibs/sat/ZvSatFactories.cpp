@@ -24,6 +24,13 @@ ZvResultCode ZvSatSubtype::BuildObjectFactory(ZvFactory<ZvSatSubtype>& factory) 
   ZV_CHECK(ZvSatRegisterIntcurveSubtypes(factory));
   ZV_CHECK(ZvSatRegisterSurfaceSubtypes(factory));
   ZV_CHECK(ZvSatRegisterPcurveSubtypes(factory));
+  // The long forms of words: a prototype of the short word's class under each.
+  for (const ZvSatSubtypeLongForm& form : kZvSatSubtypeLongForms) {
+    ZvSatSubtype* prototype = nullptr;
+    ZV_CHECK(factory.Create(ZvStdString(form.shortWord), prototype));
+    if (!prototype) ZV_FAIL_WITH(ZV_FAIL);
+    ZV_CHECK(factory.Register(ZvStdString(form.longWord), prototype));
+  }
   return ZV_OK;
 }
 
@@ -117,7 +124,12 @@ ZvResultCode ZvSatObjectFactories::CreateEntity(const ZvStdString& word, ZvSatEn
 
 ZvResultCode ZvSatObjectFactories::CreateSubtype(const ZvStdString& word, ZvSatSubtype*& out) {
   ZV_CHECK(Lookup(m_subtypes, word, out));
-  if (out) return ZV_OK;
+  if (out) {
+    // A long form is remembered, so that the subtype is written back in it.
+    for (const ZvSatSubtypeLongForm& form : kZvSatSubtypeLongForms)
+      if (word == form.longWord) out->m_longForm = true;
+    return ZV_OK;
+  }
   ZvStdAutoPtr<ZvSatSubtypeUnknown> unknown(new (std::nothrow) ZvSatSubtypeUnknown());
   if (!unknown.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(unknown->SetWord(word));

@@ -407,16 +407,22 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   ZvSatSubtypeData* subtypes = input.GetSubtypeData();
   const uint32_t subtypesBefore = subtypes ? subtypes->GetCount() : 0;
   ZV_CHECK(input.PushMark());
+  input.ClearRefusal();
   rc = record->Read(input);
   if (rc != ZV_OK && rc != ZV_OUT_OF_MEMORY) {
     // A record whose fields cannot be read is kept whole: its word and its text, read again,
     // as an unknown record, so that it is written back as it came and pointers to its index
-    // still find a record there. The subtypes entered by the failed reading go; those of the
-    // text take their numbers again.
-    ZV_REPORT(rc);
+    // still find a record there; nothing it holds is taken for a value. The subtypes entered
+    // by the failed reading go; those of the text take their numbers again. The trace names
+    // the record and, where the reader can say, why.
+    ReportKeptWhole(rc, index, input.GetRefusal());
+    ZvStdString reason(input.GetRefusal());
     record.reset(nullptr);
     if (subtypes) subtypes->TruncateTo(subtypesBefore);
     rc = ReadWhole(input, record);
+    if (rc == ZV_OK && reason.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
+    if (rc == ZV_OK)
+      rc = static_cast<ZvSatEntityUnknown*>(record.get())->SetReadFailure(reason.c_str());
   }
   input.PopMark();
   if (rc != ZV_OK) {
@@ -435,6 +441,15 @@ ZvResultCode ZvSatData::ReadEntity(ZvSatAbstractInput& input, bool& end) {
   }
   ZV_CHECK(StoreRead(static_cast<int32_t>(index), record.release()));
   return ZV_OK;
+}
+
+void ZvSatData::ReportKeptWhole(ZvResultCode code, int64_t index, const char* reason) const {
+  char text[400];
+  m_word.IsOkay();
+  std::snprintf(text, sizeof text, "record %lld (%.100s) kept whole: %s",
+                static_cast<long long>(index), m_word.length() ? m_word.c_str() : "",
+                reason && reason[0] ? reason : "its fields cannot be read");
+  qkos_ErrorMessage(code, __FILE__, static_cast<uint32_t>(__LINE__), text);
 }
 
 ZvResultCode ZvSatData::ReadWhole(ZvSatAbstractInput& input,

@@ -118,6 +118,8 @@ class ZvSatData {
   ZvResultCode StoreRead(int32_t index, ZvSatEntityBase* record);
   // Moves the records read into the table, in ascending index order.
   ZvResultCode StorePending();
+  // Traces a record whose fields cannot be read, with its index, its word and the reason.
+  void ReportKeptWhole(ZvResultCode code, int64_t index, const char* reason) const;
   // Reads the current record again, from its mark, as a record kept whole under its word.
   ZvResultCode ReadWhole(ZvSatAbstractInput& input, ZvStdAutoPtr<ZvSatEntityBase>& record);
   ZvResultCode Replace(Map* map, const ZvSatRenumberer& renumberer);

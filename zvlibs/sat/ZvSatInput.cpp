@@ -1,6 +1,8 @@
 // The SAT token reader.
 #include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -20,6 +22,7 @@ inline bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsRealChar(char c) {
   return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
@@ -29,8 +32,9 @@ inline bool IsRealChar(char c) {
 constexpr uint64_t kRawCountLimit = 0xFFFFFFFFull;
 
 // The value of a real token as the runtime's atof gives it: the longest prefix that forms a
-// number, 0 when there is none. Converted without the locale.
-double ConvertReal(const char* p, uint32_t n) {
+// number. False when no prefix does (a sign or a point alone, "-e5", "+-5"): such a token starts
+// a word ("-spline"), and taking it for 0 would lose the word. Converted without the locale.
+bool ConvertReal(const char* p, uint32_t n, double& value) {
   const char* s = p;
   const char* e = p + n;
   bool negative = false;
@@ -38,11 +42,14 @@ double ConvertReal(const char* p, uint32_t n) {
     negative = *s == '-';
     ++s;
   }
-  if (s == e || *s == '+' || *s == '-') return 0.0;
+  if (s == e || *s == '+' || *s == '-') return false;
   double v = 0.0;
   std::from_chars_result r = std::from_chars(s, e, v, std::chars_format::general);
-  if (r.ec == std::errc()) return negative ? -v : v;
-  if (r.ec != std::errc::result_out_of_range) return 0.0;
+  if (r.ec == std::errc()) {
+    value = negative ? -v : v;
+    return true;
+  }
+  if (r.ec != std::errc::result_out_of_range) return false;
   // Overflow or underflow: the runtime's conversion under the "C" locale gives infinity or the
   // nearest tiny value, as atof does.
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -51,7 +58,8 @@ double ConvertReal(const char* p, uint32_t n) {
   if (len >= sizeof text) len = sizeof text - 1;
   std::memcpy(text, p, len);
   text[len] = 0;
-  return cLocale ? strtod_l(text, nullptr, cLocale) : std::strtod(text, nullptr);
+  value = cLocale ? strtod_l(text, nullptr, cLocale) : std::strtod(text, nullptr);
+  return true;
 }
 
 // Stores the buffer's characters in the string (NUL bytes included).
@@ -119,6 +127,21 @@ ZvResultCode ZvSatAbstractInput::PushMark() { return ZV_OK; }
 ZvResultCode ZvSatAbstractInput::RewindToMark() { ZV_FAIL_WITH(ZV_FAIL); }
 
 void ZvSatAbstractInput::PopMark() {}
+
+void ZvSatAbstractInput::SetRefusal(const char* before, const char* token, uint32_t length,
+                                    const char* after) {
+  constexpr uint32_t kShown = 40;
+  const uint32_t shown = length > kShown ? kShown : length;
+  char text[kShown + 1];
+  for (uint32_t i = 0; i < shown; ++i) {
+    // The token is shown as it stood, but for bytes that would not print.
+    const unsigned char c = static_cast<unsigned char>(token[i]);
+    text[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  text[shown] = 0;
+  std::snprintf(m_refusal, sizeof m_refusal, "%s \"%s%s\"%s", before, text,
+                length > kShown ? "..." : "", after);
+}
 
 ZvResultCode ZvSatAbstractInput::ReadInt(unsigned int& value) {
   int v = 0;
@@ -440,9 +463,12 @@ ZvResultCode ZvSatStandardASCIIInput::ScanReal(double& value) {
   if (!More()) ZV_FAIL_WITH(EndCode());
   char c = m_data[m_pos];
   if (c == 'l') c = '1';
-  if (!IsDigit(c) && c != '+' && c != '-' && c != '.') ZV_FAIL_WITH(ZV_FAIL);
-  ++m_pos;
   m_token.Clear();
+  if (!IsDigit(c) && c != '+' && c != '-' && c != '.') {
+    NoteNonFiniteWord();
+    ZV_FAIL_WITH(ZV_FAIL);
+  }
+  ++m_pos;
   if (!m_token.Append(c)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   for (;;) {
     if (!More()) ZV_FAIL_WITH(EndCode());
@@ -453,8 +479,50 @@ ZvResultCode ZvSatStandardASCIIInput::ScanReal(double& value) {
     if (!m_token.Append(m_data + from, n)) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     if (m_pos < m_end) break;
   }
-  value = ConvertReal(m_token.Data(), m_token.Size());
+  const char* token = m_token.Data();
+  const uint32_t length = m_token.Size();
+  double read = 0.0;
+  if (!ConvertReal(token, length, read)) {
+    if (length == 1 && (token[0] == '-' || token[0] == '+')) NoteNonFiniteWord();
+    ZV_FAIL_WITH(ZV_FAIL);
+  }
+  if (token[length - 1] == '.' && m_data[m_pos] == '#') {
+    // "1.#INF", "-1.#IND", "1.#QNAN": an infinity or a not-a-number as some runtimes write it.
+    while (More() && !IsSpace(m_data[m_pos]) && m_data[m_pos] != '}' &&
+           m_token.Size() < 64) {
+      if (!m_token.Append(m_data[m_pos])) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      ++m_pos;
+    }
+    SetRefusal("the number", m_token.Data(), m_token.Size(), " is not finite");
+    ZV_FAIL_WITH(ZV_FAIL);
+  }
+  if (!std::isfinite(read)) {
+    SetRefusal("the number", token, length, " is not finite");
+    ZV_FAIL_WITH(ZV_FAIL);
+  }
+  value = read;
   return ZV_OK;
+}
+
+// Where a number was expected: a word that names an infinity or a not-a-number ("inf", "NaN",
+// "infinity", after the sign in the token buffer) is refused as not finite, with its reason.
+// Nothing is read.
+void ZvSatStandardASCIIInput::NoteNonFiniteWord() {
+  char word[24];
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < m_token.Size() && n < sizeof word; ++i) word[n++] = m_token.Data()[i];
+  const uint32_t sign = n;
+  uint32_t at = m_pos;
+  while (n < sizeof word && at < m_end && IsLetter(m_data[at])) word[n++] = m_data[at++];
+  char lower[sizeof word];
+  for (uint32_t i = sign; i < n; ++i) lower[i - sign] = static_cast<char>(word[i] | 0x20);
+  const uint32_t letters = n - sign;
+  for (const char* name : {"inf", "infinity", "nan"}) {
+    if (std::strlen(name) == letters && std::memcmp(lower, name, letters) == 0) {
+      SetRefusal("the number", word, n, " is not finite");
+      return;
+    }
+  }
 }
 
 ZvResultCode ZvSatStandardASCIIInput::ReadInt(int& value) {

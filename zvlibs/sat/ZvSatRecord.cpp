@@ -107,7 +107,22 @@ ZvResultCode ZvSatSubtype::MakeCopy(ZvSatSubtype*& out) const {
 ZvResultCode ZvSatSubtype::CopyTo(ZvSatSubtype* target) const {
   if (!target) ZV_FAIL_WITH(ZV_ASSERT_FAILURE);
   target->m_subtypeInteger = m_subtypeInteger;
+  target->m_longForm = m_longForm;
   return ZV_OK;
+}
+
+bool ZvSatSubtype::HasSubtypeInteger(unsigned int version) const {
+  if (m_longForm) {
+    const ZvSatSubtypeLongForm* form = ZvSatFindSubtypeLongForm(GetType());
+    if (form) return form->integerAfterWord;
+  }
+  return version >= kZvSatSubtypeIntegerVersion;
+}
+
+const ZvSatSubtypeLongForm* ZvSatFindSubtypeLongForm(ZvSatTypeTag tag) {
+  for (const ZvSatSubtypeLongForm& form : kZvSatSubtypeLongForms)
+    if (form.tag == tag) return &form;
+  return nullptr;
 }
 
 ZvResultCode ZvSatSubtype::Read(ZvSatAbstractInput&) { return ZV_OK; }

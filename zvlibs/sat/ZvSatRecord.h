@@ -74,6 +74,10 @@ const ZvSatEntityBase* ZvSatLookupEntity(const ZvSatFile& file, int index, ZvSat
 // subtype table reads it into the root before the body, and the writer writes it back after the
 // word at those versions and leaves it out below. A subtype of an unknown word keeps it in its
 // body text instead.
+//
+// Some subtypes have a second, long form of their type word, which newer files write (see
+// ZvSatSubtypeLongForm): such a subtype is read by the short word's class, remembers the form,
+// answers the long word from GetTypeName and is written back with it.
 class ZvSatSubtype {
  public:
   ZvSatSubtype() = default;
@@ -94,12 +98,45 @@ class ZvSatSubtype {
   static const ZvSatSubtype* Get(const ZvSatFile& file, int index);
   static ZvResultCode BuildObjectFactory(ZvFactory<ZvSatSubtype>& factory);
 
+  // Whether the definition carries the integer after its type word at this version: from
+  // 2600, or as its long form has it.
+  bool HasSubtypeInteger(unsigned int version) const;
+
   // The integer after the type word (0 for a subtype read below version 2600 or built).
   int32_t m_subtypeInteger = 0;
+  // Read under the long form of its type word, and written back so.
+  bool m_longForm = false;
 };
 
 // The first version whose subtype definitions carry the integer after their type word.
 constexpr unsigned int kZvSatSubtypeIntegerVersion = 2600;
+
+// The long forms of subtype type words that files of newer programs write (Keelform 22700), in
+// place of the short words of the same subtypes, which older files write. Each is read by the
+// short word's class with the same fields. Three carry an integer right after the word at every
+// version (a stamp such as 22140, where the short forms carry the integer of version 2600 on);
+// "exp_par_cur" carries none, at any version.
+struct ZvSatSubtypeLongForm {
+  ZvSatTypeTag tag;
+  const char* shortWord;
+  const char* longWord;
+  bool integerAfterWord;
+};
+constexpr ZvSatSubtypeLongForm kZvSatSubtypeLongForms[] = {
+    {kZvSatTagSubtypeIntintcur, "surfintcur", "int_int_cur", true},
+    {kZvSatTagSubtypeParintcur, "parcur", "par_int_cur", true},
+    {kZvSatTagSubtypeExpParcur, "exppc", "exp_par_cur", false},
+    {kZvSatTagSubtypeSweepsur, "sweepsur", "sweep_sur", true},
+};
+// The long form of the subtypes of a tag; null when there is none.
+const ZvSatSubtypeLongForm* ZvSatFindSubtypeLongForm(ZvSatTypeTag tag);
+// The type word of a subtype of this tag: the long one when it was read so.
+inline const char* ZvSatSubtypeWord(const ZvSatSubtype& subtype, ZvSatTypeTag tag,
+                                    const char* shortWord) {
+  if (!subtype.m_longForm) return shortWord;
+  const ZvSatSubtypeLongForm* form = ZvSatFindSubtypeLongForm(tag);
+  return form ? form->longWord : shortWord;
+}
 
 // Roots of the nested-definition families that the input's factories create by type word. Each
 // root holds the fields that every definition of its family reads and writes (the curve's range,

@@ -112,6 +112,12 @@ class ZvSatAbstractInput {
   void SetSubtypeData(ZvSatSubtypeData* subtypes) { m_subtypes = subtypes; }
   ZvSatSubtypeData* GetSubtypeData() { return m_subtypes; }
 
+  // Why the reader last refused a token, where it can say more than its code ("the number 1e999
+  // is not finite"); empty otherwise. The record reader names it, with the record's index, when
+  // a record's fields cannot be read, and clears it before each record.
+  const char* GetRefusal() const { return m_refusal; }
+  void ClearRefusal() { m_refusal[0] = 0; }
+
   // Type-word lookups through the input's factories (created on first use).
   ZvResultCode CreateEntityObjectFromName(const ZvStdString& word, ZvSatEntityBase*& out);
   ZvResultCode CreateSubtypeObjectFromName(const ZvStdString& word, ZvSatSubtype*& out);
@@ -142,6 +148,11 @@ class ZvSatAbstractInput {
   template <class T, class Lookup>
   ZvResultCode ReadNested(T*& object, Lookup lookup);
 
+ protected:
+  // Records the reason of a refusal: `before`, the token in quotes (cut short when long), `after`.
+  void SetRefusal(const char* before, const char* token, uint32_t length, const char* after);
+
+ private:
   unsigned int m_version = 0;
   unsigned int m_keelform = 0;
   SubtypeMode m_subtypeMode = kSubtypesTyped;
@@ -149,6 +160,7 @@ class ZvSatAbstractInput {
   ZvSatObjectFactories* m_factories = nullptr;
   // Type word of the nested definition being created.
   ZvStdString m_nestedWord;
+  char m_refusal[128] = {};
 };
 
 // Growable character buffer of the text reader and writer (runtime heap, no exceptions).
@@ -238,9 +250,13 @@ class ZvSatStandardASCIIInput : public ZvSatAbstractInput {
   ZvResultCode ExpectChar(char expected);
   // A word into the token buffer (NUL-terminated there).
   ZvResultCode ScanWord();
-  // Integer and real tokens.
+  // Integer and real tokens. A real must begin with a number (a sign or a point alone starts
+  // a word, such as "-spline", and is no number) and have a finite value: "1e999", "inf",
+  // "nan" and the infinities and not-a-numbers that some runtimes write ("1.#INF", "-1.#IND")
+  // are refused (1001) with their reason.
   ZvResultCode ScanInt(int32_t& value);
   ZvResultCode ScanReal(double& value);
+  void NoteNonFiniteWord();
   // Raw text up to "#" (record) or "}" (subtype body).
   ZvResultCode ScanRaw(bool subtypeBody, ZvSatCharBuffer& text, ZvSatKeptText* kept);
   ZvResultCode ScanRawToString(bool subtypeBody, ZvStdString& text);

@@ -88,8 +88,8 @@ void ZvSatSubtypeData::TruncateTo(uint32_t count) {
 ZvResultCode ZvSatSubtypeData::ReadBody(ZvSatAbstractInput& input, uint32_t number) {
   ZvSatSubtype* subtype = m_subtypes[number];
   // The integer after the word of a known subtype; an unknown one keeps it in its body.
-  if (input.GetVersion() >= kZvSatSubtypeIntegerVersion &&
-      subtype->GetType() != kZvSatTagSubtypeUnknown)
+  if (subtype->GetType() != kZvSatTagSubtypeUnknown &&
+      subtype->HasSubtypeInteger(input.GetVersion()))
     ZV_CHECK(input.ReadInt(subtype->m_subtypeInteger));
   m_open[m_depth++] = number;
   ZvResultCode rc = subtype->Read(input);
@@ -109,6 +109,7 @@ ZvResultCode ZvSatSubtypeData::ReadAgainAsUnknown(ZvSatAbstractInput& input, uin
   delete m_subtypes[number];
   m_subtypes[number] = unknown;
   ZV_CHECK(unknown->SetWord(word));
+  unknown->KeepExactEnd();
   ZV_CHECK(input.RewindToMark());
   // The subtypes in the body are kept whole as well: trying their classes again would cost
   // as much once more at every level of nesting.
@@ -132,6 +133,7 @@ ZvResultCode ZvSatSubtypeData::ReadDefinition(ZvSatAbstractInput& input, const Z
     ZvSatSubtypeUnknown* unknown = new (std::nothrow) ZvSatSubtypeUnknown();
     if (!unknown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     created = unknown;
+    unknown->KeepExactEnd();
     ZvResultCode rc = unknown->SetWord(word);
     if (rc != ZV_OK) {
       delete created;
@@ -214,8 +216,8 @@ ZvResultCode ZvSatSubtypeDataExporter::WriteSubtype(ZvSatAbstractOutput& output,
       ZV_CHECK(output.WriteWord(static_cast<const ZvSatSubtypeUnknown*>(subtype)->GetWord()));
     else
       ZV_CHECK(output.WriteWord(subtype->GetTypeName()));
-    if (output.GetVersion() >= kZvSatSubtypeIntegerVersion &&
-        subtype->GetType() != kZvSatTagSubtypeUnknown)
+    if (subtype->GetType() != kZvSatTagSubtypeUnknown &&
+        subtype->HasSubtypeInteger(output.GetVersion()))
       ZV_CHECK(output.WriteInt(static_cast<int>(subtype->m_subtypeInteger)));
     ZV_CHECK(subtype->Write(output));
   } else {

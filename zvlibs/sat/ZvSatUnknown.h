@@ -38,6 +38,10 @@ class ZvSatEntityUnknown : public ZvSatEntityBase {
   ZvResultCode ReadWhole(const ZvStdString& word, ZvSatAbstractInput& input);
   // True for a record kept whole.
   bool IsKeptWhole() const { return m_whole; }
+  // Why a record kept whole could not be read, when the reader could say ("the number "1e999"
+  // is not finite"); empty otherwise.
+  const ZvStdString& GetReadFailure() const { return m_readFailure; }
+  ZvResultCode SetReadFailure(const char* reason);
   const ZvStdString& GetWord() const { return m_word; }
   const ZvSatEntityBase* GetInner() const { return m_inner; }
   ZvSatEntityBase* GetInner() { return m_inner; }
@@ -48,6 +52,7 @@ class ZvSatEntityUnknown : public ZvSatEntityBase {
   ZvSatEntityBase* m_inner = nullptr;
   ZvSatKeptText m_kept;
   bool m_whole = false;
+  ZvStdString m_readFailure;
 };
 
 // A subtype of an unregistered type word: the word and its body, kept whole with the subtypes
@@ -70,6 +75,11 @@ class ZvSatSubtypeUnknown : public ZvSatSubtype {
   ZvResultCode CopyTo(ZvSatSubtypeUnknown* target) const;
   ZvResultCode SetWord(const ZvStdString& word);
   const ZvStdString& GetWord() const { return m_word; }
+  // For the body of a subtype that its class could not read, and of the subtypes in it: the
+  // end of the body is kept as it stood, whitespace included, and no blank is added before the
+  // closing brace, so that a body that failed for want of a blank before its brace ("I}") reads
+  // the same way once written back.
+  void KeepExactEnd() { m_kept.SetExactEnd(true); }
   const ZvSatKeptText& GetKeptText() const { return m_kept; }
 
  private:

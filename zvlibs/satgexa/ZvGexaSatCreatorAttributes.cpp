@@ -123,6 +123,9 @@ ZvResultCode ZvGexaSatCreator::WriteColor(const ZvGexaColor* color,
   made->red = color->GetRed() / kPercent;
   made->green = color->GetGreen() / kPercent;
   made->blue = color->GetBlue() / kPercent;
+  // Written only where the colour has one, so that colours without it keep their old text.
+  made->hasOpacity = color->HasOpacity();
+  made->opacity = color->GetOpacity();
   return ZV_OK;
 }
 

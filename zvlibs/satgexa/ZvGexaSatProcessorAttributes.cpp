@@ -146,7 +146,11 @@ ZvResultCode ZvGexaSatProcessor::BuildColorIndexPalette(int index, ZvGexaColor*&
 
 ZvResultCode ZvGexaSatProcessor::ProcessColor(const ZvSatEntityColor* record,
                                               ZvGexaAttribute*& out) {
-  ZV_CHECK(NewColor(record->red * 100.0, record->green * 100.0, record->blue * 100.0, out));
+  ZvGexaColor* colour = nullptr;
+  ZV_CHECK(NewColor(record->red * 100.0, record->green * 100.0, record->blue * 100.0, colour));
+  // The opacity is a fraction in both models.
+  if (record->hasOpacity) colour->SetOpacity(record->opacity);
+  out = colour;
   return ZV_OK;
 }
 

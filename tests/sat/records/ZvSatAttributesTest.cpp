@@ -518,6 +518,53 @@ TEST(ZvSatAttributes, LayerWritesTheLevelsItHolds) {
   }
 }
 
+// Files of newer programs write an opacity after blue: read when a field follows blue, kept, and
+// written back only by a colour that has one, at any version.
+TEST(ZvSatAttributes, ColourOpacityWhereTheFileHasOne) {
+  struct Case {
+    const char* fields;  // after the attribute base fields
+    ZvResultCode code;
+    bool hasOpacity;
+    double opacity;
+  };
+  const Case cases[] = {
+      {"1 0 0.5000000000000000 #", ZV_OK, false, 1.0},
+      {"1 0 0.5000000000000000 0.2500000000000000 #", ZV_OK, true, 0.25},
+      {"1 0 0.5000000000000000 1 #", ZV_OK, true, 1.0},
+      {"1 0 0.5000000000000000 0 #", ZV_OK, true, 0.0},
+      {"1 0 0.5000000000000000 0.2500000000000000#", ZV_OK, true, 0.25},
+      {"1 0 0.5000000000000000 clear #", ZV_FAIL, false, 1.0},
+      {"1 0 0.5000000000000000 1e999 #", ZV_FAIL, false, 1.0},
+      {"1 0 0.5000000000000000", ZV_FAIL, false, 1.0},
+  };
+  for (unsigned version : {700u, 1600u, 2700u}) {
+    for (const Case& c : cases) {
+      std::string head = "$-1 -1 $-1 $-1 $0 ";
+      if (version > 1500)
+        for (int i = 0; i < kZvSatAttribKeptIntegers; ++i) head += "0 ";
+      SCOPED_TRACE(std::to_string(version) + ": " + c.fields);
+      Input in(head + c.fields, version);
+      ZvSatEntityColor colour;
+      ASSERT_EQ(colour.Read(in.input), c.code);
+      if (c.code != ZV_OK) continue;
+      EXPECT_EQ(colour.hasOpacity, c.hasOpacity);
+      EXPECT_EQ(colour.opacity, c.opacity);
+      // Written back as read, also by a copy.
+      ZvSatEntityBase* copy = nullptr;
+      ASSERT_EQ(colour.MakeCopy(copy), ZV_OK);
+      std::unique_ptr<ZvSatEntityBase> owned(copy);
+      const ZvSatEntityBase* both[] = {&colour, copy};
+      for (const ZvSatEntityBase* record : both) {
+        Output out(version);
+        ASSERT_EQ(record->Write(out.output), ZV_OK);
+        std::string expected = head + c.fields;
+        expected = expected.substr(0, expected.find('#'));
+        EXPECT_EQ(Tokens(out.Text()), Tokens(expected));
+      }
+    }
+  }
+}
+
 struct HostileCase {
   const char* text;
   ZvResultCode code;

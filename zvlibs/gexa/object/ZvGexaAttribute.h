@@ -80,7 +80,9 @@ class ZvGexaAttribute {
 
 // ---- The kinds -------------------------------------------------------------------------------
 
-// 1: colour as percentages of full intensity (0 to 100).
+// 1: colour as percentages of full intensity (0 to 100), and the opacity where the source gives
+// one: a fraction from 0 (clear) to 1 (opaque), kept as given (not checked). A colour without an
+// opacity is opaque.
 class ZvGexaColor : public ZvGexaAttribute {
  public:
   ZvGexaColor() : m_red(0), m_green(0), m_blue(0) {}
@@ -94,11 +96,20 @@ class ZvGexaColor : public ZvGexaAttribute {
   double GetRed() const { return m_red; }
   double GetGreen() const { return m_green; }
   double GetBlue() const { return m_blue; }
+  void SetOpacity(double opacity) {
+    m_opacity = opacity;
+    m_hasOpacity = true;
+  }
+  bool HasOpacity() const { return m_hasOpacity; }
+  // 1 for a colour without an opacity.
+  double GetOpacity() const { return m_hasOpacity ? m_opacity : 1.0; }
 
  private:
   double m_red;
   double m_green;
   double m_blue;
+  double m_opacity = 1.0;
+  bool m_hasOpacity = false;
 };
 
 // 2: name.

@@ -152,12 +152,19 @@ ZV_SAT_ATTRIBUTE_BODY(ZvSatEntityColor, ZvSatEntitySTAttribBase, kZvSatTagEntity
 ZvResultCode ZvSatEntityColor::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatEntitySTAttribBase::Read(input));
   ZV_CHECK(ReadRgb(input, red, green, blue));
+  // Anything but the terminator after blue is the opacity.
+  char next = 0;
+  ZV_CHECK(input.PeekChar(next));
+  hasOpacity = next != '#';
+  opacity = 1.0;
+  if (hasOpacity) ZV_CHECK(input.ReadReal(opacity));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatEntityColor::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatEntitySTAttribBase::Write(output));
   ZV_CHECK(WriteRgb(output, red, green, blue));
+  if (hasOpacity) ZV_CHECK(output.WriteReal(opacity));
   return ZV_OK;
 }
 
@@ -166,6 +173,8 @@ ZvResultCode ZvSatEntityColor::CopyTo(ZvSatEntityColor* target) const {
   target->red = red;
   target->green = green;
   target->blue = blue;
+  target->hasOpacity = hasOpacity;
+  target->opacity = opacity;
   return ZV_OK;
 }
 

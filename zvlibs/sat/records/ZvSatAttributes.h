@@ -42,13 +42,17 @@ class ZvSatEntitySTAttribBase : public ZvSatEntityAttribBase {
   ZV_SAT_ATTRIBUTE_PROTOCOL(ZvSatEntitySTAttribBase)
 };
 
-// "rgb_color-st-attrib": components as fractions 0 to 1 (not checked).
+// "rgb_color-st-attrib": components as fractions 0 to 1 (not checked). Files of newer programs
+// write a fourth real, the opacity (1 for opaque): read when a field follows blue, and written
+// back only for a record that has one.
 class ZvSatEntityColor : public ZvSatEntitySTAttribBase {
   ZV_SAT_ATTRIBUTE_PROTOCOL(ZvSatEntityColor)
 
   double red = 0.0;
   double green = 0.0;
   double blue = 0.0;
+  bool hasOpacity = false;
+  double opacity = 1.0;
 };
 
 // "display_attribute-st-attrib": 0 means the owner is blanked.

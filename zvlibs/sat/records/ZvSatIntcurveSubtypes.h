@@ -25,7 +25,7 @@
   Class& operator=(const Class&) = delete;                                      \
   ~Class() override;                                                            \
   ZvSatTypeTag GetType() const override { return Tag; }                         \
-  const char* GetTypeName() const override { return Word; }                     \
+  const char* GetTypeName() const override { return ZvSatSubtypeWord(*this, Tag, Word); } \
   ZvResultCode Create(ZvSatSubtype*& out) const override;                       \
   ZvResultCode MakeCopy(ZvSatSubtype*& out) const override;                     \
   bool CanSafelyCastToType(ZvSatTypeTag tag) const override {                   \

@@ -70,8 +70,14 @@ ZvResultCode RequireLength(uint32_t length, uint32_t expected) {
 
 // ---- "sweepsur" --------------------------------------------------------------------------------
 
-ZV_SAT_RECORD_TYPE_BODIES(ZvSatSubtypeSweepsur, kZvSatTagSubtypeSweepsur, "sweepsur",
-                          kZvSatTagSubtype)
+// Its word in the form read: "sweepsur", or "sweep_sur" in files of newer programs.
+ZvSatTypeTag ZvSatSubtypeSweepsur::GetType() const { return kZvSatTagSubtypeSweepsur; }
+const char* ZvSatSubtypeSweepsur::GetTypeName() const {
+  return ZvSatSubtypeWord(*this, kZvSatTagSubtypeSweepsur, "sweepsur");
+}
+bool ZvSatSubtypeSweepsur::CanSafelyCastToType(ZvSatTypeTag tag) const {
+  return tag == kZvSatTagSubtypeSweepsur || tag == kZvSatTagSubtype;
+}
 ZV_SAT_RECORD_COMMON_BODIES(ZvSatSubtypeSweepsur, ZvSatSubtype)
 
 ZvSatSubtypeSweepsur::~ZvSatSubtypeSweepsur() {
