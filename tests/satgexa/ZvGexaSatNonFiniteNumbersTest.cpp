@@ -84,8 +84,9 @@ TEST(ZvGexaSatNonFiniteNumbers, NeverReachAGexaObject) {
         EXPECT_TRUE(Finite(store.GetVertex(v))) << "vertex " << v;
       for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
         point a{}, b{};
-        if (store.GetEdge(e).p_curve->GetEndPoints(a, b) == ZV_OK)
+        if (store.GetEdge(e).p_curve->GetEndPoints(a, b) == ZV_OK) {
           EXPECT_TRUE(Finite(a) && Finite(b)) << "edge " << e;
+        }
       }
     }
   }
