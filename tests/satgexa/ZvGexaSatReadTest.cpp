@@ -51,6 +51,28 @@ TEST_F(ZvGexaSatReadTest, MainFormLogsItsStepsAndPassesCountsTwice) {
                                                 "2 Finished with two.sat"}));
 }
 
+// A record that cannot be read is kept whole and named in a warning with its reason; the read
+// goes on.
+TEST_F(ZvGexaSatReadTest, RecordsKeptWholeAreNamedWithTheirReasonInTheLog) {
+  WriteFile("kept.sat", Header700(2) +
+                            "straight-curve $-1 -1 $-1 0 0 1e999 1 0 0 I I #\n"
+                            "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #\n"
+                            "End-of-ACIS-data\n");
+  ZvGexaStack stack;
+  RecordingImporter importer;
+  RecordingLogger logger;
+  ZvImportOptions options;
+  ASSERT_EQ(ZvGexaSatRead(ZvStdString("kept.sat"), nullptr, stack(), importer, logger, options,
+                          nullptr),
+            ZV_OK);
+  std::vector<std::string> warnings;
+  for (const std::string& line : logger.lines)
+    if (line.rfind("4 ", 0) == 0) warnings.push_back(line);
+  EXPECT_EQ(warnings, std::vector<std::string>({"4 Record #0 could not be read and is kept whole: "
+                                                "straight-curve, the number \"1e999\" is not "
+                                                "finite"}));
+}
+
 TEST_F(ZvGexaSatReadTest, MissingFileGivesFailureAndOnlyTheBanner) {
   ZvGexaStack stack;
   RecordingImporter importer;

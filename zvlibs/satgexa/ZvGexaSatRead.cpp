@@ -7,7 +7,10 @@
 #include "ZvMessageLogger.h"
 #include "ZvOptions.h"
 #include "ZvSat.h"
+#include "ZvSatUnknown.h"
 #include "ZvTempLocale.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -20,6 +23,29 @@ ZvResultCode SendProgress(ZvAbstractMessageLogger& logger, const char* what,
   line += fileName;
   if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(logger.Send(ZvSeverityStatus, line));
+  return ZV_OK;
+}
+
+// A record whose fields could not be read (a number that is not finite, a field cut short) is
+// kept whole and plays no part in the model: a warning names it and why, so that what it takes
+// with it (a face, a body) can be traced to it.
+ZvResultCode ReportRecordsKeptWhole(const ZvSatFile& satFile, ZvAbstractMessageLogger& logger) {
+  for (const ZvSatData::Entry* entry = satFile.BeginData(); entry != satFile.EndData(); ++entry) {
+    const ZvSatEntityBase* record = entry->second;
+    if (!record || record->GetType() != kZvSatTagEntityUnknown) continue;
+    const ZvSatEntityUnknown* kept = static_cast<const ZvSatEntityUnknown*>(record);
+    if (!kept->IsKeptWhole()) continue;
+    char head[96];
+    std::snprintf(head, sizeof head, "Record #%u could not be read and is kept whole: ",
+                  entry->first);
+    ZvStdString line(head);
+    line += kept->GetWord();
+    line += ", ";
+    line += kept->GetReadFailure().length() == 0 ? ZvStdString("its fields cannot be read")
+                                             : kept->GetReadFailure();
+    if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(logger.Send(ZvSeverityWarning, line));
+  }
   return ZV_OK;
 }
 
@@ -39,6 +65,7 @@ ZvResultCode ReadSatFileInternal(const ZvStdString& fileName, ZvSatFile& satFile
   }
   ZV_CHECK(SendProgress(logger, "Reading ", fileName));
   ZV_CHECK(satFile.Read(input, progress));
+  ZV_CHECK(ReportRecordsKeptWhole(satFile, logger));
   ZV_CHECK(SendProgress(logger, "Processing ", fileName));
 
   ZvGexaSatProcessor processor(satFile, stack, logger, progress);
