@@ -39,7 +39,7 @@ TEST(NurbsApproximate, EvaluatorCurveFollowsItParametrically) {
   double worst = 0;
   for (int i = 0; i <= 10000; ++i) {
     const double t = i == 10000 ? t1 : t1 * i / 10000;
-    point want;
+    point want{};
     Ellipse(t, &want);
     worst = std::fmax(worst, Dist(At(c, t), want));
   }
