@@ -12,3 +12,8 @@ if [ -d "$ZV_CCACHE_DIR" ] && command -v ccache >/dev/null 2>&1; then
 else
   ZV_CCACHE_OPTION="-DZV_CCACHE_DIR="
 fi
+#   $ZV_CACHE_ROOT/occt-VERSION-mingw64   Open CASCADE cross-built for 64-bit Windows from
+#                           Debian's source package (scripts/occt-mingw.sh; the set-up command
+#                           builds it, the Windows tests link it)
+ZV_OCCT_VERSION=7.6.3
+ZV_OCCT_MINGW_DIR=$ZV_CACHE_ROOT/occt-$ZV_OCCT_VERSION-mingw64

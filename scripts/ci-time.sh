@@ -3,8 +3,9 @@
 # (taskset -c 0,1). Twice: cold, with an empty compiler cache, then warm, on a second clean clone
 # in another folder with the cache the first run filled. The clones sit beside this checkout, so
 # that the real SAT files at ../shared/sat-corpus are found as in CI. Both runs use a scratch
-# cache folder of their own: the machine's cache is neither used nor touched. Prints both times;
-# exits non-zero when either run fails.
+# cache folder of their own: the machine's cache is neither used nor touched. OCCT for MinGW-w64
+# is part of the set-up, as the installed packages are: both runs use the machine's build of it
+# (a link in their cache folder). Prints both times; exits non-zero when either run fails.
 #   scripts/ci-time.sh [CORES]     CORES for taskset (default 0,1)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,8 +15,11 @@ cores=${1:-0,1}
 work=$(mktemp -d "$(dirname "$top")/ci-time.XXXXXX")
 chmod 755 "$work"
 trap 'rm -rf "$work" "$work"-cold "$work"-warm' EXIT
+machine_occt=$(. "$top/scripts/build-cache.sh" && echo "$ZV_OCCT_MINGW_DIR")
+bash "$top/scripts/occt-mingw.sh" --check || exit 1
 export ZV_CACHE_ROOT="$work/cache"
 mkdir -p "$ZV_CACHE_ROOT/ccache"
+ln -s "$machine_occt" "$ZV_CACHE_ROOT/$(basename "$machine_occt")"
 CCACHE_DIR="$ZV_CACHE_ROOT/ccache" ccache --max-size=6G >/dev/null
 
 # run NAME: clone into $work-NAME, run .ci/run there on the chosen cores; prints its time.

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows helper Pondrel_x32 (32-bit: compile and link only;
-# 64-bit: with the stand-in SDK library, the test launcher and the tests) and
-# runs the tests under 64-bit Wine, headless, in a scratch Wine prefix.
-# Exits non-zero when anything fails.
+# Cross-builds the Windows deliverables with MinGW-w64 and runs their tests under 64-bit Wine,
+# headless, in a scratch Wine prefix (build-win/wine-prefix):
+#   build-win/x86      the helper Pondrel_x32, 32-bit: compiled and linked only
+#   build-win/x64      the helper, 64-bit, with the stand-in SDK library, the test launcher and
+#                      its tests
+#   build-win/kernel   both kernel stand-ins as DLLs on Open CASCADE (the MinGW-w64 build that the
+#                      set-up command makes, scripts/occt-mingw.sh) with the kernel and NURBS test
+#                      programs, from the tree's own CMake files (cmake/mingw-x86_64.cmake)
+# One ctest run in build-win covers both 64-bit builds. Installs and builds nothing heavy: without
+# the packages or the OCCT build it names what is missing and stops. Exits non-zero when anything
+# fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-win"
 
-# The packages are installed by the set-up command (never wine32: it breaks Wine here).
+# The packages and OCCT are installed by the set-up command (never wine32: it breaks Wine here).
 bash scripts/deps.sh --check
+bash scripts/occt-mingw.sh --check
 . scripts/build-cache.sh
 
 jobs=$(nproc); [ "$jobs" -gt 3 ] && jobs=3
@@ -32,13 +40,25 @@ fi
 status=0
 # 32-bit helper: compiled and linked only.
 cmake -S helper -B "$build/x86" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-i686.cmake" -DPONDREL_BUILD_TESTS=OFF >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DPONDREL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build/x86" -j "$jobs"
 # 64-bit build of everything, with the tests.
 cmake -S helper -B "$build/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/helper/cmake/mingw-x86_64.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
   -DPONDREL_X86_EXE="$build/x86/bin/Pondrel_x32.exe" >/dev/null
 cmake --build "$build/x64" -j "$jobs"
+# The kernel stand-ins and their tests. The translation library does not build for Windows yet
+# (see ZV_BUILD_LIBRARY in CMakeLists.txt); the test programs run in shards of their cases, as
+# the sanitizer build's do, since every start of a program under Wine costs a fraction of a
+# second.
+cmake -S . -B "$build/kernel" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DKERNEL_WITH_OCCT=ON \
+  -DOpenCASCADE_DIR="$ZV_OCCT_MINGW_DIR/cmake" -DZV_BUILD_LIBRARY=OFF \
+  -DZV_TEST_PROGRAMS="kernel;nurbs" -DZV_TEST_SHARDS="$jobs" >/dev/null
+cmake --build "$build/kernel" -j "$jobs"
+rm -rf "$build/kernel/tests/shards"
+printf '%s\n' "# Both 64-bit Windows builds, for one ctest run (scripts/test-windows.sh)." \
+  'subdirs("x64")' 'subdirs("kernel")' >"$build/CTestTestfile.cmake"
 
 # One persistent server for the whole run, warmed up; stopped on every exit.
 cleanup() { wineserver -k >/dev/null 2>&1 || true; }
@@ -48,7 +68,7 @@ wine wineboot </dev/null >/dev/null 2>&1 || true
 # Wine now and then fails a test by chance on a loaded machine: a failed test runs once more,
 # and every test that needed it is named on a line of its own.
 log="$build/ctest.log"
-bash scripts/ctest-logged.sh "$log.run" "$build/x64" --output-on-failure --timeout 120 \
+bash scripts/ctest-logged.sh "$log.run" "$build" --output-on-failure --timeout 120 \
   -j "$jobs" --repeat until-pass:2 </dev/null || status=1
 # A test that failed and then passed: its failure line, and no entry in the final list.
 failed_last=$(sed -n '/The following tests FAILED:/,$p' "$log.run" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p')

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer
-# build, and the Windows helper under Wine. Installs nothing (the set-up command does). Compiles
+# build, and the Windows builds (the helper, the kernel stand-ins) under Wine. Installs and builds
+# nothing heavy (the set-up command does: the packages, OCCT for MinGW-w64). Compiles
 # go through the compiler cache when the set-up command has made it (scripts/build-cache.sh).
 # Each stage ends with a summary line labelled with its build, giving its cases and its wall
 # time, and a last line sums the three up with the total time. Exits non-zero when anything
@@ -22,7 +23,7 @@ count_cases() {
   local dir=$1 log=$2 total shards in_shards=0 n
   total=$(sed -nE 's/.* failed out of ([0-9]+)$/\1/p' "$log" | tail -1)
   shards=$(cd "$dir" && ctest -N -L '^shard$' | sed -nE 's/^Total Tests: ([0-9]+)/\1/p')
-  for n in $(cat "$dir"/tests/shards/*.xml 2>/dev/null |
+  for n in $(cat "$dir"/tests/shards/*.xml "$dir"/*/tests/shards/*.xml 2>/dev/null |
              sed -nE 's/^<testsuites tests="([0-9]+)".*/\1/p'); do
     in_shards=$((in_shards + n))
   done
@@ -72,12 +73,12 @@ run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TEST_SHARD
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON \
   -DZV_TEST_SHARDS="$jobs"
-# The Windows helper: 32-bit build compiled and linked, behaviour tests on the 64-bit build
-# under Wine.
+# The Windows deliverables: the helper's 32-bit build compiled and linked, the behaviour tests
+# of the helper and of the kernel stand-ins on 64-bit builds under Wine.
 rm -f build-win/ctest.log
 begun=$SECONDS
 bash scripts/test-windows.sh || status=1
-summarise "Windows helper under Wine" build-win/ctest.log $((SECONDS - begun)) build-win/x64
+summarise "Windows builds under Wine" build-win/ctest.log $((SECONDS - begun)) build-win
 reruns=$(grep -c '^rerun: ' build-win/ctest.log 2>/dev/null || true)
 
 echo

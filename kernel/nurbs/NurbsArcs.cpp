@@ -3,6 +3,8 @@
 // conic splitter, and the surfaces of revolution.
 #include "NurbsInternal.h"
 
+#include <numbers>
+
 using namespace gx;
 
 namespace gx {
@@ -280,7 +282,7 @@ short N_appcir(const point* O, const point* X, const point* Y, double r, double 
   double k = 0;
   for (;; segments *= 2) {
     if (segments > 4096) return Fail(kTolerance);
-    const double phi = sweep / segments * (M_PI / 180.0);
+    const double phi = sweep / segments * (std::numbers::pi / 180.0);
     k = 4.0 / 3.0 * std::tan(phi / 4.0) * r;
     double worst = 0;
     const double b0x = r, b0y = 0, b1x = r, b1y = k;

@@ -1,5 +1,6 @@
 // The pending error of each thread, the work stacks and the S_ allocators.
 #include <cstdlib>
+#include <numbers>
 
 #include "NurbsInternal.h"
 
@@ -126,7 +127,7 @@ void CosSinDeg(double degrees, double& c, double& s) {
     c = 0.0;
     s = -1.0;
   } else {
-    const double a = degrees * (M_PI / 180.0);
+    const double a = degrees * (std::numbers::pi / 180.0);
     c = std::cos(a);
     s = std::sin(a);
   }

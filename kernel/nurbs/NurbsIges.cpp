@@ -2,6 +2,7 @@
 // curve 126 and surface 128, composite 102, ruled 118, tabulated cylinder 122) and the ruled
 // surface between two curves (N_cmsrls).
 #include <new>
+#include <numbers>
 #include <utility>
 
 #include "NurbsInternal.h"
@@ -106,8 +107,8 @@ bool IgesConic(double A, double B, double C, double D, double E, double F, doubl
       double l1, m1, l2, m2;
       f.Local(X1, Y1, l1, m1);
       f.Local(X2, Y2, l2, m2);
-      const double s0 = std::atan2(m1 / b, l1 / a) * (180.0 / M_PI);
-      double sweep = std::atan2(m2 / b, l2 / a) * (180.0 / M_PI) - s0;
+      const double s0 = std::atan2(m1 / b, l1 / a) * (180.0 / std::numbers::pi);
+      double sweep = std::atan2(m2 / b, l2 / a) * (180.0 / std::numbers::pi) - s0;
       while (sweep <= 0) sweep += 360.0;
       if (X1 == X2 && Y1 == Y2) sweep = 360.0;
       int m;

@@ -213,7 +213,7 @@ std::vector<Case> Cases() {
       {"N_fitcae",
        [](Inputs&, stacks* s, curve* c, surface*, rmatrix*) {
          point ring[12];
-         for (int i = 0; i < 12; ++i) ring[i] = Pt(std::cos(i * M_PI / 6), std::sin(i * M_PI / 6));
+         for (int i = 0; i < 12; ++i) ring[i] = Pt(std::cos(i * kPi / 6), std::sin(i * kPi / 6));
          return N_fitcae(ring, 11, 1, 2, 2, 1e-3, 1, c, s);
        }},
       {"N_surxsd",

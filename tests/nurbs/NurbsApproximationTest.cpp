@@ -24,7 +24,7 @@ int Ellipse(double t, point* out) {
 TEST(NurbsApproximate, EvaluatorCurveFollowsItParametrically) {
   Stack s;
   curve* c = S_getcus(s());
-  const double tol = 1e-7, t1 = 2 * M_PI;
+  const double tol = 1e-7, t1 = 2 * kPi;
   t_calls = 0;
   ASSERT_EQ(N_apppca(Ellipse, 0, t1, nullptr, 0, 3, 2, nullptr, tol, 1.0, 1e-6, c, s()), 0)
       << E_errtyp();
@@ -39,7 +39,7 @@ TEST(NurbsApproximate, EvaluatorCurveFollowsItParametrically) {
   double worst = 0;
   for (int i = 0; i <= 10000; ++i) {
     const double t = i == 10000 ? t1 : t1 * i / 10000;
-    point want;
+    point want{};
     Ellipse(t, &want);
     worst = std::fmax(worst, Dist(At(c, t), want));
   }
@@ -262,7 +262,7 @@ TEST(NurbsFit, ClosedRunsInterpolateAndOpenRunsApproximate) {
   Stack s;
   std::vector<point> circle;
   for (int i = 0; i < 200; ++i) {
-    const double a = 2 * M_PI * i / 200;
+    const double a = 2 * kPi * i / 200;
     circle.push_back(Pt(10 * std::cos(a), 10 * std::sin(a), 0));
   }
   circle.push_back(circle[0]);  // the loop's closing point repeats the first

@@ -17,7 +17,7 @@ const point kY = Pt(-2.0 / 3, 1.0 / 3, 2.0 / 3);
 double LocalAngle(const point& p) {  // degrees from kX towards kY
   const point d = Pt(p.x - kO.x, p.y - kO.y, p.z - kO.z);
   return std::atan2(d.x * kY.x + d.y * kY.y + d.z * kY.z, d.x * kX.x + d.y * kX.y + d.z * kX.z) *
-         180 / M_PI;
+         180 / kPi;
 }
 
 int SectorsOf(double sweep) {
@@ -44,7 +44,7 @@ TEST(NurbsArcs, SectorsWeightsKnotsAndSamplesOfCircularArcs) {
     const int m = SectorsOf(sweep);
     ASSERT_EQ(c->p, 2);
     ASSERT_EQ(c->n, 2 * m);
-    const double w = std::cos(sweep / m / 2 * M_PI / 180);
+    const double w = std::cos(sweep / m / 2 * kPi / 180);
     for (int i = 0; i <= 2 * m; ++i) EXPECT_EQ(c->P[i].w, i % 2 ? w : 1.0) << i;
     std::vector<double> knots = {0, 0, 0};
     for (int i = 1; i < m; ++i) knots.insert(knots.end(), {double(i) / m, double(i) / m});
@@ -79,11 +79,11 @@ TEST(NurbsArcs, SectorsWeightsKnotsAndSamplesOfCircularArcs) {
     }
   }
   // Radian sweeps converted to degrees keep their sector counts.
-  const double radians[3] = {M_PI / 2, M_PI, 3 * M_PI / 2};
+  const double radians[3] = {kPi / 2, kPi, 3 * kPi / 2};
   for (int k = 0; k < 3; ++k) {
     Stack s;
     curve* c = S_getcus(s());
-    ASSERT_EQ(N_concir(&kO, &kX, &kY, r, 0, radians[k] * 180 / M_PI, 2, c, s()), 0);
+    ASSERT_EQ(N_concir(&kO, &kX, &kY, r, 0, radians[k] * 180 / kPi, 2, c, s()), 0);
     EXPECT_EQ(c->n, 2 * (k + 1));
   }
 }
@@ -121,7 +121,7 @@ TEST(NurbsArcs, EllipticArcsAndThePolynomialCircle) {
   point start;
   N_curevn(e, 0, 2, &start);
   const point expected = Pt(
-      kO.x + 3 * std::cos(200 * M_PI / 180) * kX.x + 1.5 * std::sin(200 * M_PI / 180) * kY.x, 0, 0);
+      kO.x + 3 * std::cos(200 * kPi / 180) * kX.x + 1.5 * std::sin(200 * kPi / 180) * kY.x, 0, 0);
   EXPECT_NEAR(start.x, expected.x, 1e-14);
 
   for (double tol : {1e-3, 1e-7, 1e-10}) {
@@ -178,7 +178,7 @@ TEST(NurbsArcs, ConicArcsFromEndTangents) {
   // Three quarters of an ellipse: the tangents meet behind at a right angle, two segments; at
   // 300 degrees, four.
   const point e0 = Pt(2, 0), g0 = Pt(0, 1), e2 = Pt(0, -1), g2 = Pt(1, 0);
-  const point on = Pt(2 * std::cos(3 * M_PI / 4), std::sin(3 * M_PI / 4), 0);
+  const point on = Pt(2 * std::cos(3 * kPi / 4), std::sin(3 * kPi / 4), 0);
   ASSERT_EQ(N_conarc(&e0, &g0, &e2, &g2, &on, arc, s()), 0) << E_errtyp();
   EXPECT_EQ(arc->n, 4);
   auto onEllipse = [&] {  // x^2 / 4 + y^2 = 1
@@ -189,7 +189,7 @@ TEST(NurbsArcs, ConicArcsFromEndTangents) {
     }
   };
   onEllipse();
-  const double e = 300 * M_PI / 180, o = 150 * M_PI / 180;
+  const double e = 300 * kPi / 180, o = 150 * kPi / 180;
   const point e3 = Pt(2 * std::cos(e), std::sin(e)), g3 = Pt(-2 * std::sin(e), std::cos(e));
   const point on3 = Pt(2 * std::cos(o), std::sin(o));
   ASSERT_EQ(N_conarc(&e0, &g0, &e3, &g3, &on3, arc, s()), 0) << E_errtyp();
@@ -216,7 +216,7 @@ TEST(NurbsArcs, ConicSplitterKeepsTheArc) {
   ASSERT_EQ(B_splcon(&P0, &P1, &P2, w, &Q1, &S, &R1, &wq, &wr), 0);
   EXPECT_NEAR(Len(S), 1.0, 1e-15);  // the middle of the quarter circle
   EXPECT_NEAR(S.x, std::sqrt(0.5), 1e-15);
-  EXPECT_NEAR(wq, std::cos(M_PI / 8), 1e-15);
+  EXPECT_NEAR(wq, std::cos(kPi / 8), 1e-15);
   EXPECT_EQ(wq, wr);
   EXPECT_NE(B_splcon(&P0, &P1, &P2, -1.0, &Q1, &S, &R1, &wq, &wr), 0);
   EXPECT_TRUE(ErrorIs(5, "B_SPLCON"));
@@ -323,13 +323,13 @@ TEST(NurbsRevolve, ToriOrdinaryEqualAndDegenerate) {
 // The parameter of the rational quadratic sector (poles at angles 0, s/2, s, middle weight
 // cos(s/2)) at which it reaches `angle`, by bisection.
 double SectorParameter(double sectorDeg, double angleDeg) {
-  const double h = sectorDeg / 2 * M_PI / 180, w = std::cos(h);
+  const double h = sectorDeg / 2 * kPi / 180, w = std::cos(h);
   double lo = 0, hi = 1;
   for (int i = 0; i < 200; ++i) {
     const double t = 0.5 * (lo + hi), b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * w, b2 = t * t;
     const double x = b0 + b1 * std::cos(h) / w + b2 * std::cos(2 * h);
     const double y = b1 * std::sin(h) / w + b2 * std::sin(2 * h);
-    if (std::atan2(y, x) * 180 / M_PI < angleDeg)
+    if (std::atan2(y, x) * 180 / kPi < angleDeg)
       lo = t;
     else
       hi = t;
@@ -356,7 +356,7 @@ TEST(NurbsRevolve, Iges120AtTheCorrectedAngle) {
       const double vprime = 30 + k * d + SectorParameter(d, v - 30 - k * d) * d;
       const point g =
           Pt(q0.x + u * (q1.x - q0.x), q0.y + u * (q1.y - q0.y), q0.z + u * (q1.z - q0.z));
-      const double c = std::cos(v * M_PI / 180), sn = std::sin(v * M_PI / 180);
+      const double c = std::cos(v * kPi / 180), sn = std::sin(v * kPi / 180);
       const point expected = Pt(A.x + c * (g.x - A.x) - sn * (g.y - A.y),
                                 A.y + sn * (g.x - A.x) + c * (g.y - A.y), g.z);
       EXPECT_LT(Dist(AtS(f, u, vprime), expected), 1e-9) << u << " " << v;

@@ -1,15 +1,12 @@
 // The bridge between the records and OCCT: random records go to OCCT and come back bit-exact and
 // evaluate alike; records OCCT would refuse are refused first with the library's types; an OCCT
-// failure becomes type 13 without an exception escaping; every B-spline block of the fixtures and
-// the corpus cross-checks.
-#include "ZvTestPaths.h"
+// failure becomes type 13 without an exception escaping. (The cross-check of every B-spline block
+// of the SAT fixtures and the corpus is with the tests of those blocks.)
 #include <random>
 #include <string>
 
 #include "NurbsTestSupport.h"
 #include "OcctCheck.h"
-#include "ZvSatFile.h"
-#include "ZvsatNurbsBlocks.h"
 
 using namespace nurbstest;
 
@@ -147,30 +144,6 @@ TEST(NurbsBridge, AnOcctFailureIsType13AndNothingEscapes) {
   curve high{30, 30, U.data(), P.data(), s()};
   EXPECT_NE(N_toocra(&high, 1e-3, s()), 0);
   EXPECT_TRUE(ErrorIs(3, "N_TOOCRA"));
-}
-
-TEST(NurbsBridge, EveryBlockOfTheFixturesAndTheCorpusCrossChecks) {
-  bool corpus = false;
-  const std::vector<std::string> files = SatBlockFiles(&corpus);
-  const std::string cones = std::string(ZV_CORPUS_DIR) + "/svalinn__DAGMC__cones.sat";
-  int checked = 0, conesChecked = 0;
-  for (const std::string& path : files) {
-    SCOPED_TRACE(path);
-    ZvSatFile file;
-    std::vector<ZvsatBlock> blocks;
-    ASSERT_TRUE(ReadBlocks(path, file, blocks));
-    for (const ZvsatBlock& b : blocks) {
-      const ZvsatCrossCheck k = ZvsatCrossCheckBlock(b);
-      if (!k.built) continue;
-      ++checked;
-      conesChecked += path == cones;
-      EXPECT_TRUE(k.check.Passed()) << "record " << b.record << " " << b.place << ": type "
-                                    << k.check.type << ", deviation " << k.check.deviation;
-    }
-  }
-  EXPECT_GT(checked, 0);
-  if (!corpus) GTEST_SKIP() << "the corpus " << ZV_CORPUS_DIR << " is absent";
-  EXPECT_EQ(conesChecked, 12);
 }
 
 }  // namespace

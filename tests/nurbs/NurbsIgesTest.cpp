@@ -301,7 +301,7 @@ double ConicResidual(const double k[6], const point& p) {
 }
 
 TEST(NurbsIges104, CircleHyperbolaParabolaOnTheirConics) {
-  const double c45 = std::cos(M_PI / 4), s45 = std::sin(M_PI / 4);
+  const double c45 = std::cos(kPi / 4), s45 = std::sin(kPi / 4);
   struct Case {
     const char* what;
     double k[6];
@@ -374,7 +374,7 @@ TEST(NurbsIges102, PiecesArePlacedOneAfterTheOther) {
   const point O = Pt(0, 0), X = Pt(1, 0), Y = Pt(0, 1), O2 = Pt(0, -2);
   curve* quarter = S_getcus(s());
   ASSERT_EQ(N_concir(&O, &X, &Y, 1, 90, 180, 2, quarter, s()), 0);
-  const double qr[2] = {M_PI / 2, M_PI};
+  const double qr[2] = {kPi / 2, kPi};
   U_curkts(quarter, qr);
   curve* straight = S_getcus(s());
   ASSERT_EQ(N_igs110(-1, 0, 0, -1, -2, 0, straight, s()), 0);
@@ -390,9 +390,9 @@ TEST(NurbsIges102, PiecesArePlacedOneAfterTheOther) {
   double a, b;
   Range(joined, a, b);
   EXPECT_EQ(a, 0.0);
-  EXPECT_DOUBLE_EQ(b, M_PI / 2 + 2);
+  EXPECT_DOUBLE_EQ(b, kPi / 2 + 2);
   EXPECT_EQ(joined->p, 2);
-  const double S[3] = {0, M_PI / 2, M_PI / 2 + 1};
+  const double S[3] = {0, kPi / 2, kPi / 2 + 1};
   for (int k = 0; k < 3; ++k) {
     double a0, b0;
     Range(pieces[k], a0, b0);
@@ -411,7 +411,7 @@ TEST(NurbsIges102, PiecesArePlacedOneAfterTheOther) {
   ASSERT_EQ(N_igs110(-1, 1e-6, 0, -1, -2, 0, apart, s()), 0);
   pieces[1] = apart;
   ASSERT_EQ(N_igs102(1, pieces, 6, 1e-5, joined, s(), s()), 0);
-  EXPECT_NEAR(At(joined, M_PI / 2).y, 5e-7, 1e-15);
+  EXPECT_NEAR(At(joined, kPi / 2).y, 5e-7, 1e-15);
   EXPECT_NE(N_igs102(1, pieces, 6, 1e-7, joined, s(), s()), 0);
   EXPECT_TRUE(ErrorIs(17, "N_IGS102"));
   ASSERT_EQ(N_igs102(0, pieces, 6, 0, joined, s(), s()), 0);  // one piece: a copy

@@ -1,5 +1,6 @@
 // The records that zvsat nurbs builds from the B-spline blocks of SAT files: each writes back to
-// its block's own numbers exactly, and its samples match an evaluation of the block's numbers.
+// its block's own numbers exactly, and its samples match an evaluation of the block's numbers;
+// each also goes through OCCT and back and cross-checks.
 #include "ZvTestPaths.h"
 #include <dirent.h>
 
@@ -141,6 +142,30 @@ TEST(NurbsSatBlocks, TheTwelveCurvesOfTheCones) {
     EXPECT_EQ(end.z, c->P[c->n].z);
     EXPECT_GE(b.record, 0);
   }
+}
+
+TEST(NurbsBridge, EveryBlockOfTheFixturesAndTheCorpusCrossChecks) {
+  bool corpus = false;
+  const std::vector<std::string> files = SatBlockFiles(&corpus);
+  const std::string cones = std::string(ZV_CORPUS_DIR) + "/svalinn__DAGMC__cones.sat";
+  int checked = 0, conesChecked = 0;
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    ZvSatFile file;
+    std::vector<ZvsatBlock> blocks;
+    ASSERT_TRUE(ReadBlocks(path, file, blocks));
+    for (const ZvsatBlock& b : blocks) {
+      const ZvsatCrossCheck k = ZvsatCrossCheckBlock(b);
+      if (!k.built) continue;
+      ++checked;
+      conesChecked += path == cones;
+      EXPECT_TRUE(k.check.Passed()) << "record " << b.record << " " << b.place << ": type "
+                                    << k.check.type << ", deviation " << k.check.deviation;
+    }
+  }
+  EXPECT_GT(checked, 0);
+  if (!corpus) GTEST_SKIP() << "the corpus " << ZV_CORPUS_DIR << " is absent";
+  EXPECT_EQ(conesChecked, 12);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-// Work stacks, the S_ allocators, the pending error and its result code.
+// Work stacks, the S_ allocators and the pending error.
 #include <cfloat>
 #include <cstring>
 #include <thread>
 
 #include "NurbsTestSupport.h"
-#include "ZvCommon.h"
-#include "ZvGexaErrorStatus.h"
 
 using namespace nurbstest;
 
@@ -103,28 +101,11 @@ TEST(NurbsStack, AllocationHookFailsTheKthAllocation) {
   EXPECT_NE(S_getr1d(1, s()), nullptr);
 }
 
-TEST(NurbsError, TypesMapOntoTheErrorTable) {
-  E_clrerr();
-  EXPECT_EQ(E_errtyp(), -1150);
-  EXPECT_STREQ(E_errlab(), "");
-  EXPECT_EQ(ConvertGexaErrorToQkStatus(), 1000);
-  for (short type = 1; type <= 21; ++type) {
-    E_seterr(type, "X");
-    EXPECT_EQ(ConvertGexaErrorToQkStatus(), 2150 + type);
-    EXPECT_STRNE(ZvLookupErrorMessage(2150 + type), "");
-  }
-  E_seterr(11, "A_VERY_LONG_ROUTINE_LABEL");
-  EXPECT_STREQ(E_errlab(), "A_VERY_LONG_ROU");  // 15 characters are kept
-  E_clrerr();
-}
-
 TEST(NurbsError, ZeroVectorThenSuccess) {
   point zero = Pt(0, 0, 0);
   EXPECT_NE(G_vecnip(&zero), 0);
   EXPECT_EQ(E_errtyp() + 2150, 2161);
   EXPECT_TRUE(ErrorIs(11, "G_VECNIP"));
-  EXPECT_STREQ(ZvLookupErrorMessage(ConvertGexaErrorToQkStatus()),
-               "Numerical failure (e.g. zero division)");
   point v = Pt(3, 0, 4);
   EXPECT_EQ(G_vecnip(&v), 0);  // a fallible call clears the error on entry
   EXPECT_EQ(E_errtyp(), -1150);

@@ -1,42 +1,8 @@
-#include "ZvTestPaths.h"
 #include "NurbsTestSupport.h"
-
-#include <dirent.h>
 
 #include <string>
 
-#include "ZvSatFile.h"
-#include "ZvSatStream.h"
-#include "ZvsatNurbsBlocks.h"
-
 namespace nurbstest {
-
-std::vector<std::string> SatBlockFiles(bool* corpus) {
-  std::vector<std::string> files;
-  for (const char* name : {"all_subtypes_400.sat", "all_subtypes_700.sat", "all_subtypes_1500.sat"})
-    files.push_back(std::string(ZV_TEST_DATA_DIR) + "/sat/records/surfaces/" + name);
-  if (corpus) *corpus = false;
-  if (DIR* dir = opendir(ZV_CORPUS_DIR)) {
-    if (corpus) *corpus = true;
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat")
-        files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
-bool ReadSat(const std::string& path, ZvSatFile& file) {
-  ZvStdString name(path.c_str());
-  ZvSatStandardASCIIInput input;
-  return input.Open(name) == ZV_OK && file.Read(input, nullptr) == ZV_OK;
-}
-
-bool ReadBlocks(const std::string& path, ZvSatFile& file, std::vector<ZvsatBlock>& blocks) {
-  return ReadSat(path, file) && ZvsatCollectBlocks(file, blocks) == ZV_OK;
-}
 
 curve* BuildCurve(stacks* s, int degree, const std::vector<double>& knots,
                   const std::vector<point>& poles, const std::vector<double>& weights) {
@@ -93,7 +59,7 @@ surface* CylinderPatch(stacks* s, double r, double a0, double a1, double h) {
   curve* arc = S_getcus(s);
   surface* f = S_getsus(s);
   if (!arc || !f || N_concir(&O, &X, &Y, r, a0, a1, 2, arc, s) != 0) return nullptr;
-  const double a = a0 * M_PI / 180;
+  const double a = a0 * kPi / 180;
   const point far = Pt(r * std::cos(a), r * std::sin(a), h);
   return N_igs122(arc, &far, f, s) == 0 ? f : nullptr;
 }

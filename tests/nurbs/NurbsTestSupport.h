@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class ZvSatFile;
 struct ZvsatBlock;
 
 namespace nurbstest {
+
+// Pi for the tests (M_PI is no standard name; MinGW-w64 hides it in strict C++).
+constexpr double kPi = std::numbers::pi;
 
 // A work stack for the length of a test.
 class Stack {

@@ -1,0 +1,89 @@
+// The kernel stand-ins built without OCCT (KERNEL_WITH_OCCT off): every NURBS function that needs
+// OCCT fails with type 13 ("error in called routine") under its own label and leaves its outputs
+// and its input record alone; the bridge says it is absent and its checks answer type 13.
+#include <functional>
+#include <vector>
+
+#include "NurbsTestSupport.h"
+#include "OcctCheck.h"
+
+using namespace nurbstest;
+
+namespace {
+
+TEST(KernelWithoutOcct, TheBridgeSaysItIsAbsent) {
+  EXPECT_FALSE(qkocct::Available());
+  Stack s;
+  qkocct::FailNextCall();  // nothing to fail: the next check answers as every one does
+  EXPECT_EQ(qkocct::CrossCheckCurve(WavyCurve(s()), 10).type, 13);
+  EXPECT_EQ(qkocct::CrossCheckSurface(WavyPatch(s()), 10).type, 13);
+  EXPECT_FALSE(qkocct::CrossCheckCurve(WavyCurve(s()), 10).Passed());
+}
+
+// The values a call may write, set beforehand to values no answer has.
+struct Outputs {
+  double u = -77, v = -77, t = -77, length = -1;
+  point nearest{-77, -77, -77};
+  short found = -77;
+  surface** patches = nullptr;
+  int32_t g = -77, h = -77;
+  bool Untouched() const {
+    return u == -77 && v == -77 && t == -77 && length == -1 && nearest.x == -77 && found == -77 &&
+           patches == nullptr && g == -77 && h == -77;
+  }
+};
+
+TEST(KernelWithoutOcct, NurbsFunctionsThatNeedOcctFailWithType13) {
+  Stack s;
+  curve* wavy = WavyCurve(s());
+  surface* sphere = SphereOf(s(), 2);
+  ASSERT_NE(wavy, nullptr);
+  ASSERT_NE(sphere, nullptr);
+  const int32_t poles = wavy->n;
+  const double* const knotArray = wavy->U;
+  const double innerKnot = wavy->U[4], firstPole = wavy->P[0].x;
+  const point p = Pt(1, 2, 3), up = Pt(0, 0, 1);
+  const point ring[5] = {Pt(1, 0), Pt(0, 1), Pt(-1, 0), Pt(0, -1.5), Pt(2, -2)};
+  Outputs o;
+  curve* out = S_getcus(s());
+  const struct {
+    const char* label;
+    std::function<short()> call;
+  } cases[] = {
+      {"N_GPRSIN", [&] { return N_gprsin(sphere, &p, 0, 0, 1e-9, 1e-9, &o.u, &o.v, &o.nearest); }},
+      {"N_GPRGCP",
+       [&] { return N_gprgcp(wavy, &p, -1, 1e-9, 1e-12, nullptr, &o.t, &o.nearest, &o.found, s()); }},
+      {"N_GPRPAL", [&] { return N_gprpal(wavy, 0.5, 0, 1e-9, 0, &o.length, &o.t, s()); }},
+      {"N_APPOCS", [&] { return N_appocs(wavy, &up, 0.5, 3, 0, 0, 1e-6, out, s()); }},
+      {"N_TOOSDC", [&] { return N_toosdc(sphere, &o.patches, &o.g, &o.h, s()); }},
+      {"N_FITCAE", [&] { return N_fitcae(ring, 4, 0, 0, 0, 1e-6, 0, out, s()); }},
+      {"N_FITCAE", [&] { return N_fitcae(ring, 4, 1, 0, 0, 1e-6, 0, out, s()); }},
+      {"N_TOOCRA", [&] { return N_toocra(wavy, 1e-3, s()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    E_clrerr();
+    EXPECT_NE(c.call(), 0);
+    EXPECT_TRUE(ErrorIs(13, c.label));
+    EXPECT_TRUE(o.Untouched());
+    EXPECT_EQ(wavy->n, poles);
+    EXPECT_EQ(wavy->U, knotArray);
+    EXPECT_EQ(wavy->U[4], innerKnot);
+    EXPECT_EQ(wavy->P[0].x, firstPole);
+  }
+  E_clrerr();
+}
+
+// What needs no OCCT still works in this build: the same curve evaluates and splits.
+TEST(KernelWithoutOcct, TheRestOfTheLibraryWorks) {
+  Stack s;
+  curve* wavy = WavyCurve(s());
+  ASSERT_NE(wavy, nullptr);
+  const point own = OwnEval(wavy, 1.25);
+  point p{};
+  EXPECT_EQ(N_curevn(wavy, 1.25, 2, &p), 0);
+  EXPECT_LT(Dist(p, own), 1e-12);
+  EXPECT_TRUE(NoError());
+}
+
+}  // namespace
