@@ -38,6 +38,16 @@ if [ ! -f "$WINEPREFIX/.pondrel-ready" ]; then
 fi
 
 status=0
+# A build folder first configured with another toolchain file (one since moved) cannot take the
+# new one: it starts afresh.
+for pair in x86:mingw-i686 x64:mingw-x86_64 kernel:mingw-x86_64; do
+  folder="$build/${pair%%:*}"
+  if [ -f "$folder/CMakeCache.txt" ] &&
+     ! cat "$folder"/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null |
+       grep -qF "$root/cmake/${pair#*:}.cmake"; then
+    rm -rf "$folder"
+  fi
+done
 # 32-bit helper: compiled and linked only.
 cmake -S helper -B "$build/x86" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DPONDREL_BUILD_TESTS=OFF >/dev/null
