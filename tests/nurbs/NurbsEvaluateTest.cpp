@@ -134,6 +134,40 @@ TEST(NurbsEvaluate, RefusalsOfCorruptInput) {
   EXPECT_TRUE(ErrorIs(11));
 }
 
+// A side flag other than 1 (from below) or 2 (from above) is refused by every evaluation,
+// never read as one of them.
+TEST(NurbsEvaluate, SideFlagsOtherThanOneAndTwoAreRefused) {
+  Stack s;
+  curve* c = WavyCurve(s());
+  surface* f = WavyPatch(s());
+  ASSERT_TRUE(c && f);
+  point p{}, d[2], at{}, n{};
+  point table[2][2];
+  point* rows[2] = {table[0], table[1]};
+  for (short bad : {0, 3, 7, -1}) {
+    SCOPED_TRACE(bad);
+    const struct {
+      const char* label;
+      short status;
+    } calls[] = {
+        {"N_CUREVN", N_curevn(c, 1.0, bad, &p)},
+        {"N_CURDER", N_curder(c, 1.0, bad, 1, d)},
+        {"N_SUREVN", N_surevn(f, 0.5, 0.5, bad, 1, &p)},
+        {"N_SUREVN", N_surevn(f, 0.5, 0.5, 2, bad, &p)},
+        {"N_SURDER", N_surder(f, 0.5, 0.5, bad, 2, 1, 1, 1, rows)},
+        {"N_SURNOR", N_surnor(f, 0.5, 0.5, 1, bad, &at, &n)},
+    };
+    for (const auto& call : calls) EXPECT_EQ(call.status, 1) << call.label;
+    EXPECT_NE(N_surnor(f, 0.5, 0.5, 1, bad, &at, &n), 0);
+    EXPECT_TRUE(ErrorIs(7, "N_SURNOR"));
+  }
+  // Both valid flags still evaluate, from their sides.
+  for (short side : {1, 2}) {
+    EXPECT_EQ(N_curevn(c, 1.0, side, &p), 0);
+    EXPECT_EQ(N_surnor(f, 0.5, 0.5, side, side, &at, &n), 0);
+  }
+}
+
 TEST(NurbsEvaluate, SurfaceAgreesCornersExactDerivativesAndNormal) {
   Stack s;
   surface* f = WavyPatch(s());

@@ -59,7 +59,7 @@
 // Transforming a two-dimensional record keeps it two-dimensional unless a z becomes nonzero.
 //
 // Evaluation. The side flag 1 takes the limit from below, 2 from above (at a knot where the
-// curve is not smooth). Outside the domain the end span is extrapolated without error. Where
+// curve is not smooth); any other flag is type 7. Outside the domain the end span is extrapolated without error. Where
 // exactly one basis function is nonzero (clamped ends and corners, knots of full multiplicity)
 // the stored pole is returned untouched, so corners compare equal as doubles.
 //
