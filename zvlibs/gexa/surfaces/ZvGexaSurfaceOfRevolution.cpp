@@ -27,6 +27,21 @@ void SnapAngles(double start, double end, double& storedStart, double& storedEnd
   storedEnd = end;
 }
 
+// The unit axis along D: 1001 for a direction that is not finite or has no length.
+ZvResultCode UnitAxis(const point& D, point& unit) {
+  point d = D;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z) || G_vecnip(&d) != 0)
+    ZV_FAIL_WITH(ZV_FAIL);
+  unit = d;
+  return ZV_OK;
+}
+
+// Angles that are not finite turn through nothing that can be drawn: 1001.
+ZvResultCode CheckAngles(double start, double end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
 point Plus(const point& a, const point& b) { return ZvMakePoint(a.x + b.x, a.y + b.y, a.z + b.z); }
 point Minus(const point& a, const point& b) {
   return ZvMakePoint(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -91,8 +106,11 @@ ZvGexaSurfaceOfRevolution::~ZvGexaSurfaceOfRevolution() {
 ZvResultCode ZvGexaSurfaceOfRevolution::Create(const point& A, const point& D,
                                                const ZvGexaCurve* generatrix, double start,
                                                double end) {
+  point unit;
+  ZV_CHECK(UnitAxis(D, unit));
+  ZV_CHECK(CheckAngles(start, end));
   m_axisPoint = A;
-  m_axisDirection = D;
+  m_axisDirection = unit;
   // Every surface of revolution turns a curve.
   if (!generatrix) ZV_FAIL_WITH(ZV_FAIL);
   ZvStdAutoPtr<ZvGexaCurve> copy;
@@ -109,14 +127,12 @@ ZvResultCode ZvGexaSurfaceOfRevolution::Create(const ZvGexaCurve* axis,
   if (!axis) ZV_FAIL_WITH(ZV_FAIL);
   point p0, p1;
   ZV_CHECK(axis->GetEndPoints(p0, p1));
-  point d = Minus(p1, p0);
-  // An axis needs a direction.
-  if (G_vecnip(&d) != 0) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(Create(p0, d, generatrix, start, end));
+  ZV_CHECK(Create(p0, Minus(p1, p0), generatrix, start, end));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSurfaceOfRevolution::SetAnglesRadians(double start, double end) {
+  ZV_CHECK(CheckAngles(start, end));
   SnapAngles(start, end, m_start, m_end);
   // The correction maps onto sectors of these angles.
   delete m_corrector;
@@ -299,8 +315,11 @@ ZvGexaRevolvedLineSurface::ZvGexaRevolvedLineSurface()
 ZvResultCode ZvGexaRevolvedLineSurface::Create(const point& A, const point& D, const point& Q,
                                                const point& L, double start, double end,
                                                double umin, double umax) {
+  point unit;
+  ZV_CHECK(UnitAxis(D, unit));
+  ZV_CHECK(CheckAngles(start, end));
   m_axisPoint = A;
-  m_axisDirection = D;
+  m_axisDirection = unit;
   m_linePoint = Q;
   m_lineDirection = L;
   m_umin = umin;
@@ -310,6 +329,7 @@ ZvResultCode ZvGexaRevolvedLineSurface::Create(const point& A, const point& D, c
 }
 
 ZvResultCode ZvGexaRevolvedLineSurface::SetAnglesRadians(double start, double end) {
+  ZV_CHECK(CheckAngles(start, end));
   // The record's 15 digits may round a span of exactly 6 pi a little above it: that much is
   // allowed, so that what is written reads back.
   const double slack = kRecordRounding * std::fmax(1, std::fmax(std::fabs(start), std::fabs(end)));
