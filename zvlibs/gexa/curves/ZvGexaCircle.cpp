@@ -67,9 +67,12 @@ ZvResultCode ZvGexaCircle::SetCircle(double zt, double x0, double y0, double x1,
 }
 
 ZvResultCode ZvGexaCircle::Transform(const rmatrix* matrix) {
+  // The moved frame is kept only when the map keeps the circle a circle.
+  ZvCoordinateSystem frame = m_frame;
   double sx = 0, sy = 0, sz = 0;
-  ZV_CHECK(m_frame.Transform(matrix, sx, sy, sz));
-  if (std::fabs(sx - sy) > kSimilarity) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(frame.Transform(matrix, sx, sy, sz));
+  if (!(std::fabs(sx - sy) <= kSimilarity) || !(sx > 0)) ZV_FAIL_WITH(ZV_FAIL);
+  m_frame = frame;
   m_radius *= sx;
   return ZV_OK;
 }
