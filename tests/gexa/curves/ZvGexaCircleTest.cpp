@@ -248,7 +248,9 @@ TEST_F(ZvGexaCircleTest, TheModesGiveTheirKnotRangesAndTraceTheWholeRange) {
       }
       EXPECT_LT(worst, mode < 2 ? 1e-12 : tolerance);
       // The polynomial forms go the whole way round as often as the range does.
-      if (mode >= 2) EXPECT_NEAR(travelled, r * (c.end - c.start), 1e-3);
+      if (mode >= 2) {
+        EXPECT_NEAR(travelled, r * (c.end - c.start), 1e-3);
+      }
     }
   }
   // Beyond a hundred turns no form is made.

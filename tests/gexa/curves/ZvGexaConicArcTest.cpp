@@ -304,7 +304,9 @@ TEST_F(ZvGexaConicArcTest, TransformsCarryEveryPointOntoAConicOfTheSameKind) {
       double t0 = 0, t1 = 0, s0 = 0, s1 = 0;
       before->GetParameterRange(t0, t1);
       c->GetParameterRange(s0, s1);
-      if (c != &parabola && c != &standard) EXPECT_NEAR(s1 - s0, t1 - t0, 1e-12);
+      if (c != &parabola && c != &standard) {
+        EXPECT_NEAR(s1 - s0, t1 - t0, 1e-12);
+      }
       double worst = 0;
       for (int k = 0; k <= 40; ++k) {
         point p, image, got;

@@ -283,8 +283,9 @@ TEST_F(ZvGexaSurfaceOfRevolutionTest, AnAxisOfAnyLengthTurnsAsItsUnitAxis) {
         // On the form: its point at the corrected parameters, or (the revolved line, whose
         // parameters are not corrected) the form's point at the same height and angle.
         double nu = u, nv = v * 180 / kPi;
-        if (s->CanCorrectForNurbsParameterization())
+        if (s->CanCorrectForNurbsParameterization()) {
           ASSERT_EQ(s->CorrectForNurbsParameterization(u, v, nu, nv), ZV_OK);
+        }
         ASSERT_EQ(N_surevn(record, nu, nv, 2, nv < LastV(record) ? 2 : 1, &on), 0);
         if (s->CanCorrectForNurbsParameterization())
           worst = std::max(worst, Distance(q, on));
