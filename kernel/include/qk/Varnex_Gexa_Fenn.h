@@ -567,8 +567,8 @@ short N_ascsws(const curve* path, const curve* profile, const point* vector, con
                const void* r2, short flag1, double value, short flag2, short flag3, double tol,
                surface* out, stacks* s);
 // (OCCT) The closest point of the surface to p: the nearest of OCCT's orthogonal projections, the
-// feet on the four boundary curves, the corners and samples of every span, polished by Newton
-// steps; among equally near points (within 1e-12 relative) the one nearest to the start (u0, v0)
+// feet on the four boundary curves, the corners and samples of every span, the nearest eight of
+// them polished by damped Newton steps (along their edge, then freely); among equally near points (within 1e-12 relative) the one nearest to the start (u0, v0)
 // in parameters. A point beyond an edge gets the nearest boundary point. nearest may be null; the
 // tolerances are accepted and not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double tolu, double tolv,
