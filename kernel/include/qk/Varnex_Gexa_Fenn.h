@@ -535,6 +535,9 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
 // surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the offset
 // on the base's knot spans, halved where they miss half the tolerance. Where the base has no
 // normal (a pole, a degenerate edge) the normal a little inside is used. `mode` is ignored.
+// The work is bounded: more than 1,000 spans a direction or 2^23 samples in one fit is type 19,
+// and so, at once, is a round whose errors (taken to shrink with the (degree + 1)-th power of the
+// spans' lengths) foretell either.
 short N_apposs(const surface* base, double d, short du, short dv, short mode, double tolu,
                double tolv, surface* out, stacks* s);
 // The classification of a surface: type 3 when every pole lies within tol of one plane (tol not
