@@ -166,8 +166,13 @@ TEST_F(ZvGexaOffsetSurfaceTest, AnOffsetThatCannotMeetItsToleranceFailsAtOnce) {
     EXPECT_EQ(offset.MakeNurbs(m_stack(), tol, record), 2169) << tol;
     EXPECT_LT(S_allocs() - before, 2000) << tol;
   }
+  // The deviation reported is measured on the form: within the tolerance, and near what the
+  // form's points show against the offset torus.
   surface* record = nullptr;
-  ASSERT_EQ(offset.MakeNurbs(m_stack(), 1e-4, record), ZV_OK);
+  double deviation = -1;
+  ASSERT_EQ(offset.MakeMeasuredNurbs(m_stack(), 1e-4, record, deviation), ZV_OK);
+  EXPECT_GT(deviation, 0);
+  EXPECT_LE(deviation, 1e-4);
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   ASSERT_EQ(U_surpar(record, &u0, &u1, &v0, &v1), 0);
   double worst = 0;
@@ -179,6 +184,8 @@ TEST_F(ZvGexaOffsetSurfaceTest, AnOffsetThatCannotMeetItsToleranceFailsAtOnce) {
       worst = std::fmax(worst, std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5));
     }
   EXPECT_LE(worst, 1e-4);
+  EXPECT_LE(worst, 2 * deviation);
+  EXPECT_GE(worst, 0.5 * deviation);
 }
 
 TEST_F(ZvGexaOffsetSurfaceTest, RecordsReadBackAndHostileOnesEndWithACode) {

@@ -17,6 +17,8 @@ constexpr double kLargestLineSpan = 3 * kZvTwoPi;
 constexpr double kRecordRounding = 1e-12;
 constexpr double kHalfTurnDegrees = 180;
 constexpr double kParallelToAxis = 1e-12;
+// The points each way at which a NURBS form is measured against the surface.
+constexpr unsigned kMeasureGrid = 33;
 
 void SnapAngles(double start, double end, double& storedStart, double& storedEnd) {
   if (std::fabs(start) < kSnapAngle && std::fabs(end - kZvTwoPi) < kSnapAngle) {
@@ -465,6 +467,37 @@ ZvResultCode ZvGexaRevolvedLineSurface::MakeNurbs(stacks* stack, double tol, dou
                                                   double umax, double vmin, double vmax,
                                                   surface*& record) const {
   ZV_CHECK(Revolve(stack, tol, false, umin, umax, vmin, vmax, record));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaRevolvedLineSurface::MakeMeasuredNurbs(stacks* stack, double tol,
+                                                          surface*& record,
+                                                          double& deviation) const {
+  surface* made = nullptr;
+  ZV_CHECK(MakeNurbs(stack, tol, made));
+  double fu0 = 0, fu1 = 0, fs = 0, fe = 0;
+  ZV_CHECK(ZvNurbsResult(U_surpar(made, &fu0, &fu1, &fs, &fe)));
+  // The form's angles (degrees) may close a near-full turn: its sectors are those of its own
+  // range.
+  ZvNurbsCircleParameterizationCorrector sectors(fs / kZvDegreesPerRadian,
+                                                 fe / kZvDegreesPerRadian);
+  double measured = tol;
+  if (sectors.IsOkay() != ZV_OK || m_umax == m_umin ||
+      ZvMeasureNurbsAtMappedParameters(
+          *this, made, kMeasureGrid,
+          [&](double u, double v, double& nu, double& nv) -> ZvResultCode {
+            uint32_t sector = 0;
+            double offset = 0, t = 0;
+            ZV_CHECK(sectors.FindSectorAndParameter(v, sector, offset));
+            ZV_CHECK(sectors.CorrectForNurbsParameterization(offset, t));
+            nu = fu0 + (u - m_umin) / (m_umax - m_umin) * (fu1 - fu0);
+            nv = fs + (sector + t) * (fe - fs) / sectors.GetNumberSectors();
+            return ZV_OK;
+          },
+          measured) != ZV_OK)
+    measured = tol;
+  record = made;
+  deviation = measured;
   return ZV_OK;
 }
 

@@ -148,6 +148,10 @@ class ZvGexaRevolvedLineSurface : public ZvGexaSurface {
                          double vmax, surface*& record) const override;
   // 2326 while unbounded.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form, measured against the surface on a grid of 33 x 33 of its parameters: the
+  // form runs along the line in proportion and about the axis in the sectors of its arcs.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
   ZvResultCode Revolve(stacks* stack, double tol, bool whole, double umin, double umax,
