@@ -143,7 +143,8 @@ extern "C" {
 // The closest point of the surface to p. Candidates: the corners, samples of every span, and
 // samples of the four boundary curves; OCCT's local extremum search runs from the best inner
 // sample. The nearest few candidates are polished by Newton steps (along their edge when they lie
-// on one, then freely), since on a folded surface the nearest sample may lie on the wrong fold.
+// on one, then freely), since on a folded surface the nearest sample may lie on the wrong fold
+// (and its neighbours with it).
 // The nearest result wins, the start (u0, v0) breaking ties. The tolerances are not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, double, double* u,
                double* v, point* nearest) {
