@@ -21,6 +21,8 @@ using namespace gx;
 namespace {
 
 constexpr int32_t kMostSegments = 1000;
+// The most samples one fit of a surface offset takes (about 200 MB of sample points).
+constexpr int64_t kMostSamples = int64_t(1) << 23;
 
 // The callback's point at t: false (type 13) when it fails or gives a value that is not finite.
 bool Callback(int (*eval)(double, point*), double t, point& out) {
@@ -176,6 +178,28 @@ bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks*
   if (mult) std::memcpy(mult, nm, sizeof(int) * (size_t(at) + 1));
   k = at;
   return true;
+}
+
+// The spans the halving will end with if a span's error keeps shrinking with the (p + 1)-th power
+// of its length, as a smooth offset's does: a span missing `half` by the factor e needs
+// ceil(log2(e) / (p + 1)) halvings. Held to 2^31 at most.
+int64_t PredictedSpans(const double* err, int32_t k, double half, int p) {
+  int64_t total = 0;
+  for (int32_t j = 0; j < k; ++j) {
+    double halvings = 0;
+    if (err[j] > half) halvings = std::ceil(std::log2(err[j] / half) / (p + 1));
+    if (!(halvings < 31)) return int64_t(1) << 31;
+    total += int64_t(1) << int(halvings);
+    if (total > (int64_t(1) << 31)) return int64_t(1) << 31;
+  }
+  return total;
+}
+
+// A fit on ku x kv spans samples (each + 1) points a span each way; the samples of one fit are
+// held to kMostSamples, which bounds its memory and time.
+bool FitWithinBudget(int32_t ku, int32_t kv, int p) {
+  const int64_t each = 2 * p + 2;
+  return (int64_t(ku) * each + 1) * (int64_t(kv) * each + 1) <= kMostSamples;
 }
 
 // The highest pole index of a clamped vector of degree p on the breaks with inner
@@ -371,7 +395,8 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
 // The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
 // surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the
 // offset on the base's knot spans, the spans that miss tol / 2 halved until they meet it (type
-// 19 beyond 1,000 spans a direction). Where the base has no normal (a pole) its nearby normal is
+// 19 beyond 1,000 spans a direction, or beyond 2^23 samples in one fit; type 19 at once when the
+// errors of a round, shrinking with the (p + 1)-th power of the spans' lengths, foretell that). Where the base has no normal (a pole) its nearby normal is
 // used. `mode` is ignored.
 short N_apposs(const surface* base, double d, short du, short dv, short, double tolu, double tolv,
                surface* out, stacks* s) {
@@ -393,6 +418,7 @@ short N_apposs(const surface* base, double d, short du, short dv, short, double 
   int32_t kv = KnotBreaks(data.V, data.m, data.q, p, bv, mv);
   if (ku > kMostSegments || kv > kMostSegments) return Fail(kTolerance);
   for (;;) {
+    if (!FitWithinBudget(ku, kv, p)) return Fail(kTolerance);
     TempStack round;
     double* errU = TakeArray<double>(round.get(), ku);
     double* errV = TakeArray<double>(round.get(), kv);
@@ -406,6 +432,12 @@ short N_apposs(const surface* base, double d, short du, short dv, short, double 
     for (int32_t j = 0; j < ku; ++j) any = (su[j] = errU[j] > 0.5 * tol) || any;
     for (int32_t j = 0; j < kv; ++j) any = (sv[j] = errV[j] > 0.5 * tol) || any;
     if (!any) return StoreSurface(f, out, s) ? 0 : 1;
+    // A fit that the halving cannot reach within the limits fails now, not rounds later.
+    const int64_t wantU = PredictedSpans(errU, ku, 0.5 * tol, p);
+    const int64_t wantV = PredictedSpans(errV, kv, 0.5 * tol, p);
+    if (wantU > kMostSegments || wantV > kMostSegments ||
+        !FitWithinBudget(int32_t(wantU), int32_t(wantV), p))
+      return Fail(kTolerance);
     if (!Halve(bu, mu, ku, su, round.get()) || !Halve(bv, mv, kv, sv, round.get())) return 1;
   }
 }

@@ -318,6 +318,13 @@ void BoxOf(const cpoint* P, int64_t count, minmaxbox& box, bool& first) {
   }
 }
 
+// The side flag of an evaluation: 1 (the limit from below) or 2 (from above); anything else is
+// refused (type 7) rather than read as one of them.
+bool SideFlags(short a, short b = 1) {
+  if ((a == 1 || a == 2) && (b == 1 || b == 2)) return true;
+  return Fail(kIndex), false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -327,8 +334,9 @@ short N_curevn(const curve* c, double t, short side, point* out) {
   Curve data;
   if (!ReadCurve(c, data, false)) return 1;
   if (!out || !Finite(t)) return Fail(kCorrupt);
+  if (!SideFlags(side)) return 1;
   point p;
-  EvalCurve(data, t, side == 1 ? 1 : 2, p);
+  EvalCurve(data, t, side, p);
   if (!FiniteResult(p)) return 1;
   *out = p;
   return 0;
@@ -339,9 +347,10 @@ short N_curder(const curve* c, double t, short side, short k, point* out) {
   Curve data;
   if (!ReadCurve(c, data, false)) return 1;
   if (!out || !Finite(t)) return Fail(kCorrupt);
+  if (!SideFlags(side)) return 1;
   if (k < 0 || k > kMaxDegree) return Fail(kDerivativeLimit);
   point d[kMaxDegree + 1];
-  CurveDerivs(data, t, side == 1 ? 1 : 2, k, d, nullptr);
+  CurveDerivs(data, t, side, k, d, nullptr);
   for (int i = 0; i <= k; ++i)
     if (!FiniteResult(d[i])) return 1;
   for (int i = 0; i <= k; ++i) out[i] = d[i];
@@ -353,8 +362,9 @@ short N_surevn(const surface* sf, double u, double v, short uside, short vside, 
   Surface data;
   if (!ReadSurface(sf, data, false)) return 1;
   if (!out || !Finite(u) || !Finite(v)) return Fail(kCorrupt);
+  if (!SideFlags(uside, vside)) return 1;
   point p;
-  EvalSurface(data, u, v, uside == 1 ? 1 : 2, vside == 1 ? 1 : 2, p);
+  EvalSurface(data, u, v, uside, vside, p);
   if (!FiniteResult(p)) return 1;
   *out = p;
   return 0;
@@ -366,13 +376,14 @@ short N_surder(const surface* sf, double u, double v, short uside, short vside, 
   Surface data;
   if (!ReadSurface(sf, data, false)) return 1;
   if (!out || !Finite(u) || !Finite(v)) return Fail(kCorrupt);
+  if (!SideFlags(uside, vside)) return 1;
   if (du < 0 || dv < 0 || du > kMaxDegree || dv > kMaxDegree) return Fail(kDerivativeLimit);
   for (int a = 0; a <= du; ++a)
     if (!out[a]) return Fail(kCorrupt);
   point rows[26][26];
   point* rp[26];
   for (int a = 0; a < 26; ++a) rp[a] = rows[a];
-  SurfaceDerivs(data, u, v, uside == 1 ? 1 : 2, vside == 1 ? 1 : 2, du, dv, rp, nullptr);
+  SurfaceDerivs(data, u, v, uside, vside, du, dv, rp, nullptr);
   for (int a = 0; a <= du; ++a)
     for (int b = 0; b <= dv; ++b)
       if (!FiniteResult(rows[a][b])) return 1;
@@ -387,9 +398,10 @@ short N_surnor(const surface* sf, double u, double v, short uside, short vside, 
   Surface data;
   if (!ReadSurface(sf, data, false)) return 1;
   if (!at || !normal || !Finite(u) || !Finite(v)) return Fail(kCorrupt);
+  if (!SideFlags(uside, vside)) return 1;
   point rows[2][2];
   point* rp[2] = {rows[0], rows[1]};
-  SurfaceDerivs(data, u, v, uside == 1 ? 1 : 2, vside == 1 ? 1 : 2, 1, 1, rp, nullptr);
+  SurfaceDerivs(data, u, v, uside, vside, 1, 1, rp, nullptr);
   if (!FiniteResult(rows[0][0]) || !FiniteResult(rows[1][0]) || !FiniteResult(rows[0][1])) return 1;
   const point n = Cross(rows[1][0], rows[0][1]);
   const double len = Norm(n);

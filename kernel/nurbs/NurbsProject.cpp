@@ -21,7 +21,10 @@ using namespace gx;
 namespace {
 
 constexpr int kNewtonSteps = 30;
+constexpr int kHalvings = 40;  // of a step that does not bring the point nearer
+constexpr double kDistanceNoise = 1e-12;
 constexpr int kSamples = 8;  // intervals of a span sampled for start candidates
+constexpr int kPolished = 8;  // the nearest candidates polished
 
 // A candidate foot: parameters and distance.
 struct Foot {
@@ -39,39 +42,54 @@ bool Better(const Foot& a, const Foot& b, double u0, double v0) {
   return da < db;
 }
 
-// Newton steps on |S(u, v) - P|^2 within the domain; a fixed direction stays where it is.
+// Near the foot the distance no longer changes beyond rounding: a step whose distance grows by no
+// more than that is taken.
+bool NoFarther(double next, double now) { return next <= now * (1 + kDistanceNoise); }
+
+// Newton steps on |S(u, v) - P|^2 within the domain; a fixed direction stays where it is. Where
+// the Hessian is not positive the step is Gauss-Newton's (else down the gradient); a step that does not
+// bring the point nearer is halved until it does (or is too short to matter), so that a start
+// on the far side of a bend still walks to the foot.
 void PolishSurface(const Surface& s, const point& P, bool fixU, bool fixV, Foot& f, stacks* tmp) {
   const double u0 = s.U[s.p], u1 = s.U[s.n + 1], v0 = s.V[s.q], v1 = s.V[s.m + 1];
   point row0[3], row1[3], row2[3];
   point* D[3] = {row0, row1, row2};
+  if (fixU && fixV) return;
   for (int it = 0; it < kNewtonSteps; ++it) {
     if (!SurfaceDerivs(s, f.u, f.v, f.u < u1 ? 2 : 1, f.v < v1 ? 2 : 1, 2, 2, D, tmp)) return;
     const point r = Sub(D[0][0], P);
     const point Su = D[1][0], Sv = D[0][1];
-    const double gu = Dot(r, Su), gv = Dot(r, Sv);
+    const double gu = fixU ? 0 : Dot(r, Su), gv = fixV ? 0 : Dot(r, Sv);
     const double huu = Dot(Su, Su) + Dot(r, D[2][0]), hvv = Dot(Sv, Sv) + Dot(r, D[0][2]);
-    const double huv = Dot(Su, Sv) + Dot(r, D[1][1]);
+    const double huv = fixU || fixV ? 0 : Dot(Su, Sv) + Dot(r, D[1][1]);
+    const double det = (fixU ? 1 : huu) * (fixV ? 1 : hvv) - huv * huv;
     double du = 0, dv = 0;
-    if (fixU && fixV) return;
-    if (fixU) {
-      if (!(hvv > 0)) return;
-      dv = -gv / hvv;
-    } else if (fixV) {
-      if (!(huu > 0)) return;
-      du = -gu / huu;
+    // Gauss-Newton's form of the Hessian (the first derivatives alone), which is never negative.
+    const double guu = Dot(Su, Su), gvv = Dot(Sv, Sv), guv = fixU || fixV ? 0 : Dot(Su, Sv);
+    const double gdet = (fixU ? 1 : guu) * (fixV ? 1 : gvv) - guv * guv;
+    if ((fixU || huu > 0) && (fixV || hvv > 0) && det > 0) {
+      du = fixU ? 0 : -((fixV ? 1 : hvv) * gu - huv * gv) / det;
+      dv = fixV ? 0 : -((fixU ? 1 : huu) * gv - huv * gu) / det;
+    } else if ((fixU || guu > 0) && (fixV || gvv > 0) && gdet > 0) {
+      du = fixU ? 0 : -((fixV ? 1 : gvv) * gu - guv * gv) / gdet;
+      dv = fixV ? 0 : -((fixU ? 1 : guu) * gv - guv * gu) / gdet;
     } else {
-      const double det = huu * hvv - huv * huv;
-      if (!(det > 0) || !(huu > 0)) return;
-      du = -(hvv * gu - huv * gv) / det;
-      dv = -(huu * gv - huv * gu) / det;
+      // Down the gradient, scaled by the first derivatives' lengths.
+      du = fixU || !(guu > 0) ? 0 : -gu / guu;
+      dv = fixV || !(gvv > 0) ? 0 : -gv / gvv;
     }
+    if (!Finite(du) || !Finite(dv) || (du == 0 && dv == 0)) return;
     Foot next = f;
-    next.u = std::clamp(f.u + du, u0, u1);
-    next.v = std::clamp(f.v + dv, v0, v1);
-    point at;
-    EvalSurface(s, next.u, next.v, next.u < u1 ? 2 : 1, next.v < v1 ? 2 : 1, at);
-    next.d = Norm(Sub(at, P));
-    if (!(next.d <= f.d)) return;
+    bool nearer = false;
+    for (int half = 0; half < kHalvings && !nearer; ++half, du *= 0.5, dv *= 0.5) {
+      next.u = std::clamp(f.u + du, u0, u1);
+      next.v = std::clamp(f.v + dv, v0, v1);
+      point at;
+      EvalSurface(s, next.u, next.v, next.u < u1 ? 2 : 1, next.v < v1 ? 2 : 1, at);
+      next.d = Norm(Sub(at, P));
+      nearer = NoFarther(next.d, f.d);
+    }
+    if (!nearer) return;
     const bool settled = std::fabs(next.u - f.u) <= 1e-15 * std::fmax(1.0, std::fabs(f.u)) &&
                          std::fabs(next.v - f.v) <= 1e-15 * std::fmax(1.0, std::fabs(f.v));
     f = next;
@@ -86,14 +104,19 @@ void PolishCurve(const Curve& c, const point& P, Foot& f, stacks* tmp) {
   for (int it = 0; it < kNewtonSteps; ++it) {
     if (!CurveDerivs(c, f.u, f.u < t1 ? 2 : 1, 2, D, tmp)) return;
     const point r = Sub(D[0], P);
-    const double g = Dot(r, D[1]), h = Dot(D[1], D[1]) + Dot(r, D[2]);
-    if (!(h > 0)) return;
+    const double g = Dot(r, D[1]), h = Dot(D[1], D[1]) + Dot(r, D[2]), s1 = Dot(D[1], D[1]);
+    double step = h > 0 ? -g / h : s1 > 0 ? -g / s1 : 0;
+    if (!Finite(step) || step == 0) return;
     Foot next = f;
-    next.u = std::clamp(f.u - g / h, t0, t1);
-    point at;
-    EvalCurve(c, next.u, next.u < t1 ? 2 : 1, at);
-    next.d = Norm(Sub(at, P));
-    if (!(next.d <= f.d)) return;
+    bool nearer = false;
+    for (int half = 0; half < kHalvings && !nearer; ++half, step *= 0.5) {
+      next.u = std::clamp(f.u + step, t0, t1);
+      point at;
+      EvalCurve(c, next.u, next.u < t1 ? 2 : 1, at);
+      next.d = Norm(Sub(at, P));
+      nearer = NoFarther(next.d, f.d);
+    }
+    if (!nearer) return;
     const bool settled = std::fabs(next.u - f.u) <= 1e-15 * std::fmax(1.0, std::fabs(f.u));
     f = next;
     if (settled) return;
@@ -119,8 +142,10 @@ extern "C" {
 
 // The closest point of the surface to p. Candidates: the corners, samples of every span, and
 // samples of the four boundary curves; OCCT's local extremum search runs from the best inner
-// sample, and the winner is polished by Newton steps (along its edge when it lies on one). The
-// nearest wins, the start (u0, v0) breaking ties. The tolerances are not needed.
+// sample. The nearest few candidates are polished by Newton steps (along their edge when they lie
+// on one, then freely), since on a folded surface the nearest sample may lie on the wrong fold
+// (and its neighbours with it).
+// The nearest result wins, the start (u0, v0) breaking ties. The tolerances are not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, double, double* u,
                double* v, point* nearest) {
   Routine r("N_GPRSIN");
@@ -131,18 +156,28 @@ short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, 
   if (!FiniteP(*p) || !Finite(u0) || !Finite(v0)) return Fail(kCorrupt);
   const double ua = data.U[data.p], ub = data.U[data.n + 1];
   const double va = data.V[data.q], vb = data.V[data.m + 1];
-  Foot best, inner;
-  int fixed = 0;  // 1: u on a boundary, 2: v on a boundary, 3: a corner
+  // The nearest candidates so far, nearest first, each with its edge: 1 u on a boundary, 2 v on a
+  // boundary, 3 a corner, 0 inside.
+  Foot near[kPolished];
+  int fixedOf[kPolished] = {};
+  int held = 0;
+  Foot inner;
   auto offer = [&](double cu, double cv, int fix) {
     Foot f;
     f.u = std::clamp(cu, ua, ub);
     f.v = std::clamp(cv, va, vb);
     f.d = SurfaceDistance(data, *p, f.u, f.v);
     if (fix == 0 && Better(f, inner, u0, v0)) inner = f;
-    if (Better(f, best, u0, v0)) {
-      best = f;
-      fixed = fix;
+    int at = held;
+    while (at > 0 && Better(f, near[at - 1], u0, v0)) --at;
+    if (at >= kPolished) return;
+    if (held < kPolished) ++held;
+    for (int k = held - 1; k > at; --k) {
+      near[k] = near[k - 1];
+      fixedOf[k] = fixedOf[k - 1];
     }
+    near[at] = f;
+    fixedOf[at] = fix;
   };
   const double corners[4][2] = {{ua, va}, {ub, va}, {ua, vb}, {ub, vb}};
   for (const auto& c : corners) offer(c[0], c[1], 3);
@@ -183,7 +218,13 @@ short N_gprsin(const surface* sf, const point* p, double u0, double v0, double, 
       }))
     return 1;
   TempStack tmp;
-  PolishSurface(data, *p, fixed & 1, fixed & 2, best, tmp.get());
+  Foot best = near[0];
+  for (int k = 0; k < held; ++k) {
+    Foot f = near[k];
+    PolishSurface(data, *p, fixedOf[k] & 1, fixedOf[k] & 2, f, tmp.get());
+    if (fixedOf[k] != 0) PolishSurface(data, *p, false, false, f, tmp.get());
+    if (Better(f, best, u0, v0)) best = f;
+  }
   *u = best.u;
   *v = best.v;
   if (nearest)

@@ -221,6 +221,28 @@ TEST_F(ZvGexaProbeTest, SampleMeasuresPipesByTheirSpineAndOrthoSurfacesByTheirPo
   EXPECT_NE(run.status, 0);
 }
 
+// A pipe around an arc converts (at the probe's tolerance 0.001) to a form some 15 times farther
+// from the tube: the listing shows the deviation the conversion measured, and the probe checks
+// that what it finds on the form stays within it (a conversion that reported the tolerance asked
+// would fail the sample).
+TEST_F(ZvGexaProbeTest, SampleShowsTheDeviationTheConversionMeasuredAndHoldsItToIt) {
+  ProbeRun run = Probe("sample " + FixturePath("pipe-around-an-arc.gexa") + " --max-dev 1e-2");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  const std::string measured = " conversion measured ";
+  const size_t at = lines[0].find(measured);
+  ASSERT_NE(at, std::string::npos) << lines[0];
+  const double reported = std::stod(lines[0].substr(at + measured.size()));
+  const std::string largest = " largest distance ";
+  const size_t found = lines[0].find(largest);
+  ASSERT_NE(found, std::string::npos) << lines[0];
+  const double distance = std::stod(lines[0].substr(found + largest.size()));
+  EXPECT_GT(distance, 0.01);
+  EXPECT_GE(reported, distance);
+  EXPECT_LE(reported, 2 * distance);
+}
+
 TEST_F(ZvGexaProbeTest, AnUnboundedPlaneFailsTheSampleAndTheConversion) {
   const std::string path = WithUnboundedPlane();
   for (const char* sub : {"sample", "convert"}) {

@@ -148,6 +148,34 @@ TEST(NurbsApproximate, OffsetOfASphereAndPlaneTypes) {
   EXPECT_NEAR(v.z, k, 1e-12);
 }
 
+// The offset of a torus (5, 1) by 0.5: tolerances that the halving cannot reach within its span
+// and sample limits fail at once with type 19, after a handful of the library's allocations
+// (a request that ran its rounds to the limits took some 28,000 and 700 MB); a reachable one
+// still lies on the offset torus.
+TEST(NurbsApproximate, OffsetsThatCannotMeetTheirToleranceFailAtOnce) {
+  Stack s;
+  const point centre = Pt(5, 0, 0), X = Pt(1, 0, 0), Z = Pt(0, 0, 1), O = Pt(0, 0, 0);
+  curve* tube = S_getcus(s());
+  surface* torus = S_getsus(s());
+  ASSERT_EQ(N_concir(&centre, &X, &Z, 1, 0, 360, 2, tube, s()), 0);
+  ASSERT_EQ(N_cmsrev(tube, &O, &Z, 360, 2, torus, s()), 0);
+  auto offTube = [](const point& p) {
+    return std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5;
+  };
+  for (double tol : {1e-8, 1e-9, 1e-10, 1e-13}) {
+    SCOPED_TRACE(tol);
+    surface* off = S_getsus(s());
+    const int64_t before = S_allocs();
+    EXPECT_NE(N_apposs(torus, 0.5, 2, 2, 4, tol, tol, off, s()), 0);
+    EXPECT_TRUE(ErrorIs(19, "N_APPOSS"));
+    EXPECT_LT(S_allocs() - before, 2000);
+    EXPECT_EQ(off->n, -1);
+  }
+  surface* off = S_getsus(s());
+  ASSERT_EQ(N_apposs(torus, 0.5, 2, 2, 4, 1e-5, 1e-5, off, s()), 0) << E_errtyp();
+  EXPECT_LE(WorstOnGrid(off, 60, offTube), 1e-5);
+}
+
 TEST(NurbsApproximate, BezierPatchesAndTheirBounds) {
   Stack s;
   surface* f = WavyPatch(s());

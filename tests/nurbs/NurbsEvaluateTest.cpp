@@ -74,22 +74,33 @@ TEST(NurbsEvaluate, ExtrapolationFollowsTheEndPolynomial) {
   }
 }
 
-TEST(NurbsEvaluate, CurveDerivativesMatchDifferences) {
+// Every derivative vector of every order against the test's own derivatives, inside spans and
+// from both sides of the inner knots (a double knot at 1 and a triple one at 1.75, where the
+// derivatives jump); the first two orders also against differences of points.
+TEST(NurbsEvaluate, CurveDerivativesOfEveryOrderAreTheCurvesOwn) {
   Stack s;
   curve* c = WavyCurve(s());
   ASSERT_NE(c, nullptr);
-  point d[4];
+  point d[6];
+  for (double t : {0.0, 0.1, 0.5, 0.7, 1.0, 1.3, 1.75, 2.2, 2.9, 3.0}) {
+    for (short side : {1, 2}) {
+      SCOPED_TRACE(t);
+      SCOPED_TRACE(side);
+      ASSERT_EQ(N_curder(c, t, side, 5, d), 0);
+      const std::vector<point> own = OwnDerivs(c, t, side, 5);
+      for (int k = 0; k <= 5; ++k)
+        EXPECT_LT(Dist(d[k], own[k]), 1e-10 * (1 + Len(own[k]))) << "order " << k;
+    }
+  }
   for (double t : {0.1, 0.7, 1.3, 2.2, 2.9}) {
-    ASSERT_EQ(N_curder(c, t, 2, 3, d), 0);
+    ASSERT_EQ(N_curder(c, t, 2, 2, d), 0);
     const double h = 1e-5;
     const point a = At(c, t - h), b = At(c, t + h), m = At(c, t);
-    EXPECT_NEAR(d[1].x, (b.x - a.x) / (2 * h), 1e-5 * (1 + Len(d[1]))) << t;
-    EXPECT_NEAR(d[2].y, (b.y - 2 * m.y + a.y) / (h * h), 1e-3 * (1 + Len(d[2]))) << t;
-    point da[3], db[3];
-    N_curder(c, t - h, 2, 2, da);
-    N_curder(c, t + h, 2, 2, db);
-    EXPECT_NEAR(d[3].z, (db[2].z - da[2].z) / (2 * h), 1e-4 * (1 + Len(d[3]))) << t;
-    EXPECT_LT(Dist(d[0], OwnEval(c, t)), 1e-13 * (1 + Len(d[0])));
+    const point first{(b.x - a.x) / (2 * h), (b.y - a.y) / (2 * h), (b.z - a.z) / (2 * h)};
+    const point second{(b.x - 2 * m.x + a.x) / (h * h), (b.y - 2 * m.y + a.y) / (h * h),
+                       (b.z - 2 * m.z + a.z) / (h * h)};
+    EXPECT_LT(Dist(d[1], first), 1e-5 * (1 + Len(d[1]))) << t;
+    EXPECT_LT(Dist(d[2], second), 1e-3 * (1 + Len(d[2]))) << t;
   }
   EXPECT_NE(N_curder(c, 0.5, 2, 26, d), 0);
   EXPECT_TRUE(ErrorIs(20, "N_CURDER"));
@@ -134,6 +145,40 @@ TEST(NurbsEvaluate, RefusalsOfCorruptInput) {
   EXPECT_TRUE(ErrorIs(11));
 }
 
+// A side flag other than 1 (from below) or 2 (from above) is refused by every evaluation,
+// never read as one of them.
+TEST(NurbsEvaluate, SideFlagsOtherThanOneAndTwoAreRefused) {
+  Stack s;
+  curve* c = WavyCurve(s());
+  surface* f = WavyPatch(s());
+  ASSERT_TRUE(c && f);
+  point p{}, d[2], at{}, n{};
+  point table[2][2];
+  point* rows[2] = {table[0], table[1]};
+  for (short bad : {0, 3, 7, -1}) {
+    SCOPED_TRACE(bad);
+    const struct {
+      const char* label;
+      short status;
+    } calls[] = {
+        {"N_CUREVN", N_curevn(c, 1.0, bad, &p)},
+        {"N_CURDER", N_curder(c, 1.0, bad, 1, d)},
+        {"N_SUREVN", N_surevn(f, 0.5, 0.5, bad, 1, &p)},
+        {"N_SUREVN", N_surevn(f, 0.5, 0.5, 2, bad, &p)},
+        {"N_SURDER", N_surder(f, 0.5, 0.5, bad, 2, 1, 1, 1, rows)},
+        {"N_SURNOR", N_surnor(f, 0.5, 0.5, 1, bad, &at, &n)},
+    };
+    for (const auto& call : calls) EXPECT_EQ(call.status, 1) << call.label;
+    EXPECT_NE(N_surnor(f, 0.5, 0.5, 1, bad, &at, &n), 0);
+    EXPECT_TRUE(ErrorIs(7, "N_SURNOR"));
+  }
+  // Both valid flags still evaluate, from their sides.
+  for (short side : {1, 2}) {
+    EXPECT_EQ(N_curevn(c, 1.0, side, &p), 0);
+    EXPECT_EQ(N_surnor(f, 0.5, 0.5, side, side, &at, &n), 0);
+  }
+}
+
 TEST(NurbsEvaluate, SurfaceAgreesCornersExactDerivativesAndNormal) {
   Stack s;
   surface* f = WavyPatch(s());
@@ -158,18 +203,30 @@ TEST(NurbsEvaluate, SurfaceAgreesCornersExactDerivativesAndNormal) {
         EXPECT_EQ(p.y, f->P[c.i][c.j].y);
         EXPECT_EQ(p.z, f->P[c.i][c.j].z);
       }
-  point table[3][3];
-  point* rows[3] = {table[0], table[1], table[2]};
+  // Every derivative vector up to the third order each way against the test's own, inside the
+  // spans and on both sides of the inner knots (u = 0.4, v = 0.5).
+  point table[4][4];
+  point* rows[4] = {table[0], table[1], table[2], table[3]};
+  for (double su : {0.0, 0.3, 0.4, 1.0})
+    for (double sv : {-1.0, 0.5, 0.7, 2.0})
+      for (short uSide : {1, 2})
+        for (short vSide : {1, 2}) {
+          ASSERT_EQ(N_surder(f, su, sv, uSide, vSide, 1, 3, 3, rows), 0);
+          const auto own = OwnSurfaceDerivs(f, su, sv, uSide, vSide, 3, 3);
+          for (int a = 0; a <= 3; ++a)
+            for (int b = 0; b <= 3; ++b)
+              EXPECT_LT(Dist(table[a][b], own[a][b]), 1e-10 * (1 + Len(own[a][b])))
+                  << su << " " << sv << " sides " << uSide << vSide << " order " << a << b;
+        }
   const double u = 0.3, v = 0.7, h = 1e-5;
   ASSERT_EQ(N_surder(f, u, v, 2, 2, 1, 2, 2, rows), 0);
   const point pu = AtS(f, u + h, v), mu = AtS(f, u - h, v), pv = AtS(f, u, v + h),
               mv = AtS(f, u, v - h);
-  EXPECT_NEAR(table[1][0].z, (pu.z - mu.z) / (2 * h), 1e-5);
-  EXPECT_NEAR(table[0][1].z, (pv.z - mv.z) / (2 * h), 1e-5);
-  const point pp = AtS(f, u + h, v + h), pm = AtS(f, u + h, v - h), mp = AtS(f, u - h, v + h),
-              mm = AtS(f, u - h, v - h);
-  EXPECT_NEAR(table[1][1].z, (pp.z - pm.z - mp.z + mm.z) / (4 * h * h), 1e-4);
-  EXPECT_NEAR(table[2][0].z, (pu.z - 2 * table[0][0].z + mu.z) / (h * h), 1e-3);
+  auto difference = [](const point& a, const point& b, double over) {
+    return point{(a.x - b.x) / over, (a.y - b.y) / over, (a.z - b.z) / over};
+  };
+  EXPECT_LT(Dist(table[1][0], difference(pu, mu, 2 * h)), 1e-5);
+  EXPECT_LT(Dist(table[0][1], difference(pv, mv, 2 * h)), 1e-5);
   point at, n;
   ASSERT_EQ(N_surnor(f, u, v, 2, 2, &at, &n), 0);
   EXPECT_NEAR(Len(n), 1.0, 1e-15);

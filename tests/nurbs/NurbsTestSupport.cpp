@@ -140,6 +140,110 @@ point OwnEvalSurface(const surface* s, double u, double v) {
 
 namespace {
 
+typedef std::vector<double> Hom;  // a homogeneous point (w x, w y, w z, w)
+
+// The homogeneous derivatives of order 0 .. d at t of the curve with control points Pw over the
+// knots U (degree p), on the span that `side` picks.
+std::vector<Hom> HomogeneousDerivs(int p, std::vector<double> U, std::vector<Hom> Pw, double t,
+                                   int side, int d) {
+  std::vector<Hom> out;
+  for (int k = 0; k <= d; ++k) {
+    if (p < 0) {
+      out.push_back(Hom(4, 0.0));
+      continue;
+    }
+    const int32_t n = int32_t(Pw.size()) - 1;
+    // The span: U[s] <= t < U[s + 1] from above, U[s] < t <= U[s + 1] from below, kept within
+    // p .. n.
+    int32_t s = p;
+    if (side == 2)
+      while (s < n && U[s + 1] <= t) ++s;
+    else
+      while (s < n && U[s + 1] < t) ++s;
+    std::vector<Hom> a(Pw.begin() + (s - p), Pw.begin() + (s + 1));
+    for (int r = 1; r <= p; ++r)
+      for (int j = p; j >= r; --j) {
+        const int32_t i = s - p + j;
+        const double alpha = (t - U[i]) / (U[i + p - r + 1] - U[i]);
+        for (int c = 0; c < 4; ++c) a[j][c] = (1 - alpha) * a[j - 1][c] + alpha * a[j][c];
+      }
+    out.push_back(a[p]);
+    // The derivative curve: one degree and one pole less, the end knots dropped.
+    std::vector<Hom> Q;
+    for (int32_t i = 0; i < n; ++i) {
+      const double span = U[i + p + 1] - U[i + 1];
+      Hom q(4, 0.0);
+      if (span > 0)
+        for (int c = 0; c < 4; ++c) q[c] = p * (Pw[i + 1][c] - Pw[i][c]) / span;
+      Q.push_back(q);
+    }
+    if (Q.empty()) Q.push_back(Hom(4, 0.0));
+    Pw = Q;
+    U = std::vector<double>(U.begin() + 1, U.end() - 1);
+    --p;
+  }
+  return out;
+}
+
+double Binomial(int n, int k) {
+  double b = 1;
+  for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
+  return b;
+}
+
+point Scale(double f, const point& a) { return point{f * a.x, f * a.y, f * a.z}; }
+point Minus(const point& a, const point& b) { return point{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+}  // namespace
+
+std::vector<point> OwnDerivs(const curve* c, double t, int side, int d) {
+  std::vector<Hom> Pw;
+  for (int32_t i = 0; i <= c->n; ++i) Pw.push_back(Homogeneous(c->P[i]));
+  const std::vector<Hom> A = HomogeneousDerivs(
+      c->p, std::vector<double>(c->U, c->U + c->n + c->p + 2), Pw, t, side, d);
+  std::vector<point> C;
+  for (int k = 0; k <= d; ++k) {
+    point v{A[k][0], A[k][1], A[k][2]};
+    for (int i = 1; i <= k; ++i) v = Minus(v, Scale(Binomial(k, i) * A[i][3], C[k - i]));
+    C.push_back(Scale(1 / A[0][3], v));
+  }
+  return C;
+}
+
+std::vector<std::vector<point>> OwnSurfaceDerivs(const surface* s, double u, double v, int uSide,
+                                                 int vSide, int du, int dv) {
+  // Along v in every row, then along u through the rows' derivatives.
+  std::vector<std::vector<Hom>> rows;  // rows[i][b]
+  const std::vector<double> V(s->V, s->V + s->m + s->q + 2), U(s->U, s->U + s->n + s->p + 2);
+  for (int32_t i = 0; i <= s->n; ++i) {
+    std::vector<Hom> Pw;
+    for (int32_t j = 0; j <= s->m; ++j) Pw.push_back(Homogeneous(s->P[i][j]));
+    rows.push_back(HomogeneousDerivs(s->q, V, Pw, v, vSide, dv));
+  }
+  std::vector<std::vector<Hom>> A(du + 1, std::vector<Hom>(dv + 1));
+  for (int b = 0; b <= dv; ++b) {
+    std::vector<Hom> column;
+    for (int32_t i = 0; i <= s->n; ++i) column.push_back(rows[i][b]);
+    const std::vector<Hom> along = HomogeneousDerivs(s->p, U, column, u, uSide, du);
+    for (int a = 0; a <= du; ++a) A[a][b] = along[a];
+  }
+  std::vector<std::vector<point>> S(du + 1, std::vector<point>(dv + 1));
+  for (int k = 0; k <= du; ++k)
+    for (int l = 0; l <= dv; ++l) {
+      point x{A[k][l][0], A[k][l][1], A[k][l][2]};
+      for (int j = 1; j <= l; ++j) x = Minus(x, Scale(Binomial(l, j) * A[0][j][3], S[k][l - j]));
+      for (int i = 1; i <= k; ++i) {
+        x = Minus(x, Scale(Binomial(k, i) * A[i][0][3], S[k - i][l]));
+        for (int j = 1; j <= l; ++j)
+          x = Minus(x, Scale(Binomial(k, i) * Binomial(l, j) * A[i][j][3], S[k - i][l - j]));
+      }
+      S[k][l] = Scale(1 / A[0][0][3], x);
+    }
+  return S;
+}
+
+namespace {
+
 ::testing::AssertionResult ValidKnots(const double* U, int32_t count, int p) {
   for (int32_t i = 1; i < count; ++i)
     if (U[i] < U[i - 1]) return ::testing::AssertionFailure() << "knot " << i << " decreases";

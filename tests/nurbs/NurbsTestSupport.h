@@ -99,6 +99,15 @@ point OwnEvalSurface(const surface* s, double u, double v);
 point OwnEvalData(int p, const std::vector<double>& U, const std::vector<point>& P,
                   const std::vector<double>& W, double t);
 
+// The test's own derivatives, by another road than the library's: the homogeneous curve's
+// derivative curves (control points p (P[i + 1] - P[i]) / (U[i + p + 1] - U[i + 1]), one degree
+// less each time) evaluated by de Boor on the span the side picks (1: the span ending at t, 2:
+// the span starting there), then the quotient rule. out[k] is the k-th derivative, k = 0 .. d.
+std::vector<point> OwnDerivs(const curve* c, double t, int side, int d);
+// The same for a surface: out[a][b] of order a in u and b in v, a = 0 .. du, b = 0 .. dv.
+std::vector<std::vector<point>> OwnSurfaceDerivs(const surface* s, double u, double v, int uSide,
+                                                 int vSide, int du, int dv);
+
 // The SAT files whose B-spline blocks the tests convert: the subtype fixtures, then every file of
 // the corpus (`corpus` tells whether its folder was there).
 std::vector<std::string> SatBlockFiles(bool* corpus = nullptr);

@@ -34,6 +34,7 @@ struct SurfaceSamples {
   double largestDistance = 0;
   bool parametersChecked = false;
   double largestParameterDistance = 0;
+  double reported = 0;  // the deviation the conversion measured on its own form
 };
 
 // The record's point at (s, t), each side taken from within the knot box.
@@ -90,7 +91,7 @@ int Convert(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvLowLevelAscii
 ZvResultCode SampleSurface(const ZvGexaSurface& s, SurfaceSamples& samples) {
   ZvGexaStack stack;
   surface* record = nullptr;
-  ZV_CHECK(s.MakeNurbs(stack(), kConversionTolerance, record));
+  ZV_CHECK(s.MakeMeasuredNurbs(stack(), kConversionTolerance, record, samples.reported));
   minmaxbox box;
   ZV_CHECK(ZvNurbsResult(N_surbox(record, &box)));
   G_boxdia(&box, &samples.size);
@@ -159,6 +160,19 @@ int Sample(const ZvGexaObject& object, const ZvsatGexaOptions&, ZvsatGexaSample&
   }
   result.checked = samples.distanceChecked || samples.parametersChecked;
   if (!result.checked) result.text += " unchecked";
+  result.text += " conversion measured " + Relative(samples.reported, samples.size);
+  // The deviation the conversion reports must hold what this probe finds on its form (twice
+  // over, since the two sample different points).
+  const double found = std::fmax(samples.distanceChecked ? samples.largestDistance : 0,
+                                 samples.parametersChecked ? samples.largestParameterDistance : 0);
+  if (found > 2 * samples.reported + 1e-12 * size) {
+    std::fprintf(stderr,
+                 "zvsat gexa sample: %s: the NURBS form lies %s from the surface, beyond the "
+                 "deviation its conversion measured (%s)\n",
+                 where.c_str(), ZvsatGexaNumber(found).c_str(),
+                 ZvsatGexaNumber(samples.reported).c_str());
+    return 1;
+  }
   return 0;
 }
 

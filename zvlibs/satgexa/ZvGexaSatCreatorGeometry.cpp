@@ -279,8 +279,10 @@ ZvResultCode ZvGexaSatCreator::WriteSurface(const ZvGexaSurface* s, double toler
                                             int& index) {
   ZvGexaStack stack;
   surface* nurbs = nullptr;
-  ZV_CHECK(s->MakeNurbs(stack(), tolerance, nurbs));
-  ZV_CHECK(WriteSurface(nurbs, s->GetFirstAttribute(), tolerance, index));
+  // The fit tolerance written is the deviation the form achieves, measured, not the one asked.
+  double achieved = tolerance;
+  ZV_CHECK(s->MakeMeasuredNurbs(stack(), tolerance, nurbs, achieved));
+  ZV_CHECK(WriteSurface(nurbs, s->GetFirstAttribute(), achieved, index));
   return ZV_OK;
 }
 

@@ -59,7 +59,7 @@
 // Transforming a two-dimensional record keeps it two-dimensional unless a z becomes nonzero.
 //
 // Evaluation. The side flag 1 takes the limit from below, 2 from above (at a knot where the
-// curve is not smooth). Outside the domain the end span is extrapolated without error. Where
+// curve is not smooth); any other flag is type 7. Outside the domain the end span is extrapolated without error. Where
 // exactly one basis function is nonzero (clamped ends and corners, knots of full multiplicity)
 // the stored pole is returned untouched, so corners compare equal as doubles.
 //
@@ -535,6 +535,9 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
 // surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the offset
 // on the base's knot spans, halved where they miss half the tolerance. Where the base has no
 // normal (a pole, a degenerate edge) the normal a little inside is used. `mode` is ignored.
+// The work is bounded: more than 1,000 spans a direction or 2^23 samples in one fit is type 19,
+// and so, at once, is a round whose errors (taken to shrink with the (degree + 1)-th power of the
+// spans' lengths) foretell either.
 short N_apposs(const surface* base, double d, short du, short dv, short mode, double tolu,
                double tolv, surface* out, stacks* s);
 // The classification of a surface: type 3 when every pole lies within tol of one plane (tol not
@@ -567,8 +570,8 @@ short N_ascsws(const curve* path, const curve* profile, const point* vector, con
                const void* r2, short flag1, double value, short flag2, short flag3, double tol,
                surface* out, stacks* s);
 // (OCCT) The closest point of the surface to p: the nearest of OCCT's orthogonal projections, the
-// feet on the four boundary curves, the corners and samples of every span, polished by Newton
-// steps; among equally near points (within 1e-12 relative) the one nearest to the start (u0, v0)
+// feet on the four boundary curves, the corners and samples of every span, the nearest eight of
+// them polished by damped Newton steps (along their edge, then freely); among equally near points (within 1e-12 relative) the one nearest to the start (u0, v0)
 // in parameters. A point beyond an edge gets the nearest boundary point. nearest may be null; the
 // tolerances are accepted and not needed.
 short N_gprsin(const surface* sf, const point* p, double u0, double v0, double tolu, double tolv,

@@ -135,10 +135,13 @@ TEST_F(ZvGexaCircleTest, TheCorrectedParameterFindsTheSamePointOnTheNurbsArc) {
   std::mt19937 random(2021);
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<std::pair<double, double>> arcs;  // start, sweep
-  for (double sweep : {kPi / 2, kPi, 3 * kPi / 2, 2 * kPi, kPi / 2 + 1e-12, kPi / 2 - 1e-12})
+  // Sweeps of one turn at most, and of several turns, whose forms repeat the turns.
+  for (double sweep : {kPi / 2, kPi, 3 * kPi / 2, 2 * kPi, kPi / 2 + 1e-12, kPi / 2 - 1e-12,
+                       2 * kPi + 0.5, 3 * kPi, 4 * kPi, 9.5 * kPi})
     for (double start : {-2 * kPi, -1.0, 0.0, 2.5, 2 * kPi}) arcs.emplace_back(start, sweep);
   for (int i = 0; i < 1000; ++i)
-    arcs.emplace_back(-2 * kPi + 4 * kPi * unit(random), 2 * kPi * (1 - unit(random)));
+    arcs.emplace_back(-2 * kPi + 4 * kPi * unit(random),
+                      (i % 4 == 0 ? 8 : 2) * kPi * (1 - unit(random)));
   double worst = 0;
   for (const auto& arc : arcs) {
     ZvGexaStack stack;
@@ -195,33 +198,125 @@ TEST_F(ZvGexaCircleTest, TheCorrectionFollowsTheAnglesSetAfterIt) {
   EXPECT_TRUE(Near(At(ExactForm(*circle, stack()), corrected), expected, 1e-12));
 }
 
-TEST_F(ZvGexaCircleTest, TheModesGiveTheirKnotRanges) {
+// Every mode's form traces the circle from its start to its end, whole turns repeated where the
+// range holds more than one: the exact forms at the corrected parameters, the polynomial ones
+// within the tolerance, and their knot ranges by mode.
+TEST_F(ZvGexaCircleTest, TheModesGiveTheirKnotRangesAndTraceTheWholeRange) {
   ZvGexaStack stack;
-  const double r = 2.5;
+  const double r = 2.5, tolerance = 1e-7;
   struct Case {
     double start, end;
   };
-  // An arc, and a range of one and a half turns that converts to one turn.
-  for (const Case& c : {Case{0.5, 2}, Case{0, 3 * kPi}}) {
+  // An arc, one and a half turns, and a turn and a bit.
+  for (const Case& c : {Case{0.5, 2}, Case{0, 3 * kPi}, Case{1, 1 + 2 * kPi + 0.3}}) {
+    SCOPED_TRACE(c.end);
     auto circle = Circle(TiltedFrame(P(0, 1, 0), 0.2), r, c.start, c.end);
+    point centre;
+    circle->GetCenter(centre);
     for (int mode = 0; mode <= 3; ++mode) {
+      SCOPED_TRACE(mode);
       curve* record = nullptr;
-      ASSERT_EQ(circle->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode), 1e-7,
-                                       record),
+      ASSERT_EQ(circle->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode),
+                                        tolerance, record),
                 ZV_OK);
       double t0 = 0, t1 = 0;
       U_curpar(record, &t0, &t1);
       EXPECT_NEAR(t0, mode == 3 ? 0 : c.start, 1e-14);
       EXPECT_NEAR(t1, mode == 3 ? r * (c.end - c.start) : c.end, 1e-13);
-      EXPECT_EQ(U_iscurr(record) != 0, mode < 2) << mode;
-      // The polynomial forms lie within the tolerance of the circle->
-      point centre;
-      circle->GetCenter(centre);
-      for (int k = 0; k <= 20; ++k)
-        EXPECT_NEAR(Distance(At(record, t0 + (t1 - t0) * k / 20), centre), r, 1e-7);
-      if (c.end - c.start > 2 * kPi) {
-        EXPECT_TRUE(Near(At(record, t0), At(record, t1), 1e-12));
+      EXPECT_EQ(U_iscurr(record) != 0, mode < 2);
+      // The ends are the circle's own.
+      point first, last;
+      ASSERT_EQ(circle->GetEndPoints(first, last), ZV_OK);
+      EXPECT_TRUE(Near(At(record, t0), first, 1e-12));
+      EXPECT_TRUE(Near(At(record, t1), last, 1e-12));
+      double worst = 0, travelled = 0;
+      point before = first;
+      for (int k = 0; k <= 400; ++k) {
+        const double t = c.start + (c.end - c.start) * k / 400;
+        point want;
+        ASSERT_EQ(circle->Evaluate(t, want), ZV_OK);
+        if (mode < 2) {
+          double corrected = 0;
+          ASSERT_EQ(circle->CorrectForNurbsParameterization(t, corrected), ZV_OK);
+          worst = std::fmax(worst, Distance(At(record, corrected), want));
+        } else {
+          const point got = At(record, t0 + (t1 - t0) * k / 400);
+          worst = std::fmax(worst, std::fabs(Distance(got, centre) - r));
+          travelled += Distance(got, before);
+          before = got;
+        }
       }
+      EXPECT_LT(worst, mode < 2 ? 1e-12 : tolerance);
+      // The polynomial forms go the whole way round as often as the range does.
+      if (mode >= 2) {
+        EXPECT_NEAR(travelled, r * (c.end - c.start), 1e-3);
+      }
+    }
+  }
+  // Beyond a hundred turns no form is made.
+  auto wound = Circle(StandardFrame(), 1, 0, 2 * kPi * 100.5);
+  for (int mode = 0; mode <= 3; ++mode) {
+    curve* record = nullptr;
+    EXPECT_EQ(wound->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode), 1e-6,
+                                     record),
+              ZV_FAIL)
+        << mode;
+  }
+}
+
+// A negative radius evaluates the circle of its size half a turn round: every form follows the
+// points the circle evaluates. A radius of 0 or one that is not a number makes no form.
+TEST_F(ZvGexaCircleTest, ANegativeRadiusConvertsAsItEvaluatesAndNoRadiusIsRefused) {
+  ZvGexaStack stack;
+  const ZvCoordinateSystem frame = TiltedFrame(P(1, -1, 2), 0.6);
+  // An arc, and a flat one of a small circle.
+  const struct {
+    double radius, start, end;
+  } arcs[] = {{-2, 0.3, 2.1}, {-1e-6, 1, 1.01}, {-3, 0, 3 * kPi}};
+  for (const auto& arc : arcs) {
+    SCOPED_TRACE(arc.radius);
+    auto circle = Circle(frame, arc.radius, arc.start, arc.end);
+    point centre;
+    circle->GetCenter(centre);
+    for (int mode = 0; mode <= 3; ++mode) {
+      SCOPED_TRACE(mode);
+      curve* record = nullptr;
+      ASSERT_EQ(circle->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode), 1e-9,
+                                        record),
+                ZV_OK);
+      double t0 = 0, t1 = 0;
+      U_curpar(record, &t0, &t1);
+      point first, last;
+      ASSERT_EQ(circle->GetEndPoints(first, last), ZV_OK);
+      EXPECT_TRUE(Near(At(record, t0), first, 1e-12));
+      EXPECT_TRUE(Near(At(record, t1), last, 1e-12));
+      for (int k = 0; k <= 50; ++k) {
+        const double t = arc.start + (arc.end - arc.start) * k / 50;
+        point want;
+        ASSERT_EQ(circle->Evaluate(t, want), ZV_OK);
+        if (mode < 2 && record->p == 2) {
+          double corrected = 0;
+          ASSERT_EQ(circle->CorrectForNurbsParameterization(t, corrected), ZV_OK);
+          EXPECT_TRUE(Near(At(record, corrected), want, 1e-12)) << t;
+        }
+        EXPECT_NEAR(Distance(At(record, t0 + (t1 - t0) * k / 50), centre), -arc.radius,
+                    record->p == 1 ? 2e-10 : 1e-9);
+      }
+    }
+  }
+  for (double radius : {0.0, double(NAN), -double(INFINITY)}) {
+    auto none = Circle(frame, radius, 1, 1.001);  // a flat range
+    auto arc = Circle(frame, radius, 1, 3);
+    for (int mode = 0; mode <= 3; ++mode) {
+      curve* record = nullptr;
+      EXPECT_EQ(none->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode), 1e-6,
+                                      record),
+                ZV_FAIL)
+          << radius << " " << mode;
+      EXPECT_EQ(arc->MakeSingleNurbs(stack(), static_cast<ZvGexaCurveNurbsMode>(mode), 1e-6,
+                                     record),
+                ZV_FAIL)
+          << radius << " " << mode;
     }
   }
 }
@@ -276,8 +371,10 @@ TEST_F(ZvGexaCircleTest, TheCorrectorModelsItsSectors) {
     double sweepDegrees;
     uint32_t sectors;
   };
-  const Case cases[] = {{10, 1}, {90, 1}, {90 + 1e-10, 1}, {90.001, 2}, {180, 2},
-                        {200, 3}, {270, 3}, {300, 4}, {360, 4}};
+  // Beyond a turn, sectors of at most 90 degrees.
+  const Case cases[] = {{10, 1},  {90, 1},  {90 + 1e-10, 1}, {90.001, 2}, {180, 2},
+                        {200, 3}, {270, 3}, {300, 4},        {360, 4},    {360 + 1e-10, 4},
+                        {360.01, 5}, {450, 5}, {540, 6},     {3600, 40}};
   for (const Case& c : cases) {
     ZvNurbsCircleParameterizationCorrector corrector(1, 1 + c.sweepDegrees * kPi / 180);
     EXPECT_EQ(corrector.IsOkay(), ZV_OK);

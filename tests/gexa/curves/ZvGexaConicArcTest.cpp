@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "ZvGexaArcNurbs.h"
 #include "ZvGexaCurveTestSupport.h"
@@ -233,27 +235,116 @@ TEST_F(ZvGexaConicArcTest, HyperbolaAndParabolaRangesMustRise) {
   EXPECT_EQ(a, 1);
 }
 
-TEST_F(ZvGexaConicArcTest, TransformsScaleTheRadiiWithTheirAxes) {
-  ZvGexaStack stack;
-  const double stretch[4][4] = {{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  ZvGexaEllipse ellipse;
-  ASSERT_EQ(ellipse.SetEllipse(StandardFrame(), 1, 1, 0, 1), ZV_OK);
-  ASSERT_EQ(ellipse.Transform(Matrix(stack(), stretch)), ZV_OK);
+// The implicit residual of a point (local coordinates of the conic's own frame) and a scale to
+// compare it with, for each kind.
+void ConicResidual(const ZvGexaCurve& c, const point& p, double& residual, double& scale) {
+  ZvCoordinateSystem frame;
   double a = 0, b = 0;
-  ellipse.GetRadius(a, b);
-  EXPECT_DOUBLE_EQ(a, 2);
-  EXPECT_DOUBLE_EQ(b, 3);
-  ZvGexaHyperbola hyperbola;
-  ASSERT_EQ(hyperbola.SetHyperbola(StandardFrame(), 1, 1, 0, 1), ZV_OK);
-  ASSERT_EQ(hyperbola.Transform(Matrix(stack(), stretch)), ZV_OK);
-  hyperbola.GetRadius(a, b);
-  EXPECT_DOUBLE_EQ(a, 2);
-  EXPECT_DOUBLE_EQ(b, 3);
-  ZvGexaParabola parabola;
-  ASSERT_EQ(parabola.SetParabola(StandardFrame(), 1, 0, 1), ZV_OK);
-  ASSERT_EQ(parabola.Transform(Matrix(stack(), stretch)), ZV_OK);
-  EXPECT_DOUBLE_EQ(parabola.GetFocalLength(), 3);
-  // Every point moves with the matrix under a similarity.
+  if (const auto* e = dynamic_cast<const ZvGexaEllipse*>(&c)) {
+    frame = e->GetSystem();
+    e->GetRadius(a, b);
+    const point l = Local(frame, p);
+    residual = std::hypot(l.x * l.x / (a * a) + l.y * l.y / (b * b) - 1, l.z / b);
+    scale = 1;
+  } else if (const auto* h = dynamic_cast<const ZvGexaHyperbola*>(&c)) {
+    h->GetSystem(frame);
+    h->GetRadius(a, b);
+    const point l = Local(frame, p);
+    residual = std::hypot(l.x * l.x / (a * a) - l.y * l.y / (b * b) - 1, l.z / b);
+    scale = l.x * l.x / (a * a) + l.y * l.y / (b * b) + 1;
+    if (!(l.x > 0)) residual = 1;  // the other branch
+  } else {
+    const auto& q = dynamic_cast<const ZvGexaParabola&>(c);
+    q.GetSystem(frame);
+    const double f = q.GetFocalLength();
+    const point l = Local(frame, p);
+    residual = std::hypot(l.y * l.y - 4 * f * l.x, f * l.z);
+    scale = l.y * l.y + 4 * f * std::fabs(l.x) + f * f;
+  }
+}
+
+// An affine image of a conic is a conic of its kind: after Transform every image point of the
+// curve is the transformed curve's point at the parameter placed alike in its new range (the
+// same parameter shifted for the ellipse and the hyperbola, stretched and shifted for the
+// parabola), and the exact NURBS form of the transformed curve lies on it end to end.
+TEST_F(ZvGexaConicArcTest, TransformsCarryEveryPointOntoAConicOfTheSameKind) {
+  ZvGexaStack stack;
+  const double maps[][4][4] = {
+      {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},     // a stretch along x
+      {{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},     // along x and y
+      {{1, 0.8, 0, 3}, {0, 1, 0.3, -1}, {0, 0, 1, 2}, {0, 0, 0, 1}},  // sheared and moved
+      {{-1, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}},  // mirrored and pressed
+      {{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},    // a quarter turn
+  };
+  const ZvCoordinateSystem turned = TiltedFrame(P(1, -2, 0.5), 0.9);
+  for (size_t m = 0; m < sizeof maps / sizeof maps[0]; ++m) {
+    SCOPED_TRACE(m);
+    rmatrix* matrix = Matrix(stack(), maps[m]);
+    ZvGexaEllipse ellipse, flat;
+    ASSERT_EQ(ellipse.SetEllipse(turned, 3, 1, 0.4, 2.9), ZV_OK);
+    ZvCoordinateSystem level;
+    ASSERT_EQ(level.SetSystem(P(0, 0, 0), P(std::cos(0.5), std::sin(0.5), 0),
+                              P(-std::sin(0.5), std::cos(0.5), 0)),
+              ZV_OK);
+    ASSERT_EQ(flat.SetEllipse(level, 3, 1, 0, 0), ZV_OK);  // the whole turned ellipse
+    ZvGexaHyperbola hyperbola;
+    ASSERT_EQ(hyperbola.SetHyperbola(turned, 2, 0.5, -1.2, 0.7), ZV_OK);
+    ZvGexaParabola parabola, standard;
+    ASSERT_EQ(parabola.SetParabola(turned, 0.75, -1.5, 2), ZV_OK);
+    ASSERT_EQ(standard.SetParabola(StandardFrame(), 1, 0, 2), ZV_OK);
+    for (ZvGexaCurve* c : std::initializer_list<ZvGexaCurve*>{&ellipse, &flat, &hyperbola,
+                                                             &parabola, &standard}) {
+      ZvStdString type;
+      c->GetTypeString(type);
+      SCOPED_TRACE(type.c_str());
+      ZvGexaCurve* copy = nullptr;
+      ASSERT_EQ(c->MakeCopy(copy), ZV_OK);
+      std::unique_ptr<ZvGexaCurve> before(copy);
+      ASSERT_EQ(c->Transform(matrix), ZV_OK);
+      double t0 = 0, t1 = 0, s0 = 0, s1 = 0;
+      before->GetParameterRange(t0, t1);
+      c->GetParameterRange(s0, s1);
+      if (c != &parabola && c != &standard) {
+        EXPECT_NEAR(s1 - s0, t1 - t0, 1e-12);
+      }
+      double worst = 0;
+      for (int k = 0; k <= 40; ++k) {
+        point p, image, got;
+        ASSERT_EQ(before->Evaluate(t0 + (t1 - t0) * k / 40, p), ZV_OK);
+        A_trapoi(&p, matrix, &image);
+        ASSERT_EQ(c->Evaluate(s0 + (s1 - s0) * k / 40, got), ZV_OK);
+        worst = std::fmax(worst, Distance(image, got));
+      }
+      EXPECT_LT(worst, 1e-12);
+      curve* form = ExactForm(*c, stack());
+      point first, last;
+      ASSERT_EQ(c->GetEndPoints(first, last), ZV_OK);
+      double u0 = 0, u1 = 0;
+      U_curpar(form, &u0, &u1);
+      EXPECT_TRUE(Near(At(form, u0), first, 1e-12));
+      EXPECT_TRUE(Near(At(form, u1), last, 1e-12));
+      double off = 0;
+      for (int k = 0; k <= 200; ++k) {
+        double residual = 0, scale = 1;
+        ConicResidual(*c, At(form, u0 + (u1 - u0) * k / 200), residual, scale);
+        off = std::fmax(off, residual / scale);
+      }
+      EXPECT_LT(off, 1e-12);
+    }
+    if (m == 1) {
+      // The parabola y^2 = 4x stretched by 2 and 3 is y^2 = 18x: focal length 4.5, over
+      // [0, 2 / 1.5].
+      EXPECT_DOUBLE_EQ(standard.GetFocalLength(), 4.5);
+      double t0 = 0, t1 = 0;
+      standard.GetParameterRange(t0, t1);
+      EXPECT_NEAR(t0, 0, 1e-15);
+      EXPECT_NEAR(t1, 2 / 1.5, 1e-15);
+      double a = 0, b = 0;
+      flat.GetRadius(a, b);
+      EXPECT_GT(a, 3);
+    }
+  }
+  // Under a similarity the parameters stay: every point moves with the matrix.
   ZvGexaEllipse moved;
   ASSERT_EQ(moved.SetEllipse(TiltedFrame(P(1, 1, 1), 0.5), 2, 1, 0, 2), ZV_OK);
   point before;
@@ -264,6 +355,35 @@ TEST_F(ZvGexaConicArcTest, TransformsScaleTheRadiiWithTheirAxes) {
   moved.Evaluate(1.1, after);
   A_trapoi(&before, turn, &expected);
   EXPECT_TRUE(Near(after, expected));
+}
+
+// A map that flattens the conic's plane leaves no conic: 1001, and the curve is as it was. A circle
+// takes no map that is not a similarity in its plane, with the same answer.
+TEST_F(ZvGexaConicArcTest, TransformsThatLeaveNoConicAreRefusedWithNothingChanged) {
+  ZvGexaStack stack;
+  const double flatten[4][4] = {{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  const double stretch[4][4] = {{1, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  ZvGexaEllipse ellipse;
+  ASSERT_EQ(ellipse.SetEllipse(StandardFrame(), 3, 1, 0.4, 2.9), ZV_OK);
+  ZvGexaHyperbola hyperbola;
+  ASSERT_EQ(hyperbola.SetHyperbola(StandardFrame(), 2, 0.5, -1.2, 0.7), ZV_OK);
+  ZvGexaParabola parabola;
+  ASSERT_EQ(parabola.SetParabola(StandardFrame(), 0.75, -1.5, 2), ZV_OK);
+  ZvGexaCircle circle;
+  ASSERT_EQ(circle.SetCircle(TiltedFrame(P(1, 0, 0), 0.3), 2, 0, 1), ZV_OK);
+  const struct {
+    ZvGexaCurve* curve;
+    const double (*matrix)[4];
+  } rows[] = {{&ellipse, flatten}, {&hyperbola, flatten}, {&parabola, flatten},
+              {&circle, stretch},  {&circle, flatten}};
+  for (const auto& row : rows) {
+    const std::string record = RecordOf(row.curve);
+    double m[4][4];
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) m[i][j] = row.matrix[i][j];
+    EXPECT_EQ(row.curve->Transform(Matrix(stack(), m)), ZV_FAIL) << record;
+    EXPECT_EQ(RecordOf(row.curve), record);
+  }
 }
 
 TEST_F(ZvGexaConicArcTest, ConicArcsTakeOneTwoOrFourSegments) {

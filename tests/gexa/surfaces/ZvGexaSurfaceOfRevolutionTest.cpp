@@ -242,6 +242,113 @@ TEST_F(ZvGexaSurfaceOfRevolutionTest, AnAxisCurveGivesAUnitDirectionAndAZeroAxis
   EXPECT_EQ(s.Create(P(0, 0, 0), P(0, 0, 1), nullptr, 0, 1), ZV_FAIL);
 }
 
+// The axis direction may come at any length, from the point form, the record or the axis curve:
+// the surfaces turn about the unit axis, and their points stay on their own NURBS forms.
+TEST_F(ZvGexaSurfaceOfRevolutionTest, AnAxisOfAnyLengthTurnsAsItsUnitAxis) {
+  ZvGexaStraight generatrix(1, 0, 0, 2, 0, 3);
+  const std::string axisLines = "0 0 0\n0 0 2\n";
+  ZvStdAutoPtr<ZvGexaObject> fromRecord, lineFromRecord;
+  ASSERT_EQ(UnSerializeFromString(
+                zvgexatest::Str("ZvGexaSurfaceOfRevolution\n" + axisLines +
+                                zvgexatest::RecordOf(&generatrix) + "0 4.5\n"),
+                m_stack(), fromRecord),
+            ZV_OK);
+  ASSERT_EQ(UnSerializeFromString(zvgexatest::Str("ZvGexaRevolvedLineSurface\n" + axisLines +
+                                                  "1 0 0\n1 0 3\n0 4.5 0 1\n"),
+                                  m_stack(), lineFromRecord),
+            ZV_OK);
+  ZvGexaSurfaceOfRevolution given;
+  ASSERT_EQ(given.Create(P(0, 0, 0), P(0, 0, 2), &generatrix, 0, 4.5), ZV_OK);
+  ZvGexaRevolvedLineSurface line;
+  ASSERT_EQ(line.Create(P(0, 0, 0), P(0, 0, 2), P(1, 0, 0), P(1, 0, 3), 0, 4.5, 0, 1), ZV_OK);
+  const auto* read = static_cast<const ZvGexaSurfaceOfRevolution*>(fromRecord.get());
+  const auto* lineRead = static_cast<const ZvGexaRevolvedLineSurface*>(lineFromRecord.get());
+  for (const ZvGexaSurface* s : {static_cast<const ZvGexaSurface*>(&given),
+                                 static_cast<const ZvGexaSurface*>(read),
+                                 static_cast<const ZvGexaSurface*>(&line),
+                                 static_cast<const ZvGexaSurface*>(lineRead)}) {
+    SCOPED_TRACE(s == &given ? "given" : s == read ? "read" : s == &line ? "line" : "line read");
+    // The generating point at u = 0.5 is (1.5, 0, 1.5): a quarter turn takes it to (0, 1.5, 1.5).
+    point p;
+    ASSERT_EQ(s->Evaluate(0.5, kPi / 2, p), ZV_OK);
+    EXPECT_TRUE(Near(p, P(0, 1.5, 1.5), 1e-12));
+    surface* record = nullptr;
+    ASSERT_EQ(s->MakeNurbs(m_stack(), 1e-6, record), ZV_OK);
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const double u = i / 8.0, v = 4.5 * j / 8;
+        point q, on;
+        ASSERT_EQ(s->Evaluate(u, v, q), ZV_OK);
+        // On the form: its point at the corrected parameters, or (the revolved line, whose
+        // parameters are not corrected) the form's point at the same height and angle.
+        double nu = u, nv = v * 180 / kPi;
+        if (s->CanCorrectForNurbsParameterization()) {
+          ASSERT_EQ(s->CorrectForNurbsParameterization(u, v, nu, nv), ZV_OK);
+        }
+        ASSERT_EQ(N_surevn(record, nu, nv, 2, nv < LastV(record) ? 2 : 1, &on), 0);
+        if (s->CanCorrectForNurbsParameterization())
+          worst = std::max(worst, Distance(q, on));
+        else
+          worst = std::max(worst, std::fabs(std::hypot(q.x, q.y) - std::hypot(on.x, on.y)) +
+                                      std::fabs(q.z - on.z));
+      }
+    EXPECT_LT(worst, 1e-12);
+  }
+  EXPECT_TRUE(Near(given.GetAxisDirection(), P(0, 0, 1), 0));
+  EXPECT_TRUE(Near(read->GetAxisDirection(), P(0, 0, 1), 0));
+  EXPECT_TRUE(Near(line.GetAxisDirection(), P(0, 0, 1), 0));
+  EXPECT_TRUE(Near(lineRead->GetAxisDirection(), P(0, 0, 1), 0));
+}
+
+// An axis without a direction and angles that are not numbers make no surface: 1001, and the
+// surface keeps what it held.
+TEST_F(ZvGexaSurfaceOfRevolutionTest, AZeroAxisOrAnAngleThatIsNoNumberIsRefused) {
+  ZvGexaStraight generatrix(1, 0, 0, 2, 0, 3);
+  const struct {
+    const char* name;
+    point D;
+    double start, end;
+  } rows[] = {
+      {"zero axis", P(0, 0, 0), 0, 1},
+      {"axis below the zero vector", P(0, 1e-300, 0), 0, 1},
+      {"axis not a number", P(0, NAN, 1), 0, 1},
+      {"infinite axis", P(INFINITY, 0, 1), 0, 1},
+      {"start not a number", P(0, 0, 1), NAN, 1},
+      {"end not a number", P(0, 0, 1), 0, NAN},
+      {"infinite end", P(0, 0, 1), 0, INFINITY},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto turned = TurnedLine(0.25, 1);
+    auto line = RevolvedLine(P(1, 0, 0), P(1, 0, 3), 0.25, 1, 0, 1);
+    EXPECT_EQ(turned->Create(P(5, 5, 5), row.D, &generatrix, row.start, row.end), ZV_FAIL);
+    EXPECT_EQ(line->Create(P(5, 5, 5), row.D, P(2, 0, 0), P(0, 0, 1), row.start, row.end, 0, 1),
+              ZV_FAIL);
+    for (const ZvGexaSurface* s : {static_cast<const ZvGexaSurface*>(turned.get()),
+                                   static_cast<const ZvGexaSurface*>(line.get())}) {
+      double u0, u1, v0, v1;
+      ASSERT_EQ(s->GetParameterRange(u0, u1, v0, v1), ZV_OK);
+      EXPECT_EQ(v0, 0.25);
+      EXPECT_EQ(v1, 1);
+      point p;
+      ASSERT_EQ(s->Evaluate(0.5, kPi / 2, p), ZV_OK);
+      EXPECT_TRUE(Near(p, P(0, 1.5, 1.5), 1e-12));
+    }
+    if (std::isnan(row.start) || std::isnan(row.end) || std::isinf(row.end)) {
+      EXPECT_EQ(turned->SetAnglesRadians(row.start, row.end), ZV_FAIL);
+      EXPECT_EQ(line->SetAnglesRadians(row.start, row.end), ZV_FAIL);
+      EXPECT_EQ(turned->GetEndAngle(), 1);
+      EXPECT_EQ(line->GetEndAngle(), 1);
+    }
+  }
+  // The same through a record.
+  const std::string zeroAxis = "ZvGexaSurfaceOfRevolution\n0 0 0\n0 0 0\n" +
+                               zvgexatest::RecordOf(&generatrix) + "0 1\n";
+  ZvStdAutoPtr<ZvGexaObject> holder;
+  EXPECT_EQ(UnSerializeFromString(zvgexatest::Str(zeroAxis), m_stack(), holder), ZV_FAIL);
+}
+
 TEST_F(ZvGexaSurfaceOfRevolutionTest, HostileRecordsEndWithACode) {
   const std::string line = zvgexatest::RecordOf(std::make_unique<ZvGexaStraight>(1, 0, 0, 2, 0, 3).get());
   const std::string axis = "0 0 0\n0 0 1\n";

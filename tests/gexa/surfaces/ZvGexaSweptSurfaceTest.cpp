@@ -96,15 +96,23 @@ TEST_F(ZvGexaSweptSurfaceTest, APipeAroundAStraightIsATubeStartingPerpendicular)
   EXPECT_EQ(v0, 0);
   EXPECT_EQ(v1, 6.283185307179586);
 
+  // Around a straight the sweep is exact: the form lies on the tube, and the conversion measures
+  // as much.
   surface* record = nullptr;
-  ASSERT_EQ(pipe.MakeNurbs(m_stack(), kTol, record), ZV_OK);
-  EXPECT_LE(WorstOn(record, [](const point& p) { return std::fabs(FromAxis(p) - 2); }),
-            100 * kTol);
+  double deviation = -1;
+  ASSERT_EQ(pipe.MakeMeasuredNurbs(m_stack(), kTol, record, deviation), ZV_OK);
+  EXPECT_LE(deviation, 1e-12);
+  EXPECT_LE(WorstOn(record, [](const point& p) { return std::fabs(FromAxis(p) - 2); }), 1e-12);
   // One end row is the section at the spine's start, the other the one 10 further.
   const double first = WorstOnRow(record, false, [](const point& p) { return std::fabs(Along(p)); });
   const double last = WorstOnRow(record, true, [](const point& p) { return std::fabs(Along(p)); });
-  EXPECT_LE(std::min(first, last), 100 * kTol);
-  EXPECT_NEAR(std::max(first, last), 10, 100 * kTol);
+  EXPECT_LE(std::min(first, last), 1e-12);
+  EXPECT_NEAR(std::max(first, last), 10, 1e-12);
+  // The plain form is the same surface.
+  surface* plain = nullptr;
+  ASSERT_EQ(pipe.MakeNurbs(m_stack(), kTol, plain), ZV_OK);
+  EXPECT_EQ(plain->n, record->n);
+  EXPECT_EQ(plain->m, record->m);
   // The normal faces away from the spine.
   double a0 = 0, a1 = 0, b0 = 0, b1 = 0;
   ASSERT_EQ(U_surpar(record, &a0, &a1, &b0, &b1), 0);
@@ -142,17 +150,51 @@ TEST_F(ZvGexaSweptSurfaceTest, ACircleSweptAlongAQuarterCircleLiesOnTheTorus) {
   ASSERT_EQ(swept->GetParameterRange(u0, u1, v0, v1), ZV_OK);
   EXPECT_NEAR(u1 - u0, 2 * kPi, 1e-12);  // the profile's range
   EXPECT_NEAR(v1 - v0, kPi / 2, 1e-12);  // the path's
+  // The sweep is approximated at 100 times the tolerance; the deviation the conversion measures
+  // holds every point of the form on the torus, and is what the form achieves, not the tolerance.
   surface* record = nullptr;
-  ASSERT_EQ(swept->MakeNurbs(m_stack(), kTol, record), ZV_OK);
-  EXPECT_LE(WorstOn(record, FromTorus), 100 * kTol);
+  double deviation = -1;
+  ASSERT_EQ(swept->MakeMeasuredNurbs(m_stack(), kTol, record, deviation), ZV_OK);
+  const double onTorus = WorstOn(record, FromTorus);
+  EXPECT_LE(onTorus, deviation * (1 + 1e-6) + 1e-12);
+  EXPECT_GE(deviation, 0.5 * onTorus);
+  EXPECT_LE(deviation, 100 * kTol);
   // The sweep covers the quarter: points at both ends of the path.
-  EXPECT_LE(WorstOnRow(record, false, [](const point& p) { return std::fabs(p.y); }), 100 * kTol);
-  EXPECT_LE(WorstOnRow(record, true, [](const point& p) { return std::fabs(p.x); }), 100 * kTol);
+  EXPECT_LE(WorstOnRow(record, false, [](const point& p) { return std::fabs(p.y); }), deviation);
+  EXPECT_LE(WorstOnRow(record, true, [](const point& p) { return std::fabs(p.x); }), deviation);
   // Moved as a whole, the sweep follows.
   ASSERT_EQ(swept->Transform(zvgexatest::Translation(m_stack(), 0, 0, 4)), ZV_OK);
-  ASSERT_EQ(swept->MakeNurbs(m_stack(), kTol, record), ZV_OK);
+  double moved = -1;
+  ASSERT_EQ(swept->MakeMeasuredNurbs(m_stack(), kTol, record, moved), ZV_OK);
+  EXPECT_NEAR(moved, deviation, 1e-9);
   EXPECT_LE(WorstOn(record, [](const point& p) { return FromTorus(P(p.x, p.y, p.z - 4)); }),
-            100 * kTol);
+            moved * (1 + 1e-6) + 1e-12);
+}
+
+// A pipe around an arc: the tube of radius 1 around a quarter of the circle of radius 5, a quarter
+// torus. Its form lies well beyond the tolerance asked (the sweep works to 100 times it); the
+// deviation measured on the form is reported, it holds the form's points on the torus, and a
+// finer tolerance gives a finer form.
+TEST_F(ZvGexaSweptSurfaceTest, APipeAroundAnArcReportsTheDeviationItsFormAchieves) {
+  ZvCoordinateSystem frame;
+  ASSERT_EQ(frame.SetSystem(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(0, 0, 1)), ZV_OK);
+  ZvGexaCircle arc;
+  ASSERT_EQ(arc.SetCircle(frame, 5, 0, kPi / 2), ZV_OK);
+  ZvGexaPipeSurface pipe;
+  ASSERT_EQ(pipe.Create(&arc, 1), ZV_OK);
+  double previous = HUGE_VAL;
+  for (double tol : {1e-3, 1e-5, 1e-7}) {
+    SCOPED_TRACE(tol);
+    surface* record = nullptr;
+    double deviation = -1;
+    ASSERT_EQ(pipe.MakeMeasuredNurbs(m_stack(), tol, record, deviation), ZV_OK);
+    const double onTorus = WorstOn(record, FromTorus);
+    EXPECT_LE(onTorus, deviation * (1 + 1e-6) + 1e-12);
+    EXPECT_GT(deviation, tol);  // beyond the tolerance asked, and said so
+    EXPECT_LE(deviation, 100 * tol);
+    EXPECT_LT(deviation, previous);
+    previous = deviation;
+  }
 }
 
 TEST_F(ZvGexaSweptSurfaceTest, AUniformScaleScalesThePipeRadiusAndTheIdentityKeepsIt) {

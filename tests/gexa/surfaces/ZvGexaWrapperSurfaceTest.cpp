@@ -397,3 +397,70 @@ TEST_F(ZvGexaWrapperSurfaceTest, HostileRecordsEndWithACode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lofted surface: five wavy sections (rows along u) of six poles each, cubic both ways, folded
+// enough that the nearest of the projection's samples often lies on another fold or on an edge.
+surface* Loft(stacks* stack, int k) {
+  const int nu = 5, nv = 6;
+  const double U[] = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  const double V[] = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1};
+  point** P = S_getp2d(nu - 1, nv - 1, stack);
+  double** W = S_getr2d(nu - 1, nv - 1, stack);
+  surface* record = S_getsus(stack);
+  if (!P || !W || !record) return nullptr;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const double a = 1.6 * kPi * j / (nv - 1);
+      const double r = 3 + 2.5 * std::sin(1.7 * k + 2.3 * i + 0.9 * j);
+      P[i][j] = point{r * std::cos(a) + 2 * std::sin(k + 3.1 * i * j),
+                      r * std::sin(a) + 2 * std::cos(0.7 * k + i + 2.0 * j),
+                      2.0 * i + 3 * std::sin(0.3 * k + 1.3 * i - 0.8 * j)};
+      W[i][j] = 1;
+    }
+  return N_igs128(nu - 1, nv - 1, 3, 3, U, V, W, P, 0, 1, 0, 1, record, stack) == 0 ? record
+                                                                                    : nullptr;
+}
+
+}  // namespace
+
+// The points of an inverted lofted surface's form, dropped onto the surface, come back to
+// themselves: the projection finds the foot on the right fold, also at the edges, never a
+// sample beside it. Points lifted off the surface along its normal find their foot again.
+TEST_F(ZvGexaWrapperSurfaceTest, DropPointOnAnInvertedLoftFindsTheFoot) {
+  for (int k : {0, 7, 13, 32, 36, 49}) {
+    SCOPED_TRACE(k);
+    surface* record = Loft(m_stack(), k);
+    ASSERT_NE(record, nullptr);
+    ZvGexaSURFACE loft(record, m_stack());
+    ZvStdAutoPtr<ZvGexaSurface> inverted;
+    ASSERT_EQ(ZvGexaInvertedSurface::MakeInvertedSurface(&loft, inverted), ZV_OK);
+    ASSERT_TRUE(inverted->CanDropPoint());
+    surface* form = nullptr;
+    ASSERT_EQ(inverted->MakeNurbs(m_stack(), 1e-6, form), ZV_OK);
+    double worst = 0, worstLifted = 0;
+    for (int i = 0; i <= 11; ++i)
+      for (int j = 0; j <= 11; ++j) {
+        point p;
+        ASSERT_EQ(N_surevn(form, i / 11.0, j / 11.0, i < 11 ? 1 : 2, j < 11 ? 1 : 2, &p), 0);
+        double u = 0, v = 0;
+        ASSERT_EQ(inverted->DropPoint(p, u, v), ZV_OK);
+        point foot;
+        ASSERT_EQ(inverted->Evaluate(u, v, foot), ZV_OK);
+        worst = std::fmax(worst, Distance(p, foot));
+        // Inside, a little off the surface along its normal: the foot is where it was lifted
+        // from (or a point at least as near).
+        if (i == 0 || i == 11 || j == 0 || j == 11) continue;
+        point at, n;
+        ASSERT_EQ(loft.EvaluateUnitNormal(1 - i / 11.0, j / 11.0, at, n), ZV_OK);
+        const double lift = 1e-3;
+        const point off = P(at.x + lift * n.x, at.y + lift * n.y, at.z + lift * n.z);
+        ASSERT_EQ(inverted->DropPoint(off, u, v), ZV_OK);
+        ASSERT_EQ(inverted->Evaluate(u, v, foot), ZV_OK);
+        worstLifted = std::fmax(worstLifted, Distance(off, foot) - lift);
+      }
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_LT(worstLifted, 1e-9);
+  }
+}

@@ -85,7 +85,10 @@ uint32_t ZvArcSectorCount(double sweepDegrees) {
   if (sweepDegrees <= 90.0 + kSectorSlack) return 1;
   if (sweepDegrees <= 180.0 + kSectorSlack) return 2;
   if (sweepDegrees <= 270.0 + kSectorSlack) return 3;
-  return 4;
+  if (!(sweepDegrees > kFullTurn + kSectorSlack)) return 4;
+  // Beyond a turn: sectors of at most a quarter turn, the count held to what 32 bits hold.
+  const double sectors = std::ceil((sweepDegrees - kSectorSlack) / 90.0);
+  return sectors < 4294967295.0 ? static_cast<uint32_t>(sectors) : 4294967295u;
 }
 
 ZvResultCode ZvNormalizeArcDegrees(double& start, double& end) {
@@ -101,8 +104,16 @@ ZvResultCode ZvNormalizeArcDegrees(double& start, double& end) {
 ZvResultCode MakeCircleArcNurbs(point centre, point xAxis, point yAxis, double r, double s,
                                 double e, curve* record, stacks* stack) {
   ZV_CHECK(ZvNormalizeArcDegrees(s, e));
-  const double sweep = e - s;
-  const int32_t m = static_cast<int32_t>(ZvArcSectorCount(sweep));
+  ZV_CHECK(ZvMakeArcSectors(centre, xAxis, yAxis, r, s, e - s, record, stack));
+  return ZV_OK;
+}
+
+ZvResultCode ZvMakeArcSectors(point centre, point xAxis, point yAxis, double r, double s,
+                              double sweep, curve* record, stacks* stack) {
+  if (!std::isfinite(s) || !std::isfinite(sweep) || !(sweep > 0)) ZV_FAIL_WITH(ZV_FAIL);
+  const uint32_t sectors = ZvArcSectorCount(sweep);
+  if (sectors > kZvMostArcSectors) ZV_FAIL_WITH(ZV_FAIL);
+  const int32_t m = static_cast<int32_t>(sectors);
   ZV_CHECK(ZvNurbsResult(U_curchk(record, 2 * m, 2, 2 * m + 3, "MakeCircle", stack)));
   cpoint* poles = nullptr;
   double* knots = nullptr;
@@ -129,7 +140,8 @@ ZvResultCode MakeCircleArcNurbs(point centre, point xAxis, point yAxis, double r
     from = to;
     fromTangent = toTangent;
   }
-  if (sweep >= kFullTurn) poles[2 * m] = poles[0];
+  // Whole turns end exactly where they began.
+  if (sweep >= kFullTurn && std::fmod(sweep, kFullTurn) == 0) poles[2 * m] = poles[0];
   int32_t next = 0;
   for (int i = 0; i < 3; ++i) knots[next++] = 0;
   for (int32_t i = 1; i < m; ++i) {

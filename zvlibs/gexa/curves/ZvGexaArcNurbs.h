@@ -10,10 +10,14 @@
 #include "ZvGexaNurbs.h"
 
 // The number of equal sectors of an exact arc: 1 up to 90 degrees, 2 up to 180, 3 up to 270,
-// else 4, each bound taken with a slack of 1e-9 degrees. The NURBS library splits its arcs by
-// the same rule, so that an arc and the circle's parameter correction agree on the sectors even
-// when the sweep was rounded on its way into degrees.
+// 4 up to 360, each bound taken with a slack of 1e-9 degrees. The NURBS library splits its arcs
+// (of one turn at most) by the same rule, so that an arc and the circle's parameter correction
+// agree on the sectors even when the sweep was rounded on its way into degrees. A sweep of more
+// than a turn (the turns of a circle's range repeated) has sectors of at most 90 degrees: one
+// for every 90 degrees begun.
 uint32_t ZvArcSectorCount(double sweepDegrees);
+// The most sectors an arc's form is made of (a hundred turns).
+constexpr uint32_t kZvMostArcSectors = 400;
 // Brings an angle range to the form the arc builders use: the end is raised by whole turns above
 // the start, lowered by whole turns while the sweep reaches 360.1, and a sweep above 360 becomes
 // exactly 360. 1001 for angles that are not finite or too large for whole turns to matter.
@@ -25,6 +29,12 @@ ZvResultCode ZvNormalizeArcDegrees(double& start, double& end);
 // its first pole.
 ZvResultCode MakeCircleArcNurbs(point centre, point xAxis, point yAxis, double r, double s,
                                 double e, curve* record, stacks* stack);
+// The exact arc of radius r from angle s over `sweep` degrees, as MakeCircleArcNurbs makes it but
+// for any sweep above 0: a sweep of more than a turn runs round as often as it says, in
+// ZvArcSectorCount(sweep) sectors (1001 beyond kZvMostArcSectors, or for a sweep that is not
+// above 0 or not finite); a whole number of turns ends on its first pole.
+ZvResultCode ZvMakeArcSectors(point centre, point xAxis, point yAxis, double r, double s,
+                              double sweep, curve* record, stacks* stack);
 // The exact elliptic arc with radius a along the x axis and b along the y axis between the
 // angles s and e: the circular arc of radius a pressed towards the x axis by b / a, pole by pole.
 ZvResultCode MakeEllipse(point centre, point xAxis, point yAxis, double a, double b, double s,

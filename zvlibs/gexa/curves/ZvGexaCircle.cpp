@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "ZvGexaArcNurbs.h"
 #include "ZvGexaCurveSupport.h"
+#include "ZvGexaStack.h"
 #include "ZvNurbsCircleParameterizationCorrector.h"
 
 namespace {
@@ -15,6 +17,9 @@ constexpr double kFlatSagitta = 1e-10;
 constexpr double kSimilarity = 1e-4;
 // An IGES start angle this little below 0 is taken as 0.
 constexpr double kIgesStartSnap = 1e-12;
+// A range this many degrees beyond a turn is one turn (rounding on the way into degrees); the
+// NURBS library's arcs allow as much.
+constexpr double kTurnSlack = 1e-9;
 
 }  // namespace
 
@@ -62,9 +67,12 @@ ZvResultCode ZvGexaCircle::SetCircle(double zt, double x0, double y0, double x1,
 }
 
 ZvResultCode ZvGexaCircle::Transform(const rmatrix* matrix) {
+  // The moved frame is kept only when the map keeps the circle a circle.
+  ZvCoordinateSystem frame = m_frame;
   double sx = 0, sy = 0, sz = 0;
-  ZV_CHECK(m_frame.Transform(matrix, sx, sy, sz));
-  if (std::fabs(sx - sy) > kSimilarity) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(frame.Transform(matrix, sx, sy, sz));
+  if (!(std::fabs(sx - sy) <= kSimilarity) || !(sx > 0)) ZV_FAIL_WITH(ZV_FAIL);
+  m_frame = frame;
   m_radius *= sx;
   return ZV_OK;
 }
@@ -135,44 +143,94 @@ ZvResultCode ZvGexaCircle::CorrectForNurbsParameterization(double t, double& cor
   return ZV_OK;
 }
 
+namespace {
+
+// The polynomial approximation of the arc of radius r from a0 over `sweep` degrees (more than a
+// turn): the library approximates a turn at most, so the sweep is cut into equal pieces of a turn
+// at most, each approximated within the tolerance and placed after the one before, and the
+// pieces are joined into one record.
+ZvResultCode ApproximateTurns(stacks* stack, const point& o, const point& x, const point& y,
+                              double r, double a0, double sweep, double tolerance,
+                              curve*& record) {
+  const double count = std::ceil(sweep / 360 - kTurnSlack);
+  const int32_t pieces = static_cast<int32_t>(count);
+  ZvGexaStack own;
+  curve** array = S_getcua(pieces - 1, own());
+  if (!array) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  const double each = sweep / pieces;
+  for (int32_t i = 0; i < pieces; ++i) {
+    curve* piece = nullptr;
+    ZV_CHECK(MakeRawCurve(own(), piece));
+    ZV_CHECK(ZvNurbsResult(N_appcir(&o, &x, &y, r, a0 + i * each, a0 + (i + 1) * each, nullptr,
+                                    nullptr, 4, tolerance, 1, piece, own())));
+    ZV_CHECK(ZvSetKnotRange(piece, i * each, (i + 1) * each));
+    array[i] = piece;
+  }
+  curve* made = nullptr;
+  ZV_CHECK(MakeRawCurve(stack, made));
+  ZV_CHECK(ZvNurbsResult(N_igs102(pieces - 1, array, 6, tolerance, made, own(), stack)));
+  record = made;
+  return ZV_OK;
+}
+
+}  // namespace
+
 ZvResultCode ZvGexaCircle::MakeSingleNurbs(stacks* stack, ZvGexaCurveNurbsMode mode, double t0,
                                            double t1, double tolerance, curve*& record) const {
+  // A negative radius evaluates the circle of its size half a turn round: the same points as that
+  // circle in the frame turned half a turn about its z axis. No radius, no form.
+  const double r = std::fabs(m_radius);
+  if (!(r > 0) || !std::isfinite(r)) ZV_FAIL_WITH(ZV_FAIL);
   const double d = t1 - t0;
   const bool arcLength = mode == kZvGexaNurbsArcLength;
-  if (d < kFlatSweep && (1 - std::cos(d / 2)) * m_radius < kFlatSagitta) {
+  if (d < kFlatSweep && (1 - std::cos(d / 2)) * r < kFlatSagitta) {
     // Too flat to matter: the chord, over the range the arc would have had.
     point p, q;
     Evaluate(t0, p);
     Evaluate(t1, q);
     curve* line = nullptr;
     ZV_CHECK(ZvMakeLineRecord(stack, p, q, line));
-    ZV_CHECK(ZvSetKnotRange(line, arcLength ? 0 : t0, arcLength ? m_radius * d : t1));
+    ZV_CHECK(ZvSetKnotRange(line, arcLength ? 0 : t0, arcLength ? r * d : t1));
     record = line;
     return ZV_OK;
   }
   const double a0 = t0 * kZvDegreesPerRadian;
   double a1 = t1 * kZvDegreesPerRadian;
-  if (a1 - a0 > 360) a1 = a0 + 360;
+  // A range of more than a turn goes round as often as it says; one that reaches beyond a turn
+  // by no more than rounding is one turn.
+  const bool turns = a1 - a0 > 360 + kTurnSlack;
+  if (turns && ZvArcSectorCount(a1 - a0) > kZvMostArcSectors) ZV_FAIL_WITH(ZV_FAIL);
+  if (!turns && a1 - a0 > 360) a1 = a0 + 360;
   const point& o = m_frame.GetOrigin();
-  const point& x = m_frame.GetXAxis();
-  const point& y = m_frame.GetYAxis();
+  const double sign = m_radius < 0 ? -1 : 1;
+  const point x = ZvMakeVector(sign * m_frame.GetXAxis().x, sign * m_frame.GetXAxis().y,
+                               sign * m_frame.GetXAxis().z);
+  const point y = ZvMakeVector(sign * m_frame.GetYAxis().x, sign * m_frame.GetYAxis().y,
+                               sign * m_frame.GetYAxis().z);
   curve* made = nullptr;
   switch (mode) {
     case kZvGexaNurbsExact:
     case kZvGexaNurbsSplitAtBreaks:
       ZV_CHECK(MakeRawCurve(stack, made));
-      ZV_CHECK(ZvNurbsResult(N_concir(&o, &x, &y, m_radius, a0, a1, 2, made, stack)));
+      if (turns)
+        ZV_CHECK(ZvMakeArcSectors(o, x, y, r, a0, a1 - a0, made, stack));
+      else
+        ZV_CHECK(ZvNurbsResult(N_concir(&o, &x, &y, r, a0, a1, 2, made, stack)));
       break;
     case kZvGexaNurbsPolynomial:
     case kZvGexaNurbsArcLength:
-      ZV_CHECK(MakeRawCurve(stack, made));
-      ZV_CHECK(ZvNurbsResult(N_appcir(&o, &x, &y, m_radius, a0, a1, nullptr, nullptr, 4,
-                                      tolerance, 1, made, stack)));
+      if (turns) {
+        ZV_CHECK(ApproximateTurns(stack, o, x, y, r, a0, a1 - a0, tolerance, made));
+      } else {
+        ZV_CHECK(MakeRawCurve(stack, made));
+        ZV_CHECK(ZvNurbsResult(
+            N_appcir(&o, &x, &y, r, a0, a1, nullptr, nullptr, 4, tolerance, 1, made, stack)));
+      }
       break;
     default:
       ZV_FAILURE("Unknown case in ZvGexaCircle::MakeSingleNurbs");
   }
-  const double range[2] = {arcLength ? 0 : t0, arcLength ? m_radius * d : t1};
+  const double range[2] = {arcLength ? 0 : t0, arcLength ? r * d : t1};
   U_curkts(made, range);
   record = made;
   return ZV_OK;

@@ -39,7 +39,7 @@ class ZvGexaCircle : public ZvGexaCurve {
   double GetRadius() const { return m_radius; }
 
   using ZvGexaCurve::MakeCopy;
-  // 1001 when the matrix does not scale x and y alike (the frame then already moved).
+  // 1001 when the matrix does not scale x and y alike, with nothing changed.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack) override;

@@ -149,3 +149,102 @@ ZvResultCode ZvReversedFrame(const ZvCoordinateSystem& frame, ZvCoordinateSystem
   ZV_CHECK(reversed.SetSystem(frame.GetOrigin(), frame.GetXAxis(), ZvMakeVector(-y.x, -y.y, -y.z)));
   return ZV_OK;
 }
+
+// ---- Affine images of conics ----------------------------------------------------------------
+
+namespace {
+
+// Conjugate diameters whose cosine is below this are taken as square to each other; vectors
+// shorter than this part of the diameters' size leave no conic.
+constexpr double kSquare = 1e-12;
+constexpr double kVanishing = 1e-12;
+
+double DotOf(const point& a, const point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+point Mix(double s, const point& a, double t, const point& b) {
+  return ZvMakeVector(s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z);
+}
+double LengthOf(const point& a) { return std::sqrt(DotOf(a, a)); }
+
+// The frame at O with axes along E1 and E2 (square to each other up to rounding), and their
+// lengths; 1001 when either is too short against `size` or not finite.
+ZvResultCode FrameAlong(const point& O, const point& E1, const point& E2, double size,
+                        ZvCoordinateSystem& frame, double& l1, double& l2) {
+  l1 = LengthOf(E1);
+  l2 = LengthOf(E2);
+  if (!std::isfinite(l1) || !std::isfinite(l2) || !std::isfinite(size) ||
+      !(l1 > kVanishing * size) || !(l2 > kVanishing * size))
+    ZV_FAIL_WITH(ZV_FAIL);
+  ZvCoordinateSystem made;
+  ZV_CHECK(made.SetSystemTolerantly(O, Mix(1 / l1, E1, 0, E1), Mix(1 / l2, E2, 0, E2)));
+  frame = made;
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvFrameImage(const rmatrix* matrix, const ZvCoordinateSystem& frame, point& O,
+                          point& U, point& V) {
+  if (A_trapoi(&frame.GetOrigin(), matrix, &O) != 0) ZV_FAIL_WITH(ZV_FAIL);
+  U = frame.GetXAxis();
+  V = frame.GetYAxis();
+  TransformVector(matrix, U);
+  TransformVector(matrix, V);
+  return ZV_OK;
+}
+
+ZvResultCode ZvEllipseImage(const point& O, const point& U, const point& V, double a, double b,
+                            ZvCoordinateSystem& frame, double& a2, double& b2, double& shift) {
+  // With t = s + phi: cos t A + sin t B = cos s (cos phi A + sin phi B) + sin s (-sin phi A +
+  // cos phi B), whose two vectors are square to each other for tan 2 phi = 2 A.B / (A.A - B.B).
+  const point A = Mix(a, U, 0, U), B = Mix(b, V, 0, V);
+  const double ab = DotOf(A, B), aa = DotOf(A, A), bb = DotOf(B, B);
+  const double phi =
+      std::fabs(ab) <= kSquare * std::sqrt(aa * bb) ? 0 : 0.5 * std::atan2(2 * ab, aa - bb);
+  const double c = std::cos(phi), s = std::sin(phi);
+  ZV_CHECK(FrameAlong(O, Mix(c, A, s, B), Mix(-s, A, c, B), std::sqrt(aa + bb), frame, a2, b2));
+  shift = phi;
+  return ZV_OK;
+}
+
+ZvResultCode ZvHyperbolaImage(const point& O, const point& U, const point& V, double a, double b,
+                              ZvCoordinateSystem& frame, double& a2, double& b2, double& shift) {
+  // With t = s + phi: cosh t A + sinh t B = cosh s (cosh phi A + sinh phi B) + sinh s (sinh phi A
+  // + cosh phi B), square to each other for tanh 2 phi = -2 A.B / (A.A + B.B).
+  const point A = Mix(a, U, 0, U), B = Mix(b, V, 0, V);
+  const double ab = DotOf(A, B), aa = DotOf(A, A), bb = DotOf(B, B);
+  double phi = 0;
+  if (std::fabs(ab) > kSquare * std::sqrt(aa * bb)) {
+    const double q = -2 * ab / (aa + bb);
+    // |q| reaches 1 only for A and B along one line: a flattened hyperbola.
+    if (!(std::fabs(q) < 1)) ZV_FAIL_WITH(ZV_FAIL);
+    phi = 0.5 * std::atanh(q);
+  }
+  const double c = std::cosh(phi), s = std::sinh(phi);
+  ZV_CHECK(FrameAlong(O, Mix(c, A, s, B), Mix(s, A, c, B), std::sqrt(aa + bb), frame, a2, b2));
+  shift = phi;
+  return ZV_OK;
+}
+
+ZvResultCode ZvParabolaImage(const point& O, const point& U, const point& V, double f,
+                             ZvCoordinateSystem& frame, double& f2, double& shift,
+                             double& stretch) {
+  // O + t^2 A + t B with A = f U, B = 2 f V. Its tangent 2 t A + B is square to the axis A at the
+  // vertex t* = -A.B / (2 A.A); from there, with t = t* + l s and C = 2 t* A + B (square to A),
+  // the point is vertex + l^2 |A| s^2 (A / |A|) + l |C| s (C / |C|), the standard form for
+  // l = |C| / (2 |A|), with focal length |C|^2 / (4 |A|).
+  const point A = Mix(f, U, 0, U), B = Mix(2 * f, V, 0, V);
+  const double aa = DotOf(A, A), ab = DotOf(A, B);
+  const double size = std::sqrt(aa + DotOf(B, B));
+  if (!(aa > kVanishing * kVanishing * size * size) || !std::isfinite(size)) ZV_FAIL_WITH(ZV_FAIL);
+  const double vertex = std::fabs(ab) <= kSquare * std::sqrt(aa * DotOf(B, B)) ? 0 : -ab / (2 * aa);
+  const point C = Mix(2 * vertex, A, 1, B);
+  const point top = ZvMakePoint(O.x + vertex * vertex * A.x + vertex * B.x,
+                                O.y + vertex * vertex * A.y + vertex * B.y,
+                                O.z + vertex * vertex * A.z + vertex * B.z);
+  double la = 0, lc = 0;
+  ZV_CHECK(FrameAlong(top, A, C, size, frame, la, lc));
+  f2 = lc * lc / (4 * la);
+  shift = vertex;
+  stretch = lc / (2 * la);
+  return ZV_OK;
+}

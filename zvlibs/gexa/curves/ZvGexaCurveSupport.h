@@ -54,3 +54,27 @@ ZvResultCode ZvMakeLineRecord(stacks* stack, const point& p, const point& q, cur
 // The frame with the same origin and x axis and the y axis negated (its z axis comes out
 // negated too): the frame of a reversed analytic arc.
 ZvResultCode ZvReversedFrame(const ZvCoordinateSystem& frame, ZvCoordinateSystem& reversed);
+
+// ---- Affine images of conics ----------------------------------------------------------------
+//
+// A matrix maps a conic in a frame onto a conic of the same kind, in general in another frame
+// and with other numbers: the images of the frame's origin and axes are not a frame any more.
+// Each function finds the image's own frame and numbers, and how its parameter relates to the
+// source's, from the image O of the origin and the images U, V of the x and y axes under the
+// matrix's linear part; 1001 when the map leaves no conic of the kind (a flattened plane).
+
+// The image of the frame under the matrix: O, U and V as above.
+ZvResultCode ZvFrameImage(const rmatrix* matrix, const ZvCoordinateSystem& frame, point& O,
+                          point& U, point& V);
+// The ellipse O + a cos t U + b sin t V: its frame, radii and the shift: the image's own
+// parameter is t - shift. Conjugate diameters already square to each other keep the shift 0.
+ZvResultCode ZvEllipseImage(const point& O, const point& U, const point& V, double a, double b,
+                            ZvCoordinateSystem& frame, double& a2, double& b2, double& shift);
+// The hyperbola O + a cosh t U + b sinh t V, likewise.
+ZvResultCode ZvHyperbolaImage(const point& O, const point& U, const point& V, double a, double b,
+                              ZvCoordinateSystem& frame, double& a2, double& b2, double& shift);
+// The parabola O + f t^2 U + 2 f t V: its frame (origin at the vertex), focal length, and the
+// parameter map s = (t - shift) / stretch.
+ZvResultCode ZvParabolaImage(const point& O, const point& U, const point& V, double f,
+                             ZvCoordinateSystem& frame, double& f2, double& shift,
+                             double& stretch);

@@ -38,10 +38,18 @@ ZvResultCode ZvGexaEllipse::SetEllipse(const point& origin, const point& xAxis,
 }
 
 ZvResultCode ZvGexaEllipse::Transform(const rmatrix* matrix) {
-  double sx = 0, sy = 0, sz = 0;
-  ZV_CHECK(m_frame.Transform(matrix, sx, sy, sz));
-  m_a *= sx;
-  m_b *= sy;
+  point O, U, V;
+  ZV_CHECK(ZvFrameImage(matrix, m_frame, O, U, V));
+  ZvCoordinateSystem frame;
+  double a = 0, b = 0, shift = 0;
+  ZV_CHECK(ZvEllipseImage(O, U, V, m_a, m_b, frame, a, b, shift));
+  double start = m_start - shift, end = m_end - shift;
+  ZV_CHECK(ZvNormalizeAngleRange(start, end));
+  m_frame = frame;
+  m_a = a;
+  m_b = b;
+  m_start = start;
+  m_end = end;
   return ZV_OK;
 }
 

@@ -32,7 +32,9 @@ class ZvGexaEllipse : public ZvGexaCurve {
   }
 
   using ZvGexaCurve::MakeCopy;
-  // a and b follow the scale of the frame's x and y axes.
+  // The image ellipse exactly: its own frame and semi-axes, the parameters shifted by the angle
+  // at which the image's axes lie (none under a similarity). A map that flattens the ellipse
+  // gives 1001 with nothing changed.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   ZvResultCode UnSerialize(ZvLowLevelAsciiReader& reader, stacks* stack) override;

@@ -29,10 +29,16 @@ ZvResultCode ZvGexaHyperbola::SetHyperbola(const point& origin, const point& xAx
 }
 
 ZvResultCode ZvGexaHyperbola::Transform(const rmatrix* matrix) {
-  double sx = 0, sy = 0, sz = 0;
-  ZV_CHECK(m_frame.Transform(matrix, sx, sy, sz));
-  m_a *= sx;
-  m_b *= sy;
+  point O, U, V;
+  ZV_CHECK(ZvFrameImage(matrix, m_frame, O, U, V));
+  ZvCoordinateSystem frame;
+  double a = 0, b = 0, shift = 0;
+  ZV_CHECK(ZvHyperbolaImage(O, U, V, m_a, m_b, frame, a, b, shift));
+  m_frame = frame;
+  m_a = a;
+  m_b = b;
+  m_t0 -= shift;
+  m_t1 -= shift;
   return ZV_OK;
 }
 

@@ -29,7 +29,9 @@ class ZvGexaHyperbola : public ZvGexaCurve {
   }
 
   using ZvGexaCurve::MakeCopy;
-  // a and b follow the scale of the frame's x and y axes.
+  // The image hyperbola exactly: its own frame and semi-axes, the range shifted as the image's
+  // axes require (not under a similarity). A map that flattens it gives 1001 with nothing
+  // changed.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   // Through SetHyperbola: a range with t0 ≥ t1 gives 1005 with the values read kept.

@@ -17,9 +17,15 @@ ZvResultCode ZvGexaParabola::SetParabola(const ZvCoordinateSystem& frame, double
 }
 
 ZvResultCode ZvGexaParabola::Transform(const rmatrix* matrix) {
-  double sx = 0, sy = 0, sz = 0;
-  ZV_CHECK(m_frame.Transform(matrix, sx, sy, sz));
-  m_f *= sy;
+  point O, U, V;
+  ZV_CHECK(ZvFrameImage(matrix, m_frame, O, U, V));
+  ZvCoordinateSystem frame;
+  double f = 0, shift = 0, stretch = 1;
+  ZV_CHECK(ZvParabolaImage(O, U, V, m_f, frame, f, shift, stretch));
+  m_frame = frame;
+  m_f = f;
+  m_t0 = (m_t0 - shift) / stretch;
+  m_t1 = (m_t1 - shift) / stretch;
   return ZV_OK;
 }
 

@@ -22,7 +22,9 @@ class ZvGexaParabola : public ZvGexaCurve {
   double GetFocalLength() const { return m_f; }
 
   using ZvGexaCurve::MakeCopy;
-  // f follows the scale of the frame's y axis.
+  // The image parabola exactly: the frame at its vertex along its axis, its focal length, and
+  // the range mapped as the image's parameter runs (t - shift) / stretch (unchanged under a
+  // similarity). A map that flattens it gives 1001 with nothing changed.
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   // Through SetParabola: a range with t0 ≥ t1 gives 1005 with the values read kept.

@@ -37,6 +37,8 @@ ZvNurbsCircleParameterizationCorrector::ZvNurbsCircleParameterizationCorrector(d
   short found = 0;
   m_p1 = m_p0;
   if (G_intlnl(&l0, &l2, &m_p1, &a, &b, &found) != 0 || found == 0) m_sectorSize = 0;
+  // No form is made of more sectors: such an arc has nothing to correct to.
+  if (m_sectors > kZvMostArcSectors) m_sectorSize = 0;
   m_weight = std::cos(m_sectorSize / 2);
 }
 

@@ -11,10 +11,12 @@
 
 class ZvNurbsCircleParameterizationCorrector : public ZvNewDelete {
  public:
-  // The sectors of the arc from `start` to `end` (radians).
+  // The sectors of the arc from `start` to `end` (radians); an arc of more than a turn has the
+  // sectors of its turns repeated, as its NURBS form has.
   ZvNurbsCircleParameterizationCorrector(double start, double end);
 
-  // 1000 when the sectors could be built (a positive sector size), else 1001 (not reported).
+  // 1000 when the sectors could be built (a positive sector size, and no more sectors than an
+  // arc's form is made of: kZvMostArcSectors), else 1001 (not reported).
   ZvResultCode IsOkay() const;
   double GetStartAngle() const { return m_start; }
   uint32_t GetNumberSectors() const { return m_sectors; }

@@ -17,6 +17,10 @@ namespace {
 constexpr double kMostCells = 10000;
 // A cell count beyond this is held as this (it is far beyond any limit already).
 constexpr double kLargestCount = 2147483647.0;
+// The points each way at which the approximation is measured, and how far towards the middle of
+// the box a point without a normal takes its normal from.
+constexpr unsigned kMeasureGrid = 33;
+constexpr double kNudge = 1e-7;
 
 }  // namespace
 
@@ -261,10 +265,61 @@ ZvResultCode ZvGexaOffsetSurface::BoundInfinite(const minmaxbox* box) {
   return ZV_OK;
 }
 
+namespace {
+
+// The largest distance between the approximation and the offset of B it was made from: B's
+// point moved by d along B's unit normal, at the same parameters, on a grid of count x count of
+// B's box. Where B has no normal (a pole, a degenerate edge) the normal a little inside is
+// taken, as the approximation takes it; a point with no normal near it is left out.
+ZvResultCode MeasureOffset(const surface* B, const surface* made, double d, unsigned count,
+                           double& deviation) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_surpar(B, &u0, &u1, &v0, &v1)));
+  double worst = 0;
+  for (unsigned i = 0; i < count; ++i)
+    for (unsigned j = 0; j < count; ++j) {
+      const double u = u0 + (u1 - u0) * i / (count - 1), v = v0 + (v1 - v0) * j / (count - 1);
+      const short us = u < u1 ? 1 : 2, vs = v < v1 ? 1 : 2;
+      point at, normal, got;
+      bool found = N_surnor(B, u, v, us, vs, &at, &normal) == 0;
+      if (!found) {
+        const double nu = u + kNudge * ((u0 + u1) / 2 - u), nv = v + kNudge * ((v0 + v1) / 2 - v);
+        point unused;
+        found = N_surnor(B, nu, nv, us, vs, &unused, &normal) == 0 &&
+                N_surevn(B, u, v, us, vs, &at) == 0;
+      }
+      if (!found) continue;
+      ZV_CHECK(ZvNurbsResult(N_surevn(made, u, v, us, vs, &got)));
+      const point want = ZvMakePoint(at.x + d * normal.x, at.y + d * normal.y, at.z + d * normal.z);
+      worst = std::fmax(worst, Distance(want, got));
+    }
+  E_clrerr();
+  deviation = worst;
+  return ZV_OK;
+}
+
+}  // namespace
+
 ZvResultCode ZvGexaOffsetSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
+  ZV_CHECK(Approximate(stack, tol, record, nullptr));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaOffsetSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                                    double& deviation) const {
+  ZV_CHECK(Approximate(stack, tol, record, &deviation));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaOffsetSurface::Approximate(stacks* stack, double tol, surface*& record,
+                                              double* deviation) const {
   ZvGexaStack local;
   surface* B = nullptr;
-  ZV_CHECK(m_base->MakeNurbs(local(), tol, B));
+  double baseDeviation = 0;
+  if (deviation)
+    ZV_CHECK(m_base->MakeMeasuredNurbs(local(), tol, B, baseDeviation));
+  else
+    ZV_CHECK(m_base->MakeNurbs(local(), tol, B));
   int16_t du = 0, dv = 0;
   ZV_CHECK(ZvNurbsResult(U_surdeg(B, &du, &dv)));
   if (du < 2) du = 2;
@@ -278,6 +333,11 @@ ZvResultCode ZvGexaOffsetSurface::MakeNurbs(stacks* stack, double tol, surface*&
   double box[4] = {};
   ZV_CHECK(ZvNurbsResult(U_surpar(B, &box[0], &box[1], &box[2], &box[3])));
   ZV_CHECK(ZvNurbsResult(U_surkts(made, box, 3)));
+  if (deviation) {
+    double measured = 0;
+    ZV_CHECK(MeasureOffset(B, made, m_distance, kMeasureGrid, measured));
+    *deviation = measured + baseDeviation;
+  }
   record = made;
   return ZV_OK;
 }

@@ -60,9 +60,16 @@ class ZvGexaOffsetSurface : public ZvGexaWrapperSurface {
   // The approximation over the base form's parameter box; 2324 when its estimate exceeds
   // kZvOffsetMemoryLimit, with nothing taken from `stack`.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same approximation, measured against the offset of the base's measured form (its points
+  // moved by the distance along its normals) on a grid of 33 x 33 of their common box; the
+  // deviation is that measure plus the base form's own.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
   ZvResultCode IsClosed(bool& inU, bool& inV) const override;
 
  private:
+  ZvResultCode Approximate(stacks* stack, double tol, surface*& record, double* deviation) const;
+
   bool m_normalExplicit;
   double m_normal[3];
   double m_distance;

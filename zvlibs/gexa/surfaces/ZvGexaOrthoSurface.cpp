@@ -5,6 +5,13 @@
 #include "ZvGexaRecordText.h"
 #include "ZvGexaStack.h"
 
+namespace {
+
+// The points each way at which the NURBS form is measured against the surface.
+constexpr unsigned kMeasureGrid = 33;
+
+}  // namespace
+
 ZvResultCode ZvGexaOrthoSurface::Set(const ZvGexaSurface* base, const ZvGexaCurve* curve,
                                      const ZvGexaCurve* uvCurve, double scale, double vStart,
                                      double vEnd) {
@@ -90,5 +97,28 @@ ZvResultCode ZvGexaOrthoSurface::MakeNurbs(stacks* stack, double tol, double umi
 ZvResultCode ZvGexaOrthoSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
   if (IsInfinite()) ZV_FAIL_WITH(kZvInfiniteSurface);
   ZV_CHECK(MakeRuledForm(stack, tol, true, 0, 0, GetVStart(), GetVEnd(), record));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaOrthoSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                                   double& deviation) const {
+  surface* made = nullptr;
+  ZV_CHECK(MakeNurbs(stack, tol, made));
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_surpar(made, &u0, &u1, &v0, &v1)));
+  const double a = GetVStart(), b = GetVEnd();
+  double measured = tol;
+  if (CanEvaluate() && b != a &&
+      ZvMeasureNurbsAtMappedParameters(
+          *this, made, kMeasureGrid,
+          [&](double u, double v, double& nu, double& nv) -> ZvResultCode {
+            nu = u;
+            nv = v0 + (v - a) / (b - a) * (v1 - v0);
+            return ZV_OK;
+          },
+          measured) != ZV_OK)
+    measured = tol;
+  record = made;
+  deviation = measured;
   return ZV_OK;
 }

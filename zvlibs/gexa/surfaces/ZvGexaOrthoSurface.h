@@ -36,6 +36,11 @@ class ZvGexaOrthoSurface : public ZvGexaCurveNormalSurface {
                          double vmax, surface*& record) const override;
   // The ruled form over the whole surface; 2326 while it is unbounded.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form, measured against the surface on a grid of 33 x 33 of its parameters: the form
+  // runs along the curve's parameter and across from the lower offset to the upper one. A surface
+  // that cannot evaluate reports tol.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
   // The ruled surface between the offset-surface curves at va * scale and vb * scale, over the

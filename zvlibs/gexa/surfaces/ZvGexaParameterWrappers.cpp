@@ -131,6 +131,17 @@ ZvResultCode ZvGexaInvertedSurface::MakeNurbs(stacks* stack, double tol,
   return ZV_OK;
 }
 
+ZvResultCode ZvGexaInvertedSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                                      double& deviation) const {
+  surface* made = nullptr;
+  double measured = 0;
+  ZV_CHECK(m_base->MakeMeasuredNurbs(stack, tol, made, measured));
+  ZV_CHECK(ZvReverseSurfaceU(made));
+  record = made;
+  deviation = measured;
+  return ZV_OK;
+}
+
 // ---- Swapped -------------------------------------------------------------------------------
 
 ZvResultCode ZvGexaSwappedSurface::SwapSurface(ZvStdAutoPtr<ZvGexaSurface>& s) {

@@ -55,6 +55,9 @@ class ZvGexaInvertedSurface : public ZvGexaForwardingSurface {
                          double vmax, surface*& record) const override;
   // The base's form reversed in u, so that its normal points like the wrapper's.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The base's measured form, reversed alike.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 };
 
 class ZvGexaSwappedSurface : public ZvGexaForwardingSurface {

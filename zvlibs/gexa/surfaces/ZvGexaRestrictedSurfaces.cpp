@@ -95,6 +95,12 @@ ZvResultCode ZvGexaIgnoreParameterizationSurface::MakeNurbs(stacks* stack, doubl
   return m_base->MakeNurbs(stack, tol, record);
 }
 
+ZvResultCode ZvGexaIgnoreParameterizationSurface::MakeMeasuredNurbs(stacks* stack, double tol,
+                                                                    surface*& record,
+                                                                    double& deviation) const {
+  return m_base->MakeMeasuredNurbs(stack, tol, record, deviation);
+}
+
 ZvResultCode ZvGexaIgnoreParameterizationSurface::IsClosed(bool& inU, bool& inV) const {
   return m_base->IsClosed(inU, inV);
 }

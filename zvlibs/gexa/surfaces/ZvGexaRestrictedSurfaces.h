@@ -51,6 +51,9 @@ class ZvGexaIgnoreParameterizationSurface : public ZvGexaWrapperSurface {
   using ZvGexaSurface::BoundInfinite;
   // The base's form.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The base's, as MakeNurbs.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
   ZvResultCode IsClosed(bool& inU, bool& inV) const override;
   uint32_t CanFindDistanceToSurface() const override;
   ZvResultCode FindDistanceToSurface(point p, double& distance) const override;

@@ -3,6 +3,7 @@
 #include "ZvGexaSurface.h"
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "ZvGexaBoxKnotWeight.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr double kBoxTolerance = 0.001;
 constexpr double kPerpendicular = 1e-8;
+// The points each way at which a surface's NURBS form is measured against the surface.
+constexpr unsigned kMeasureGrid = 33;
 
 bool IsParameterWrapper(ZvGexaSurfaceMinorType type) {
   switch (type) {
@@ -125,6 +128,93 @@ ZvResultCode ZvGexaSurface::MakeNurbs(stacks* stack, double tol, double umin, do
   ZV_CHECK(ZvNurbsResult(N_toossg(made, umin, umax, vmin, vmax, made, stack, stack)));
   record = made;
   return ZV_OK;
+}
+
+ZvResultCode ZvGexaSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                              double& deviation) const {
+  surface* made = nullptr;
+  ZV_CHECK(MakeNurbs(stack, tol, made));
+  double measured = 0;
+  if (ZvMeasureNurbsForm(*this, made, kMeasureGrid, measured) != ZV_OK) measured = tol;
+  record = made;
+  deviation = measured;
+  return ZV_OK;
+}
+
+namespace {
+
+// The distance of p from the surface, by the surface's own distance or by its projection.
+ZvResultCode DistanceFrom(const ZvGexaSurface& s, const point& p, double& distance) {
+  if (s.CanFindDistanceToSurface()) return s.FindDistanceToSurface(p, distance);
+  double u = 0, v = 0;
+  point foot;
+  if (s.DropPoint(p, u, v) != ZV_OK || s.Evaluate(u, v, foot) != ZV_OK) return ZV_FAIL;
+  distance = Distance(p, foot);
+  return ZV_OK;
+}
+
+// The form's points on a grid of its knot box measured by their distance from the surface.
+ZvResultCode MeasureByDistance(const ZvGexaSurface& s, const surface* form, unsigned count,
+                               double& deviation) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  if (U_surpar(form, &u0, &u1, &v0, &v1) != 0) return ZV_FAIL;
+  double worst = 0;
+  for (unsigned i = 0; i < count; ++i)
+    for (unsigned j = 0; j < count; ++j) {
+      const double u = u0 + (u1 - u0) * i / (count - 1), v = v0 + (v1 - v0) * j / (count - 1);
+      point at;
+      double d = 0;
+      if (N_surevn(form, u, v, u < u1 ? 1 : 2, v < v1 ? 1 : 2, &at) != 0 ||
+          DistanceFrom(s, at, d) != ZV_OK || !std::isfinite(d))
+        return ZV_FAIL;
+      worst = std::fmax(worst, d);
+    }
+  deviation = worst;
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvMeasureNurbsAtMappedParameters(
+    const ZvGexaSurface& s, const surface* form, unsigned count,
+    const std::function<ZvResultCode(double, double, double&, double&)>& map,
+    double& deviation) {
+  double a0 = 0, a1 = 0, b0 = 0, b1 = 0, u1 = 0, v1 = 0, unused = 0;
+  if (!form || count < 2 || s.GetParameterRange(a0, a1, b0, b1) != ZV_OK ||
+      U_surpar(form, &unused, &u1, &unused, &v1) != 0)
+    return ZV_FAIL;
+  double worst = 0;
+  for (unsigned i = 0; i < count; ++i)
+    for (unsigned j = 0; j < count; ++j) {
+      const double u = a0 + (a1 - a0) * i / (count - 1), v = b0 + (b1 - b0) * j / (count - 1);
+      double nu = u, nv = v;
+      point on, at;
+      if (map(u, v, nu, nv) != ZV_OK || s.Evaluate(u, v, on) != ZV_OK ||
+          N_surevn(form, nu, nv, nu < u1 ? 1 : 2, nv < v1 ? 1 : 2, &at) != 0)
+        return ZV_FAIL;
+      const double d = Distance(on, at);
+      if (!std::isfinite(d)) return ZV_FAIL;
+      worst = std::fmax(worst, d);
+    }
+  deviation = worst;
+  return ZV_OK;
+}
+
+ZvResultCode ZvMeasureNurbsForm(const ZvGexaSurface& s, const surface* form, unsigned count,
+                                double& deviation) {
+  if (!form || count < 2) return ZV_FAIL;
+  const bool same = s.NurbsParameterizationCorrect();
+  if (!s.CanEvaluate() || (!same && !s.CanCorrectForNurbsParameterization())) {
+    if (!s.CanFindDistanceToSurface() && !(s.CanDropPoint() && s.CanEvaluate())) return ZV_FAIL;
+    return MeasureByDistance(s, form, count, deviation);
+  }
+  return ZvMeasureNurbsAtMappedParameters(
+      s, form, count,
+      [&s, same](double u, double v, double& nu, double& nv) -> ZvResultCode {
+        if (same) return ZV_OK;
+        return s.CorrectForNurbsParameterization(u, v, nu, nv);
+      },
+      deviation);
 }
 
 ZvResultCode ZvGexaSurface::IsClosed(bool& inU, bool& inV) const {

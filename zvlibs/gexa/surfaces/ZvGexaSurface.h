@@ -13,6 +13,7 @@
 #pragma once
 #include "ZvGexaAngles.h"
 #include <cstdint>
+#include <functional>
 
 #include "ZvCommon.h"
 #include "ZvCoordinateSystem.h"
@@ -116,6 +117,16 @@ class ZvGexaSurface : public ZvGexaObject {
                                  double vmax, surface*& record) const;
   // The whole surface as one NURBS record from `stack`, within `tol` where it approximates.
   virtual ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const = 0;
+  // The whole surface as MakeNurbs(stack, tol, record) makes it, and `deviation`: the largest
+  // distance between that form and the surface found by measuring the one against the other,
+  // which is what the form achieves whatever the tolerance asked. By default the surface is
+  // evaluated on a grid of 33 x 33 of its own parameters and compared with the form at the same
+  // (or the corrected) parameters; classes that cannot be evaluated so measure in their own way
+  // (swept surfaces, pipes, offsets, the parameter wrappers through their base). A surface that
+  // can be measured in no way reports `tol`, the bound the library checks its approximations
+  // against.
+  virtual ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                         double& deviation) const;
   // Closure of the NURBS form in each direction; the flags are untouched on failure.
   virtual ZvResultCode IsClosed(bool& inU, bool& inV) const;
   // Per direction, whether evaluation outside the rectangle is refused.
@@ -136,6 +147,21 @@ class ZvGexaSurface : public ZvGexaObject {
   // wrapper class answers; null for every other kind. The wrapper walk follows it.
   virtual const ZvGexaSurface* GetWrappedSurface() const;
 };
+
+// The largest distance between a surface and its NURBS form: where the surface evaluates at the
+// form's parameters (or at parameters it can correct to the form's), between the surface's points
+// on a grid of count x count of its own parameters and the form's at the same parameters; else,
+// where the surface finds the distance of a point (its own distance, or its projection), the
+// distance of the form's points on a grid of count x count of the form's knot box from the
+// surface. 1001 (not reported) when it can do neither or a step fails.
+ZvResultCode ZvMeasureNurbsForm(const ZvGexaSurface& s, const surface* form, unsigned count,
+                                double& deviation);
+// The first way with the class's own map from its parameters to the form's (a failing map, a
+// failing step or a distance that is not finite gives 1001, not reported).
+ZvResultCode ZvMeasureNurbsAtMappedParameters(
+    const ZvGexaSurface& s, const surface* form, unsigned count,
+    const std::function<ZvResultCode(double u, double v, double& nu, double& nv)>& map,
+    double& deviation);
 
 // Stores the type words into the string (1002 when it is left in its error state).
 ZvResultCode ZvGexaSetTypeString(ZvStdString& text, const char* words);

@@ -17,6 +17,8 @@ constexpr double kLargestLineSpan = 3 * kZvTwoPi;
 constexpr double kRecordRounding = 1e-12;
 constexpr double kHalfTurnDegrees = 180;
 constexpr double kParallelToAxis = 1e-12;
+// The points each way at which a NURBS form is measured against the surface.
+constexpr unsigned kMeasureGrid = 33;
 
 void SnapAngles(double start, double end, double& storedStart, double& storedEnd) {
   if (std::fabs(start) < kSnapAngle && std::fabs(end - kZvTwoPi) < kSnapAngle) {
@@ -25,6 +27,21 @@ void SnapAngles(double start, double end, double& storedStart, double& storedEnd
   }
   storedStart = start;
   storedEnd = end;
+}
+
+// The unit axis along D: 1001 for a direction that is not finite or has no length.
+ZvResultCode UnitAxis(const point& D, point& unit) {
+  point d = D;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z) || G_vecnip(&d) != 0)
+    ZV_FAIL_WITH(ZV_FAIL);
+  unit = d;
+  return ZV_OK;
+}
+
+// Angles that are not finite turn through nothing that can be drawn: 1001.
+ZvResultCode CheckAngles(double start, double end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
 }
 
 point Plus(const point& a, const point& b) { return ZvMakePoint(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -91,8 +108,11 @@ ZvGexaSurfaceOfRevolution::~ZvGexaSurfaceOfRevolution() {
 ZvResultCode ZvGexaSurfaceOfRevolution::Create(const point& A, const point& D,
                                                const ZvGexaCurve* generatrix, double start,
                                                double end) {
+  point unit;
+  ZV_CHECK(UnitAxis(D, unit));
+  ZV_CHECK(CheckAngles(start, end));
   m_axisPoint = A;
-  m_axisDirection = D;
+  m_axisDirection = unit;
   // Every surface of revolution turns a curve.
   if (!generatrix) ZV_FAIL_WITH(ZV_FAIL);
   ZvStdAutoPtr<ZvGexaCurve> copy;
@@ -109,14 +129,12 @@ ZvResultCode ZvGexaSurfaceOfRevolution::Create(const ZvGexaCurve* axis,
   if (!axis) ZV_FAIL_WITH(ZV_FAIL);
   point p0, p1;
   ZV_CHECK(axis->GetEndPoints(p0, p1));
-  point d = Minus(p1, p0);
-  // An axis needs a direction.
-  if (G_vecnip(&d) != 0) ZV_FAIL_WITH(ZV_FAIL);
-  ZV_CHECK(Create(p0, d, generatrix, start, end));
+  ZV_CHECK(Create(p0, Minus(p1, p0), generatrix, start, end));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSurfaceOfRevolution::SetAnglesRadians(double start, double end) {
+  ZV_CHECK(CheckAngles(start, end));
   SnapAngles(start, end, m_start, m_end);
   // The correction maps onto sectors of these angles.
   delete m_corrector;
@@ -299,8 +317,11 @@ ZvGexaRevolvedLineSurface::ZvGexaRevolvedLineSurface()
 ZvResultCode ZvGexaRevolvedLineSurface::Create(const point& A, const point& D, const point& Q,
                                                const point& L, double start, double end,
                                                double umin, double umax) {
+  point unit;
+  ZV_CHECK(UnitAxis(D, unit));
+  ZV_CHECK(CheckAngles(start, end));
   m_axisPoint = A;
-  m_axisDirection = D;
+  m_axisDirection = unit;
   m_linePoint = Q;
   m_lineDirection = L;
   m_umin = umin;
@@ -310,6 +331,7 @@ ZvResultCode ZvGexaRevolvedLineSurface::Create(const point& A, const point& D, c
 }
 
 ZvResultCode ZvGexaRevolvedLineSurface::SetAnglesRadians(double start, double end) {
+  ZV_CHECK(CheckAngles(start, end));
   // The record's 15 digits may round a span of exactly 6 pi a little above it: that much is
   // allowed, so that what is written reads back.
   const double slack = kRecordRounding * std::fmax(1, std::fmax(std::fabs(start), std::fabs(end)));
@@ -445,6 +467,37 @@ ZvResultCode ZvGexaRevolvedLineSurface::MakeNurbs(stacks* stack, double tol, dou
                                                   double umax, double vmin, double vmax,
                                                   surface*& record) const {
   ZV_CHECK(Revolve(stack, tol, false, umin, umax, vmin, vmax, record));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaRevolvedLineSurface::MakeMeasuredNurbs(stacks* stack, double tol,
+                                                          surface*& record,
+                                                          double& deviation) const {
+  surface* made = nullptr;
+  ZV_CHECK(MakeNurbs(stack, tol, made));
+  double fu0 = 0, fu1 = 0, fs = 0, fe = 0;
+  ZV_CHECK(ZvNurbsResult(U_surpar(made, &fu0, &fu1, &fs, &fe)));
+  // The form's angles (degrees) may close a near-full turn: its sectors are those of its own
+  // range.
+  ZvNurbsCircleParameterizationCorrector sectors(fs / kZvDegreesPerRadian,
+                                                 fe / kZvDegreesPerRadian);
+  double measured = tol;
+  if (sectors.IsOkay() != ZV_OK || m_umax == m_umin ||
+      ZvMeasureNurbsAtMappedParameters(
+          *this, made, kMeasureGrid,
+          [&](double u, double v, double& nu, double& nv) -> ZvResultCode {
+            uint32_t sector = 0;
+            double offset = 0, t = 0;
+            ZV_CHECK(sectors.FindSectorAndParameter(v, sector, offset));
+            ZV_CHECK(sectors.CorrectForNurbsParameterization(offset, t));
+            nu = fu0 + (u - m_umin) / (m_umax - m_umin) * (fu1 - fu0);
+            nv = fs + (sector + t) * (fe - fs) / sectors.GetNumberSectors();
+            return ZV_OK;
+          },
+          measured) != ZV_OK)
+    measured = tol;
+  record = made;
+  deviation = measured;
   return ZV_OK;
 }
 

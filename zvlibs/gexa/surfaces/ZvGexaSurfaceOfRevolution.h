@@ -1,8 +1,8 @@
-// Surfaces that turn a generating curve about an axis through A along D (a unit vector): the
-// surface of revolution (minor type 7) turns any curve, the revolved line surface (minor type 23)
-// the straight line Q + u L, which may be unbounded. u runs along the generating curve, v is the
-// turning angle in radians, right-handed about D. Their NURBS forms come from the library's
-// surface of revolution, whose angles are degrees.
+// Surfaces that turn a generating curve about an axis through A along D (kept as a unit vector,
+// whatever length it is given at): the surface of revolution (minor type 7) turns any curve, the
+// revolved line surface (minor type 23) the straight line Q + u L, which may be unbounded. u runs
+// along the generating curve, v is the turning angle in radians, right-handed about D. Their
+// NURBS forms come from the library's surface of revolution, whose angles are degrees.
 //
 // Angle snapping: a pair whose start lies within 1e-8 of 0 and whose end within 1e-8 of 2 pi is
 // stored as exactly 0 and 2 pi.
@@ -29,15 +29,17 @@ class ZvGexaSurfaceOfRevolution : public ZvGexaSurface {
   ZvGexaSurfaceOfRevolution(const ZvGexaSurfaceOfRevolution&) = delete;
   ZvGexaSurfaceOfRevolution& operator=(const ZvGexaSurfaceOfRevolution&) = delete;
 
-  // Stores A and D as given, a copy of the generatrix (the caller keeps its own) and the snapped
-  // angles. A null generatrix or a failing copy is returned with A and D already stored.
+  // Stores A, D normalised, a copy of the generatrix (the caller keeps its own) and the snapped
+  // angles. A direction that is not finite or has no length, or an angle that is not finite,
+  // gives 1001 with nothing changed; a null generatrix or a failing copy is returned with A and
+  // D already stored.
   ZvResultCode Create(const point& A, const point& D, const ZvGexaCurve* generatrix, double start,
                       double end);
-  // The axis from the axis curve's start point towards its end point, D normalised; an axis of
-  // zero length gives 1001 with nothing changed.
+  // The axis from the axis curve's start point towards its end point, as the form above.
   ZvResultCode Create(const ZvGexaCurve* axis, const ZvGexaCurve* generatrix, double start,
                       double end);
-  // Stores the snapped angles; the parameter correction follows them. Always 1000.
+  // Stores the snapped angles; the parameter correction follows them. Angles that are not finite
+  // give 1001 with nothing changed.
   ZvResultCode SetAnglesRadians(double start, double end);
 
   const point& GetAxisPoint() const { return m_axisPoint; }
@@ -95,11 +97,12 @@ class ZvGexaRevolvedLineSurface : public ZvGexaSurface {
  public:
   ZvGexaRevolvedLineSurface();
 
-  // Stores the points and the line range, then SetAnglesRadians, whose refusal is returned with
-  // the rest already stored.
+  // Stores the points (D normalised) and the line range, then SetAnglesRadians, whose refusal
+  // is returned with the rest already stored. A direction D that is not finite or has no length,
+  // or an angle that is not finite, gives 1001 with nothing changed.
   ZvResultCode Create(const point& A, const point& D, const point& Q, const point& L, double start,
                       double end, double umin, double umax);
-  // 1001 when end - start exceeds 6 pi (by more than 1e-12 times the larger of 1 and the
+  // 1001 for angles that are not finite, and when end - start exceeds 6 pi (by more than 1e-12 times the larger of 1 and the
   // angles, which a record's digits may add); otherwise the snapped angles are stored.
   ZvResultCode SetAnglesRadians(double start, double end);
 
@@ -145,6 +148,10 @@ class ZvGexaRevolvedLineSurface : public ZvGexaSurface {
                          double vmax, surface*& record) const override;
   // 2326 while unbounded.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form, measured against the surface on a grid of 33 x 33 of its parameters: the
+  // form runs along the line in proportion and about the axis in the sectors of its arcs.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
   ZvResultCode Revolve(stacks* stack, double tol, bool whole, double umin, double umax,

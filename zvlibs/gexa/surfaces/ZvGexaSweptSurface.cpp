@@ -23,6 +23,107 @@ ZvResultCode ReadCurve(ZvLowLevelAsciiReader& reader, stacks* stack,
   return ZV_OK;
 }
 
+// ---- Measuring a sweep ---------------------------------------------------------------------------
+
+// Steps of the frame's march between two parameters at which the sweep is measured, and the
+// points along the profile.
+constexpr int kMarchSteps = 16;
+constexpr unsigned kProfilePoints = 33;
+
+point Sub(const point& a, const point& b) { return ZvMakeVector(a.x - b.x, a.y - b.y, a.z - b.z); }
+double Dot(const point& a, const point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// A rotation as its three columns, the images of the x, y and z axes.
+struct Frame {
+  point column[3];
+  point Apply(const point& q) const {
+    return ZvMakeVector(q.x * column[0].x + q.y * column[1].x + q.z * column[2].x,
+                        q.x * column[0].y + q.y * column[1].y + q.z * column[2].y,
+                        q.x * column[0].z + q.y * column[1].z + q.z * column[2].z);
+  }
+};
+
+// v reflected in the plane square to n (n not zero).
+point Reflect(const point& v, const point& n, double nn) {
+  const double f = 2 * Dot(n, v) / nn;
+  return ZvMakeVector(v.x - f * n.x, v.y - f * n.y, v.z - f * n.z);
+}
+
+// The path's point and unit tangent at t.
+ZvResultCode PathAt(const curve* path, double t, double t1, point& at, point& tangent) {
+  point d[2];
+  ZV_CHECK(ZvNurbsResult(N_curder(path, t, t < t1 ? 2 : 1, 1, d)));
+  point unit = d[1];
+  ZV_CHECK(ZvNurbsResult(G_vecnip(&unit)));
+  at = d[0];
+  tangent = unit;
+  return ZV_OK;
+}
+
+// Carries the frame from a to b along the path by double reflections (Wang, Juettler, Zheng and
+// Liu), in kMarchSteps steps; `at` and `tangent` are the path's at a on entry and at b on return.
+ZvResultCode March(const curve* path, double a, double b, double t1, Frame& R, point& at,
+                   point& tangent) {
+  for (int i = 1; i <= kMarchSteps; ++i) {
+    point nextAt, nextTangent;
+    ZV_CHECK(PathAt(path, i == kMarchSteps ? b : a + (b - a) * i / kMarchSteps, t1, nextAt,
+                    nextTangent));
+    const point v1 = Sub(nextAt, at);
+    const double c1 = Dot(v1, v1);
+    point t = tangent;
+    if (c1 > 0) {
+      for (point& c : R.column) c = Reflect(c, v1, c1);
+      t = Reflect(t, v1, c1);
+    }
+    const point v2 = Sub(nextTangent, t);
+    const double c2 = Dot(v2, v2);
+    if (c2 > 0)
+      for (point& c : R.column) c = Reflect(c, v2, c2);
+    at = nextAt;
+    tangent = nextTangent;
+  }
+  return ZV_OK;
+}
+
+// The largest distance between the sweep's form (u along the path, v along the profile) and the
+// profile carried along the path by its rotation-minimising frame from the identity at the path's
+// start: at the ends and quarter points of every span of the form in u, kProfilePoints along v.
+ZvResultCode MeasureSweep(const curve* path, const curve* profile, const surface* form,
+                          double& deviation) {
+  double t0 = 0, t1 = 0, s0 = 0, s1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_curpar(path, &t0, &t1)));
+  ZV_CHECK(ZvNurbsResult(U_curpar(profile, &s0, &s1)));
+  ZvSurfaceNet net;
+  ZV_CHECK(ZvBreakUpSurface(form, net));
+  point at, tangent, start;
+  ZV_CHECK(PathAt(path, t0, t1, at, tangent));
+  start = at;
+  Frame R = {{ZvMakeVector(1, 0, 0), ZvMakeVector(0, 1, 0), ZvMakeVector(0, 0, 1)}};
+  double worst = 0, here = t0;
+  auto measure = [&](double u) -> ZvResultCode {
+    if (u > here) ZV_CHECK(March(path, here, u, t1, R, at, tangent));
+    here = u;
+    for (unsigned j = 0; j < kProfilePoints; ++j) {
+      const double v = s0 + (s1 - s0) * j / (kProfilePoints - 1);
+      point q, got;
+      ZV_CHECK(ZvNurbsResult(N_curevn(profile, v, v < s1 ? 1 : 2, &q)));
+      ZV_CHECK(ZvNurbsResult(N_surevn(form, u, v, u < t1 ? 1 : 2, v < s1 ? 1 : 2, &got)));
+      const point moved = R.Apply(Sub(q, start));
+      worst = std::fmax(worst, Distance(ZvMakePoint(at.x + moved.x, at.y + moved.y, at.z + moved.z),
+                                        got));
+    }
+    return ZV_OK;
+  };
+  for (int32_t k = net.p; k <= net.n; ++k) {
+    const double a = net.U[k], b = net.U[k + 1];
+    if (!(a < b)) continue;
+    for (int i = 0; i < 4; ++i) ZV_CHECK(measure(a + (b - a) * i / 4));
+  }
+  ZV_CHECK(measure(t1));
+  deviation = worst;
+  return ZV_OK;
+}
+
 }  // namespace
 
 // ---- Swept surface ---------------------------------------------------------------------------
@@ -105,6 +206,18 @@ ZvResultCode ZvGexaSweptSurface::MakeNurbs(stacks*, double, double, double, doub
 }
 
 ZvResultCode ZvGexaSweptSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
+  ZV_CHECK(Sweep(stack, tol, record, nullptr));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSweptSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                                   double& deviation) const {
+  ZV_CHECK(Sweep(stack, tol, record, &deviation));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSweptSurface::Sweep(stacks* stack, double tol, surface*& record,
+                                       double* deviation) const {
   if (!m_profile || !m_path) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack local;
   curve *profile = nullptr, *path = nullptr;
@@ -123,6 +236,8 @@ ZvResultCode ZvGexaSweptSurface::MakeNurbs(stacks* stack, double tol, surface*& 
   const point up = ZvMakeVector(0, 0, 1);
   ZV_CHECK(ZvNurbsResult(
       N_ascsws(path, profile, &up, nullptr, nullptr, 0, 0.0, 3, 1, 100 * tol, made, stack)));
+  // Measured where it was made: the motion back moves the form and the sweep alike.
+  if (deviation) ZV_CHECK(MeasureSweep(path, profile, made, *deviation));
   rmatrix* back = nullptr;
   ZV_CHECK(m_frame.MakeTransformFrom(local(), sweepFrame, back));
   ZV_CHECK(ZvNurbsResult(N_surtra(made, back)));
@@ -204,7 +319,21 @@ ZvResultCode ZvGexaPipeSurface::MakeNurbs(stacks*, double, double, double, doubl
   ZV_FAIL_WITH(ZV_FAIL);
 }
 
-ZvResultCode ZvGexaPipeSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
+ZvResultCode ZvGexaPipeSurface::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                                  double& deviation) const {
+  ZvGexaSweptSurface swept;
+  ZV_CHECK(MakeSweep(tol, swept));
+  // As the inverted sweep of MakeNurbs makes it: the sweep's form reversed in u.
+  surface* made = nullptr;
+  double measured = 0;
+  ZV_CHECK(swept.MakeMeasuredNurbs(stack, tol, made, measured));
+  ZV_CHECK(ZvReverseSurfaceU(made));
+  record = made;
+  deviation = measured;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaPipeSurface::MakeSweep(double tol, ZvGexaSweptSurface& swept) const {
   if (!m_spine) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack local;
   curve* spine = nullptr;
@@ -218,8 +347,13 @@ ZvResultCode ZvGexaPipeSurface::MakeNurbs(stacks* stack, double tol, surface*& r
   ZV_CHECK(frame.SetSystemNormal(start, derivatives[1]));
   ZvGexaCircle section;
   ZV_CHECK(section.SetCircle(frame, m_radius, 0, kZvTwoPi));
-  ZvGexaSweptSurface swept;
   ZV_CHECK(swept.Create(&section, m_spine, frame));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaPipeSurface::MakeNurbs(stacks* stack, double tol, surface*& record) const {
+  ZvGexaSweptSurface swept;
+  ZV_CHECK(MakeSweep(tol, swept));
   ZvStdAutoPtr<ZvGexaSurface> inverted;
   ZV_CHECK(ZvGexaInvertedSurface::MakeInvertedSurface(&swept, inverted));
   ZV_CHECK(inverted->MakeNurbs(stack, tol, record));

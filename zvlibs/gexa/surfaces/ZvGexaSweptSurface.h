@@ -51,8 +51,16 @@ class ZvGexaSweptSurface : public ZvGexaSurface {
   // The profile swept along the path with a rotation-minimising frame, within 100 tol; the
   // NURBS form's u runs along the path and v along the profile.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form, measured against the sweep made anew: the rotation-minimising frame marched
+  // along the path's form by double reflections in fine steps, the profile's points carried by
+  // it compared with the form's at the same parameters, at the ends and quarter points of every
+  // span of the form along the path and at 33 points along the profile.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
+  ZvResultCode Sweep(stacks* stack, double tol, surface*& record, double* deviation) const;
+
   ZvGexaCurve* m_profile;
   ZvGexaCurve* m_path;
   ZvCoordinateSystem m_frame;
@@ -92,8 +100,15 @@ class ZvGexaPipeSurface : public ZvGexaSurface {
   // The circle of the radius perpendicular to the spine at its start, swept along the spine,
   // inverted so that the normal faces away from the spine.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form with the deviation its sweep measures.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
+  // The sweep that makes the pipe: the section circle in the frame at the start of the spine's
+  // form made at tol.
+  ZvResultCode MakeSweep(double tol, ZvGexaSweptSurface& swept) const;
+
   ZvGexaCurve* m_spine;
   double m_radius;
 };

@@ -12,6 +12,8 @@ const char kTag[] = "ZvGexaTorus";
 constexpr double kHorn = 1e-10;
 constexpr double kOnAxis = 1e-12;
 constexpr double kCheckTolerance = 1e-8;
+// The points each way at which the NURBS form is measured against the torus.
+constexpr unsigned kMeasureGrid = 33;
 
 ZvResultCode CheckRadii(double major, double minor) {
   if (!(major > 0) || !(minor > 0)) ZV_FAIL_WITH(ZV_FAIL);
@@ -222,6 +224,37 @@ ZvResultCode ZvGexaTorus::CheckNurbsPoint(const point& p) const {
                   std::fabs(std::sin(U) * rho - p.y) < m &&
                   std::fabs(m_minor * std::sin(V) - p.z) < m;
   ZV_CHECK(zv_assert2(on, __FILE__, __LINE__, kZvFailsCorrectnessCheck));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaTorus::MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                            double& deviation) const {
+  surface* made = nullptr;
+  ZV_CHECK(MakeNurbs(stack, tol, made));
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_surpar(made, &u0, &u1, &v0, &v1)));
+  double worst = 0;
+  for (unsigned i = 0; i < kMeasureGrid; ++i)
+    for (unsigned j = 0; j < kMeasureGrid; ++j) {
+      const double u = u0 + (u1 - u0) * i / (kMeasureGrid - 1);
+      const double v = v0 + (v1 - v0) * j / (kMeasureGrid - 1);
+      point p, l;
+      ZV_CHECK(ZvNurbsResult(N_surevn(made, u, v, u < u1 ? 1 : 2, v < v1 ? 1 : 2, &p)));
+      ZV_CHECK(m_frame.GlobalToLocal(p, l.x, l.y, l.z));
+      // The foot of a point on the axis is the whole circle of the tube's centres' nearest
+      // points: any angle about the axis does.
+      double U = 0, V = 0;
+      if (std::fabs(l.x) < kOnAxis && std::fabs(l.y) < kOnAxis)
+        V = std::atan2(l.z, -m_major);
+      else
+        LocalParameters(l.x, l.y, l.z, !IsDegenerate() || m_selectOuter, U, V);
+      const double rho = m_minor * std::cos(V) + m_major;
+      worst = std::fmax(worst, std::hypot(std::hypot(std::cos(U) * rho - l.x,
+                                                     std::sin(U) * rho - l.y),
+                                          m_minor * std::sin(V) - l.z));
+    }
+  record = made;
+  deviation = worst;
   return ZV_OK;
 }
 

@@ -82,6 +82,10 @@ class ZvGexaTorus : public ZvGexaSurface {
   // The generating circle of the sheet turned about the axis; 2329 when a point of the form
   // does not lie on the torus (the form handed out all the same). tol is not used.
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The same form, measured by the distance of its points on a grid of 33 x 33 of its knot box
+  // from the torus (the sheet of a degenerate torus that the form runs on).
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
 
  private:
   ZvResultCode SetTorus(const point& origin, const point& x, const point& y, const point& z,

@@ -1,6 +1,8 @@
 // The shared part of the wrapper surfaces.
 #include "ZvGexaWrapperSurface.h"
 
+#include "ZvGexaStack.h"
+
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaRecordText.h"
 #include "ZvGexaSerialize.h"
@@ -120,6 +122,20 @@ ZvResultCode ZvGexaForwardingSurface::MakeNurbs(stacks* stack, double tol, doubl
 ZvResultCode ZvGexaForwardingSurface::MakeNurbs(stacks* stack, double tol,
                                                 surface*& record) const {
   return m_base->MakeNurbs(stack, tol, record);
+}
+
+ZvResultCode ZvGexaForwardingSurface::MakeMeasuredNurbs(stacks* stack, double tol,
+                                                        surface*& record,
+                                                        double& deviation) const {
+  double measured = 0;
+  {
+    ZvGexaStack scratch;
+    surface* base = nullptr;
+    ZV_CHECK(m_base->MakeMeasuredNurbs(scratch(), tol, base, measured));
+  }
+  ZV_CHECK(MakeNurbs(stack, tol, record));
+  deviation = measured;
+  return ZV_OK;
 }
 
 ZvResultCode ZvGexaForwardingSurface::IsClosed(bool& inU, bool& inV) const {

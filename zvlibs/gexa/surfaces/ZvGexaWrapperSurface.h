@@ -66,6 +66,10 @@ class ZvGexaForwardingSurface : public ZvGexaWrapperSurface {
   ZvResultCode MakeNurbs(stacks* stack, double tol, double umin, double umax, double vmin,
                          double vmax, surface*& record) const override;
   ZvResultCode MakeNurbs(stacks* stack, double tol, surface*& record) const override;
+  // The wrapper's own form (MakeNurbs) and the deviation its base measures: a wrapper changes
+  // parameters, never points.
+  ZvResultCode MakeMeasuredNurbs(stacks* stack, double tol, surface*& record,
+                                 double& deviation) const override;
   ZvResultCode IsClosed(bool& inU, bool& inV) const override;
   void CanOnlyEvaluateInParameterRange(bool& inU, bool& inV) const override;
   uint32_t CanFindDistanceToSurface() const override;

@@ -93,7 +93,7 @@ ZvResultCode BuildSurfaceBrep(stacks* stack, stacks* local, ZvGexaSolidComponent
   uint32_t vertex[4];  // V00, V10, V11, V01
   for (int i = 0; i < 4; ++i) {
     point p;
-    ZV_CHECK(ZvNurbsResult(N_surevn(nurbs, cornerU[i], cornerV[i], 0, 0, &p)));
+    ZV_CHECK(ZvNurbsResult(N_surevn(nurbs, cornerU[i], cornerV[i], 2, 2, &p)));
     ZV_CHECK(store.FindOrAddVertex(p, kSurfaceToBrepTolerance, vertex[i]));
   }
   const uint32_t V00 = vertex[0], V10 = vertex[1], V11 = vertex[2], V01 = vertex[3];
