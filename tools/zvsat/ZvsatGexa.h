@@ -18,6 +18,8 @@ struct ZvsatGexaOptions {
   bool check = false;           // --check: info on a SAT file measures its bodies
   double checkTolerance = 0;    // --tolerance: the tolerance of check (0: the file's)
   unsigned version = 500;       // --version: the SAT version roundtrip writes
+  bool allowLoss = false;       // --allow-loss: a body, face or edge that does not arrive is
+                                // reported without failing the command
 };
 
 // What sample found for one object.
