@@ -16,6 +16,10 @@
 // --allow-loss is given (a body the creator refuses is named with its code); any difference
 // fails it.
 //
+// Per body of IN one line ("IN body #N: ...") with the counts of IN and OUT and the largest
+// distances, then one line per body written from it ("body record N ...: faces M/F ...": of its F
+// faces M stand for faces of IN), then what differs and what was lost; a summary ends the list.
+//
 // --mutation M is a test hook that breaks the road on purpose, so that the probe can be seen to
 // fail: face-sense writes every face with the other sense, coedge-sense every coedge the other
 // way, ignore-face-reversed has the reader see IN with every face's reversed flag cleared.
@@ -310,9 +314,13 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     ZvsatTopology from, back;
     ZvsatRecordBody(source, record, from, 0, ZvsatTake::kFaces);
     unsigned parts = 0;
+    std::vector<std::string> partNames(1);  // the written body of each part, from 1 on
     std::vector<std::string> refusals;
     for (size_t k = 0; k < written.size() && k < outputBodies.size(); ++k)
-      if (written[k]->record == record) ZvsatRecordBody(output, outputBodies[k], back, ++parts);
+      if (written[k]->record == record) {
+        ZvsatRecordBody(output, outputBodies[k], back, ++parts);
+        partNames.push_back(written[k]->name);
+      }
     for (const Body& body : bodies.list)
       if (body.record == record && !body.written)
         refusals.push_back(body.name + " was left out of OUT: " + CodeText(body.refused));
@@ -367,13 +375,30 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     const double values[4] = {c.vertexDeviation.value, c.edgeDeviation.value,
                               c.faceDeviation.value, uv.deviation};
     for (int k = 0; k < 4; ++k) worst[k].Add(values[k]);
-    std::printf("%s: bodies written %u faces %zu/%zu edges %zu/%zu vertices %zu/%zu vertex-dev %s "
-                "edge-dev %s face-dev %s own-dev %s uv-curves %u uv-dev %s%s\n",
+    std::printf("IN %s: bodies written %u faces %zu/%zu edges %zu/%zu vertices %zu/%zu "
+                "vertex-dev %s edge-dev %s face-dev %s own-dev %s uv-curves %u uv-dev %s%s\n",
                 name.c_str(), parts, from.faces.size(), back.faces.size(), from.edges.size(),
                 back.edges.size(), from.vertices.size(), back.vertices.size(),
                 Number(values[0]).c_str(), Number(values[1]).c_str(), Number(values[2]).c_str(),
                 Number(own).c_str(), uv.curves, Number(values[3]).c_str(),
                 differences.empty() ? "" : " FAILED");
+    // Each body written from it: its faces that stand for faces of IN, of all it holds, and
+    // the largest distances of its items from their counterparts.
+    std::vector<ZvsatComparison::Part> figures(partNames.size());
+    for (const auto& entry : c.parts) {
+      const int k = ZvsatTopology::BodyOfPart(entry.first);
+      if (k <= 0 || k >= static_cast<int>(figures.size())) continue;
+      figures[k].faces += entry.second.faces;
+      figures[k].matched += entry.second.matched;
+      figures[k].vertices.Add(entry.second.vertices.value);
+      figures[k].edges.Add(entry.second.edges.value);
+      figures[k].surfaces.Add(entry.second.surfaces.value);
+    }
+    for (size_t k = 1; k < figures.size(); ++k)
+      std::printf("body %s: faces %u/%u vertex-dev %s edge-dev %s face-dev %s of %s\n",
+                  partNames[k].c_str(), figures[k].matched, figures[k].faces,
+                  Number(figures[k].vertices.value).c_str(), Number(figures[k].edges.value).c_str(),
+                  Number(figures[k].surfaces.value).c_str(), name.c_str());
     for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
     for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
     if (!c.uncheckedKinds.empty()) {
@@ -385,11 +410,12 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     if (!differences.empty()) ++differing;
     losses += static_cast<unsigned>(lost.size());
   }
-  std::printf("bodies %zu of IN, %zu written, %zu left out, %u failed, %u items lost; largest "
-              "vertex-dev %s edge-dev %s face-dev %s uv-dev %s\n",
-              sourceBodies.size(), written.size(), bodies.list.size() - written.size(), differing,
-              losses, Number(worst[0].value).c_str(), Number(worst[1].value).c_str(),
-              Number(worst[2].value).c_str(), Number(worst[3].value).c_str());
+  std::printf("bodies %zu compared, %zu left out, %u failed, %u items lost of %zu bodies of IN; "
+              "largest vertex-dev %s edge-dev %s face-dev %s uv-dev %s\n",
+              std::min(written.size(), outputBodies.size()), bodies.list.size() - written.size(),
+              differing, losses, sourceBodies.size(), Number(worst[0].value).c_str(),
+              Number(worst[1].value).c_str(), Number(worst[2].value).c_str(),
+              Number(worst[3].value).c_str());
   std::fflush(stdout);
   if (differing != 0) {
     std::fprintf(stderr, "zvsat gexa roundtrip: %u bodies of %s differ after the round trip\n",

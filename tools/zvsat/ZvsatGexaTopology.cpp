@@ -448,7 +448,7 @@ class Builder {
     // hold copies of the edges they shared.
     const int part = m_part;
     for (size_t s = 0; s < shells.size(); ++s) {
-      m_part = part * 65536 + static_cast<int>(s);
+      m_part = ZvsatTopology::Part(part, static_cast<int>(s));
       const ZvGexaSolidComponents& store = shells[s].first->GetComponents();
       for (const auto& face : shells[s].first->GetFaces())
         Face(store, face.first, shells[s].second ? face.second : !face.second);
@@ -462,12 +462,13 @@ class Builder {
       m_view.problems.push_back("the end points of " + m_name + " are refused");
       return;
     }
+    const int part = ZvsatTopology::Part(m_part, 0);
     ZvsatTopology::Edge edge;
-    edge.start = m_view.AddVertex(V(start), "start of " + m_name, m_part);
-    edge.end = m_view.AddVertex(V(end), "end of " + m_name, m_part);
+    edge.start = m_view.AddVertex(V(start), "start of " + m_name, part);
+    edge.end = m_view.AddVertex(V(end), "end of " + m_name, part);
     edge.curve.reset(new GexaEdgeCurve(&curve, m_nurbsForm, m_stack));
     edge.name = m_name;
-    edge.part = m_part;
+    edge.part = part;
     m_view.edges.push_back(std::move(edge));
   }
 

@@ -189,15 +189,16 @@ class Walker {
     int shells = 0;
     Ring<ZvSatEntityLump>("lump", body->m_lump, [&](int, const ZvSatEntityLump* lump) {
       Ring<ZvSatEntityShell>("shell", lump->m_shell, [&](int, const ZvSatEntityShell* shell) {
-        m_part = part * 65536 + shells++;
+        m_part = ZvsatTopology::Part(part, shells++);
         if (m_take != ZvsatTake::kWires)
           Ring<ZvSatEntityFace>("face", shell->m_face,
                                 [&](int f, const ZvSatEntityFace* face) { Face(f, *face); });
         if (m_take != ZvsatTake::kFaces) Wires(shell->m_wire);
       });
     });
-    m_part = part;
+    m_part = ZvsatTopology::Part(part, shells);
     if (m_take != ZvsatTake::kFaces) Wires(body->m_wire);
+    m_part = part;
   }
 
  private:

@@ -156,6 +156,7 @@ class Comparer {
       m_vertex[v] = chosen;
       const double d = Gap(m_b.vertices[v], m_a.vertices[chosen]);
       m_result.vertexDeviation.Add(d);
+      m_result.parts[m_b.vertexParts[v]].vertices.Add(d);
       if (!(d <= m_limit)) {
         Fail(m_a.vertexNames[chosen] + " moved by " + Number(d) + " (" + m_b.vertexNames[v] + ")");
         Worst(d, m_a.vertexNames[chosen]);
@@ -290,6 +291,7 @@ class Comparer {
       bySignature[Signature(m_a.faces[a], false)].push_back(static_cast<int>(a));
     std::vector<bool> used(m_a.faces.size(), false);
     for (size_t b = 0; b < m_b.faces.size(); ++b) {
+      ++m_result.parts[m_b.faces[b].part].faces;
       auto found = bySignature.find(Signature(m_b.faces[b], true));
       if (found == bySignature.end()) {
         Extra(m_b.faces[b].name + " has no counterpart");
@@ -308,6 +310,7 @@ class Comparer {
       }
       m_face[b] = best;
       used[best] = true;
+      ++m_result.parts[m_b.faces[b].part].matched;
     }
     for (size_t a = 0; a < m_a.faces.size(); ++a)
       if (!used[a]) m_result.missingFaces.push_back(m_a.faces[a].name);
@@ -351,6 +354,7 @@ class Comparer {
       }
     }
     m_result.faceDeviation.Add(worst.value);
+    m_result.parts[b.part].surfaces.Add(worst.value);
     Worst(worst.value, a.name + " (" + a.surface->Kind() + ")");
     if (!worst.Within(allowed))
       Fail(names + ": surfaces " + Number(worst.value) + " apart");
@@ -404,6 +408,7 @@ class Comparer {
         worst.Add(d);
       }
     m_result.edgeDeviation.Add(worst.value);
+    m_result.parts[b.part].edges.Add(worst.value);
     Worst(worst.value, a.name + " (" + a.curve->Kind() + ")");
     if (!worst.Within(allowed)) Fail(names + ": curves " + Number(worst.value) + " apart");
     if (against > 1)

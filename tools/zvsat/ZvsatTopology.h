@@ -44,11 +44,17 @@ class ZvsatSurfaceView {
 };
 
 struct ZvsatTopology {
+  // Items carry the part they came with: a body or object of their own (the views of several
+  // written bodies, or of an assembly's parts, are one view) and a shell within it. Edges of
+  // different parts may stand for the same edge of the reference; edges of one part may not.
+  static int Part(int body, int shell) { return body * 65536 + shell; }
+  static int BodyOfPart(int part) { return part / 65536; }
+
   struct Edge {
     int start = -1, end = -1;  // vertices
     std::unique_ptr<ZvsatCurveView> curve;
     std::string name;
-    int part = 0;  // the written body or object the edge came with
+    int part = 0;
   };
   // One use in a loop: of an edge, forward or against it, or of a vertex alone.
   struct Use {
@@ -99,6 +105,12 @@ struct ZvsatComparison {
   std::map<std::string, unsigned> checkedKinds;  // of the reference's items compared
   std::string worstItem;  // the reference item where the largest deviation was found
   double worst = 0;
+  // The figures of each part of the other view.
+  struct Part {
+    unsigned faces = 0, matched = 0;  // its faces, and those that found their counterpart
+    ZvsatWorst vertices, edges, surfaces;
+  };
+  std::map<int, Part> parts;
 };
 
 // Matches `other` to `reference` and compares them. A distance counts as a difference beyond
