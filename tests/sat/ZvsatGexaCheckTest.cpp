@@ -105,8 +105,8 @@ TEST_F(ZvsatGexaCheck, TheBodiesOfAnAssemblyAreCheckedAsItsParts) {
 }
 
 // A corner far out makes distances that are not finite: each is a fault of its own, never
-// dropped as a NaN is by a plain maximum. A corner at 1e999 is either refused where it is read or
-// arrives infinite; either way the check fails.
+// dropped as a NaN is by a plain maximum. A corner at 1e999 either arrives infinite or is refused
+// where it is read, and the faces on it are lost; either way the check fails.
 TEST_F(ZvsatGexaCheck, DistancesThatAreNotFiniteFail) {
   const std::string corner = "point $-1 -1 $-1 10 20 30 #";
   for (const char* z : {"1e200", "1e999"}) {
@@ -115,7 +115,8 @@ TEST_F(ZvsatGexaCheck, DistancesThatAreNotFiniteFail) {
                           " --allow-loss");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_FALSE(Has(run.out, "  passed\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, ", not a finite distance\n") || Has(run.out, " failed: result "))
+    EXPECT_TRUE(Has(run.out, ", not a finite distance\n") ||
+                (Has(run.out, " did not arrive: ") && std::string(z) == "1e999"))
         << run.out;
   }
 }

@@ -10,7 +10,8 @@
 // (ZvsatTopology.h): per body of IN, the bodies written from it together must hold a
 // counterpart of each face, loop, coedge, edge and vertex; counterparts must agree in vertex
 // positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
-// plus how far IN's own edges lie from its faces), in each face's sense, each coedge's
+// plus how far IN's own edges lie from its faces plus IN's resabs, within which the creator
+// approximates what has no exact form), in each face's sense, each coedge's
 // direction and the edges of each loop. The wire edges of IN are looked for among OUT's loose
 // curves. A body, face or edge of IN that does not come back fails the command unless
 // --allow-loss is given (a body the creator refuses is named with its code); any difference
@@ -308,6 +309,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   ZvsatRecordLooseCurves(output, looseCurves, 0);
 
   ZvsatWorst worst[4];  // vertices, edges, faces, parameter-space curves
+  // The creator approximates a curve that has no exact form within the file's resabs.
+  const double resabs = source.GetHeader().m_resabs > 0 ? source.GetHeader().m_resabs : 0;
   const std::vector<int> sourceBodies = ZvsatBodyRecords(source);
   for (int record : sourceBodies) {
     const std::string name = "body #" + std::to_string(record);
@@ -326,7 +329,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
         refusals.push_back(body.name + " was left out of OUT: " + CodeText(body.refused));
     const double size = from.Size();
     const double own = from.OwnDeviation();
-    const double limit = kRelativeLimit * size + own;
+    const double limit = kRelativeLimit * size + own + resabs;
     const double match = std::max(10 * limit, 1e-6 * size);
     const ZvsatComparison c = ZvsatCompare(from, back, limit, match);
 

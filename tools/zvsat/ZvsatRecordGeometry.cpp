@@ -37,6 +37,17 @@ double Wrap(double t, double a, double period) {
 
 double Clamp(double t, double a, double b) { return std::min(std::max(t, a), b); }
 
+// The v range of the sheet of a self-intersecting torus (|R| < |r|) that its faces lie on, where
+// R + r cos v >= 0: the lemon for a negative R, the apple for a positive one. False for a torus
+// whose whole tube is one sheet.
+bool TorusSheet(double R, double r, double& v0, double& v1) {
+  if (!(std::fabs(R) < std::fabs(r))) return false;
+  const double a = std::acos(-R / r);
+  v0 = r > 0 ? -a : a;
+  v1 = r > 0 ? a : 2 * kPi - a;
+  return true;
+}
+
 // Values from a to b, `n` per span between consecutive breaks.
 std::vector<double> Seeds(const std::vector<double>& breaks, size_t perSpan, size_t cap) {
   std::vector<double> seeds;
@@ -689,6 +700,8 @@ double ZvsatRecordSurface::PeriodU() const {
 }
 
 double ZvsatRecordSurface::PeriodV() const {
+  double v0 = 0, v1 = 0;
+  if (m_type == kTorus && TorusSheet(m_r1, m_r2, v0, v1)) return 0;
   if (m_type == kTorus || m_type == kCone) return 2 * kPi;
   if (m_type == kSpline && m_spline.PeriodicV()) return m_spline.LastV() - m_spline.FirstV();
   return 0;
@@ -703,6 +716,7 @@ void ZvsatRecordSurface::Domain(double& u0, double& u1, double& v0, double& v1) 
       break;
     case kTorus:
       u0 = v0 = -kPi, u1 = v1 = kPi;
+      TorusSheet(m_r1, m_r2, v0, v1);
       break;
     case kCone:
       v0 = -kPi, v1 = kPi;
@@ -874,10 +888,17 @@ double ZvsatRecordSurface::RawFoot(const ZvsatVec& q, double& u, double& v) cons
       const double rho = std::hypot(Dot(r, m_x), Dot(r, m_y));
       const double phi = std::atan2(Dot(r, m_y), Dot(r, m_x));
       double best = kInfinity;
+      double s0 = 0, s1 = 0;
+      const bool sheet = TorusSheet(m_r1, m_r2, s0, s1);
       for (int side = 0; side < 2; ++side) {
         const double a = side == 0 ? phi : Wrap(phi + kPi, -kPi, 2 * kPi);
         const double radial = side == 0 ? rho : -rho;
-        const double b = std::atan2(h / m_r2, (radial - m_r1) / m_r2);
+        double b = std::atan2(h / m_r2, (radial - m_r1) / m_r2);
+        // On a self-intersecting torus the foot stays on the face's sheet.
+        if (sheet) {
+          b = Wrap(b, s0, 2 * kPi);
+          if (b > s1) b = b - s1 <= s0 + 2 * kPi - b ? s1 : s0;
+        }
         Raw(a, b, p, pu, pv);
         const double d = Gap(p, q);
         if (d < best) best = d, u = a, v = b;

@@ -12,7 +12,9 @@
 //   sphere     centre and |r|; the normal points outwards, inwards for a negative radius
 //   torus      P(u, v) = c + (R + r cos v)(cos u X + sin u Y) + r sin v Z with the radii's signs;
 //              the normal cos v (cos u X + sin u Y) + sin v Z points away from the tube's centre
-//              circle when r > 0 and towards it when r < 0, whatever the sign of R
+//              circle when r > 0 and towards it when r < 0, whatever the sign of R; a torus
+//              that meets itself (|R| < |r|) is the sheet where R + r cos v >= 0 (the lemon for
+//              a negative R, the apple for a positive one)
 //   cone       P(s, v) = c + (1 + s sin / a)(M cos v + m sin v) + s cos n, a = |M|; the normal
 //              P_v x P_s (away from the axis for a positive cosine), negated when "reversed"
 //   spline     the block of its subtype; the normal P_u x P_v, negated when "reversed"
