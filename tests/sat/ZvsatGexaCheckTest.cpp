@@ -1,5 +1,6 @@
 // zvsat gexa check: the topology integrity checks on the bodies of a SAT file, run as a program
-// on the block fixture, on broken copies of it and on every file of the corpus.
+// on the block fixture, on broken copies of it and on every file of the corpus; a distance that is
+// not finite and a body, face or edge that does not arrive fail it.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
@@ -74,13 +75,13 @@ TEST_F(ZvsatGexaCheck, TheBlockPassesAndAMovedVertexIsFoundAtTheTolerance) {
         "    edges largest curve-end distance 0\n", "    loops largest gap 0\n",
         "    planar faces largest vertex distance 0\n",
         "  shell 0 faces 6 closed flag manifold, manifold test agrees\n", "  passed\n",
-        "checked 1 bodies, 0 failed\n"}},
+        "checked 1 bodies, 0 failed, 0 lost\n"}},
       // The reader builds straight edges between their vertices, so the edges follow the
       // corner; the three faces around it no longer hold it.
       {"a corner moved by 0.001", "point $-1 -1 $-1 10 20 30.001 #", "", 1,
        {"    edges largest curve-end distance 0\n", "    loops largest gap 0\n",
         "    planar faces largest vertex distance 0.001", ", faulty\n", "  failed\n",
-        "checked 1 bodies, 1 failed\n", "failed at tolerance 1e-06"}},
+        "checked 1 bodies, 1 failed, 0 lost\n", "failed at tolerance 1e-06"}},
       {"the same within a tolerance of 0.01", "point $-1 -1 $-1 10 20 30.001 #", "0.01", 0,
        {"tolerance 0.01 (given)\n", "  passed\n"}},
   };
@@ -99,8 +100,42 @@ TEST_F(ZvsatGexaCheck, TheBodiesOfAnAssemblyAreCheckedAsItsParts) {
   EXPECT_EQ(run.status, 0) << run.out;
   for (const char* line : {"record 0 part 1 B-rep\n", "  shell 0 faces 6 closed flag manifold",
                            "record 0 part 2 B-rep\n", "  shell 0 faces 1 open flag manifold",
-                           "checked 2 bodies, 0 failed\n"})
+                           "checked 2 bodies, 0 failed, 0 lost\n"})
     EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+}
+
+// A corner far out makes distances that are not finite: each is a fault of its own, never
+// dropped as a NaN is by a plain maximum. A corner at 1e999 either arrives infinite or is refused
+// where it is read, and the faces on it are lost; either way the check fails.
+TEST_F(ZvsatGexaCheck, DistancesThatAreNotFiniteFail) {
+  const std::string corner = "point $-1 -1 $-1 10 20 30 #";
+  for (const char* z : {"1e200", "1e999"}) {
+    SCOPED_TRACE(z);
+    DriverRun run = Check(Block(corner, std::string("point $-1 -1 $-1 10 20 ") + z + " #") +
+                          " --allow-loss");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(Has(run.out, "  passed\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, ", not a finite distance\n") ||
+                (Has(run.out, " did not arrive: ") && std::string(z) == "1e999"))
+        << run.out;
+  }
+}
+
+// A face the reader refuses, and the body it leaves exploded, are named with the reader's
+// reason; the check fails on them unless losses are allowed.
+TEST_F(ZvsatGexaCheck, LossesAreNamedAndFailUnlessAllowed) {
+  const std::string file = std::string(ZV_TEST_DATA_DIR) + "/satgexa/golden-log.sat";
+  DriverRun run = Check(file);
+  EXPECT_EQ(run.status, 1) << run.out;
+  for (const char* line :
+       {"lost: body #0 arrived exploded: result 1001\n",
+        "lost: face #40 of body #0 did not arrive: result 1001: Do not know how to create entity "
+        "of type zz_fixture_sur (unknown)\n",
+        "checked 1 bodies, 0 failed, 2 lost\n", "(--allow-loss accepts that)"})
+    EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+  run = Check(file + " --allow-loss");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Has(run.out, "(allowed by --allow-loss)")) << run.out;
 }
 
 TEST_F(ZvsatGexaCheck, RefusesWhatItCannotRead) {
@@ -126,9 +161,12 @@ TEST_F(ZvsatGexaCheck, EveryCorpusFilePassesAtTheMicrometre) {
     unsigned checked = 0, failed = 0;
     const size_t at = run.out.find("checked ");
     ASSERT_NE(at, std::string::npos) << run.out;
-    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "checked %u bodies, %u failed", &checked, &failed),
-              2);
+    unsigned lost = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "checked %u bodies, %u failed, %u lost", &checked,
+                          &failed, &lost),
+              3);
     EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(lost, 0u);
     bodies += checked;
     if (Has(path, "vibraphone__cgma__huge.sat")) {
       // Its non-manifold shell is found non-manifold, as its flag says.

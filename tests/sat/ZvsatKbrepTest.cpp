@@ -1,9 +1,12 @@
 // zvsat kbrep: the kernel B-rep built from each body's topology agrees with the SAT topology
-// as zvsat info --tree counts it.
+// as zvsat info --tree counts it; a body that fails to build fails the command, and one left out
+// (a wire body) fails it unless losses are allowed.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -74,11 +77,29 @@ std::map<int, SatCounts> CountedHere(const std::string& path) {
   return counts;
 }
 
+// Corpus files with a body the kernel cannot build, and why: its B-rep data takes at most two
+// uses of an edge, and these bodies have edges shared by three faces.
+const std::map<std::string, std::string>& KnownFailures() {
+  static const std::map<std::string, std::string> kKnown = {
+      {"pyne__pyne__test_1.sat", "body $3: failed: result 1001: edge use 34: third use of edge 14"},
+      {"vibraphone__cgma__huge.sat",
+       "body $0: failed: result 1001: edge use 86: third use of edge 44"},
+  };
+  return kKnown;
+}
+
 // Runs kbrep on a file: every body built agrees with the SAT counts. Returns the output.
 std::string ExpectAgreement(const std::string& path, const std::map<int, SatCounts>& sat,
                             size_t& built) {
   DriverRun kbrep = RunDriver("kbrep " + path);
-  EXPECT_EQ(kbrep.status, 0) << path << "\n" << kbrep.out;
+  const auto known = KnownFailures().find(path.substr(path.rfind('/') + 1));
+  if (known != KnownFailures().end()) {
+    EXPECT_EQ(kbrep.status, 1) << path << "\n" << kbrep.out;
+    EXPECT_NE(kbrep.out.find(known->second + "\n"), std::string::npos)
+        << "the known failure no longer comes: strike it from the table\n" << kbrep.out;
+  } else {
+    EXPECT_EQ(kbrep.status, 0) << path << "\n" << kbrep.out;
+  }
   EXPECT_NE(kbrep.out.find("kbrep: "), std::string::npos) << kbrep.out;
   std::map<int, KernelCounts> counts = BuiltCounts(kbrep.out);
   for (const auto& [body, k] : counts) {
@@ -99,7 +120,7 @@ std::string ExpectAgreement(const std::string& path, const std::map<int, SatCoun
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("body $", 0) == 0 && line.find(": regions ") == std::string::npos) {
       EXPECT_TRUE(line.find(": failed: ") != std::string::npos ||
-                  line.find(": wire body, skipped") != std::string::npos)
+                  line.find(": left out: it holds wires") != std::string::npos)
           << line;
     }
   }
@@ -124,13 +145,40 @@ TEST_F(ZvsatKbrep, FixturesAgreeWithTheTree) {
                        "edge uses 48, edges 12, vertices 8\n"),
             std::string::npos)
       << block;
-  DriverRun wire = RunDriver("kbrep " + data + "records/topology/wire_body_v1100.sat");
-  EXPECT_EQ(wire.status, 0);
-  EXPECT_NE(wire.out.find(": wire body, skipped"), std::string::npos) << wire.out;
-  EXPECT_NE(wire.out.find("kbrep: 0 bodies built, 0 failed, 1 wire bodies skipped"),
+  // A wire body is left out: a loss, accepted only when asked.
+  const std::string wireBody = data + "records/topology/wire_body_v1100.sat";
+  DriverRun wire = RunDriver("kbrep " + wireBody);
+  EXPECT_EQ(wire.status, 1) << wire.out;
+  EXPECT_NE(wire.out.find(": left out: it holds wires, which a kernel B-rep does not take\n"),
             std::string::npos)
       << wire.out;
+  EXPECT_NE(wire.out.find("kbrep: 0 bodies built, 0 failed, 0 lost part of their topology, 1 "
+                          "wire bodies left out\n"),
+            std::string::npos)
+      << wire.out;
+  EXPECT_NE(wire.out.find("did not arrive whole (--allow-loss accepts that)"), std::string::npos)
+      << wire.out;
+  EXPECT_EQ(RunDriver("kbrep --allow-loss " + wireBody).status, 0);
   EXPECT_EQ(RunDriver("kbrep " + data + "no_such_file.sat").status, 1);
+}
+
+// A body that fails to build fails the command, named with its reason: here the block whose
+// first coedge names a face as the next coedge of its loop.
+TEST_F(ZvsatKbrep, ABodyThatFailsToBuildFailsTheCommand) {
+  std::string text = sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/sat/block.sat");
+  const std::string coedge = "coedge $-1 -1 $-1 $22 $24 $44 $54 forward $9 $-1 #";
+  const size_t at = text.find(coedge);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, coedge.size(), "coedge $-1 -1 $-1 $3 $24 $44 $54 forward $9 $-1 #");
+  const std::string path = ::testing::TempDir() + "zvsat_kbrep_" + std::to_string(getpid()) + ".sat";
+  { std::ofstream(path, std::ios::binary) << text; }
+  const DriverRun run = RunDriver("kbrep --allow-loss " + path);
+  std::remove(path.c_str());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("body $0: failed: its topology cannot be walked\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("kbrep: 0 bodies built, 1 failed"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 bodies of " + path + " failed to build"), std::string::npos) << run.out;
 }
 
 TEST_F(ZvsatKbrep, EveryCorpusFileBuildsBodiesThatAgreeWithTheTree) {

@@ -1,5 +1,7 @@
-// zvsat gexa roundtrip on the real SAT files: every body written with supplied parameter-space
-// curves and read back with the same counts and geometry, none left out.
+// zvsat gexa roundtrip: SAT to Gexa to SAT, the output compared with the input through the SAT
+// record model. Every corpus body comes back whole and the same but for the losses the library
+// is known to have (listed with their reasons, each to be struck off when it is mended), and
+// every row of a table of mutations of the road makes the command fail.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +28,38 @@ using sattest::DriverPath;
 using sattest::RunDriver;
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// What the library still loses or gets wrong on the way through, by corpus file: the start of
+// each line the round trip must print for it ("lost: ..." or "differs: ..."). A file listed
+// here fails the command; once the library is mended its entry goes.
+const std::map<std::string, std::vector<std::string>>& KnownLosses() {
+  static const std::map<std::string, std::vector<std::string>> kKnown = {
+      // The two faces on planes marked reverse_v are read with the other sense: the reader
+      // turns such a plane's v round and with it the normal.
+      {"mozman__ezdxf__3dsolids_2_from-dxf.sat",
+       {"differs: face #7 (face #3): sense differs", "differs: face #9 (face #24): sense differs"}},
+      // Edges along ellipse arcs that end at 2 pi come back as the rest of the ellipse, run the
+      // other way: the NURBS form of such an arc is the complementary arc.
+      {"pyne__pyne__test_1.sat",
+       {"differs: edge #179 (edge #20): curves 9.39 apart",
+        "differs: edge #179 (edge #20): the intcurve exactcur runs against the ellipse",
+        "differs: edge #119 (edge #28): curves 3.89 apart",
+        "differs: edge #119 (edge #28): the intcurve exactcur runs against the ellipse",
+        "differs: loop #49 of face #36: 2 coedges run the other way",
+        "differs: loop #76 of face #48: 2 coedges run the other way",
+        "differs: edge #998 (edge #423): curves 9.39 apart",
+        "differs: edge #998 (edge #423): the intcurve exactcur runs against the ellipse",
+        "differs: edge #995 (edge #429): curves 3.89 apart",
+        "differs: edge #995 (edge #429): the intcurve exactcur runs against the ellipse",
+        "differs: edge #998 (edge #457): curves 9.39 apart",
+        "differs: edge #998 (edge #457): the intcurve exactcur runs against the ellipse",
+        "differs: edge #995 (edge #465): curves 3.89 apart",
+        "differs: edge #995 (edge #465): the intcurve exactcur runs against the ellipse",
+        "differs: loop #523 of face #361: 2 coedges run the other way",
+        "differs: loop #827 of face #686: 2 coedges run the other way"}},
+  };
+  return kKnown;
+}
 
 // Under the sanitizers a representative share of the corpus: solids, sheets, the non-manifold
 // body, multi-shell lumps, spheres, tori, cones and splines.
@@ -72,6 +106,21 @@ class Scratch {
   std::string m_path;
 };
 
+sattest::DriverRun Roundtrip(const Scratch& scratch, const std::string& in,
+                             const std::string& more = "") {
+  return RunDriver("gexa roundtrip '" + in + "' out.sat" + more, "cd '" + scratch.Path() + "' && ");
+}
+
+// The lines that report a loss or a difference, without their indent.
+std::vector<std::string> Findings(const std::string& out) {
+  std::vector<std::string> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  lost: ", 0) == 0 || line.rfind("  differs: ", 0) == 0)
+      found.push_back(line.substr(2));
+  return found;
+}
+
 // The creator's golden cube with a date in place of its mask, in the scratch folder.
 std::string DatedCube(const Scratch& scratch) {
   std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/cube-500.sat");
@@ -93,19 +142,32 @@ TEST_P(ZvsatGexaRoundtripCorpus, BodiesComeBackTheSame) {
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
   Scratch scratch;
   ASSERT_FALSE(scratch.Path().empty());
-  const auto run = RunDriver("gexa roundtrip '" + GetParam() + "' out.sat",
-                             "cd '" + scratch.Path() + "' && ");
-  EXPECT_EQ(run.status, 0) << run.out;
-  std::istringstream lines(run.out);
-  std::string line;
-  int leftOut = 0, compared = -1;
-  while (std::getline(lines, line)) {
-    if (line.find(" left out: ") != std::string::npos) ++leftOut;
-    EXPECT_EQ(line.find("FAILED"), std::string::npos) << line;
-    if (line.rfind("bodies ", 0) == 0) compared = std::stoi(line.substr(7));
+  const auto run = Roundtrip(scratch, GetParam());
+  const auto known = KnownLosses().find(name);
+  const std::vector<std::string> expected =
+      known == KnownLosses().end() ? std::vector<std::string>() : known->second;
+  EXPECT_EQ(run.status, expected.empty() ? 0 : 1) << run.out;
+  EXPECT_EQ(run.out.find("unchecked"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("bodies "), std::string::npos) << run.out;
+  // Each finding is a known one, and each known one is found.
+  const std::vector<std::string> found = Findings(run.out);
+  for (const std::string& line : found) {
+    bool listed = false;
+    for (const std::string& start : expected) listed = listed || line.rfind(start, 0) == 0;
+    EXPECT_TRUE(listed) << line;
   }
-  EXPECT_EQ(leftOut, 0) << run.out;
-  EXPECT_GT(compared + leftOut, 0) << run.out;
+  for (const std::string& start : expected) {
+    bool seen = false;
+    for (const std::string& line : found) seen = seen || line.rfind(start, 0) == 0;
+    EXPECT_TRUE(seen) << "the known finding \"" << start
+                      << "\" no longer comes: strike it from the table\n" << run.out;
+  }
+  // Losses alone are accepted when asked; differences never are.
+  bool lossesOnly = !expected.empty();
+  for (const std::string& start : expected) lossesOnly = lossesOnly && start.rfind("lost: ", 0) == 0;
+  if (lossesOnly) {
+    EXPECT_EQ(Roundtrip(scratch, GetParam(), " --allow-loss").status, 0);
+  }
 }
 
 std::vector<std::string> CorpusOrPlaceholder() {
@@ -126,6 +188,73 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatGexaRoundtripCorpus,
                          ::testing::ValuesIn(CorpusOrPlaceholder()), TestName);
 
+// Each mutation of the road makes the round trip fail, naming what differs: faces written with
+// the other sense, coedges written the other way, and a reader that ignores the faces' reversed
+// flags (the fixture holds three reversed faces of a block, whose planes face inwards).
+TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  std::vector<std::string> files = {std::string(ZV_TEST_DATA_DIR) +
+                                    "/satgexa/block-reversed-faces.sat"};
+  if (!kSanitized) {
+    for (const std::string& file : CorpusFiles())
+      if (file.find("sample_AC1015_0_3DSOLID") != std::string::npos ||
+          file.find("cgma__testgeom") != std::string::npos)
+        files.push_back(file);
+  }
+  struct Row {
+    const char* mutation;
+    const char* finding;  // what every failure line of the row says
+  } rows[] = {
+      {"face-sense", ": sense differs, the normals are opposite at "},
+      {"coedge-sense", " coedges run the other way ("},
+      {"ignore-face-reversed", ": sense differs, the normals are opposite at "},
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const auto clean = Roundtrip(scratch, file);
+    ASSERT_EQ(clean.status, 0) << clean.out;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.mutation);
+      const auto run = Roundtrip(scratch, file, std::string(" --mutation ") + row.mutation);
+      EXPECT_EQ(run.status, 1) << run.out;
+      const std::vector<std::string> found = Findings(run.out);
+      EXPECT_FALSE(found.empty()) << run.out;
+      for (const std::string& line : found) EXPECT_NE(line.find(row.finding), std::string::npos) << line;
+    }
+  }
+  // The fixture names exactly its three reversed faces when the reader ignores their flags.
+  const auto run = Roundtrip(scratch, files[0], " --mutation ignore-face-reversed");
+  const std::vector<std::string> found = Findings(run.out);
+  ASSERT_EQ(found.size(), 3u) << run.out;
+  EXPECT_EQ(found[0].rfind("differs: face #4 ", 0), 0u) << found[0];
+  EXPECT_EQ(found[1].rfind("differs: face #6 ", 0), 0u) << found[1];
+  EXPECT_EQ(found[2].rfind("differs: face #8 ", 0), 0u) << found[2];
+}
+
+// A face the reader refuses (an unknown spline subtype) is named with the reader's reason and
+// fails the command, unless losses are allowed; the body's being exploded is named too.
+TEST(ZvsatGexaRoundtrip, LossesAreNamedAndFailUnlessAllowed) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string in = std::string(ZV_TEST_DATA_DIR) + "/satgexa/golden-log.sat";
+  auto run = Roundtrip(scratch, in);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(Findings(run.out),
+            (std::vector<std::string>{
+                "lost: face #40 of body #0 did not come back: it was not read: result 1001: Do not "
+                "know how to create entity of type zz_fixture_sur (unknown)",
+                "lost: body #0 arrived exploded: result 1001"}))
+      << run.out;
+  EXPECT_NE(run.out.find("did not come back (--allow-loss accepts that)"), std::string::npos)
+      << run.out;
+  run = Roundtrip(scratch, in, " --allow-loss");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("(allowed by --allow-loss)"), std::string::npos) << run.out;
+}
+
 // Failures end with a message and exit 1; nothing is left beside a target that stays.
 TEST(ZvsatGexaRoundtrip, FailuresAreReported) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
@@ -143,6 +272,8 @@ TEST(ZvsatGexaRoundtrip, FailuresAreReported) {
        "writing no/such/out.sat failed"},
       {"version not a number", "gexa roundtrip '" + in + "' out.sat --version x", 2,
        "--version takes a whole number"},
+      {"unknown mutation", "gexa roundtrip '" + in + "' out.sat --mutation nothing", 2,
+       "--mutation takes face-sense, coedge-sense or ignore-face-reversed"},
       {"one file only", "gexa roundtrip '" + in + "'", 2, "usage: zvsat gexa roundtrip"},
   };
   for (const Case& c : cases) {
@@ -160,10 +291,10 @@ TEST(ZvsatGexaRoundtrip, CubeAtEachVersion) {
   ASSERT_FALSE(scratch.Path().empty());
   const std::string in = DatedCube(scratch);
   for (const char* version : {"106", "201", "202", "500", "700"}) {
-    const auto run = RunDriver("gexa roundtrip '" + in + "' out.sat --version " + version,
-                               "cd '" + scratch.Path() + "' && ");
+    const auto run = Roundtrip(scratch, in, std::string(" --version ") + version);
     EXPECT_EQ(run.status, 0) << version << "\n" << run.out;
-    EXPECT_NE(run.out.find("faces 6/6 loops 6/6 edges 12/12 vertices 8/8"), std::string::npos)
+    EXPECT_NE(run.out.find("bodies written 1 faces 6/6 edges 12/12 vertices 8/8 "),
+              std::string::npos)
         << version << "\n" << run.out;
     EXPECT_NE(run.out.find("uv-curves 24 "), std::string::npos) << version << "\n" << run.out;
   }
@@ -190,9 +321,9 @@ TEST(ZvsatGexaRoundtrip, SeamsPolesAndWholePeriods) {
     const char* counts;
     const char* curves;
   } cases[] = {
-      {"sphere", &sphere, "faces 1/1 loops 1/1 edges 1/1 vertices 2/2", "uv-curves 2 "},
-      {"torus", &torus, "faces 1/1 loops 1/1 edges 2/2 vertices 1/1", "uv-curves 4 "},
-      {"cylinder", &cylinder, "faces 1/1 loops 1/1 edges 3/3 vertices 2/2", "uv-curves 4 "},
+      {"sphere", &sphere, "faces 1/1 edges 1/1 vertices 2/2", "uv-curves 2 "},
+      {"torus", &torus, "faces 1/1 edges 2/2 vertices 1/1", "uv-curves 4 "},
+      {"cylinder", &cylinder, "faces 1/1 edges 3/3 vertices 2/2", "uv-curves 4 "},
   };
   for (const Case& c : cases) {
     const std::string in = scratch.Path() + "/" + c.name + ".sat";
@@ -203,12 +334,11 @@ TEST(ZvsatGexaRoundtrip, SeamsPolesAndWholePeriods) {
     surfaces.push_back(c.surface);
     ASSERT_EQ(surfaces.IsOkay(), ZV_OK);
     ASSERT_EQ(ZvGexaSatWrite(in.c_str(), 1e-6, points, curves, surfaces, trimmed, nullptr), ZV_OK);
-    const auto run =
-        RunDriver("gexa roundtrip '" + in + "' out.sat", "cd '" + scratch.Path() + "' && ");
+    const auto run = Roundtrip(scratch, in);
     EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out;
     EXPECT_NE(run.out.find(c.counts), std::string::npos) << c.name << "\n" << run.out;
     EXPECT_NE(run.out.find(c.curves), std::string::npos) << c.name << "\n" << run.out;
-    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_TRUE(Findings(run.out).empty()) << c.name << "\n" << run.out;
   }
 }
 

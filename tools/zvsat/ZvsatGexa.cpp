@@ -1,7 +1,7 @@
 // zvsat gexa SUBCOMMAND IN [OUT]: the Gexa object probe. It reads the objects of a file one
 // after another (a file of Gexa records) and runs a sub-command on them:
 //   cat IN [OUT]   writes every record again, to OUT or to the standard output
-//   info IN [--log LOG] [--check]
+//   info IN [--log LOG] [--check] [--allow-loss]
 //                  a SAT file (.sat): what the SAT reader hands over (ZvsatGexaSat.cpp);
 //                  else per record: index, tag, major and minor type, type string, IsOkay and the
 //                  box or the code that refused it
@@ -9,18 +9,22 @@
 //                  writes every curve's NURBS pieces (MakeNurbs in mode M within T) as NURBS
 //                  curve records and every surface as the record of its NURBS form, to OUT or
 //                  to the standard output; other objects are written as they are
-//   sample IN [--count N] [--max-dev D]
-//                  compares every curve at N parameters with its mode-0 NURBS form (at the
-//                  same or the corrected parameter) and every surface's NURBS form on a grid
-//                  with the surface (relative to its size); objects that cannot be related are
-//                  listed as unchecked; fails when a deviation exceeds D
+//   sample IN [--count N] [--max-dev D] [--log LOG] [--allow-loss]
+//                  a SAT file: every face and edge that arrives against the values of its
+//                  records (ZvsatGexaSatSample.cpp); else compares every curve at N parameters
+//                  with its mode-0 NURBS form (at the same or the corrected parameter) and every
+//                  surface's NURBS form on a grid with the surface (relative to its size);
+//                  objects that cannot be related are listed as unchecked; fails when a
+//                  deviation exceeds D
 //   dump IN        the curves' own dumps
-//   check FILE.sat [--tolerance T]
+//   check FILE.sat [--tolerance T] [--allow-loss]
 //                  the integrity checks of the topology of every body of a SAT file
 //                  (ZvsatGexaCheck.cpp); fails when a check finds a fault
-//   roundtrip IN.sat OUT.sat [--version N]
-//                  SAT to Gexa to SAT, read back and compared body for body
+//   roundtrip IN.sat OUT.sat [--version N] [--allow-loss] [--mutation M]
+//                  SAT to Gexa to SAT, OUT's records compared with IN's body for body
 //                  (ZvsatGexaRoundtrip.cpp); fails when a comparison fails
+// On a SAT file, info, check, sample and roundtrip also fail on every body, face or edge of the
+// file that does not arrive (ZvsatGexaArrivals.h), unless --allow-loss is given.
 // Sub-commands, object sources and object families are small tables: sub-commands add rows,
 // other file kinds add a source, and each family of objects (curves, surfaces ...) adds a row
 // to the family table with its work for info, convert, sample and dump.
@@ -290,12 +294,13 @@ struct GexaSubcommand {
 
 const GexaSubcommand kSubcommands[] = {
     {"cat", "IN [OUT]", 1, 2, {}, Cat},
-    {"info", "IN", 1, 1, {"--log", "--check"}, Info},
+    {"info", "IN", 1, 1, {"--log", "--check", "--allow-loss"}, Info},
     {"convert", "IN [OUT]", 1, 2, {"--mode", "--tol"}, Convert},
-    {"sample", "IN", 1, 1, {"--count", "--max-dev", "--log"}, Sample},
+    {"sample", "IN", 1, 1, {"--count", "--max-dev", "--log", "--allow-loss"}, Sample},
     {"dump", "IN", 1, 1, {}, Dump},
-    {"check", "FILE.sat", 1, 1, {"--tolerance"}, ZvsatGexaCheck},
-    {"roundtrip", "IN.sat OUT.sat", 2, 2, {"--version"}, ZvsatGexaRoundtrip},
+    {"check", "FILE.sat", 1, 1, {"--tolerance", "--allow-loss"}, ZvsatGexaCheck},
+    {"roundtrip", "IN.sat OUT.sat", 2, 2, {"--version", "--allow-loss", "--mutation"},
+     ZvsatGexaRoundtrip},
 };
 
 const GexaSubcommand* FindSubcommand(const std::string& name) {
@@ -351,6 +356,15 @@ bool ParseOptions(const ZvsatArgs& args, const GexaSubcommand& s, ZvsatGexaOptio
   options.version = static_cast<unsigned>(numbers[5].value);
   if (const char* log = args.Value("--log")) options.log = log;
   options.check = args.Has("--check");
+  options.allowLoss = args.Has("--allow-loss");
+  if (const char* mutation = args.Value("--mutation")) {
+    options.mutation = mutation;
+    if (!ZvsatGexaMutationKnown(options.mutation)) {
+      std::fprintf(stderr, "zvsat gexa %s: --mutation takes %s, not '%s'\n", s.name,
+                   ZvsatGexaMutations(), mutation);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -400,7 +414,10 @@ ZvsatCommand ZvsatGexaCommand() {
           3,
           "Gexa records: cat writes them again, info lists kind, validity and box of each, "
           "convert writes the NURBS forms of curves and surfaces, sample checks curves and "
-          "surfaces against their NURBS forms, dump prints each curve",
+          "surfaces against their NURBS forms, dump prints each curve; SAT files: info lists "
+          "what the reader hands over, check checks each body's topology, sample compares what "
+          "arrives with the records' own values, roundtrip writes it back and compares the "
+          "records, each naming what did not arrive",
           {{"--mode", "M", "gexa convert: the NURBS mode of curves, 0 to 3 (default 0)"},
            {"--tol", "T", "gexa convert: the tolerance of curve approximations (default 1e-6)"},
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
@@ -408,7 +425,9 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
            {"--tolerance", "T", "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
            {"--version", "N", "gexa roundtrip: the SAT version written, 101 to 3100 (default 500)"},
-           {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the size for surfaces (default 1e-9)"}},
+           {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the body's size, above the file's own (default 1e-9)"},
+           {"--allow-loss", nullptr, "gexa info, check, sample, roundtrip: report bodies, faces and edges that do not arrive without failing"},
+           {"--mutation", "M", "gexa roundtrip: a test hook that breaks the round trip on purpose (face-sense, coedge-sense, ignore-face-reversed)"}},
           Check,
           Run};
 }

@@ -18,6 +18,9 @@ struct ZvsatGexaOptions {
   bool check = false;           // --check: info on a SAT file measures its bodies
   double checkTolerance = 0;    // --tolerance: the tolerance of check (0: the file's)
   unsigned version = 500;       // --version: the SAT version roundtrip writes
+  bool allowLoss = false;       // --allow-loss: a body, face or edge that does not arrive is
+                                // reported without failing the command
+  std::string mutation;         // --mutation: roundtrip's test hook (ZvsatGexaRoundtrip.cpp)
 };
 
 // What sample found for one object.
@@ -62,3 +65,6 @@ int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions
 int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options);
 // zvsat gexa roundtrip IN.sat OUT.sat: SAT to Gexa to SAT, read back and compared.
 int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options);
+// The mutations of roundtrip's test hook: whether a name is one, and the names for the usage.
+bool ZvsatGexaMutationKnown(const std::string& name);
+const char* ZvsatGexaMutations();

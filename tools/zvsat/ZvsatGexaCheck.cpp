@@ -3,10 +3,13 @@
 // non-manifold shells' too) goes through the edge check over all edges, the loop check, the
 // orientation check of every loop and the planar-face check at T (default: the tolerance the
 // reader passed, the file's resabs); each shell's manifold test is compared with the shell's own
-// flag. Prints per body what was found with the largest distances, then a summary; exits 1 when
-// a check finds a fault, refuses a store, or disagrees with a shell's flag, or when reading
-// failed.
+// flag. A distance that is not a number or infinite is a fault of its own. Prints per body what
+// was found with the largest distances, then a summary; exits 1 when a check finds a fault,
+// refuses a store, or disagrees with a shell's flag, when reading failed, when the file has
+// bodies and none was checked, and (unless --allow-loss) when a body, face or edge of the file
+// did not arrive (ZvsatGexaArrivals.h).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,7 +20,9 @@
 #include "ZvGexaSatRead.h"
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
+#include "ZvsatGexaArrivals.h"
 #include "ZvsatGexaSatObjects.h"
+#include "ZvsatRecordGeometry.h"
 
 namespace {
 
@@ -43,9 +48,9 @@ std::string Indices(const std::vector<uint32_t>& indices) {
 // planes from their planes. Records whose vertex indices lie beyond the store are left to the
 // checks, which refuse them.
 struct StoreDistances {
-  double curveEnds = 0;
-  double loopGaps = 0;
-  double planarVertices = 0;
+  ZvsatWorst curveEnds;
+  ZvsatWorst loopGaps;
+  ZvsatWorst planarVertices;
   std::vector<uint32_t> gappedLoops;  // loops with a gap beyond the tolerance
 
   void Measure(const ZvGexaSolidComponents& store, double tolerance) {
@@ -56,21 +61,21 @@ struct StoreDistances {
       if (!edge.p_curve || edge.p_start_vertex >= vertices || edge.p_end_vertex >= vertices ||
           edge.p_curve->GetEndPoints(start, end) != ZV_OK)
         continue;
-      curveEnds = std::max({curveEnds, Distance(start, store.GetVertex(edge.p_start_vertex)),
-                            Distance(end, store.GetVertex(edge.p_end_vertex))});
+      curveEnds.Add(Distance(start, store.GetVertex(edge.p_start_vertex)));
+      curveEnds.Add(Distance(end, store.GetVertex(edge.p_end_vertex)));
     }
     for (uint32_t l = 0; l < store.GetNumberLoops(); ++l) {
       const ZvStdVector<ZvGexaSolidEdgeUse*>& uses = store.GetLoop(l)->p_edge_uses;
-      double gap = 0;
+      ZvsatWorst gap;
       for (uint32_t j = 0; j < uses.size(); ++j) {
         point before[2], here[2];
         if (!Ends(store, *uses[j == 0 ? uses.size() - 1 : j - 1], before) ||
             !Ends(store, *uses[j], here))
           continue;
-        gap = std::max(gap, Distance(before[1], here[0]));
+        gap.Add(Distance(before[1], here[0]));
       }
-      loopGaps = std::max(loopGaps, gap);
-      if (gap > tolerance) gappedLoops.push_back(l);
+      loopGaps.Add(gap.value);
+      if (!gap.Within(tolerance)) gappedLoops.push_back(l);
     }
     for (uint32_t f = 0; f < store.GetNumberFaces(); ++f) {
       const ZvGexaSolidFace* face = store.GetFace(f);
@@ -81,7 +86,7 @@ struct StoreDistances {
           point ends[2];
           if (Ends(store, *use, ends))
             for (const point& p : ends)
-              planarVertices = std::max(planarVertices, plane->DistanceToPlane(p));
+              planarVertices.Add(plane->DistanceToPlane(p));
         }
       }
     }
@@ -153,10 +158,20 @@ class Checker {
     StoreDistances distances;
     distances.Measure(store, m_tolerance);
 
+    for (uint32_t v = 0; v < store.GetNumberVertices(); ++v) {
+      const point p = store.GetVertex(v);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        Fault("    vertex " + std::to_string(v) + " is not finite");
+        break;
+      }
+    }
     bool faulty = false;
     ZvResultCode rc = CheckEdgeIntegrity(store, m_tolerance, faulty);
-    std::string line = "    edges largest curve-end distance " + ZvsatGexaNumber(distances.curveEnds);
-    if (rc != ZV_OK) {
+    std::string line =
+        "    edges largest curve-end distance " + ZvsatGexaNumber(distances.curveEnds.value);
+    if (!std::isfinite(distances.curveEnds.value)) {
+      Fault(line + ", not a finite distance");
+    } else if (rc != ZV_OK) {
       Fault(line + ", check refused " + Code(rc));
     } else if (faulty) {
       std::vector<uint32_t> edges;
@@ -170,9 +185,11 @@ class Checker {
       std::printf("%s\n", line.c_str());
     }
 
-    line = "    loops largest gap " + ZvsatGexaNumber(distances.loopGaps);
+    line = "    loops largest gap " + ZvsatGexaNumber(distances.loopGaps.value);
     rc = CheckLoopIntegrity(store, m_tolerance, faulty);
-    if (rc != ZV_OK)
+    if (!std::isfinite(distances.loopGaps.value))
+      Fault(line + ", not a finite distance");
+    else if (rc != ZV_OK)
       Fault(line + ", check refused " + Code(rc));
     else if (faulty)
       Fault(line + ", loops not joined " + Indices(distances.gappedLoops));
@@ -186,9 +203,12 @@ class Checker {
     }
     if (!reversed.empty()) Fault("    loops with uses running the wrong way " + Indices(reversed));
 
-    line = "    planar faces largest vertex distance " + ZvsatGexaNumber(distances.planarVertices);
+    line = "    planar faces largest vertex distance " +
+           ZvsatGexaNumber(distances.planarVertices.value);
     rc = CheckPlanarFaceIntegrity(store, m_tolerance, faulty);
-    if (rc != ZV_OK)
+    if (!std::isfinite(distances.planarVertices.value))
+      Fault(line + ", not a finite distance");
+    else if (rc != ZV_OK)
       Fault(line + ", check refused " + Code(rc));
     else if (faulty)
       Fault(line + ", faulty");
@@ -243,18 +263,34 @@ int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions
     checker.Failed();
   }
   for (const auto& entry : flat.objects) checker.Object(entry.first, *entry.second);
-  std::printf("checked %u bodies, %u failed\n", checker.bodies(), checker.failed());
+  // What of the file's bodies did not arrive.
+  ZvsatArrivals arrivals;
+  const ZvResultCode audited = rc == ZV_OK ? arrivals.Make(path, contents, flat) : rc;
+  if (audited == ZV_OK) {
+    arrivals.FindLosses();
+    arrivals.PrintLosses();
+  }
+  std::printf("checked %u bodies, %u failed, %u lost\n", checker.bodies(), checker.failed(),
+              audited == ZV_OK ? arrivals.Losses() : 0u);
   std::fflush(stdout);
   if (rc != ZV_OK) {
     std::fprintf(stderr, "zvsat: gexa check %s failed: result %d: %s\n", path.c_str(),
                  static_cast<int>(rc), ZvLookupErrorMessage(rc));
     return 1;
   }
+  if (audited != ZV_OK) return ZvsatFailure("reading the records of", path.c_str(), audited);
   if (checker.failed() != 0) {
     std::fprintf(stderr, "zvsat gexa check: %u of %u bodies of %s failed at tolerance %s\n",
                  checker.failed(), checker.bodies(), path.c_str(),
                  ZvsatGexaNumber(tolerance).c_str());
     return 1;
   }
-  return 0;
+  size_t withFaces = 0;
+  for (ZvsatBodyArrival& body : arrivals.Bodies()) withFaces += body.source.faces.empty() ? 0 : 1;
+  if (checker.bodies() == 0 && withFaces != 0 && arrivals.Losses() == 0) {
+    std::fprintf(stderr, "zvsat gexa check: checked 0 bodies of %s, which has %zu with faces\n",
+                 path.c_str(), withFaces);
+    return 1;
+  }
+  return ZvsatLossStatus("check", path, arrivals.Losses(), options.allowLoss);
 }

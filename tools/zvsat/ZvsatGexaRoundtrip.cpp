@@ -1,26 +1,38 @@
-// zvsat gexa roundtrip IN.sat OUT.sat [--version N]: SAT to Gexa to SAT and back. IN is read
-// through the main SAT read form; every edge use of its bodies gets a parameter-space curve
-// (ZvsatGexaUvCurves.cpp), since the reader brings none and the creator writes one per coedge;
-// everything is written through the SAT creator as the main write form does (version N, default
-// 500), a body only when the whole of it can be written; OUT is read again and compared body for
-// body with what IN gave. Non-manifold B-reps count as their member B-reps plus one open body per
-// face of each non-manifold shell, assembly instances as their parts.
+// zvsat gexa roundtrip IN.sat OUT.sat [--version N] [--allow-loss]: SAT to Gexa to SAT and
+// back. IN is read through the main SAT read form; every edge use of its bodies gets a
+// parameter-space curve (ZvsatGexaUvCurves.cpp), since the reader brings none and the creator
+// writes one per coedge; everything is written through the SAT creator as the main write form
+// does (version N, default 500), a body only when the whole of it can be written. Non-manifold
+// B-reps are written as their member B-reps plus one open body per face of each non-manifold
+// shell, assembly instances as their parts.
 //
-// Per body one line: the counts of faces, loops holding an edge use, edges and vertices used by
-// edges (IN/OUT), the largest distance between the two vertex sets, of 9 points of each edge
-// read back and of a 5 x 5 grid over each face surface read back from the original surface of
-// the corresponding face, and of the supplied parameter-space curves from their edges. Bodies
-// the creator refuses are listed as left out, with the code. Exits 1 when a comparison fails.
+// OUT is then compared with IN through the SAT record model alone, independently of the reader
+// (ZvsatTopology.h): per body of IN, the bodies written from it together must hold a
+// counterpart of each face, loop, coedge, edge and vertex; counterparts must agree in vertex
+// positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
+// plus how far IN's own edges lie from its faces plus IN's resabs, within which the creator
+// approximates what has no exact form), in each face's sense, each coedge's
+// direction and the edges of each loop. The wire edges of IN are looked for among OUT's loose
+// curves. A body, face or edge of IN that does not come back fails the command unless
+// --allow-loss is given (a body the creator refuses is named with its code); any difference
+// fails it.
+//
+// Per body of IN one line ("IN body #N: ...") with the counts of IN and OUT and the largest
+// distances, then one line per body written from it ("body record N ...: faces M/F ...": of its F
+// faces M stand for faces of IN), then what differs and what was lost; a summary ends the list.
+//
+// --mutation M is a test hook that breaks the road on purpose, so that the probe can be seen to
+// fail: face-sense writes every face with the other sense, coedge-sense every coedge the other
+// way, ignore-face-reversed has the reader see IN with every face's reversed flag cleared.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ZvCoordinateSystem.h"
-#include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaPoint.h"
@@ -32,14 +44,19 @@
 #include "ZvGexaSurfaceToBrep.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvSatFile.h"
+#include "ZvSatTopology.h"
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
+#include "ZvsatGexaArrivals.h"
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatGexaUvCurves.h"
+#include "ZvsatTopology.h"
 
 namespace {
 
-constexpr double kLimit = 1e-6;  // every comparison's limit
+constexpr double kRelativeLimit = 1e-9;  // of a body's size, above the source's own deviation
+
+const char* const kMutations[] = {"face-sense", "coedge-sense", "ignore-face-reversed"};
 
 std::string CodeText(ZvResultCode code) {
   std::string text = std::to_string(code);
@@ -48,56 +65,53 @@ std::string CodeText(ZvResultCode code) {
   return text;
 }
 
-// One body as the creator writes it: a B-rep and its faces in the order the creator writes them.
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+// One body as the creator writes it.
 struct Body {
   std::string name;
+  int record = -1;  // the body record of IN it came from
   const ZvGexaBrep* brep = nullptr;
-  std::vector<std::pair<unsigned, bool>> faces;  // store index, sense
   bool written = true;
+  ZvResultCode refused = ZV_OK;
 };
 
 // The bodies of a list of objects, with what had to be made for them.
 struct Bodies {
   std::vector<Body> list;
-  std::vector<std::unique_ptr<ZvGexaObject>> made;  // B-reps and shells made here
+  std::vector<std::unique_ptr<ZvGexaObject>> made;  // B-reps made here
   std::vector<std::unique_ptr<ZvGexaShell>> shells;
 };
 
-void FacesOf(const ZvGexaBrep& brep, std::vector<std::pair<unsigned, bool>>& faces) {
-  if (brep.IsOpenShell()) {
-    for (const ZvGexaShell* shell : brep.GetOpenShells())
-      for (const auto& face : shell->GetFaces()) faces.emplace_back(face.first, face.second);
-  } else {
-    for (const auto& entry : brep.GetClosedShells())
-      for (const auto& face : entry.first->GetFaces())
-        faces.emplace_back(face.first, entry.second ? face.second : !face.second);
-  }
-}
-
-ZvResultCode AddBody(const std::string& name, const ZvGexaBrep* brep, Bodies& bodies) {
+ZvResultCode AddBody(const std::string& name, int record, const ZvGexaBrep* brep, Bodies& bodies) {
   Body body;
   body.name = name;
+  body.record = record;
   body.brep = brep;
-  FacesOf(*brep, body.faces);
-  bodies.list.push_back(std::move(body));
+  bodies.list.push_back(body);
   return ZV_OK;
 }
 
 // The bodies of one object: a B-rep, the members and one-face bodies of a non-manifold B-rep
 // (as the exporter interface writes them), a surface's one-face B-rep.
-ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, stacks* stack,
-                       Bodies& bodies) {
+ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, int record,
+                       stacks* stack, Bodies& bodies) {
   switch (object->GetMajorType()) {
     case kZvGexaMajorBrep:
-      return AddBody(name, static_cast<const ZvGexaBrep*>(object), bodies);
+      return AddBody(name, record, static_cast<const ZvGexaBrep*>(object), bodies);
     case kZvGexaMajorNMTBrep: {
       const ZvGexaNMTBrep* nmt = static_cast<const ZvGexaNMTBrep*>(object);
       unsigned k = 0;
       for (const ZvGexaBrep* member : nmt->GetBreps())
-        ZV_CHECK(AddBody(name + " member " + std::to_string(++k), member, bodies));
+        ZV_CHECK(AddBody(name + " member " + std::to_string(++k), record, member, bodies));
       k = 0;
       for (const auto& entry : nmt->GetNMTShells())
         for (const auto& face : entry.first->GetFaces()) {
+          // As the exporter interface writes them: the face's orientation in its shell.
           ZvGexaOrientedFaces single;
           single.push_back(face);
           ZV_CHECK(single.IsOkay());
@@ -105,7 +119,7 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, stac
           ZV_CHECK(shell->SetFaces(single));
           std::unique_ptr<ZvGexaBrep> open(new ZvGexaBrep(nmt->GetComponents()));
           ZV_CHECK(open->CreateOpenShell(shell.get()));
-          ZV_CHECK(AddBody(name + " face " + std::to_string(++k), open.get(), bodies));
+          ZV_CHECK(AddBody(name + " face " + std::to_string(++k), record, open.get(), bodies));
           bodies.shells.push_back(std::move(shell));
           bodies.made.push_back(std::move(open));
         }
@@ -114,7 +128,7 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, stac
     case kZvGexaMajorSurface: {
       ZvStdAutoPtr<ZvGexaBrep> brep;
       ZV_CHECK(SurfaceToBrep(stack, static_cast<const ZvGexaSurface*>(object), brep));
-      ZV_CHECK(AddBody(name, brep.get(), bodies));
+      ZV_CHECK(AddBody(name, record, brep.get(), bodies));
       bodies.made.emplace_back(brep.release());
       return ZV_OK;
     }
@@ -122,8 +136,6 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, stac
       return ZV_OK;
   }
 }
-
-// ---- Writing ---------------------------------------------------------------------------------
 
 // Whether the creator writes the whole body: a trial on a file of its own.
 ZvResultCode TryBody(const Body& body, double tolerance, unsigned version) {
@@ -134,156 +146,79 @@ ZvResultCode TryBody(const Body& body, double tolerance, unsigned version) {
   return ZV_OK;
 }
 
-// ---- Comparing -------------------------------------------------------------------------------
-
-struct Counts {
-  unsigned faces = 0, loops = 0, edges = 0, vertices = 0;
-  std::vector<point> points;  // the vertices used by edges
-
-  std::string Text(const Counts& other) const {
-    return "faces " + std::to_string(faces) + "/" + std::to_string(other.faces) + " loops " +
-           std::to_string(loops) + "/" + std::to_string(other.loops) + " edges " +
-           std::to_string(edges) + "/" + std::to_string(other.edges) + " vertices " +
-           std::to_string(vertices) + "/" + std::to_string(other.vertices);
-  }
-  bool operator==(const Counts& o) const {
-    return faces == o.faces && loops == o.loops && edges == o.edges && vertices == o.vertices;
-  }
-};
-
-// The edges used by the face's loops, in order of first use.
-std::vector<uint32_t> FaceEdges(const ZvGexaSolidComponents& store, uint32_t face) {
-  std::vector<uint32_t> edges;
-  for (uint32_t loop : store.GetFace(face)->p_loop_indices)
-    for (const ZvGexaSolidEdgeUse* use : store.GetLoop(loop)->p_edge_uses)
-      if (use->p_is_edge && std::find(edges.begin(), edges.end(), use->p_index) == edges.end())
-        edges.push_back(use->p_index);
-  return edges;
-}
-
-Counts Count(const Body& body) {
-  const ZvGexaSolidComponents& store = body.brep->GetComponents();
-  Counts counts;
-  std::set<uint32_t> edges, vertices;
-  for (const auto& face : body.faces) {
-    ++counts.faces;
-    for (uint32_t loop : store.GetFace(face.first)->p_loop_indices) {
-      bool withEdge = false;
-      for (const ZvGexaSolidEdgeUse* use : store.GetLoop(loop)->p_edge_uses) {
-        if (!use->p_is_edge) continue;
-        withEdge = true;
-        edges.insert(use->p_index);
-        vertices.insert(store.GetEdge(use->p_index).p_start_vertex);
-        vertices.insert(store.GetEdge(use->p_index).p_end_vertex);
-      }
-      if (withEdge) ++counts.loops;
+// The test hook's changes to the records written.
+void MutateWritten(const std::string& mutation, ZvSatFile& file) {
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    ZvSatEntityBase* record = file.GetEntity(static_cast<int>(e->first));
+    if (mutation == "face-sense" && record->CanSafelyCastToType(kZvSatTagEntityFace)) {
+      auto* face = static_cast<ZvSatEntityFace*>(record);
+      face->m_reversed = !face->m_reversed;
+    }
+    if (mutation == "coedge-sense" && record->CanSafelyCastToType(kZvSatTagEntityCoedge)) {
+      auto* coedge = static_cast<ZvSatEntityCoedge*>(record);
+      coedge->SetReversed(!coedge->m_reversed);
     }
   }
-  counts.edges = static_cast<unsigned>(edges.size());
-  counts.vertices = static_cast<unsigned>(vertices.size());
-  for (uint32_t v : vertices) counts.points.push_back(store.GetVertex(v));
-  return counts;
 }
 
-// The largest distance from a point of one set to the nearest of the other, both ways.
-double SetDistance(const std::vector<point>& a, const std::vector<point>& b) {
-  auto oneWay = [](const std::vector<point>& from, const std::vector<point>& to) {
-    double largest = 0;
-    for (const point& p : from) {
-      double nearest = HUGE_VAL;
-      for (const point& q : to) nearest = std::fmin(nearest, Distance(p, q));
-      largest = std::fmax(largest, nearest);
-    }
-    return largest;
-  };
-  if (a.empty() != b.empty()) return HUGE_VAL;
-  return std::fmax(oneWay(a, b), oneWay(b, a));
-}
-
-// Distances from one original face surface, through the projection onto its NURBS form.
-class OriginalSurface {
- public:
-  ZvResultCode Make(const ZvGexaSolidFace& face) {
-    return face.p_surface->MakeNurbs(m_stack(), face.p_tolerance == 0 ? 1e-6 : face.p_tolerance,
-                                     m_record);
+// The input with every face's reversed flag cleared, written beside OUT for the reader.
+ZvResultCode IgnoreFaceReversed(const std::string& in, const std::string& path) {
+  ZvSatFile copy;
+  ZV_CHECK(ZvsatReadSatFile(in.c_str(), copy));
+  for (const ZvSatData::Entry* e = copy.BeginData(); e != copy.EndData(); ++e) {
+    ZvSatEntityBase* record = copy.GetEntity(static_cast<int>(e->first));
+    if (record->CanSafelyCastToType(kZvSatTagEntityFace))
+      static_cast<ZvSatEntityFace*>(record)->m_reversed = false;
   }
-  ZvResultCode DistanceTo(const point& p, double& distance) {
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0, u = 0, v = 0;
-    ZV_CHECK(ZvNurbsResult(U_surpar(m_record, &u0, &u1, &v0, &v1)));
-    point nearest;
-    ZV_CHECK(ZvNurbsResult(
-        N_gprsin(m_record, &p, (u0 + u1) / 2, (v0 + v1) / 2, 1e-9, 1e-9, &u, &v, &nearest)));
-    distance = Distance(p, nearest);
-    return ZV_OK;
-  }
-
- private:
-  ZvGexaStack m_stack;
-  surface* m_record = nullptr;
-};
-
-struct Deviations {
-  double vertices = 0, edges = 0, faces = 0;
-};
-
-// 9 points of each edge and a 5 x 5 grid of each face surface read back, measured from the
-// original surface of the face in the same place.
-ZvResultCode MeasureFaces(const Body& original, const Body& reread, Deviations& deviations) {
-  const ZvGexaSolidComponents& from = original.brep->GetComponents();
-  const ZvGexaSolidComponents& back = reread.brep->GetComponents();
-  for (uint32_t k = 0; k < original.faces.size() && k < reread.faces.size(); ++k) {
-    OriginalSurface surfaceOf;
-    ZV_CHECK(surfaceOf.Make(*from.GetFace(original.faces[k].first)));
-    const uint32_t face = reread.faces[k].first;
-    for (uint32_t e : FaceEdges(back, face)) {
-      const ZvGexaCurve* edge = back.GetEdge(e).p_curve;
-      double t0 = 0, t1 = 0;
-      ZV_CHECK(edge->GetParameterRange(t0, t1));
-      for (int i = 0; i < 9; ++i) {
-        point p;
-        ZV_CHECK(edge->Evaluate(t0 + (t1 - t0) * i / 8, p));
-        double d = 0;
-        ZV_CHECK(surfaceOf.DistanceTo(p, d));
-        deviations.edges = std::fmax(deviations.edges, d);
-      }
-    }
-    ZvGexaStack stack;
-    surface* grid = nullptr;
-    ZV_CHECK(back.GetFace(face)->p_surface->MakeNurbs(stack(), 1e-6, grid));
-    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    ZV_CHECK(ZvNurbsResult(U_surpar(grid, &u0, &u1, &v0, &v1)));
-    for (int i = 0; i < 5; ++i)
-      for (int j = 0; j < 5; ++j) {
-        point p;
-        ZV_CHECK(ZvNurbsResult(N_surevn(grid, u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4,
-                                        i == 4 ? 1 : 2, j == 4 ? 1 : 2, &p)));
-        double d = 0;
-        ZV_CHECK(surfaceOf.DistanceTo(p, d));
-        deviations.faces = std::fmax(deviations.faces, d);
-      }
-  }
+  ZV_CHECK(ZvsatWriteSatFile(path.c_str(), copy));
   return ZV_OK;
-}
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3g", value);
-  return text;
 }
 
 }  // namespace
 
+bool ZvsatGexaMutationKnown(const std::string& name) {
+  for (const char* m : kMutations)
+    if (name == m) return true;
+  return false;
+}
+
+const char* ZvsatGexaMutations() { return "face-sense, coedge-sense or ignore-face-reversed"; }
+
 int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
-  const char* in = files[0].c_str();
-  const char* out = files[1].c_str();
+  const std::string in = files[0];
+  const std::string out = files[1];
+  // IN's records, read on their own: what OUT is compared with.
+  ZvSatFile source;
+  ZvResultCode rc = ZvsatReadSatFile(in.c_str(), source);
+  if (rc != ZV_OK) return ZvsatFailure("reading", in.c_str(), rc);
+
   // The records of supplied curves and surface B-reps live as long as the objects.
   ZvGexaStack stack;
   ZvsatGexaSatContents original;
-  ZvResultCode rc = ZvsatGexaReadSatObjects(in, kZvGexaSatLogName, original);
-  if (rc != ZV_OK) return ZvsatFailure("reading", in, rc);
+  std::string readPath = in;
+  if (options.mutation == "ignore-face-reversed") {
+    readPath = out + ".ignore-face-reversed.sat";
+    rc = IgnoreFaceReversed(in, readPath);
+    if (rc != ZV_OK) return ZvsatFailure("writing", readPath.c_str(), rc);
+  }
+  rc = ZvsatGexaReadSatObjects(readPath, kZvGexaSatLogName, original);
+  if (readPath != in) std::remove(readPath.c_str());
+  if (rc != ZV_OK) return ZvsatFailure("reading", in.c_str(), rc);
   ZvsatGexaFlatObjects flat;
   rc = ZvsatGexaFlattenAssemblies(original, flat);
-  if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", in, rc);
+  if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", in.c_str(), rc);
+  // A body that arrives exploded comes back with its faces but not its shells: the loss is
+  // seen on reading.
+  std::map<int, std::string> exploded;
+  {
+    ZvsatArrivals arrivals;
+    rc = arrivals.Make(in, original, flat);
+    if (rc != ZV_OK) return ZvsatFailure("reading the records of", in.c_str(), rc);
+    arrivals.FindLosses();
+    for (const ZvsatBodyArrival& body : arrivals.Bodies())
+      for (const std::string& loss : body.losses)
+        if (loss.find(" arrived exploded: ") != std::string::npos) exploded[body.record] = loss;
+  }
 
   // Parameter-space curves for every B-rep read, once per store.
   std::vector<ZvsatUvReport> uvReports(flat.objects.size());
@@ -303,7 +238,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     if (rc != ZV_OK) {
       const std::string what =
           "supplying parameter-space curves to record " + flat.objects[i].first + " of";
-      return ZvsatFailure(what.c_str(), in, rc);
+      return ZvsatFailure(what.c_str(), in.c_str(), rc);
     }
   }
 
@@ -313,11 +248,11 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   ZvSatFile satFile;
   ZvGexaSatCreator creator(satFile, tolerance, version);
   Bodies bodies;
-  std::vector<size_t> uvOf;  // the object of each body, for its curve report
-  rc = creator.Prelude(ZvStdString(out));
-  unsigned leftOut = 0;
+  std::map<int, ZvsatUvReport> uvOfRecord;  // the curve reports of each body record of IN
+  rc = creator.Prelude(ZvStdString(out.c_str()));
   for (size_t i = 0; rc == ZV_OK && i < flat.objects.size(); ++i) {
     const ZvGexaObject* object = flat.objects[i].second;
+    const int record = ZvsatRecordOfName(flat.objects[i].first);
     switch (object->GetMajorType()) {
       case kZvGexaMajorPoint:
         rc = creator.WritePoint(static_cast<const ZvGexaPoint*>(object));
@@ -331,14 +266,17 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       default:
         break;
     }
+    ZvsatUvReport& uv = uvOfRecord[record];
+    uv.curves += uvReports[i].curves;
+    uv.beyond += uvReports[i].beyond;
+    uv.deviation = std::max(uv.deviation, uvReports[i].deviation);
     const size_t first = bodies.list.size();
-    rc = AddBodies(object, "record " + flat.objects[i].first, stack(), bodies);
+    rc = AddBodies(object, "record " + flat.objects[i].first, record, stack(), bodies);
     for (size_t b = first; rc == ZV_OK && b < bodies.list.size(); ++b) {
-      uvOf.push_back(i);
       const ZvResultCode refused = TryBody(bodies.list[b], tolerance, version);
       if (refused != ZV_OK) {
         bodies.list[b].written = false;
-        ++leftOut;
+        bodies.list[b].refused = refused;
         std::printf("body %s left out: %s\n", bodies.list[b].name.c_str(),
                     CodeText(refused).c_str());
         continue;
@@ -347,71 +285,149 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     }
   }
   if (rc == ZV_OK) rc = creator.Postlude();
-  if (rc != ZV_OK) return ZvsatFailure("converting", in, rc);
-  rc = ZvsatWriteSatFile(out, satFile);
-  if (rc != ZV_OK) return ZvsatFailure("writing", out, rc);
+  if (rc != ZV_OK) return ZvsatFailure("converting", in.c_str(), rc);
+  if (!options.mutation.empty() && options.mutation != "ignore-face-reversed")
+    MutateWritten(options.mutation, satFile);
+  rc = ZvsatWriteSatFile(out.c_str(), satFile);
+  if (rc != ZV_OK) return ZvsatFailure("writing", out.c_str(), rc);
 
-  // Reading back and comparing body for body.
-  ZvsatGexaSatContents again;
-  rc = ZvsatGexaReadSatObjects(out, kZvGexaSatLogName, again);
-  if (rc != ZV_OK) return ZvsatFailure("reading back", out, rc);
-  ZvsatGexaFlatObjects flatAgain;
-  rc = ZvsatGexaFlattenAssemblies(again, flatAgain);
-  Bodies reread;
-  for (size_t i = 0; rc == ZV_OK && i < flatAgain.objects.size(); ++i)
-    rc = AddBodies(flatAgain.objects[i].second, "record " + flatAgain.objects[i].first, stack(),
-                   reread);
-  if (rc != ZV_OK) return ZvsatFailure("taking apart what came back from", out, rc);
+  // OUT's records, read on their own.
+  ZvSatFile output;
+  rc = ZvsatReadSatFile(out.c_str(), output);
+  if (rc != ZV_OK) return ZvsatFailure("reading back", out.c_str(), rc);
+  const std::vector<int> outputBodies = ZvsatBodyRecords(output);
+  std::vector<const Body*> written;
+  for (const Body& body : bodies.list)
+    if (body.written) written.push_back(&body);
+  unsigned differing = 0, losses = 0;
+  if (outputBodies.size() != written.size()) {
+    std::printf("%zu bodies were written and %zu came back: FAILED\n", written.size(),
+                outputBodies.size());
+    ++differing;
+  }
+  ZvsatTopology looseCurves;
+  ZvsatRecordLooseCurves(output, looseCurves, 0);
 
-  unsigned compared = 0, failed = 0;
-  double worst[4] = {0, 0, 0, 0};  // vertices, edges, faces, parameter-space curves
-  size_t next = 0;                 // the next body read back
-  for (size_t b = 0; b < bodies.list.size(); ++b) {
-    const Body& body = bodies.list[b];
-    if (!body.written) continue;
-    const ZvsatUvReport& uv = uvReports[uvOf[b]];
-    if (next >= reread.list.size()) {
-      std::printf("body %s did not come back\n", body.name.c_str());
-      ++failed;
-      continue;
+  ZvsatWorst worst[4];  // vertices, edges, faces, parameter-space curves
+  // The creator approximates a curve that has no exact form within the file's resabs.
+  const double resabs = source.GetHeader().m_resabs > 0 ? source.GetHeader().m_resabs : 0;
+  const std::vector<int> sourceBodies = ZvsatBodyRecords(source);
+  for (int record : sourceBodies) {
+    const std::string name = "body #" + std::to_string(record);
+    ZvsatTopology from, back;
+    ZvsatRecordBody(source, record, from, 0, ZvsatTake::kFaces);
+    unsigned parts = 0;
+    std::vector<std::string> partNames(1);  // the written body of each part, from 1 on
+    std::vector<std::string> refusals;
+    for (size_t k = 0; k < written.size() && k < outputBodies.size(); ++k)
+      if (written[k]->record == record) {
+        ZvsatRecordBody(output, outputBodies[k], back, ++parts);
+        partNames.push_back(written[k]->name);
+      }
+    for (const Body& body : bodies.list)
+      if (body.record == record && !body.written)
+        refusals.push_back(body.name + " was left out of OUT: " + CodeText(body.refused));
+    const double size = from.Size();
+    const double own = from.OwnDeviation();
+    const double limit = kRelativeLimit * size + own + resabs;
+    const double match = std::max(10 * limit, 1e-6 * size);
+    const ZvsatComparison c = ZvsatCompare(from, back, limit, match);
+
+    // What of the body did not come back, and why.
+    std::vector<std::string> lost;
+    for (const std::string& problem : from.problems)
+      lost.push_back(name + " cannot be walked whole: " + problem);
+    const auto readFaces = original.problems.faces.find(record);
+    std::string why = !refusals.empty() ? refusals.front() : "nothing written stands for it";
+    if (parts == 0 && !from.faces.empty()) {
+      const auto reading = original.problems.records.find(record);
+      lost.push_back(name + " did not come back: " +
+                     (!refusals.empty() ? refusals.front()
+                      : reading != original.problems.records.end()
+                          ? "it was not read: " + reading->second.Describe()
+                          : std::string("nothing was written from it")));
+    } else {
+      for (const std::string& face : c.missingFaces) {
+        std::string because = why;
+        if (readFaces != original.problems.faces.end()) {
+          auto f = readFaces->second.find(std::atoi(face.c_str() + face.find('#') + 1));
+          if (f != readFaces->second.end()) because = "it was not read: " + f->second.Describe();
+        }
+        lost.push_back(face + " of " + name + " did not come back: " + because);
+      }
+      for (const std::string& edge : c.missingEdges)
+        lost.push_back(edge + " of " + name + " did not come back");
     }
-    const Body& back = reread.list[next++];
-    ++compared;
-    const Counts before = Count(body), after = Count(back);
-    Deviations deviations;
-    deviations.vertices = SetDistance(before.points, after.points);
-    std::string problem;
-    if (!(before == after)) problem += " counts differ;";
-    if (before.faces == after.faces) {
-      const ZvResultCode measured = MeasureFaces(body, back, deviations);
-      if (measured != ZV_OK) problem += " measuring failed with " + CodeText(measured) + ";";
+    if (exploded.count(record)) lost.push_back(exploded[record]);
+    // Wire edges come back as loose curves.
+    ZvsatTopology wires;
+    ZvsatRecordBody(source, record, wires, 0, ZvsatTake::kWires);
+    if (!wires.edges.empty()) {
+      const ZvsatComparison w = ZvsatCompare(wires, looseCurves, kRelativeLimit * size,
+                                             std::max(1e-6 * size, 1e-9));
+      for (const std::string& edge : w.missingEdges)
+        lost.push_back(edge + " (a wire edge) of " + name + " did not come back as a curve");
     }
-    if (deviations.vertices > kLimit) problem += " vertices beyond 1e-6;";
-    if (deviations.edges > kLimit) problem += " edges beyond 1e-6;";
-    if (deviations.faces > kLimit) problem += " surfaces beyond 1e-6;";
-    if (uv.beyond != 0) problem += " parameter-space curves beyond 1e-6;";
-    const double values[4] = {deviations.vertices, deviations.edges, deviations.faces,
-                              uv.deviation};
-    for (int k = 0; k < 4; ++k) worst[k] = std::fmax(worst[k], values[k]);
-    std::printf("body %s %s vertex-dev %s edge-dev %s face-dev %s uv-curves %u uv-dev %s%s\n",
-                body.name.c_str(), before.Text(after).c_str(), Number(values[0]).c_str(),
-                Number(values[1]).c_str(), Number(values[2]).c_str(), uv.curves,
-                Number(values[3]).c_str(), problem.empty() ? "" : (" FAILED:" + problem).c_str());
-    if (!problem.empty()) ++failed;
+
+    std::vector<std::string> differences = c.failures;
+    if (lost.empty()) differences.insert(differences.end(), c.extras.begin(), c.extras.end());
+    const ZvsatUvReport& uv = uvOfRecord[record];
+    if (uv.beyond != 0)
+      differences.push_back(std::to_string(uv.beyond) +
+                            " parameter-space curves lie beyond 1e-6 from their edges");
+    const double values[4] = {c.vertexDeviation.value, c.edgeDeviation.value,
+                              c.faceDeviation.value, uv.deviation};
+    for (int k = 0; k < 4; ++k) worst[k].Add(values[k]);
+    std::printf("IN %s: bodies written %u faces %zu/%zu edges %zu/%zu vertices %zu/%zu "
+                "vertex-dev %s edge-dev %s face-dev %s own-dev %s uv-curves %u uv-dev %s%s\n",
+                name.c_str(), parts, from.faces.size(), back.faces.size(), from.edges.size(),
+                back.edges.size(), from.vertices.size(), back.vertices.size(),
+                Number(values[0]).c_str(), Number(values[1]).c_str(), Number(values[2]).c_str(),
+                Number(own).c_str(), uv.curves, Number(values[3]).c_str(),
+                differences.empty() ? "" : " FAILED");
+    // Each body written from it: its faces that stand for faces of IN, of all it holds, and
+    // the largest distances of its items from their counterparts.
+    std::vector<ZvsatComparison::Part> figures(partNames.size());
+    for (const auto& entry : c.parts) {
+      const int k = ZvsatTopology::BodyOfPart(entry.first);
+      if (k <= 0 || k >= static_cast<int>(figures.size())) continue;
+      figures[k].faces += entry.second.faces;
+      figures[k].matched += entry.second.matched;
+      figures[k].vertices.Add(entry.second.vertices.value);
+      figures[k].edges.Add(entry.second.edges.value);
+      figures[k].surfaces.Add(entry.second.surfaces.value);
+    }
+    for (size_t k = 1; k < figures.size(); ++k)
+      std::printf("body %s: faces %u/%u vertex-dev %s edge-dev %s face-dev %s of %s\n",
+                  partNames[k].c_str(), figures[k].matched, figures[k].faces,
+                  Number(figures[k].vertices.value).c_str(), Number(figures[k].edges.value).c_str(),
+                  Number(figures[k].surfaces.value).c_str(), name.c_str());
+    for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
+    for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
+    if (!c.uncheckedKinds.empty()) {
+      std::string kinds;
+      for (const auto& kind : c.uncheckedKinds)
+        kinds += (kinds.empty() ? "" : ", ") + kind.first + " " + std::to_string(kind.second);
+      std::printf("  unchecked: %s\n", kinds.c_str());
+    }
+    if (!differences.empty()) ++differing;
+    losses += static_cast<unsigned>(lost.size());
   }
-  if (next != reread.list.size()) {
-    std::printf("%zu bodies more came back than were written\n", reread.list.size() - next);
-    ++failed;
-  }
-  std::printf("bodies %u compared, %u left out, %u failed; largest vertex-dev %s edge-dev %s "
-              "face-dev %s uv-dev %s\n",
-              compared, leftOut, failed, Number(worst[0]).c_str(), Number(worst[1]).c_str(),
-              Number(worst[2]).c_str(), Number(worst[3]).c_str());
+  std::printf("bodies %zu compared, %zu left out, %u failed, %u items lost of %zu bodies of IN; "
+              "largest vertex-dev %s edge-dev %s face-dev %s uv-dev %s\n",
+              std::min(written.size(), outputBodies.size()), bodies.list.size() - written.size(),
+              differing, losses, sourceBodies.size(), Number(worst[0].value).c_str(),
+              Number(worst[1].value).c_str(), Number(worst[2].value).c_str(),
+              Number(worst[3].value).c_str());
   std::fflush(stdout);
-  if (failed != 0) {
-    std::fprintf(stderr, "zvsat gexa roundtrip: %u of %u bodies differ after the round trip\n",
-                 failed, compared);
+  if (differing != 0) {
+    std::fprintf(stderr, "zvsat gexa roundtrip: %u bodies of %s differ after the round trip\n",
+                 differing, in.c_str());
     return 1;
   }
-  return 0;
+  if (losses == 0) return 0;
+  std::fprintf(stderr, "zvsat gexa roundtrip: %u bodies, faces or edges of %s did not come back%s\n",
+               losses, in.c_str(),
+               options.allowLoss ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
+  return options.allowLoss ? 0 : 1;
 }

@@ -1,8 +1,10 @@
-// zvsat gexa info FILE.sat [--log LOG] [--check]: the SAT reader's probe. It reads the file
-// through the main SAT read form with an importer that prints what arrives, in arrival order:
-// header, counts and tolerance, then per object its record index, major type and class, with
-// the shells of B-reps and the members of non-manifold B-reps, and at the end a summary and the
-// warnings and errors of the log (LOG, else ZvGexaSat.msg here).
+// zvsat gexa info FILE.sat [--log LOG] [--check] [--allow-loss]: the SAT reader's probe. It
+// reads the file through the main SAT read form with an importer that prints what arrives, in
+// arrival order: header, counts and tolerance, then per object its record index, major type and
+// class, with the shells of B-reps and the members of non-manifold B-reps, and at the end a
+// summary, the warnings and errors of the log (LOG, else ZvGexaSat.msg here) and every body,
+// face and edge of the file that did not arrive (ZvsatGexaArrivals.h), which fails the command
+// unless --allow-loss is given.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,8 @@
 #include "ZvOptions.h"
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
+#include "ZvsatGexaArrivals.h"
+#include "ZvsatGexaSatObjects.h"
 
 namespace {
 
@@ -107,7 +111,7 @@ struct BodyCheck {
 // Prints each object as it arrives and keeps the counts of the summary.
 class ProbeImporter : public ZvGexaImporterInterface {
  public:
-  explicit ProbeImporter(bool check) : m_check(check) {}
+  ProbeImporter(bool check, ZvsatGexaSatContents& kept) : m_check(check), m_kept(kept) {}
   ZvResultCode PassHeader(const ZvHeaderInfo& header) override {
     std::string line = "header";
     if (header.IsSoftwareNamePresent())
@@ -170,7 +174,11 @@ class ProbeImporter : public ZvGexaImporterInterface {
                                     const ZvGexaAssemblyInstance* instance) override {
     ZV_CHECK(Object(id, instance, ""));
     std::printf("  parts %d\n", static_cast<int>(instance->End() - instance->Begin()));
-    ZV_CHECK(ZvGexaImporterInterface::PassAssemblyInstance(id, instance));
+    // The parts are kept through the instance, not as they pass on their own.
+    m_inAssembly = true;
+    const ZvResultCode rc = ZvGexaImporterInterface::PassAssemblyInstance(id, instance);
+    m_inAssembly = false;
+    ZV_CHECK(rc);
     return ZV_OK;
   }
   ZvResultCode EndAssembly(const ZvStdString&) override {
@@ -196,9 +204,12 @@ class ProbeImporter : public ZvGexaImporterInterface {
                 bad ? " beyond 1e-6" : "");
   }
   bool m_check;
+  ZvsatGexaSatContents& m_kept;
+  bool m_inAssembly = false;
 
   ZvResultCode Object(const ZvAbstractIdentifier& id, const ZvGexaObject* object,
                       const char* detail) {
+    if (!m_inAssembly) ZV_CHECK(ZvsatGexaKeep(m_kept, id, object));
     std::string minor, typeString;
     const ZvGexaObjectMajorType major = object->GetMajorType();
     const bool marked = ZvFindAttribute<ZvGexaExplodedProperty, kZvGexaAttrExploded>(
@@ -228,15 +239,9 @@ class ProbeImporter : public ZvGexaImporterInterface {
 
 int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
   const std::string logName = options.log.empty() ? kZvGexaSatLogName : options.log;
-  ZvGexaStack stack;
-  ProbeImporter importer(options.check);
-  ZvResultCode rc = ZV_OK;
-  {
-    ZvMessageLogger logger(logName.c_str(), false);
-    ZvImportOptions importOptions;
-    rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger, importOptions,
-                       nullptr);
-  }
+  ZvsatGexaSatContents kept;
+  ProbeImporter importer(options.check, kept);
+  ZvResultCode rc = ZvsatGexaReadSat(path, logName, (*kept.stack)(), importer, kept.problems);
   std::string summary = "summary";
   for (const auto& kind : importer.kinds)
     summary += " " + kind.first + " " + std::to_string(kind.second) + ";";
@@ -261,7 +266,17 @@ int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
                  static_cast<int>(rc), ZvLookupErrorMessage(rc));
     return 1;
   }
-  return 0;
+  // What of the file's bodies did not arrive.
+  ZvsatGexaFlatObjects flat;
+  rc = ZvsatGexaFlattenAssemblies(kept, flat);
+  if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", path.c_str(), rc);
+  ZvsatArrivals arrivals;
+  rc = arrivals.Make(path, kept, flat);
+  if (rc != ZV_OK) return ZvsatFailure("reading the records of", path.c_str(), rc);
+  arrivals.FindLosses();
+  arrivals.PrintLosses();
+  if (arrivals.Losses() != 0) std::printf("lost %u\n", arrivals.Losses());
+  return ZvsatLossStatus("info", path, arrivals.Losses(), options.allowLoss);
 }
 
 const char* ZvsatGexaMajorName(ZvGexaObjectMajorType major) {

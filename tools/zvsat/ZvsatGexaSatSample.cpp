@@ -1,167 +1,99 @@
-// zvsat gexa sample FILE.sat [--count N] [--max-dev D] [--log LOG]: the SAT reader's NURBS check.
-// It reads the file through the main SAT read form, keeping what arrives, and compares every face
-// surface and edge curve of each arriving body (B-rep, non-manifold B-rep, the parts of an
-// assembly instance), and each loose curve and surface, with its NURBS form through the same
-// family functions as the sample of Gexa record files. Per body it prints the largest deviation
-// relative to the body's size (the diagonal of its box); kinds that cannot be related to their
-// form are counted as unchecked, as there. Fails when a read or a comparison fails, or when a
-// relative deviation exceeds D.
+// zvsat gexa sample FILE.sat [--max-dev D] [--log LOG] [--allow-loss]: the SAT reader's geometry
+// check. It reads the file through the main SAT read form, keeping what arrives, and reads the
+// file's records on its own. Every body record is compared with what arrived under its index
+// (ZvsatGexaArrivals.h): each face surface and edge curve of the records, evaluated from the
+// records' own fields by the probes' own evaluator (planes, cones, spheres, tori, ellipses and
+// straights by their formulas, B-spline blocks from their numbers), against the Gexa objects'
+// own evaluation, both ways; the sense of every face, the direction of every coedge, the edges
+// of every loop and the vertices. A distance counts as a difference beyond D times the body's
+// size (the diagonal of its box) plus the file's own deviation (how far the body's edges lie
+// from its faces in the records), plus an approximating block's fit tolerance. Top-level curve
+// and surface records are compared with what arrived for them alike.
+//
+// Per body one line with the counts (records/arrived), the items checked and unchecked (with
+// their kinds and why), the size, the file's own deviation and the largest deviation; then the
+// differences and the losses. Fails on a difference, a failed read, and unless --allow-loss on
+// a body, face or edge of the file that did not arrive.
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
-#include <utility>
 
-#include "ZvGexaAssembly.h"
-#include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaSatRead.h"
 #include "ZvGexaSurface.h"
+#include "ZvSatGeometry.h"
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
+#include "ZvsatGexaArrivals.h"
 #include "ZvsatGexaSatObjects.h"
+#include "ZvsatGexaTopology.h"
 
 namespace {
 
-// What the comparisons of one body found.
-struct BodySamples {
-  unsigned checked = 0;
-  unsigned unchecked = 0;
-  unsigned failed = 0;
-  double worst = 0;        // the largest distance found
-  std::string worstWhere;  // the face or edge it was found on, with its kind
-  std::map<std::string, unsigned> uncheckedKinds;
-};
-
-// Compares one curve or surface with its NURBS form. The family reports its own failures,
-// naming `where`.
-void SampleGeometry(const ZvGexaObject& object, const std::string& what, const std::string& where,
-                    const ZvsatGexaOptions& options, BodySamples& samples) {
-  const ZvsatGexaFamily& family = object.GetMajorType() == kZvGexaMajorCurve
-                                      ? ZvsatGexaCurveFamily()
-                                      : ZvsatGexaSurfaceFamily();
-  std::string minor, kind;
-  family.describe(object, minor, kind);
-  ZvsatGexaSample result;
-  if (family.sample(object, options, result, where) != 0) {
-    ++samples.failed;
-    return;
-  }
-  if (!result.checked) {
-    ++samples.unchecked;
-    ++samples.uncheckedKinds[kind];
-    return;
-  }
-  ++samples.checked;
-  const double distance = result.size > 0 ? result.deviation * result.size : result.deviation;
-  if (distance > samples.worst || samples.worstWhere.empty()) {
-    samples.worst = std::fmax(samples.worst, distance);
-    samples.worstWhere = what + " (" + kind + ")";
-  }
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
 }
 
-// Every face surface and edge curve that the solid's shells reach, each once.
-void SampleSolid(const ZvGexaAbstractSolid& solid, const std::string& where,
-                 const ZvsatGexaOptions& options, BodySamples& samples, unsigned& faceCount,
-                 unsigned& edgeCount) {
-  ZvStdVector<const ZvGexaShell*> shells;
-  const ZvResultCode rc = solid.GetShells(shells);
-  if (rc != ZV_OK) {
-    ZvsatFailure("listing the shells of", where.c_str(), rc);
-    ++samples.failed;
-    return;
-  }
-  typedef std::pair<const void*, uint32_t> Key;  // a store and an index in it
-  std::set<Key> faces, edges;
-  for (const ZvGexaShell* shell : shells) {
-    const ZvGexaSolidComponents& store = shell->GetComponents();
-    for (const auto& entry : shell->GetFaces()) {
-      if (!faces.insert(Key(store.GetInternal(), entry.first)).second) continue;
-      const ZvGexaSolidFace* face = store.GetFace(entry.first);
-      const std::string what = "face " + std::to_string(entry.first);
-      if (face->p_surface) {
-        SampleGeometry(*face->p_surface, what, what + " of " + where, options, samples);
-      } else {
-        ++samples.unchecked;
-        ++samples.uncheckedKinds["no surface"];
-      }
-      for (uint32_t loop : face->p_loop_indices)
-        for (const ZvGexaSolidEdgeUse* use : store.GetLoop(loop)->p_edge_uses) {
-          if (!use->p_is_edge || !edges.insert(Key(store.GetInternal(), use->p_index)).second)
-            continue;
-          const ZvGexaCurve* curve = store.GetEdge(use->p_index).p_curve;
-          const std::string edge = "edge " + std::to_string(use->p_index);
-          if (curve) {
-            SampleGeometry(*curve, edge, edge + " of " + where, options, samples);
-          } else {
-            ++samples.unchecked;
-            ++samples.uncheckedKinds["no curve"];
-          }
-        }
-    }
-  }
-  faceCount += static_cast<unsigned>(faces.size());
-  edgeCount += static_cast<unsigned>(edges.size());
-}
-
-// One arriving object taken as a body: its faces and edges, or itself when it is a loose curve
-// or surface, or the parts of an assembly instance.
-class BodySampler : public ZvGexaAssemblyEntityReceptacle {
- public:
-  BodySampler(const std::string& where, const ZvsatGexaOptions& options)
-      : m_where(where), m_options(options) {}
-
-  // False for an object that is no body, curve or surface (a point, say).
-  bool Sample(const ZvGexaObject& object) {
-    switch (object.GetMajorType()) {
-      case kZvGexaMajorBrep:
-      case kZvGexaMajorNMTBrep:
-        SampleSolid(static_cast<const ZvGexaAbstractSolid&>(object), m_where, m_options, samples,
-                    faces, edges);
-        return true;
-      case kZvGexaMajorCurve:
-      case kZvGexaMajorSurface:
-        SampleGeometry(object, "itself", m_where, m_options, samples);
-        return true;
-      case kZvGexaMajorAssemblyInstance: {
-        const ZvResultCode rc = DisassembleAssemblyInstance(
-            static_cast<const ZvGexaAssemblyInstance*>(&object), *this);
-        if (rc != ZV_OK) {
-          ZvsatFailure("flattening", m_where.c_str(), rc);
-          ++samples.failed;
-        }
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
-  bool KeepsEntities() override { return false; }
-  ZvResultCode ReceiveEntity(ZvGexaObject* object) override {
-    if (object) {
-      ++parts;
-      Sample(*object);
-    }
-    return ZV_OK;
-  }
-
-  BodySamples samples;
-  unsigned faces = 0, edges = 0, parts = 0;
-
- private:
-  std::string m_where;
-  const ZvsatGexaOptions& m_options;
+// A top-level curve or surface record against what arrived for it: the points of the arrived
+// object measured from the record (its normals too, for a surface).
+struct LooseResult {
+  bool checked = false;
+  std::string kind, why;
+  ZvsatWorst deviation;
+  unsigned opposite = 0;
 };
 
-// The diagonal of the object's box; 0 when it has no finite box.
-double Size(const ZvGexaObject& object) {
-  minmaxbox box;
-  double size = 0;
-  if (object.GetMinMaxBox(box) != ZV_OK || G_boxdia(&box, &size) != 0 || !std::isfinite(size))
-    return 0;
-  return size;
+LooseResult CompareLoose(const ZvSatFile& file, int record, const ZvGexaObject& object) {
+  LooseResult result;
+  std::vector<ZvsatVec> points, directions;
+  if (object.GetMajorType() == kZvGexaMajorCurve) {
+    ZvsatRecordCurve curve;
+    if (!curve.Make(file, record, ZvsatPlacement())) {
+      result.kind = curve.Kind(), result.why = curve.Why();
+      return result;
+    }
+    result.kind = curve.Kind();
+    auto arrived = ZvsatGexaCurveView(static_cast<const ZvGexaCurve*>(&object), false);
+    if (!arrived->Sample(17, points, directions)) {
+      result.why = arrived->Why();
+      return result;
+    }
+    for (const ZvsatVec& p : points) {
+      double t = 0;
+      result.deviation.Add(curve.Foot(p, t));
+    }
+  } else {
+    ZvsatRecordSurface surface;
+    if (!surface.Make(file, record, ZvsatPlacement())) {
+      result.kind = surface.Kind(), result.why = surface.Why();
+      return result;
+    }
+    result.kind = surface.Kind();
+    auto arrived =
+        ZvsatGexaSurfaceView(static_cast<const ZvGexaSurface*>(&object), true, 1e-6, 0, false);
+    if (!arrived->Sample({}, points, directions)) {
+      result.why = arrived->Why().empty() ? "it has no bounded range" : arrived->Why();
+      return result;
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+      double u = 0, v = 0;
+      result.deviation.Add(surface.Foot(points[i], u, v));
+      if (Length(directions[i]) > 0.5 && Dot(surface.Normal(u, v), directions[i]) < 0)
+        ++result.opposite;
+    }
+  }
+  result.checked = true;
+  return result;
+}
+
+std::string Kinds(const std::map<std::string, unsigned>& kinds) {
+  std::string text;
+  for (const auto& kind : kinds)
+    text += (text.empty() ? "" : ", ") + kind.first + " " + std::to_string(kind.second);
+  return text;
 }
 
 }  // namespace
@@ -169,50 +101,82 @@ double Size(const ZvGexaObject& object) {
 int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options) {
   const std::string logName = options.log.empty() ? kZvGexaSatLogName : options.log;
   ZvsatGexaSatContents contents;
-  const ZvResultCode rc = ZvsatGexaReadSatObjects(path, logName, contents);
+  ZvResultCode rc = ZvsatGexaReadSatObjects(path, logName, contents);
   if (rc != ZV_OK) return ZvsatFailure("reading", path.c_str(), rc);
-  unsigned bodies = 0, checked = 0, unchecked = 0, failed = 0;
+  ZvsatGexaFlatObjects flat;
+  rc = ZvsatGexaFlattenAssemblies(contents, flat);
+  if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", path.c_str(), rc);
+  ZvsatArrivals arrivals;
+  rc = arrivals.Make(path, contents, flat);
+  if (rc != ZV_OK) return ZvsatFailure("reading the records of", path.c_str(), rc);
+  arrivals.Compare(options.maxDeviation);
+
+  unsigned checked = 0, unchecked = 0, differing = 0, compared = 0;
   double worst = 0;
-  for (const ZvsatGexaSatObject& entry : contents.objects) {
-    const ZvGexaObject& object = *entry.object;
-    const std::string where = "record " + entry.record + " of " + path;
-    BodySampler sampler(where, options);
-    if (!sampler.Sample(object)) continue;
-    ++bodies;
-    const BodySamples& s = sampler.samples;
-    const double size = Size(object);
-    const double relative = size > 0 ? s.worst / size : s.worst;
-    std::string line =
-        "record " + entry.record + " " + ZvsatGexaMajorName(object.GetMajorType());
-    if (object.GetMajorType() == kZvGexaMajorAssemblyInstance)
-      line += " parts " + std::to_string(sampler.parts);
-    if (sampler.faces || sampler.edges)
-      line += " faces " + std::to_string(sampler.faces) + " edges " + std::to_string(sampler.edges);
-    line += " checked " + std::to_string(s.checked) + " unchecked " + std::to_string(s.unchecked);
-    if (s.failed) line += " failed " + std::to_string(s.failed);
-    line += " size " + (size > 0 ? ZvsatGexaNumber(size) : std::string("none"));
-    if (s.checked) {
-      char text[96];
-      std::snprintf(text, sizeof text, " largest deviation %.3g (relative %.3g)", s.worst,
-                    relative);
-      line += text + std::string(" at ") + s.worstWhere;
-      worst = std::fmax(worst, relative);
+  for (ZvsatBodyArrival& body : arrivals.Bodies()) {
+    const ZvsatComparison& c = body.comparison;
+    const std::vector<std::string> differences = body.Differences();
+    const unsigned items = c.facesCompared + c.edgesCompared;
+    const unsigned missed = c.uncheckedFaces + c.uncheckedEdges;
+    if (body.objects) ++compared;
+    std::string line = body.name + ": faces " + std::to_string(body.source.faces.size()) + "/" +
+                       std::to_string(body.arrived.faces.size()) + " edges " +
+                       std::to_string(body.source.edges.size()) + "/" +
+                       std::to_string(body.arrived.edges.size()) + " checked " +
+                       std::to_string(items) + " unchecked " + std::to_string(missed) + " size " +
+                       Number(body.size) + " own deviation " + Number(body.ownDeviation);
+    if (items) {
+      const double relative = c.worst / body.size;
+      line += " largest deviation " + Number(c.worst) + " (relative " + Number(relative) +
+              ") at " + c.worstItem;
+      if (!(relative <= worst)) worst = relative;
     }
-    for (const auto& kind : s.uncheckedKinds)
-      line += "; unchecked " + kind.first + " " + std::to_string(kind.second);
+    if (!c.uncheckedKinds.empty()) line += "; unchecked " + Kinds(c.uncheckedKinds);
+    if (!differences.empty()) line += "; FAILED";
     std::printf("%s\n", line.c_str());
-    checked += s.checked;
-    unchecked += s.unchecked;
-    failed += s.failed;
+    for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
+    for (const std::string& loss : body.losses) std::printf("  lost: %s\n", loss.c_str());
+    checked += items;
+    unchecked += missed;
+    if (!differences.empty()) ++differing;
   }
-  std::printf("%u bodies, %u checked, %u unchecked, %u failed, largest relative deviation %.3g\n",
-              bodies, checked, unchecked, failed, worst);
+
+  // Top-level curves and surfaces.
+  for (const auto& entry : flat.objects) {
+    const ZvGexaObjectMajorType major = entry.second->GetMajorType();
+    const int record = ZvsatRecordOfName(entry.first);
+    if ((major != kZvGexaMajorCurve && major != kZvGexaMajorSurface) ||
+        ZvSatEntityBody::Get(arrivals.File(), record))
+      continue;
+    const LooseResult loose = CompareLoose(arrivals.File(), record, *entry.second);
+    std::string line = "record " + entry.first + " " + ZvsatGexaMajorName(major) + " " + loose.kind;
+    if (!loose.checked) {
+      ++unchecked;
+      line += " unchecked: " + loose.why;
+    } else {
+      ++checked;
+      line += " deviation " + Number(loose.deviation.value);
+      if (!loose.deviation.Within(options.maxDeviation) || loose.opposite) {
+        ++differing;
+        line += loose.opposite ? "; FAILED: its normal is opposite" : "; FAILED";
+      }
+    }
+    std::printf("%s\n", line.c_str());
+  }
+
+  const unsigned losses = arrivals.Losses();
+  std::printf("%zu bodies, %u checked, %u unchecked, %u failed, %u lost, largest relative "
+              "deviation %s\n",
+              arrivals.Bodies().size(), checked, unchecked, differing, losses, Number(worst).c_str());
   std::fflush(stdout);
-  if (failed) return 1;
-  if (worst > options.maxDeviation) {
-    std::fprintf(stderr, "zvsat gexa sample: deviation %.3g beyond %.3g in %s\n", worst,
-                 options.maxDeviation, path.c_str());
+  if (differing) {
+    std::fprintf(stderr, "zvsat gexa sample: %u bodies or records of %s differ from what arrived\n",
+                 differing, path.c_str());
     return 1;
   }
-  return 0;
+  if (!arrivals.Bodies().empty() && compared == 0 && losses == 0) {
+    std::fprintf(stderr, "zvsat gexa sample: checked 0 bodies of %s\n", path.c_str());
+    return 1;
+  }
+  return ZvsatLossStatus("sample", path, losses, options.allowLoss);
 }

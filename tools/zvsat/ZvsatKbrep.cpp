@@ -5,10 +5,12 @@
 // edges and vertices once), with placeholder geometry (a plane per face, a line between the
 // vertex points per edge). The kernel builds it (MakeTopologyFromData) and checks its pointers
 // (ValidatePointers); the line of the body gives the counts found by walking the kernel
-// topology, or the failing code and trace text. Bodies with wires are skipped.
+// topology, or the failing code and trace text. The counts are held against the SAT topology's:
+// faces, loops, edges or vertices of the body that the kernel B-rep lacks are lost. Bodies with
+// wires are left out (the kernel B-rep holds no wires).
 //
-// Exit status 0 when the file was read (a body that fails to build is reported on its line),
-// 1 when it could not be read.
+// Exit status 1 when the file could not be read, when a body failed to build, and (unless
+// --allow-loss is given) when a body was left out or lost faces, loops, edges or vertices; else 0.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -156,7 +158,7 @@ class BodyWriter {
     for (int loop = f->m_loop; loop >= 0;) {
       const ZvSatEntityLoop* l = ZvSatEntityLoop::Get(m_file, loop);
       std::vector<int> coedges;
-      Coedges(l->m_coedge, coedges, refusal);
+      if (!Coedges(l->m_coedge, coedges, refusal)) return false;
       QkLoopData loopRecord;
       loopRecord.m_firstEdgeuse = m_data.m_edgeuses->GetSize();
       loopRecord.m_edgeuseCount = static_cast<uint32_t>(coedges.size());
@@ -309,13 +311,13 @@ int Kbrep(const ZvsatArgs& args) {
   if (rc != ZV_OK) return ZvsatFailure("reading", path, rc);
 
   QkContext context;
-  uint32_t built = 0, failed = 0, skipped = 0;
+  uint32_t built = 0, failed = 0, skipped = 0, lost = 0;
   for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
     const int index = static_cast<int>(e->first);
     const ZvSatEntityBody* body = ZvSatEntityBody::Get(file, index);
     if (!body) continue;
     if (HasWires(file, *body)) {
-      std::printf("body $%d: wire body, skipped\n", index);
+      std::printf("body $%d: left out: it holds wires, which a kernel B-rep does not take\n", index);
       ++skipped;
       continue;
     }
@@ -355,6 +357,25 @@ int Kbrep(const ZvsatArgs& args) {
                     c.regions, c.shells, c.faceuses, c.faces, c.loopuses, c.edgeuses, c.edges,
                     c.vertices);
       line = text;
+      // Each face and loop of the body stands in the kernel B-rep with two uses.
+      const struct {
+        const char* what;
+        uint32_t sat, kernel;
+      } held[] = {{"faces", sat.faces, c.faces},
+                  {"loops", 2 * sat.loops, c.loopuses},
+                  {"edges", sat.edges, c.edges},
+                  {"vertices", sat.vertices, c.vertices}};
+      std::string missing;
+      for (const auto& h : held)
+        if (h.kernel < h.sat) {
+          const uint32_t count = h.what[0] == 'l' ? (h.sat - h.kernel + 1) / 2 : h.sat - h.kernel;
+          missing += (missing.empty() ? "" : ", ") + std::to_string(count) + " " + h.what +
+                     " of " + std::to_string(h.what[0] == 'l' ? sat.loops : h.sat);
+        }
+      if (!missing.empty()) {
+        line += "; lost " + missing;
+        ++lost;
+      }
       ++built;
     } else {
       ++failed;
@@ -363,9 +384,21 @@ int Kbrep(const ZvsatArgs& args) {
     delete brep;
     delete data;
   }
-  std::printf("kbrep: %" PRIu32 " bodies built, %" PRIu32 " failed, %" PRIu32
-              " wire bodies skipped\n",
-              built, failed, skipped);
+  std::printf("kbrep: %" PRIu32 " bodies built, %" PRIu32 " failed, %" PRIu32 " lost part of "
+              "their topology, %" PRIu32 " wire bodies left out\n",
+              built, failed, lost, skipped);
+  std::fflush(stdout);
+  if (failed != 0) {
+    std::fprintf(stderr, "zvsat kbrep: %" PRIu32 " bodies of %s failed to build\n", failed, path);
+    return 1;
+  }
+  if (lost + skipped != 0) {
+    const bool allowed = args.Has("--allow-loss");
+    std::fprintf(stderr, "zvsat kbrep: %" PRIu32 " bodies of %s did not arrive whole%s\n",
+                 lost + skipped, path,
+                 allowed ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
+    return allowed ? 0 : 1;
+  }
   return 0;
 }
 
@@ -374,5 +407,7 @@ int Kbrep(const ZvsatArgs& args) {
 ZvsatCommand ZvsatKbrepCommand() {
   return {"kbrep", "FILE.sat", 1, 1,
           "builds a kernel B-rep from each body's topology and checks it",
-          {}, nullptr, Kbrep};
+          {{"--allow-loss", nullptr,
+            "report bodies left out and topology lost without failing"}},
+          nullptr, Kbrep};
 }
