@@ -43,11 +43,13 @@ TEST_F(FixtureRoundTrip, EveryBodyAndFaceComesBackThroughTheDriver) {
   const struct {
     const char* file;
     int bodies;  // as the round trip counts them: a non-manifold shell by its faces
+    double edges;  // how far the edges may come back: an approximated edge within resabs
   } cases[] = {
-      {"tolerant-intcurve-pcurve-700.sat", 1},
-      {"vertex-contact-700.sat", 12},
-      {"whole-sphere-torus-700.sat", 3},
-      {"lemon-apple-700.sat", 3},
+      {"tolerant-intcurve-pcurve-700.sat", 1, 1e-9},
+      {"vertex-contact-700.sat", 12, 1e-9},
+      {"whole-sphere-torus-700.sat", 3, 1e-9},
+      {"lemon-apple-700.sat", 3, 1e-9},
+      {"tolerant-cylinder-700.sat", 1, 1e-6},
   };
   const std::regex body("^body .* faces (\\d+)/(\\d+) .*vertex-dev (\\S+) edge-dev (\\S+) "
                         "face-dev (\\S+) ");
@@ -65,7 +67,8 @@ TEST_F(FixtureRoundTrip, EveryBodyAndFaceComesBackThroughTheDriver) {
       if (!std::regex_search(line, m, body)) continue;
       ++bodies;
       EXPECT_EQ(m[1].str(), m[2].str()) << line;
-      for (int k = 3; k <= 5; ++k) EXPECT_LE(std::atof(m[k].str().c_str()), 1e-9) << line;
+      for (int k = 3; k <= 5; ++k)
+        EXPECT_LE(std::atof(m[k].str().c_str()), k == 4 ? c.edges : 1e-9) << line;
     }
     EXPECT_EQ(bodies, c.bodies) << run.out;
   }

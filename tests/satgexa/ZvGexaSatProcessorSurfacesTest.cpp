@@ -162,15 +162,17 @@ TEST(ZvGexaSatSurfaces, PlaneParameterisation) {
   EXPECT_NEAR(p.y, 4, 1e-12);
   EXPECT_NEAR(p.z, 3, 1e-12);
 
+  // reverse_v turns the v direction and nothing else: the normal stays the record's.
   Surface reversed("plane-surface $-1 -1 $-1 1 2 3 0 0 1 2 0 0 reverse_v I I I I #");
   ASSERT_EQ(reversed.code, ZV_OK);
-  EXPECT_NE(dynamic_cast<const ZvGexaReparameterizedSurface*>(reversed.Get()), nullptr);
   for (double v : {-1.5, 0.25, 2.0}) {
-    point a, b;
-    ASSERT_EQ(reversed.Get()->Evaluate(0.5, v, a), ZV_OK);
-    ASSERT_EQ(plain.Get()->Evaluate(0.5, -v, b), ZV_OK);
+    point a, b, na, nb;
+    ASSERT_EQ(reversed.Get()->EvaluateUnitNormal(0.5, v, a, na), ZV_OK);
+    ASSERT_EQ(plain.Get()->EvaluateUnitNormal(0.5, -v, b, nb), ZV_OK);
     EXPECT_NEAR(a.x, b.x, 1e-12);
     EXPECT_NEAR(a.y, b.y, 1e-12);
+    EXPECT_NEAR(na.z, 1, 1e-12);
+    EXPECT_NEAR(nb.z, 1, 1e-12);
   }
 
   for (const char* sense : {"forward_v", "reverse_v"}) {

@@ -34,29 +34,6 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 // here fails the command; once the library is mended its entry goes.
 const std::map<std::string, std::vector<std::string>>& KnownLosses() {
   static const std::map<std::string, std::vector<std::string>> kKnown = {
-      // The two faces on planes marked reverse_v are read with the other sense: the reader
-      // turns such a plane's v round and with it the normal.
-      {"mozman__ezdxf__3dsolids_2_from-dxf.sat",
-       {"differs: face #7 (face #3): sense differs", "differs: face #9 (face #24): sense differs"}},
-      // Edges along ellipse arcs that end at 2 pi come back as the rest of the ellipse, run the
-      // other way: the NURBS form of such an arc is the complementary arc.
-      {"pyne__pyne__test_1.sat",
-       {"differs: edge #179 (edge #20): curves 9.39 apart",
-        "differs: edge #179 (edge #20): the intcurve exactcur runs against the ellipse",
-        "differs: edge #119 (edge #28): curves 3.89 apart",
-        "differs: edge #119 (edge #28): the intcurve exactcur runs against the ellipse",
-        "differs: loop #49 of face #36: 2 coedges run the other way",
-        "differs: loop #76 of face #48: 2 coedges run the other way",
-        "differs: edge #998 (edge #423): curves 9.39 apart",
-        "differs: edge #998 (edge #423): the intcurve exactcur runs against the ellipse",
-        "differs: edge #995 (edge #429): curves 3.89 apart",
-        "differs: edge #995 (edge #429): the intcurve exactcur runs against the ellipse",
-        "differs: edge #998 (edge #457): curves 9.39 apart",
-        "differs: edge #998 (edge #457): the intcurve exactcur runs against the ellipse",
-        "differs: edge #995 (edge #465): curves 3.89 apart",
-        "differs: edge #995 (edge #465): the intcurve exactcur runs against the ellipse",
-        "differs: loop #523 of face #361: 2 coedges run the other way",
-        "differs: loop #827 of face #686: 2 coedges run the other way"}},
   };
   return kKnown;
 }

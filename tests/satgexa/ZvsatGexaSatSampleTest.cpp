@@ -48,26 +48,6 @@ long Count(const std::string& line, const std::string& word) {
 // print for it. A file listed here fails the command; once the library is mended its entry goes.
 const std::map<std::string, std::vector<std::string>>& KnownDifferences() {
   static const std::map<std::string, std::vector<std::string>> kKnown = {
-      // Planes marked reverse_v are read with their normals turned round.
-      {"mozman__ezdxf__3dsolids_2_from-dxf.sat",
-       {"  differs: face #7 (face 0 of record 0): sense differs",
-        "  differs: face #9 (face 1 of record 0): sense differs",
-        "  differs: NURBS form: face #7 (face 0 of record 0): sense differs",
-        "  differs: NURBS form: face #9 (face 1 of record 0): sense differs"}},
-      // The NURBS form of an ellipse arc ending at 2 pi is the rest of the ellipse, run the other
-      // way; the loops that use those edges then run against their faces.
-      {"pyne__pyne__test_1.sat",
-       {"  differs: NURBS form: edge #179 (edge 0 of record 0): curves 9.39 apart",
-        "  differs: NURBS form: edge #179 (edge 0 of record 0): the ellipse runs against",
-        "  differs: NURBS form: edge #119 (edge 1 of record 0): curves 3.89 apart",
-        "  differs: NURBS form: edge #119 (edge 1 of record 0): the ellipse runs against",
-        "  differs: NURBS form: edge #289 (edge 3 of record 0): curves 3.89 apart",
-        "  differs: NURBS form: edge #289 (edge 3 of record 0): the ellipse runs against",
-        "  differs: NURBS form: edge #287 (edge 4 of record 0): curves 9.39 apart",
-        "  differs: NURBS form: edge #287 (edge 4 of record 0): the ellipse runs against",
-        "  differs: NURBS form: loop #49 of face #36: 4 coedges run the other way",
-        "  differs: NURBS form: loop #76 of face #48: 2 coedges run the other way",
-        "  differs: NURBS form: loop #114 of face #75: 2 coedges run the other way"}},
   };
   return kKnown;
 }

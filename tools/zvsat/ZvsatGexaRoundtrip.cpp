@@ -234,7 +234,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       for (const auto& face : shells[s]->GetFaces()) faces.push_back(face.first);
     if (rc == ZV_OK) rc = faces.IsOkay();
     ZvGexaSolidComponents store(solid->GetComponents());
-    if (rc == ZV_OK) rc = ZvsatSupplyUvCurves(store, faces, stack(), uvReports[i]);
+    if (rc == ZV_OK)
+      rc = ZvsatSupplyUvCurves(store, faces, source.GetHeader().m_resabs, stack(), uvReports[i]);
     if (rc != ZV_OK) {
       const std::string what =
           "supplying parameter-space curves to record " + flat.objects[i].first + " of";

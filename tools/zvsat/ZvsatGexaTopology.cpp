@@ -64,41 +64,6 @@ bool Evaluates(const ZvGexaCurve& c) {
   return true;
 }
 
-// The nearest point of a curve `at` (point and derivative at t) over [a, b] to q.
-template <class At>
-double CurveFoot(At at, double a, double b, const ZvsatVec& q, double& t) {
-  const int n = 64;
-  double best = HUGE_VAL;
-  t = a;
-  for (int i = 0; i <= n; ++i) {
-    ZvsatVec p, d;
-    const double s = a + (b - a) * i / n;
-    if (!at(s, p, d)) continue;
-    const double gap = Gap(p, q);
-    if (gap < best || std::isnan(gap)) best = gap, t = s;
-  }
-  for (int k = 0; k < 60 && std::isfinite(best); ++k) {
-    ZvsatVec p, d;
-    if (!at(t, p, d) || !(Dot(d, d) > 0)) break;
-    double step = Dot(q - p, d) / Dot(d, d);
-    bool better = false;
-    double next = t;
-    for (int half = 0; half < 30 && !better; ++half, step /= 2) {
-      next = std::min(std::max(t + step, std::min(a, b)), std::max(a, b));
-      ZvsatVec np, nd;
-      if (!at(next, np, nd)) continue;
-      const double gap = Gap(np, q);
-      if (gap <= best) {
-        better = std::fabs(next - t) > 1e-15 * (1 + std::fabs(t));
-        best = gap;
-      }
-    }
-    if (!better) break;
-    t = next;
-  }
-  return best;
-}
-
 // A Gexa edge curve over its own range, from its start vertex to its end vertex.
 class GexaEdgeCurve : public ZvsatCurveView {
  public:

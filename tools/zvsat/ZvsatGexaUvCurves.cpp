@@ -8,6 +8,7 @@
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaCurveApproximation.h"
 #include "ZvGexaNurbsCurve.h"
+#include "ZvGexaSatCreator.h"
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaStack.h"
 
@@ -317,7 +318,7 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, stacks* stack, cur
 }  // namespace
 
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
-                                 stacks* stack, ZvsatUvReport& report) {
+                                 double resabs, stacks* stack, ZvsatUvReport& report) {
   ZvGexaSolidComponentsInternal* body = store.GetInternal();
   if (!body) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack work;  // the NURBS forms of surfaces and edges, for this call
@@ -354,8 +355,9 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
         if (known == edgeForms.end()) {
           curve* edgeForm = nullptr;
           // The form the creator writes for the edge.
-          ZV_CHECK(edge.p_curve->MakeSingleNurbs(work(), kZvGexaNurbsExact,
-                                                 ToleranceOr(edge.p_tolerance), edgeForm));
+          ZV_CHECK(edge.p_curve->MakeSingleNurbs(
+              work(), kZvGexaNurbsExact, ZvSatEdgeWriteTolerance(edge.p_tolerance, resabs),
+              edgeForm));
           known = edgeForms.emplace(use->p_index, edgeForm).first;
         }
         samples.edge = known->second;

@@ -20,8 +20,9 @@ struct ZvsatUvReport {
 // its face's surface (made with the face's tolerance, 1e-6 when it has none): the edge's points,
 // taken in the use's direction, dropped onto that form, kept continuous across the period of a
 // closed direction, a seam's two uses on the two sides that continue the loop, and approximated
-// over the edge curve's parameter range. Curves the uses held before are deleted. The new curves'
-// records live on `stack`, which must outlive the store. A loop listed by several faces gets the
-// curves of the first. Answers the first failure's code.
+// over the edge curve's parameter range. The edge's points are those of the form the SAT creator
+// writes for it (ZvSatEdgeWriteTolerance with the file's `resabs`). Curves the uses held before
+// are deleted. The new curves' records live on `stack`, which must outlive the store. A loop
+// listed by several faces gets the curves of the first. Answers the first failure's code.
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
-                                 stacks* stack, ZvsatUvReport& report);
+                                 double resabs, stacks* stack, ZvsatUvReport& report);

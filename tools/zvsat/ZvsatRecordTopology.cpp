@@ -87,10 +87,20 @@ class RecordEdgeCurve : public ZvsatCurveView {
     }
     return true;
   }
+  // The nearest point of the edge's own stretch of the curve, not of the whole curve: two edges
+  // on one curve record (the two halves of a circle) must not stand for each other.
   bool Near(const ZvsatVec& p, double& distance, ZvsatVec& tangent) const override {
     if (!m_ok) return false;
     double t = 0;
     distance = m_curve.Foot(p, t);
+    if (!Within(t)) {
+      distance = CurveFoot(
+          [&](double s, ZvsatVec& q, ZvsatVec& d) {
+            m_curve.Evaluate(s, q, d);
+            return true;
+          },
+          m_start, m_start + m_span, p, t);
+    }
     ZvsatVec q, d;
     m_curve.Evaluate(t, q, d);
     tangent = (m_span < 0 ? -1.0 : 1.0) * d;
@@ -99,6 +109,19 @@ class RecordEdgeCurve : public ZvsatCurveView {
   double Allowance() const override { return m_curve.FitTolerance(); }
 
  private:
+  // Whether the curve's parameter t lies on the stretch, a whole period away counting for a
+  // periodic curve.
+  bool Within(double t) const {
+    const double low = std::min(m_start, m_start + m_span), high = std::max(m_start, m_start + m_span);
+    const double slack = 1e-12 * (1 + std::fabs(low) + std::fabs(high));
+    if (m_curve.Periodic()) {
+      const double period = m_curve.Last() - m_curve.First();
+      if (high - low >= period - slack) return true;
+      t = low + std::fmod(std::fmod(t - low, period) + period, period);
+    }
+    return t >= low - slack && t <= high + slack;
+  }
+
   ZvsatRecordCurve m_curve;
   bool m_ok = false;
   std::string m_why;

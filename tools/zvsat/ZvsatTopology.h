@@ -6,6 +6,8 @@
 // agree in vertex positions, in the points of their edge curves and face surfaces (both ways),
 // in the sense of every face, the direction of every coedge and the edges of every loop.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +44,42 @@ class ZvsatSurfaceView {
                       std::vector<ZvsatVec>& normals) const = 0;
   virtual double Allowance() const { return 0; }
 };
+
+// The nearest point to q of a curve `at` (point and derivative at t) over [a, b]: its distance,
+// and its parameter in t; seeded at 65 points, refined by Newton steps kept inside [a, b].
+template <class At>
+double CurveFoot(At at, double a, double b, const ZvsatVec& q, double& t) {
+  const int n = 64;
+  double best = HUGE_VAL;
+  t = a;
+  for (int i = 0; i <= n; ++i) {
+    ZvsatVec p, d;
+    const double s = a + (b - a) * i / n;
+    if (!at(s, p, d)) continue;
+    const double gap = Gap(p, q);
+    if (gap < best || std::isnan(gap)) best = gap, t = s;
+  }
+  for (int k = 0; k < 60 && std::isfinite(best); ++k) {
+    ZvsatVec p, d;
+    if (!at(t, p, d) || !(Dot(d, d) > 0)) break;
+    double step = Dot(q - p, d) / Dot(d, d);
+    bool better = false;
+    double next = t;
+    for (int half = 0; half < 30 && !better; ++half, step /= 2) {
+      next = std::min(std::max(t + step, std::min(a, b)), std::max(a, b));
+      ZvsatVec np, nd;
+      if (!at(next, np, nd)) continue;
+      const double gap = Gap(np, q);
+      if (gap <= best) {
+        better = std::fabs(next - t) > 1e-15 * (1 + std::fabs(t));
+        best = gap;
+      }
+    }
+    if (!better) break;
+    t = next;
+  }
+  return best;
+}
 
 struct ZvsatTopology {
   // Items carry the part they came with: a body or object of their own (the views of several

@@ -66,10 +66,14 @@ ZvResultCode ZvGexaSatProcessor::MakePlane(const ZvSatSurfacePlane* plane,
   ZV_CHECK(frame.SetSystem(root, u, y));
   ZV_CHECK(gexaPlane->SetPlane(frame, 0.0, 0.0, 0.0, 0.0, scale));
   if (plane->reverseV) {
+    // reverse_v turns the v direction only: the plane's normal stays the record's, so the
+    // normal that the turned parameters give (du x dv, now against it) is inverted back.
     ZvStdAutoPtr<ZvGexaReparameterizedSurface> reparameterized(new ZvGexaReparameterizedSurface());
     ZV_CHECK(reparameterized.IsOkay());
     ZV_CHECK(reparameterized->Set(gexaPlane.get(), 1.0, 0.0, -1.0, 0.0));
-    result.reset(reparameterized.release());
+    ZvStdAutoPtr<ZvGexaSurface> made(reparameterized.release());
+    ZV_CHECK(ZvGexaInvertedSurface::InvertSurface(made));
+    result.reset(made.release());
     return ZV_OK;
   }
   result.reset(gexaPlane.release());
