@@ -65,11 +65,16 @@ enum QkPointClassType : int32_t {
   QK_POINT_ON_BOUNDARY = 103,
 };
 
-// Continuity between spans of a curve or surface.
+// Continuity of a curve or surface at a knot, and the least over all its knots (what
+// CalculateContinuities answers; geometric, so that exact circles, cylinders, spheres and tori,
+// whose rational sectors meet with G1 and C1 joins, answer at least 3):
+//   1 a gap (the pieces do not meet within 1e-9 of the size), 2 a tangent break above 1e-6 rad,
+//   3 tangent-continuous (G1 or C1), 4 curvature-continuous (C2 or better).
 enum QkContinuityType : int32_t {
-  QK_CONTINUITY_C0 = 0,
-  QK_CONTINUITY_C1 = 1,
-  QK_CONTINUITY_C2 = 2,
+  QK_CONTINUITY_GAP = 1,
+  QK_CONTINUITY_C0 = 2,
+  QK_CONTINUITY_G1 = 3,
+  QK_CONTINUITY_C2 = 4,
 };
 
 // Records of the NURBS library Varnex_Gexa_Fenn that the kernel's interface names.
