@@ -55,7 +55,7 @@ QkBSplineCurve::QkBSplineCurve(const void* record, uint32_t dimension, int flag)
 QkBSplineCurve::QkBSplineCurve(const QkBSplineCurve& other)
     : QkCurve(other), m_nurb(nullptr), m_nurbBorrowed(0),
       m_splineValues{other.m_splineValues[0], other.m_splineValues[1]} {
-  if (other.m_nurb && qkg::NewCurveStore(&other.m_nurb->rec, m_nurb) != 1000)
+  if (other.m_nurb && qkg::NewCurveStore(&other.m_nurb->rec, GetMemPool(), m_nurb) != 1000)
     QKG_FAIL(1001, "B-spline curve copy made empty");
 }
 
@@ -63,7 +63,7 @@ QkBSplineCurve& QkBSplineCurve::operator=(const QkBSplineCurve& other) {
   if (&other == this) return *this;
   QkCurve::operator=(other);
   QkNurbCurveStore* copy = nullptr;
-  if (other.m_nurb && qkg::NewCurveStore(&other.m_nurb->rec, copy) != 1000)
+  if (other.m_nurb && qkg::NewCurveStore(&other.m_nurb->rec, GetMemPool(), copy) != 1000)
     QKG_FAIL(1001, "B-spline curve assignment made empty");
   qkg::FreeStore(m_nurb);
   m_nurb = copy;
@@ -79,7 +79,7 @@ int32_t QkBSplineCurve::LoadRecord(const curve* record) {
   if (!record) return QKG_FAIL(1001, "no NURBS record");
   if (U_curval(record) != 0) return QKG_NURBS_FAIL();
   QkNurbCurveStore* store = nullptr;
-  int32_t rc = qkg::NewCurveStore(record, store);
+  int32_t rc = qkg::NewCurveStore(record, GetMemPool(), store);
   if (rc != 1000) return rc;
   qkg::FreeStore(m_nurb);
   m_nurb = store;

@@ -37,7 +37,7 @@ QkBSplineSurface::QkBSplineSurface(const void* record)
 QkBSplineSurface::QkBSplineSurface(const QkBSplineSurface& other)
     : QkSurface(other), m_nurb(nullptr),
       m_splineValues{other.m_splineValues[0], other.m_splineValues[1]}, m_form(other.m_form) {
-  if (other.m_nurb && qkg::NewSurfaceStore(&other.m_nurb->rec, m_nurb) != 1000)
+  if (other.m_nurb && qkg::NewSurfaceStore(&other.m_nurb->rec, GetMemPool(), m_nurb) != 1000)
     QKG_FAIL(1001, "B-spline surface copy made empty");
 }
 
@@ -45,7 +45,7 @@ QkBSplineSurface& QkBSplineSurface::operator=(const QkBSplineSurface& other) {
   if (&other == this) return *this;
   QkSurface::operator=(other);
   QkNurbSurfaceStore* copy = nullptr;
-  if (other.m_nurb && qkg::NewSurfaceStore(&other.m_nurb->rec, copy) != 1000)
+  if (other.m_nurb && qkg::NewSurfaceStore(&other.m_nurb->rec, GetMemPool(), copy) != 1000)
     QKG_FAIL(1001, "B-spline surface assignment made empty");
   qkg::FreeStore(m_nurb);
   m_nurb = copy;
@@ -61,7 +61,7 @@ int32_t QkBSplineSurface::LoadRecord(const surface* record) {
   if (!record) return QKG_FAIL(1001, "no NURBS record");
   if (U_surval(record) != 0) return QKG_NURBS_FAIL();
   QkNurbSurfaceStore* store = nullptr;
-  const int32_t rc = qkg::NewSurfaceStore(record, store);
+  const int32_t rc = qkg::NewSurfaceStore(record, GetMemPool(), store);
   if (rc != 1000) return rc;
   qkg::FreeStore(m_nurb);
   m_nurb = store;

@@ -20,17 +20,17 @@ int32_t NurbsFailure(const char* file, uint32_t line) {
 namespace {
 
 template <class Store>
-Store* NewBlock() {
-  Store* store = static_cast<Store*>(qkos_Calloc(1, sizeof(Store), nullptr));
+Store* NewBlock(const QkMemPool* pool) {
+  Store* store = static_cast<Store*>(qkos_Calloc(1, sizeof(Store), pool));
   if (store) N_inurbs(&store->stk);
   return store;
 }
 
 }  // namespace
 
-int32_t NewCurveStore(const curve* record, QkNurbCurveStore*& store) {
+int32_t NewCurveStore(const curve* record, const QkMemPool* pool, QkNurbCurveStore*& store) {
   store = nullptr;
-  QkNurbCurveStore* made = NewBlock<QkNurbCurveStore>();
+  QkNurbCurveStore* made = NewBlock<QkNurbCurveStore>(pool);
   if (!made) return QKG_FAIL(1002, "no memory for a curve record");
   U_inicur(&made->rec);
   if (U_curcop(record, &made->rec, &made->stk) != 0) {
@@ -42,9 +42,9 @@ int32_t NewCurveStore(const curve* record, QkNurbCurveStore*& store) {
   return 1000;
 }
 
-int32_t NewSurfaceStore(const surface* record, QkNurbSurfaceStore*& store) {
+int32_t NewSurfaceStore(const surface* record, const QkMemPool* pool, QkNurbSurfaceStore*& store) {
   store = nullptr;
-  QkNurbSurfaceStore* made = NewBlock<QkNurbSurfaceStore>();
+  QkNurbSurfaceStore* made = NewBlock<QkNurbSurfaceStore>(pool);
   if (!made) return QKG_FAIL(1002, "no memory for a surface record");
   U_inisur(&made->rec);
   if (U_surcop(record, &made->rec, &made->stk) != 0) {

@@ -13,6 +13,8 @@
 #include "qk/Varnex_Gexa_Fenn.h"
 #include "qk/qkos.h"
 
+class QkMemPool;
+
 // A kernel object's private NURBS record with the stack that holds its arrays; the block
 // itself comes from the object's memory pool.
 struct QkNurbCurveStore {
@@ -38,10 +40,11 @@ inline int32_t Fail(int32_t code, const char* file, uint32_t line, const char* t
 int32_t NurbsFailure(const char* file, uint32_t line);
 #define QKG_NURBS_FAIL() qkg::NurbsFailure(__FILE__, __LINE__)
 
-// Stores: a new store holding a copy of the record (1002 without memory, the NURBS failure for
-// an unreadable record); freeing one returns its stack's chunks and its block.
-int32_t NewCurveStore(const curve* record, QkNurbCurveStore*& store);
-int32_t NewSurfaceStore(const surface* record, QkNurbSurfaceStore*& store);
+// Stores: a new store, its block from the pool, holding a copy of the record (1002 without
+// memory, the NURBS failure for an unreadable record); freeing one returns its stack's chunks
+// and its block.
+int32_t NewCurveStore(const curve* record, const QkMemPool* pool, QkNurbCurveStore*& store);
+int32_t NewSurfaceStore(const surface* record, const QkMemPool* pool, QkNurbSurfaceStore*& store);
 void FreeStore(QkNurbCurveStore* store);
 void FreeStore(QkNurbSurfaceStore* store);
 

@@ -1,0 +1,380 @@
+// Kernel curves and surfaces on their NURBS records: the exact surfaces and their plain
+// B-spline copies evaluated against their analytic forms, canonical forms, continuity, closure,
+// poles, validity, transforms, joins, re-knotting, trimming, iso-curves, placements, and
+// hostile records and subclasses.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "KernelTestSupport.h"
+#include "qk/QkAxis2Placement.h"
+#include "qk/QkCurve.h"
+#include "qk/QkEllipse.h"
+#include "qk/QkIsoCurve.h"
+#include "qk/QkLine.h"
+#include "qk/QkMatrix.h"
+#include "qk/QkOffsetSurface.h"
+#include "qk/QkPlane.h"
+#include "qk/QkSurfOfRevolution.h"
+#include "qk/QkSurface.h"
+#include "qk/QkUserDefinedArc.h"
+#include "qk/Varnex_Gexa_Fenn.h"
+#include "qk/qkgu.h"
+
+namespace {
+
+class QkGeometryCoreTest : public PooledKernelTest {};
+
+// Deletes kernel objects through their own operator delete.
+struct KernelDelete {
+  void operator()(QkObject* object) const { delete object; }
+};
+template <class T>
+using Owned = std::unique_ptr<T, KernelDelete>;
+
+// A tilted frame: origin (1, 2, 3), X along (1, 1, 0), Y along (-1, 1, 1).
+QkAxis2Placement Tilted() {
+  QkAxis2Placement frame;
+  frame.SetCanonical(QkVector3d(1, 2, 3), QkVector3d(1, 1, 0), QkVector3d(-1, 1, 1));
+  return frame;
+}
+
+double Rel(const QkVector3d& a, const QkVector3d& b) {
+  return a.DistanceBetween(b) / std::fmax(1.0, std::fmax(a.Length(), b.Length()));
+}
+
+// ---- The four exact surfaces -----------------------------------------------------------------
+
+constexpr double kConeAngle = 30.0;
+const double kConeApex = -1.0 / std::tan(kConeAngle * kPi / 180.0);  // bottom radius 1
+
+struct SurfaceCase {
+  const char* name;
+  std::function<QkSurface*(const QkContext&)> make;
+  double size;
+  // Distance of a point from the analytic surface and its outward unit normal there.
+  std::function<double(const QkVector3d& local)> distance;
+  std::function<QkVector3d(const QkVector3d& local)> outward;
+  bool closedU, closedV;
+  // Sides of the natural domain that collapse: v at its start, v at its end.
+  bool poleAtVMin, poleAtVMax;
+};
+
+std::vector<SurfaceCase> SurfaceCases() {
+  const QkAxis2Placement f = Tilted();
+  return {
+      {"cylinder r 2",
+       [f](const QkContext& c) {
+         auto* s = new (c) QkCylinder(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), 2.0, 0, 0);
+         QkExtent2d d(QkVector2d(0, -3), QkVector2d(360, 3));
+         s->AdjustSTEPUVDomain(d);
+         return s;
+       },
+       8.0, [](const QkVector3d& l) { return std::fabs(std::hypot(l.x, l.y) - 2.0); },
+       [](const QkVector3d& l) { return QkVector3d(l.x, l.y, 0) * (1.0 / std::hypot(l.x, l.y)); },
+       true, false, false, false},
+      {"sphere r 3",
+       [f](const QkContext& c) {
+         return new (c) QkSphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+       },
+       6.0, [](const QkVector3d& l) { return std::fabs(l.Length() - 3.0); },
+       [](const QkVector3d& l) { return l * (1.0 / l.Length()); }, true, false, true, true},
+      {"torus 5, 1",
+       [f](const QkContext& c) {
+         return new (c) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+       },
+       12.0,
+       [](const QkVector3d& l) {
+         return std::fabs(std::hypot(std::hypot(l.x, l.y) - 5.0, l.z) - 1.0);
+       },
+       [](const QkVector3d& l) {
+         const double rho = std::hypot(l.x, l.y);
+         QkVector3d n(l.x * (rho - 5.0) / rho, l.y * (rho - 5.0) / rho, l.z);
+         return n * (1.0 / n.Length());
+       },
+       true, true, false, false},
+      {"cone half-angle 30",
+       [f](const QkContext& c) {
+         return new (c) QkCone(f, 1.0, kConeAngle,
+                               QkExtent2d(QkVector2d(0, kConeApex), QkVector2d(360, 2)), 0);
+       },
+       6.0,
+       [](const QkVector3d& l) {
+         const double a = kConeAngle * kPi / 180.0;
+         return std::fabs(std::hypot(l.x, l.y) - (1.0 + l.z * std::tan(a))) * std::cos(a);
+       },
+       [](const QkVector3d& l) {
+         const double a = kConeAngle * kPi / 180.0, rho = std::hypot(l.x, l.y);
+         return QkVector3d(l.x / rho * std::cos(a), l.y / rho * std::cos(a), -std::sin(a));
+       },
+       true, false, true, false},
+  };
+}
+
+// The surface itself, or a plain B-spline surface with a copy of its record.
+Owned<QkSurface> MakeCase(const SurfaceCase& sc, const QkContext& context, bool plain) {
+  Owned<QkSurface> exact(sc.make(context));
+  if (!plain) return exact;
+  QkBSplineSurface* nurb = nullptr;
+  EXPECT_EQ(static_cast<QkBSplineSurface*>(exact.get())->MakeNurb(context, nurb), 1000);
+  EXPECT_EQ(nurb->GetType(), 15002);
+  return Owned<QkSurface>(nurb);
+}
+
+TEST_F(QkGeometryCoreTest, ExactSurfacesAndTheirRecordsEvaluateOnTheAnalyticForm) {
+  const QkAxis2Placement f = Tilted();
+  std::mt19937 random(11);
+  for (const SurfaceCase& sc : SurfaceCases()) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(std::string(sc.name) + (plain ? " as a plain B-spline" : " as exact class"));
+      Owned<QkSurface> s = MakeCase(sc, context, plain);
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      const QkVector2d size = d.GetSize();
+      ASSERT_GT(size.x, 0.0);
+      std::uniform_real_distribution<double> fu(0.0, 1.0);
+      double worstPoint = 0.0, worstDerivative = 0.0, worstNormal = 0.0;
+      for (int i = 0; i < 1000; ++i) {
+        // Keep clear of the poles for the difference quotients.
+        const QkVector2d uv = d.Evaluate(fu(random), 0.001 + 0.998 * fu(random));
+        QkVector3d p, values[4];
+        ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
+        const QkVector3d local = f.InvertPoint3d(p);
+        worstPoint = std::fmax(worstPoint, sc.distance(local) / sc.size);
+        ASSERT_EQ(s->Evaluate(uv, 1, 1, 2, 2, 0, values), 1000);
+        EXPECT_LE(values[0].DistanceBetween(p), 1e-14 * sc.size);
+        const double hu = 1e-6 * size.x, hv = 1e-6 * size.y;
+        QkVector3d a, b;
+        s->EvaluatePoint(QkVector2d(uv.x - hu, uv.y), a);
+        s->EvaluatePoint(QkVector2d(uv.x + hu, uv.y), b);
+        const QkVector3d du = (b - a) * (1.0 / (2 * hu));
+        s->EvaluatePoint(QkVector2d(uv.x, uv.y - hv), a);
+        s->EvaluatePoint(QkVector2d(uv.x, uv.y + hv), b);
+        const QkVector3d dv = (b - a) * (1.0 / (2 * hv));
+        worstDerivative = std::fmax(worstDerivative, Rel(values[2], du));
+        worstDerivative = std::fmax(worstDerivative, Rel(values[1], dv));
+        // One derivative asked: it is values[1].
+        QkVector3d single[2];
+        ASSERT_EQ(s->Evaluate(uv, 1, 0, 2, 2, 1, single), 1000);
+        EXPECT_EQ(single[1].DistanceBetween(values[2]), 0.0);
+        ASSERT_EQ(s->Evaluate(uv, 0, 1, 2, 2, 1, single), 1000);
+        EXPECT_EQ(single[1].DistanceBetween(values[1]), 0.0);
+        QkVector3d n;
+        ASSERT_EQ(s->EvaluateNormal(uv, 2, 2, n), 1000);
+        EXPECT_NEAR(n.Length(), 1.0, 1e-12);
+        QkVector3d outward;
+        f.TransformVector(sc.outward(local), outward);
+        worstNormal = std::fmax(worstNormal, n.DistanceBetween(outward));
+      }
+      EXPECT_LE(worstPoint, 1e-12);
+      EXPECT_LE(worstDerivative, 1e-6);
+      EXPECT_LE(worstNormal, 1e-9);
+      ExpectNoTrace();
+    }
+  }
+}
+
+TEST_F(QkGeometryCoreTest, NormalsAtPolesAreTheLimitFromInside) {
+  const QkAxis2Placement f = Tilted();
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  for (const SurfaceCase& sc : cases) {
+    if (!sc.poleAtVMin && !sc.poleAtVMax) continue;
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(sc.name);
+      Owned<QkSurface> s = MakeCase(sc, context, plain);
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      for (double fu : {0.1, 0.4, 0.77}) {
+        for (int end = 0; end < 2; ++end) {
+          if (end == 0 ? !sc.poleAtVMin : !sc.poleAtVMax) continue;
+          const QkVector2d pole = d.Evaluate(fu, end);
+          QkVector3d n, nearby, inside;
+          ASSERT_EQ(s->EvaluateNormal(pole, 2, 2, n), 1000);
+          // The normal a little inside, at the same u.
+          const QkVector2d in = d.Evaluate(fu, end == 0 ? 1e-6 : 1 - 1e-6);
+          ASSERT_EQ(s->EvaluateNormal(in, 2, 2, inside), 1000);
+          EXPECT_NEAR(n.Length(), 1.0, 1e-12);
+          EXPECT_LT(n.DistanceBetween(inside), 1e-5);
+          QkVector3d p;
+          s->EvaluatePoint(in, p);
+          f.TransformVector(sc.outward(f.InvertPoint3d(p)), nearby);
+          EXPECT_LT(n.DistanceBetween(nearby), 1e-5);
+        }
+      }
+    }
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, CanonicalFormsGiveBackTheConstruction) {
+  const QkAxis2Placement f = Tilted();
+  auto samePlacement = [&](const QkAxis2Placement& p) {
+    EXPECT_LE(p.GetOrigin().DistanceBetween(f.GetOrigin()), 1e-12);
+    EXPECT_LE(p.GetXAxis().DistanceBetween(f.GetXAxis()), 1e-12);
+    EXPECT_LE(p.GetYAxis().DistanceBetween(f.GetYAxis()), 1e-12);
+  };
+  QkAxis2Placement p;
+  double r = 0, r2 = 0;
+  QkCylinder cylinder(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), 2.0, 0, 0);
+  ASSERT_EQ(cylinder.GetCanonical(p, r), 1000);
+  samePlacement(p);
+  EXPECT_NEAR(r, 2.0, 1e-12);
+  QkSphere sphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  ASSERT_EQ(sphere.GetCanonical(p, r), 1000);
+  samePlacement(p);
+  EXPECT_NEAR(r, 3.0, 1e-12);
+  QkTorus torus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+  ASSERT_EQ(torus.GetCanonical(p, r, r2), 1000);
+  samePlacement(p);
+  EXPECT_NEAR(r, 5.0, 1e-12);
+  EXPECT_NEAR(r2, 1.0, 1e-12);
+  QkCone cone(f, 1.0, 30.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 2)), 0);
+  ASSERT_EQ(cone.GetCanonical(p, r, r2), 1000);
+  samePlacement(p);
+  EXPECT_NEAR(r, 1.0, 1e-12);
+  EXPECT_NEAR(r2, 30.0, 1e-12);
+  QkPlane plane(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkVector2d(1, 1),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1)));
+  ASSERT_EQ(plane.GetCanonical(p), 1000);
+  samePlacement(p);
+  QkEllipse circle(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, kPi), 2.0, 2.0, 3);
+  ASSERT_EQ(circle.GetCanonical(p, r, r2), 1000);
+  samePlacement(p);
+  EXPECT_TRUE(circle.IsCircle());
+  QkEllipse ellipse(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, kPi), 3.0, 2.0, 3);
+  EXPECT_FALSE(ellipse.IsCircle());
+  // The ellipse's record runs over its interval, through the points of its angles.
+  QkVector3d q, expected;
+  ASSERT_EQ(ellipse.EvaluatePoint(kPi, q), 1000);
+  f.TransformPoint(QkVector3d(-3, 0, 0), expected);
+  EXPECT_LE(q.DistanceBetween(expected), 1e-12);
+  EXPECT_DOUBLE_EQ(ellipse.GetNaturalInterval().GetMax(), kPi);
+  // A line from the caller's form.
+  QkLine line(QkVector3d(1, 0, 0), QkVector3d(0, 2, 0), QkExtent1d(1, 3), 0.5, 3);
+  ASSERT_EQ(line.EvaluatePoint(3, q), 1000);
+  ExpectVec(q, 1, 3, 0);
+  ExpectNoTrace();
+}
+
+// Random clamped records: knots with inner multiplicities up to the degree, weights in
+// [0.5, 2], poles in [-10, 10].
+struct RandomRecord {
+  uint32_t degree;
+  QkTA<QkVector3d> points;
+  QkTA<uint32_t> mults;
+  QkTA<double> knots;
+  QkTA<double> weights;
+};
+
+RandomRecord MakeRandomRecord(std::mt19937& random, bool rational) {
+  std::uniform_int_distribution<int> deg(1, 5), inner(0, 6);
+  std::uniform_real_distribution<double> coord(-10, 10), weight(0.5, 2.0), step(0.1, 3.0);
+  RandomRecord r;
+  r.degree = static_cast<uint32_t>(deg(random));
+  double t = coord(random);
+  r.knots.Add(t);
+  r.mults.Add(r.degree + 1);
+  uint32_t total = r.degree + 1;
+  const int n = inner(random);
+  for (int i = 0; i < n; ++i) {
+    t += step(random);
+    r.knots.Add(t);
+    const uint32_t m = 1 + static_cast<uint32_t>(random() % r.degree);
+    r.mults.Add(m);
+    total += m;
+  }
+  r.knots.Add(t + step(random));
+  r.mults.Add(r.degree + 1);
+  total += r.degree + 1;
+  const uint32_t count = total - r.degree - 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    r.points.Add(QkVector3d(coord(random), coord(random), coord(random)));
+    if (rational) r.weights.Add(weight(random));
+  }
+  return r;
+}
+
+template <class T>
+void ExpectSameArray(const QkTA<T>& a, const QkTA<T>& b) {
+  ASSERT_EQ(a.GetSize(), b.GetSize());
+  for (uint32_t i = 0; i < a.GetSize(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+TEST_F(QkGeometryCoreTest, CanonicalDataRoundTripsBitForBit) {
+  std::mt19937 random(3);
+  for (int i = 0; i < 60; ++i) {
+    const bool rational = i % 2 == 0;
+    RandomRecord r = MakeRandomRecord(random, rational);
+    QkBSplineCurve* made = nullptr;
+    ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, r.degree, r.points, 0, r.mults, r.knots,
+                                              0, &r.weights, nullptr, made),
+              1000);
+    Owned<QkBSplineCurve> curve(made);
+    uint32_t degree = 0, count = 0;
+    int32_t form = -1, knotType = -1;
+    QkTA<QkVector3d> points;
+    QkTA<uint32_t> mults;
+    QkTA<double> knots, weights;
+    ASSERT_EQ(curve->GetCanonical(degree, count, points, form, mults, knots, knotType, weights),
+              1000);
+    EXPECT_EQ(degree, r.degree);
+    EXPECT_EQ(count, r.points.GetSize());
+    EXPECT_EQ(curve->IsRational(), rational ? 1 : 0);
+    ExpectSameArray(knots, r.knots);
+    ExpectSameArray(mults, r.mults);
+    ExpectSameArray(weights, r.weights);
+    ASSERT_EQ(points.GetSize(), r.points.GetSize());
+    for (uint32_t k = 0; k < points.GetSize(); ++k) {
+      EXPECT_EQ(points[k].x, r.points[k].x);
+      EXPECT_EQ(points[k].y, r.points[k].y);
+      EXPECT_EQ(points[k].z, r.points[k].z);
+    }
+  }
+  // Surfaces: the u record's knots in u, a second record's in v, the net v fastest.
+  for (int i = 0; i < 20; ++i) {
+    const bool rational = i % 2 == 1;
+    RandomRecord ru = MakeRandomRecord(random, false), rv = MakeRandomRecord(random, false);
+    const uint32_t nu = ru.points.GetSize(), nv = rv.points.GetSize();
+    QkTA<QkVector3d> net;
+    QkTA<double> weights;
+    std::uniform_real_distribution<double> coord(-10, 10), weight(0.5, 2.0);
+    for (uint32_t k = 0; k < nu * nv; ++k) {
+      net.Add(QkVector3d(coord(random), coord(random), coord(random)));
+      if (rational) weights.Add(weight(random));
+    }
+    QkBSplineSurface* made = nullptr;
+    ASSERT_EQ(QkBSplineSurface::CreateCanonical(context, ru.degree, rv.degree, net, 9, ru.mults,
+                                                rv.mults, ru.knots, rv.knots, 1, &weights,
+                                                nullptr, made),
+              1000);
+    Owned<QkBSplineSurface> s(made);
+    uint32_t du, dv, cu, cv;
+    int32_t form, knotType;
+    QkTA<QkVector3d> points;
+    QkTA<uint32_t> mu, mv;
+    QkTA<double> ku, kv, w;
+    ASSERT_EQ(s->GetCanonical(du, dv, cu, cv, points, form, mu, mv, ku, kv, knotType, w), 1000);
+    EXPECT_EQ(du, ru.degree);
+    EXPECT_EQ(dv, rv.degree);
+    EXPECT_EQ(cu, nu);
+    EXPECT_EQ(cv, nv);
+    ExpectSameArray(ku, ru.knots);
+    ExpectSameArray(kv, rv.knots);
+    ExpectSameArray(mu, ru.mults);
+    ExpectSameArray(mv, rv.mults);
+    ExpectSameArray(w, weights);
+    ASSERT_EQ(points.GetSize(), net.GetSize());
+    for (uint32_t k = 0; k < points.GetSize(); ++k) EXPECT_EQ(points[k].DistanceBetween(net[k]), 0.0);
+    // Entry j + nv i is row i along u: the corner (u max, v min) is pole (nu - 1, 0).
+    QkVector3d corner;
+    const QkExtent2d d = s->GetNaturalUVDomain();
+    ASSERT_EQ(s->EvaluatePoint(QkVector2d(d.GetMax().x, d.GetMin().y), corner), 1000);
+    EXPECT_EQ(corner.DistanceBetween(net[nv * (nu - 1)]), 0.0);
+  }
+  ExpectNoTrace();
+}
+
+}  // namespace
