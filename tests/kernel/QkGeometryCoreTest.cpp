@@ -377,4 +377,232 @@ TEST_F(QkGeometryCoreTest, CanonicalDataRoundTripsBitForBit) {
   ExpectNoTrace();
 }
 
+// ---- Continuity, closure, poles, validity ---------------------------------------------------
+
+// A curve from control points over [0, 1] with the given degree and inner knots (simple unless
+// repeated in the list).
+Owned<QkBSplineCurve> MakeCurve(const QkContext& context, uint32_t degree,
+                                const std::vector<QkVector3d>& poles,
+                                const std::vector<double>& inner, uint32_t dimension = 3) {
+  QkTA<QkVector3d> points;
+  for (const QkVector3d& p : poles) points.Add(p);
+  QkTA<uint32_t> mults;
+  QkTA<double> knots;
+  knots.Add(0.0);
+  mults.Add(degree + 1);
+  for (double t : inner) {
+    if (knots[knots.GetSize() - 1] == t) {
+      mults[mults.GetSize() - 1] += 1;
+    } else {
+      knots.Add(t);
+      mults.Add(1);
+    }
+  }
+  knots.Add(1.0);
+  mults.Add(degree + 1);
+  QkBSplineCurve* made = nullptr;
+  EXPECT_EQ(QkBSplineCurve::CreateCanonical(context, dimension, degree, points, 0, mults, knots, 0,
+                                            nullptr, nullptr, made),
+            1000);
+  return Owned<QkBSplineCurve>(made);
+}
+
+// A surface whose record is made elsewhere: its sides below and above u = 0.5 do not meet.
+class GappedSurface : public QkSurface {
+ public:
+  QkExtent2d GetNaturalUVDomain() const override {
+    return QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1));
+  }
+  int32_t GetKnots(QkSurfParamType direction, QkTA<double>& knots,
+                   QkTA<uint32_t>* multiplicities) const override {
+    (void)multiplicities;
+    knots.ReSet();
+    knots.Add(0.0);
+    if (direction == QK_U_PARAM) knots.Add(0.5);
+    knots.Add(1.0);
+    return 1000;
+  }
+  int32_t EvaluatePoint(const QkVector2d& uv, QkVector3d& p) const override {
+    p = QkVector3d(uv.x + (uv.x > 0.5 ? 0.1 : 0.0), uv.y, 0);
+    return 1000;
+  }
+  int32_t Evaluate(const QkVector2d& uv, uint32_t nu, uint32_t nv, int uSide, int, int,
+                   QkVector3d* values) const override {
+    values[0] = QkVector3d(uv.x + ((uv.x > 0.5 || (uv.x == 0.5 && uSide == 2)) ? 0.1 : 0.0), uv.y, 0);
+    if (nu && nv) {
+      values[1] = QkVector3d(0, 1, 0);
+      values[2] = QkVector3d(1, 0, 0);
+    } else if (nu || nv) {
+      values[1] = nu ? QkVector3d(1, 0, 0) : QkVector3d(0, 1, 0);
+    }
+    return 1000;
+  }
+};
+
+TEST_F(QkGeometryCoreTest, ContinuityIsGeometric) {
+  // Curves: a full circle, a kinked polyline, a C2 cubic.
+  QkEllipse circle(Tilted().GetOrigin(), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+                   QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  Owned<QkBSplineCurve> kinked =
+      MakeCurve(context, 1, {QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(1, 1, 0)}, {0.5});
+  Owned<QkBSplineCurve> cubic = MakeCurve(
+      context, 3,
+      {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, -1, 1), QkVector3d(3, 1, 0),
+       QkVector3d(4, 0, 2), QkVector3d(5, 1, 1)},
+      {0.3, 0.7});
+  const struct {
+    const char* name;
+    const QkBSplineCurve* curve;
+    QkContinuityType least, most;
+  } curves[] = {{"circle", &circle, QK_CONTINUITY_G1, QK_CONTINUITY_C2},
+                {"kinked polyline", kinked.get(), QK_CONTINUITY_C0, QK_CONTINUITY_C0},
+                {"C2 cubic", cubic.get(), QK_CONTINUITY_C2, QK_CONTINUITY_C2}};
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.name);
+    QkContinuityType overall = QK_CONTINUITY_GAP;
+    QkTA<QkContinuityType> perKnot;
+    ASSERT_EQ(c.curve->CalculateContinuities(overall, perKnot), 1000);
+    EXPECT_GE(overall, c.least);
+    EXPECT_LE(overall, c.most);
+  }
+  // Surfaces: the four exact ones in both directions, and a gapped one.
+  for (const SurfaceCase& sc : SurfaceCases()) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(sc.name);
+      Owned<QkSurface> s = MakeCase(sc, context, plain);
+      for (QkSurfParamType dir : {QK_U_PARAM, QK_V_PARAM}) {
+        QkContinuityType overall = QK_CONTINUITY_GAP;
+        QkTA<QkContinuityType> perKnot;
+        ASSERT_EQ(s->CalculateContinuities(dir, overall, perKnot), 1000);
+        EXPECT_GE(overall, QK_CONTINUITY_G1);
+      }
+    }
+  }
+  GappedSurface gapped;
+  QkContinuityType overall = QK_CONTINUITY_C2;
+  QkTA<QkContinuityType> perKnot;
+  ASSERT_EQ(gapped.CalculateContinuities(QK_U_PARAM, overall, perKnot), 1000);
+  EXPECT_EQ(overall, QK_CONTINUITY_GAP);
+  ASSERT_EQ(perKnot.GetSize(), 1u);
+  ASSERT_EQ(gapped.CalculateContinuities(QK_V_PARAM, overall, perKnot), 1000);
+  EXPECT_EQ(overall, QK_CONTINUITY_C2);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, ClosureAndPolesOfTheExactSurfaces) {
+  for (const SurfaceCase& sc : SurfaceCases()) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(sc.name);
+      Owned<QkSurface> s = MakeCase(sc, context, plain);
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      double gap = -1.0;
+      EXPECT_EQ(s->IsClosed(d, QK_U_PARAM, &gap), sc.closedU ? 1 : 0);
+      EXPECT_GE(gap, 0.0);
+      EXPECT_EQ(s->IsClosed(d, QK_V_PARAM, nullptr), sc.closedV ? 1 : 0);
+      EXPECT_EQ(s->IsPeriodic(QK_U_PARAM), sc.closedU ? 1 : 0);
+      QkSurfParamType dir = QK_U_PARAM;
+      EXPECT_EQ(s->IsSingularity(d.Evaluate(0.3, 0.0), dir), sc.poleAtVMin ? 1 : 0);
+      if (sc.poleAtVMin) {
+        EXPECT_EQ(dir, QK_V_PARAM);
+      }
+      EXPECT_EQ(s->IsSingularity(d.Evaluate(0.6, 1.0), dir), sc.poleAtVMax ? 1 : 0);
+      EXPECT_EQ(s->IsSingularity(d.Evaluate(0.6, 0.5), dir), 0);
+      EXPECT_EQ(s->IsSingularity(d.Evaluate(0.0, 0.5), dir), 0);
+      // A pole side's iso-curve is degenerate; a middle one is not.
+      QkIsoCurve middle(*s, QK_V_PARAM, d.Evaluate(0, 0.5).y, 0);
+      EXPECT_EQ(middle.IsDegenerate(1e-12), 0);
+      QkIsoCurve bottom(*s, QK_V_PARAM, d.GetMin().y, 0);
+      EXPECT_EQ(bottom.IsDegenerate(1e-12), sc.poleAtVMin ? 1 : 0);
+    }
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, TheSpheresIsoCurveIsItsMeridian) {
+  const QkAxis2Placement f = Tilted();
+  QkSphere sphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  const QkExtent2d d = sphere.GetNaturalUVDomain();
+  const double u = d.Evaluate(0.3, 0).x;
+  QkIsoCurve meridian(sphere, QK_U_PARAM, u, 0);
+  const QkExtent1d interval = meridian.GetNaturalInterval();
+  EXPECT_EQ(interval.GetMin(), d.GetMin().y);
+  EXPECT_EQ(interval.GetMax(), d.GetMax().y);
+  // The meridian's plane holds the axis and the point at the middle.
+  QkVector3d mid, q;
+  ASSERT_EQ(meridian.EvaluatePoint(interval.Evaluate(0.5), mid), 1000);
+  const QkVector3d normal = f.GetZAxis() * (mid - f.GetOrigin());
+  for (int i = 0; i <= 20; ++i) {
+    ASSERT_EQ(meridian.EvaluatePoint(interval.Evaluate(i / 20.0), q), 1000);
+    EXPECT_NEAR((q - f.GetOrigin()).Length(), 3.0, 1e-12);
+    EXPECT_NEAR((q - f.GetOrigin()).Dot(normal) / normal.Length(), 0.0, 1e-12);
+    QkVector3d values[2];
+    ASSERT_EQ(meridian.Evaluate(interval.Evaluate(i / 20.0), 1, 2, values), 1000);
+    EXPECT_LE(values[0].DistanceBetween(q), 1e-14);
+  }
+  // The pole row.
+  QkIsoCurve pole(sphere, QK_V_PARAM, d.GetMax().y, 0);
+  EXPECT_EQ(pole.IsDegenerate(1e-12), 1);
+  // The exact iso-curve as a kernel B-spline along the same meridian.
+  QkBSplineCurve* made = nullptr;
+  ASSERT_EQ(sphere.CreateIsoParametricCurve(context, QK_U_PARAM, u, 1e-6, made, nullptr), 1000);
+  Owned<QkBSplineCurve> exact(made);
+  for (int i = 0; i <= 20; ++i) {
+    QkVector3d a, b;
+    exact->EvaluatePoint(interval.Evaluate(i / 20.0), a);
+    meridian.EvaluatePoint(interval.Evaluate(i / 20.0), b);
+    EXPECT_LE(a.DistanceBetween(b), 1e-12);
+  }
+  ExpectNoTrace();
+}
+
+// A valid cubic record to break: four poles over [0, 1] with one inner knot.
+struct BreakCase {
+  const char* name;
+  std::function<void(curve&)> breakIt;
+};
+
+TEST_F(QkGeometryCoreTest, ValidityCheckRefusesBrokenRecords) {
+  const BreakCase cases[] = {
+      {"decreasing knots", [](curve& c) { c.U[4] = 0.9, c.U[5] = 0.2; }},
+      {"a zero weight", [](curve& c) { c.P[2].w = 0.0; }},
+      {"a NaN pole", [](curve& c) { c.P[1].y = std::nan(""); }},
+      {"degree 26", [](curve& c) { c.p = 26; }},
+      {"an inner multiplicity above the degree", [](curve& c) { c.U[5] = c.U[4]; c.U[6] = c.U[4]; }},
+  };
+  for (const BreakCase& bc : cases) {
+    SCOPED_TRACE(bc.name);
+    Owned<QkBSplineCurve> c = MakeCurve(context, 3,
+                                        {QkVector3d(0, 0, 0), QkVector3d(1, 1, 0), QkVector3d(2, 1, 0),
+                                         QkVector3d(3, 0, 1), QkVector3d(4, 0, 0)},
+                                        {0.5});
+    QkValidityCheckType failed = QK_VALIDITY_NONE;
+    EXPECT_EQ(c->PassesValidityCheck(QK_VALIDITY_GEOMETRY, failed), 1);
+    curve* record = c->GetGwNurbPointer();
+    ASSERT_NE(record, nullptr);
+    record->P[2].w = 1.0;  // rational, so that a weight can be broken
+    for (int32_t i = 0; i <= record->n; ++i)
+      if (record->P[i].w == GX_NO_WEIGHT) record->P[i].w = 1.0;
+    bc.breakIt(*record);
+    EXPECT_EQ(c->PassesValidityCheck(QK_VALIDITY_GEOMETRY, failed), 0);
+    EXPECT_EQ(failed, QK_VALIDITY_GEOMETRY);
+    ASSERT_EQ(qkos_GetTrace().size(), 1u);
+    EXPECT_EQ(qkos_GetTrace()[0].code, 1001);
+    EXPECT_NE(qkos_GetTrace()[0].text.find("NURBS library error type"), std::string::npos);
+    qkos_ClearTrace();
+    // Heavy members refuse the record the same way; nothing throws.
+    QkExtent1d whole(0.0, 1.0);
+    EXPECT_EQ(c->Trim(whole), 1001);
+    EXPECT_EQ(c->ReverseParameterization(whole, whole), 1001);
+    EXPECT_FALSE(qkos_GetTrace().empty());
+    qkos_ClearTrace();
+    // A record in the same state is refused by the constructor: the curve is empty.
+    QkBSplineCurve other(3, record);
+    EXPECT_EQ(other.GetGwNurbPointer(), nullptr);
+    QkVector3d p(7, 7, 7);
+    EXPECT_EQ(other.EvaluatePoint(0.5, p), 1001);
+    ExpectVec(p, 7, 7, 7);
+    qkos_ClearTrace();
+  }
+}
+
 }  // namespace
