@@ -923,12 +923,16 @@ int QkBSplineCurve::IsArc(uint32_t samples, double tolerance, QkAxis2Placement& 
     if (std::fabs(q.DistanceBetween(centre) - r) > tolerance) return 0;
     if (std::fabs((q - centre).Dot(normal)) > tolerance) return 0;
     const QkVector3d local = frame.InvertPoint3d(q);
-    double angle = std::atan2(local.y, local.x);
-    if (angle < 0.0) angle += 2.0 * 3.141592653589793;
-    if (i > 0 && angle + 1e-9 < previous) angle += 2.0 * 3.141592653589793;
-    if (i > 0 && angle < previous - 1e-9) return 0;
+    const double angle = std::atan2(local.y, local.x);
+    if (i > 0) {
+      // The turn since the last sample, in (-pi, pi]: it must not run backwards.
+      double step = angle - previous;
+      while (step <= -3.141592653589793) step += 2.0 * 3.141592653589793;
+      while (step > 3.141592653589793) step -= 2.0 * 3.141592653589793;
+      if (step < -1e-9) return 0;
+      sweep += step;
+    }
     previous = angle;
-    sweep = angle;
   }
   if (sweep <= 0.0) sweep = 2.0 * 3.141592653589793;
   placement = frame;

@@ -605,4 +605,523 @@ TEST_F(QkGeometryCoreTest, ValidityCheckRefusesBrokenRecords) {
   }
 }
 
+// ---- Transforms, joins and edits -------------------------------------------------------------
+
+// The matrix of p -> O + X sx x + Y sy y + Z sz z for the frame.
+QkMatrix ScaledFrame(const QkAxis2Placement& f, double sx, double sy, double sz) {
+  QkMatrix m(4, 4);
+  const QkVector3d columns[4] = {f.GetXAxis() * sx, f.GetYAxis() * sy, f.GetZAxis() * sz,
+                                 f.GetOrigin()};
+  for (int c = 0; c < 4; ++c) {
+    m.SetAt(0, c, columns[c].x);
+    m.SetAt(1, c, columns[c].y);
+    m.SetAt(2, c, columns[c].z);
+    m.SetAt(3, c, c == 3 ? 1.0 : 0.0);
+  }
+  return m;
+}
+
+QkVector3d Apply(const QkAxis2Placement& f, double sx, double sy, double sz, const QkVector3d& p) {
+  return f.GetOrigin() + f.GetXAxis() * (sx * p.x) + f.GetYAxis() * (sy * p.y) +
+         f.GetZAxis() * (sz * p.z);
+}
+
+TEST_F(QkGeometryCoreTest, ScalingInATiltedPlacementMovesEverySample) {
+  const QkAxis2Placement f = Tilted();
+  const struct {
+    double sx, sy, sz;
+    bool uniform;
+  } scales[] = {{2, 3, 4, false}, {2, 2, 2, true}, {-1, 1, 1, true}};
+  for (const auto& sc : scales) {
+    for (const SurfaceCase& c : SurfaceCases()) {
+      SCOPED_TRACE(std::string(c.name) + " scaled " + std::to_string(sc.sx) + " " +
+                   std::to_string(sc.sy) + " " + std::to_string(sc.sz));
+      Owned<QkSurface> s = MakeCase(c, context, false);
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      std::vector<QkVector3d> before;
+      for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 6; ++j) {
+          QkVector3d p;
+          ASSERT_EQ(s->EvaluatePoint(d.Evaluate(i / 6.0, j / 6.0), p), 1000);
+          before.push_back(p);
+        }
+      ASSERT_EQ(s->Transform(ScaledFrame(f, sc.sx, sc.sy, sc.sz)), 1000);
+      const QkExtent2d after = s->GetNaturalUVDomain();
+      EXPECT_EQ(after.GetMin().x, d.GetMin().x);  // parameters are kept
+      EXPECT_EQ(after.GetMax().y, d.GetMax().y);
+      size_t k = 0;
+      for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 6; ++j) {
+          QkVector3d p;
+          ASSERT_EQ(s->EvaluatePoint(d.Evaluate(i / 6.0, j / 6.0), p), 1000);
+          EXPECT_LE(Rel(p, Apply(f, sc.sx, sc.sy, sc.sz, before[k++])), 1e-12);
+        }
+    }
+    // The sphere's canonical form survives a similarity only.
+    QkSphere sphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+    ASSERT_EQ(sphere.Transform(ScaledFrame(f, sc.sx, sc.sy, sc.sz)), 1000);
+    QkAxis2Placement p;
+    double r = 0;
+    if (sc.uniform) {
+      ASSERT_EQ(sphere.GetCanonical(p, r), 1000);
+      EXPECT_NEAR(r, 3.0 * std::fabs(sc.sx), 1e-12);
+      EXPECT_LE(p.GetOrigin().DistanceBetween(Apply(f, sc.sx, sc.sy, sc.sz, f.GetOrigin())), 1e-12);
+    } else {
+      EXPECT_EQ(sphere.GetCanonical(p, r), 1001);
+      ExpectTrace({{1001, "QkAnalytic.cpp", "the surface is no longer an exact sphere"}});
+      QkVector3d q;
+      EXPECT_EQ(sphere.EvaluatePoint(sphere.GetNaturalUVDomain().Evaluate(0.2, 0.7), q), 1000);
+    }
+  }
+  // A curve and a line too; an offset surface refuses, unchanged.
+  QkEllipse ellipse(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2), 3.0, 2.0, 3);
+  QkVector3d p0;
+  ellipse.EvaluatePoint(1.3, p0);
+  ASSERT_EQ(ellipse.Transform(ScaledFrame(f, 2, 3, 4)), 1000);
+  QkVector3d p1;
+  ellipse.EvaluatePoint(1.3, p1);
+  EXPECT_LE(Rel(p1, Apply(f, 2, 3, 4, p0)), 1e-12);
+  QkAxis2Placement placement;
+  double r1, r2;
+  EXPECT_EQ(ellipse.GetCanonical(placement, r1, r2), 1001);
+  qkos_ClearTrace();
+  QkSphere* base = new (context) QkSphere(f, 1.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  QkOffsetSurface offset(0.5, base, 1);
+  QkVector3d o0, o1;
+  offset.EvaluatePoint(QkVector2d(1, 0.3), o0);
+  EXPECT_EQ(offset.Transform(ScaledFrame(f, 2, 2, 2)), 1001);
+  offset.EvaluatePoint(QkVector2d(1, 0.3), o1);
+  EXPECT_EQ(o0.DistanceBetween(o1), 0.0);
+  EXPECT_NEAR((o1 - f.GetOrigin()).Length(), 1.5, 1e-12);
+  ExpectTrace({{1001, "QkSurfaceGeneric.cpp", "an offset surface is not transformed"}});
+}
+
+TEST_F(QkGeometryCoreTest, TinyAndHugeCylindersAreTheUnitOneScaled) {
+  const QkAxis2Placement f = Tilted();
+  QkCylinder unit(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), 2.0, 0, 0);
+  for (double radius : {2e-6, 2e3}) {
+    SCOPED_TRACE(radius);
+    const double k = radius / 2.0;
+    QkCylinder scaled(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), radius, 0, 0);
+    QkExtent2d d(QkVector2d(0, 0), QkVector2d(360, k));
+    ASSERT_EQ(scaled.AdjustSTEPUVDomain(d), 1000);
+    const QkExtent2d du = unit.GetNaturalUVDomain(), ds = scaled.GetNaturalUVDomain();
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        QkVector3d a, b, na, nb;
+        ASSERT_EQ(unit.EvaluatePoint(du.Evaluate(i / 10.0, j / 10.0), a), 1000);
+        ASSERT_EQ(scaled.EvaluatePoint(ds.Evaluate(i / 10.0, j / 10.0), b), 1000);
+        const QkVector3d expected = f.GetOrigin() + (a - f.GetOrigin()) * k;
+        EXPECT_LE(b.DistanceBetween(expected), 1e-9 * radius);
+        ASSERT_EQ(unit.EvaluateNormal(du.Evaluate(i / 10.0, j / 10.0), 2, 2, na), 1000);
+        ASSERT_EQ(scaled.EvaluateNormal(ds.Evaluate(i / 10.0, j / 10.0), 2, 2, nb), 1000);
+        EXPECT_LE(na.DistanceBetween(nb), 1e-9);
+      }
+    EXPECT_EQ(scaled.IsClosed(ds, QK_U_PARAM, nullptr), 1);
+  }
+  ExpectNoTrace();
+}
+
+// Samples of a curve at fractions of its natural interval.
+std::vector<QkVector3d> Samples(const QkCurve& c, int n = 40) {
+  std::vector<QkVector3d> out;
+  const QkExtent1d interval = c.GetNaturalInterval();
+  for (int i = 0; i <= n; ++i) {
+    QkVector3d p;
+    EXPECT_EQ(c.EvaluatePoint(interval.Evaluate(double(i) / n), p), 1000);
+    out.push_back(p);
+  }
+  return out;
+}
+
+// The largest distance of the points from the curve, by dense sampling and local refinement.
+double DistanceFromCurve(const QkCurve& c, const std::vector<QkVector3d>& points) {
+  const QkExtent1d interval = c.GetNaturalInterval();
+  double worst = 0.0;
+  for (const QkVector3d& p : points) {
+    double best = 1e300, bestT = interval.GetMin();
+    for (int i = 0; i <= 2000; ++i) {
+      const double t = interval.Evaluate(i / 2000.0);
+      QkVector3d q;
+      c.EvaluatePoint(t, q);
+      if (q.DistanceBetween(p) < best) best = q.DistanceBetween(p), bestT = t;
+    }
+    // Golden-section refinement around the best sample.
+    double a = std::fmax(interval.GetMin(), bestT - interval.GetLength() / 2000);
+    double b = std::fmin(interval.GetMax(), bestT + interval.GetLength() / 2000);
+    for (int it = 0; it < 200; ++it) {
+      const double m1 = a + (b - a) * 0.381966, m2 = a + (b - a) * 0.618034;
+      QkVector3d q1, q2;
+      c.EvaluatePoint(m1, q1);
+      c.EvaluatePoint(m2, q2);
+      if (q1.DistanceBetween(p) < q2.DistanceBetween(p)) b = m2; else a = m1;
+    }
+    QkVector3d q;
+    c.EvaluatePoint(0.5 * (a + b), q);
+    worst = std::fmax(worst, std::fmin(best, q.DistanceBetween(p)));
+  }
+  return worst;
+}
+
+TEST_F(QkGeometryCoreTest, JoiningTwoQuarterCirclesGivesAHalfCircle) {
+  const QkAxis2Placement f = Tilted();
+  uint32_t count = 60;
+  QkBSplineCurve *first = nullptr, *second = nullptr;
+  ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, f, 2.0, 0, 90, 1, first), 1000);
+  ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, f, 2.0, 90, 180, 1, second), 1000);
+  Owned<QkBSplineCurve> a(first), b(second);
+  EXPECT_EQ(count, b->GetNumberControlPoints());
+  QkTA<QkVector3d> pieceBefore;
+  ASSERT_EQ(b->GetPolygon(b->GetNaturalInterval(), pieceBefore), 1000);
+  ASSERT_EQ(a->JoinWith(1, b.get(), 0, 0), 1000);
+  // The piece is unchanged.
+  QkTA<QkVector3d> pieceAfter;
+  ASSERT_EQ(b->GetPolygon(b->GetNaturalInterval(), pieceAfter), 1000);
+  ASSERT_EQ(pieceAfter.GetSize(), pieceBefore.GetSize());
+  for (uint32_t i = 0; i < pieceAfter.GetSize(); ++i) EXPECT_EQ(pieceAfter[i].DistanceBetween(pieceBefore[i]), 0.0);
+  // The joined curve is the half circle: on the circle, from angle 0 to 180.
+  QkVector3d start, end;
+  ASSERT_EQ(a->GetEnds(start, end), 1000);
+  QkVector3d expected;
+  f.TransformPoint(QkVector3d(2, 0, 0), expected);
+  EXPECT_LE(start.DistanceBetween(expected), 1e-12);
+  f.TransformPoint(QkVector3d(-2, 0, 0), expected);
+  EXPECT_LE(end.DistanceBetween(expected), 1e-12);
+  for (const QkVector3d& p : Samples(*a, 100)) {
+    const QkVector3d l = f.InvertPoint3d(p);
+    EXPECT_NEAR(std::hypot(l.x, l.y), 2.0, 1e-12);
+    EXPECT_NEAR(l.z, 0.0, 1e-12);
+    EXPECT_GE(l.y, -1e-12);
+  }
+  QkAxis2Placement arc;
+  double radius = 0, a0 = 0, a1 = 0;
+  ASSERT_EQ(a->IsArc(20, 1e-9, arc, radius, a0, a1), 1);
+  EXPECT_NEAR(radius, 2.0, 1e-9);
+  EXPECT_NEAR(a1 - a0, 180.0, 1e-7);
+  // A gap larger than the join closes is refused, the curve unchanged.
+  Owned<QkBSplineCurve> far = MakeCurve(context, 1, {QkVector3d(9, 9, 9), QkVector3d(10, 9, 9)}, {});
+  EXPECT_EQ(a->JoinWith(1, far.get(), 0, 0), 1001);
+  qkos_ClearTrace();
+  ASSERT_EQ(a->GetEnds(start, end), 1000);
+  EXPECT_LE(end.DistanceBetween(expected), 1e-12);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, SynchronisedCurvesShareDegreeAndKnotsAndKeepTheirShape) {
+  const QkAxis2Placement f = Tilted();
+  Owned<QkBSplineCurve> line = MakeCurve(context, 1, {QkVector3d(0, 0, 0), QkVector3d(4, 1, 0)}, {});
+  uint32_t count = 0;
+  QkBSplineCurve* arcMade = nullptr;
+  ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, f, 2.0, 10, 250, 1, arcMade), 1000);
+  Owned<QkBSplineCurve> arc(arcMade);
+  Owned<QkBSplineCurve> cubic = MakeCurve(
+      context, 3,
+      {QkVector3d(0, 0, 1), QkVector3d(1, 2, 1), QkVector3d(2, -1, 1), QkVector3d(3, 1, 0),
+       QkVector3d(4, 0, 2)},
+      {0.25});
+  std::vector<std::vector<QkVector3d>> before = {Samples(*line), Samples(*arc), Samples(*cubic)};
+  QkTA<QkBSplineCurve*> list;
+  list.Add(line.get());
+  list.Add(arc.get());
+  list.Add(cubic.get());
+  ASSERT_EQ(QkBSplineCurve::SyncronizeKnotsOfCurves(list, 1e-8, 0.0), 1000);
+  QkTA<double> k0, k;
+  QkTA<uint32_t> m0, m;
+  ASSERT_EQ(line->GetKnots(k0, &m0), 1000);
+  for (uint32_t i = 0; i < list.GetSize(); ++i) {
+    EXPECT_EQ(list[i]->GetDegree(), 3u);
+    ASSERT_EQ(list[i]->GetKnots(k, &m), 1000);
+    ExpectSameArray(k, k0);
+    ExpectSameArray(m, m0);
+    // Same shape: the old samples lie on the new curve, and the ends are where they were.
+    EXPECT_LE(DistanceFromCurve(*list[i], before[i]), 1e-12);
+    const std::vector<QkVector3d> after = Samples(*list[i]);
+    EXPECT_LE(after.front().DistanceBetween(before[i].front()), 1e-12);
+    EXPECT_LE(after.back().DistanceBetween(before[i].back()), 1e-12);
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, EditsKeepTheCurveWhereTheyPromise) {
+  const std::vector<QkVector3d> poles = {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, -1, 1),
+                                         QkVector3d(3, 1, 0), QkVector3d(4, 0, 2)};
+  const struct {
+    const char* name;
+    std::function<int32_t(QkBSplineCurve&)> edit;
+    bool keepsShape;
+  } cases[] = {
+      {"InsertKnots",
+       [](QkBSplineCurve& c) {
+         QkTA<double> knots;
+         knots.Add(0.1);
+         knots.Add(0.6);
+         knots.Add(0.6);
+         knots.Add(0.25);  // already a knot: left alone
+         knots.Add(7.0);   // outside: left out
+         const uint32_t before = c.GetNumberControlPoints();
+         const int32_t rc = c.InsertKnots(knots);
+         EXPECT_EQ(c.GetNumberControlPoints(), before + 2);
+         return rc;
+       },
+       true},
+      {"DegreeElevate", [](QkBSplineCurve& c) {
+         const int32_t rc = c.DegreeElevate(5);
+         EXPECT_EQ(c.GetDegree(), 5u);
+         return rc;
+       }, true},
+      {"DegreeElevate to a lower degree", [](QkBSplineCurve& c) { return c.DegreeElevate(2); }, true},
+      {"EditEndPoint at the end",
+       [](QkBSplineCurve& c) { return c.EditEndPoint(QkVector3d(5, 5, 5), 0, nullptr); }, false},
+      {"EditEndPoint at the start",
+       [](QkBSplineCurve& c) { return c.EditEndPoint(QkVector3d(-1, -1, -1), 1, nullptr); }, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Owned<QkBSplineCurve> c = MakeCurve(context, 3, poles, {0.25});
+    QkVector3d s0, e0;
+    c->GetEnds(s0, e0);
+    const std::vector<QkVector3d> before = Samples(*c);
+    ASSERT_EQ(tc.edit(*c), 1000);
+    EXPECT_EQ(c->GetNaturalInterval().GetMin(), 0.0);
+    EXPECT_EQ(c->GetNaturalInterval().GetMax(), 1.0);
+    QkVector3d s1, e1;
+    c->GetEnds(s1, e1);
+    if (tc.keepsShape) {
+      const std::vector<QkVector3d> after = Samples(*c);
+      for (size_t i = 0; i < after.size(); ++i) EXPECT_LE(after[i].DistanceBetween(before[i]), 1e-12);
+    } else if (std::string(tc.name).find("end") != std::string::npos &&
+               std::string(tc.name).find("start") == std::string::npos) {
+      ExpectVec(e1, 5, 5, 5);
+      EXPECT_EQ(s1.DistanceBetween(s0), 0.0);
+    } else {
+      ExpectVec(s1, -1, -1, -1);
+      EXPECT_EQ(e1.DistanceBetween(e0), 0.0);
+    }
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, TrimClipsSwapsAndRefusesAZeroLengthInterval) {
+  const struct {
+    const char* name;
+    QkExtent1d interval;
+    int32_t rc;
+    double lo, hi;  // the natural interval afterwards
+  } cases[] = {
+      {"inside", QkExtent1d(0.2, 0.7), 1000, 0.2, 0.7},
+      {"clipped to the curve", QkExtent1d(-3.0, 0.5), 1000, 0.0, 0.5},
+      {"the empty interval keeps the whole curve", QkExtent1d(), 1000, 0.0, 1.0},
+      {"zero length", QkExtent1d(0.4), 1001, 0.0, 1.0},
+      {"outside", QkExtent1d(2.0, 3.0), 1001, 0.0, 1.0},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Owned<QkBSplineCurve> c = MakeCurve(
+        context, 2, {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, 0, 0), QkVector3d(3, 1, 0)},
+        {0.5});
+    const std::vector<QkVector3d> before = Samples(*c);
+    QkExtent1d interval = tc.interval;
+    EXPECT_EQ(c->Trim(interval), tc.rc);
+    EXPECT_EQ(c->GetNaturalInterval().GetMin(), tc.lo);
+    EXPECT_EQ(c->GetNaturalInterval().GetMax(), tc.hi);
+    if (tc.rc == 1000) {
+      EXPECT_EQ(interval.GetMin(), tc.lo);
+      EXPECT_EQ(interval.GetMax(), tc.hi);
+      QkVector3d p, q;
+      c->EvaluatePoint(tc.lo, p);
+      Owned<QkBSplineCurve> fresh = MakeCurve(
+          context, 2, {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, 0, 0), QkVector3d(3, 1, 0)},
+          {0.5});
+      fresh->EvaluatePoint(tc.lo, q);
+      EXPECT_LE(p.DistanceBetween(q), 1e-14);
+    } else {
+      ASSERT_EQ(qkos_GetTrace().size(), 1u);
+      const std::vector<QkVector3d> after = Samples(*c);
+      for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].DistanceBetween(before[i]), 0.0);
+    }
+    qkos_ClearTrace();
+  }
+  // A reported reversed interval (a caller's pair given the wrong way round) is swapped.
+  Owned<QkBSplineCurve> c = MakeCurve(context, 1, {QkVector3d(0, 0, 0), QkVector3d(1, 0, 0)}, {});
+  QkExtent1d reversed(0.8, 0.3);  // reported by the extent (1001) and swapped
+  ExpectTrace({{1001, "QkExtent1d.h", ""}});
+  ASSERT_EQ(c->Trim(reversed), 1000);
+  EXPECT_EQ(c->GetNaturalInterval().GetMin(), 0.3);
+  EXPECT_EQ(c->GetNaturalInterval().GetMax(), 0.8);
+  qkos_ClearTrace();
+}
+
+// A system curve whose range read failed: its interval is [code, code].
+class UnreadableCurve : public QkCurve {
+ public:
+  UnreadableCurve() : QkCurve(3) {}
+  QkExtent1d GetNaturalInterval() const override { return QkExtent1d(1001.0, 1001.0); }
+  int32_t EvaluatePoint(double t, QkVector3d& p) const override {
+    ++calls;
+    p = QkVector3d(t, 0, 0);
+    return 1000;
+  }
+  mutable int calls = 0;
+};
+
+TEST_F(QkGeometryCoreTest, GenericSlotsRefuseAnIntervalThatIsNotOne) {
+  UnreadableCurve c;
+  const QkExtent1d natural = c.GetNaturalInterval();
+  EXPECT_EQ(c.ApproximateLength(natural, 5), 0.0);
+  EXPECT_EQ(c.IsClosed(natural, 0.0), 0);
+  QkExtent3d box;
+  EXPECT_EQ(c.CalculateBoundingBox(natural, box, nullptr), 1001);
+  QkVector3d p, d;
+  EXPECT_EQ(c.IsLine(17, 1e-8, p, d), 0);
+  EXPECT_EQ(c.IsDegenerate(1e-12), 0);
+  QkTA<double> knots;
+  EXPECT_EQ(c.GetKnots(knots, nullptr), 1001);
+  EXPECT_EQ(c.calls, 0);  // never sampled
+  for (const QkosTraceEntry& e : qkos_GetTrace()) {
+    EXPECT_EQ(e.code, 1001);
+    EXPECT_EQ(e.text, "interval not finite or empty");
+  }
+  EXPECT_EQ(qkos_GetTrace().size(), 6u);
+  qkos_ClearTrace();
+}
+
+TEST_F(QkGeometryCoreTest, GenericSlotsServeASubclassWithPointsAndOneDerivative) {
+  // The user-defined arc gives one derivative: lengths integrate it; a subclass without
+  // derivatives falls back to chords.
+  QkAxis2Placement frame;
+  QkUserDefinedArc arc(3, 0, 0, frame, 2.0, 0.0, 90.0);
+  EXPECT_NEAR(arc.ApproximateLength(arc.GetNaturalInterval(), 5), kPi, 1e-9);
+  QkExtent3d box;
+  ASSERT_EQ(arc.CalculateBoundingBox(arc.GetNaturalInterval(), box, nullptr), 1000);
+  EXPECT_LE(box.GetMin().x, 1e-12);
+  EXPECT_GE(box.GetMax().x, 2.0);
+  EXPECT_GE(box.GetMax().y, 2.0);
+  QkVector3d p, d;
+  EXPECT_EQ(arc.IsLine(17, 1e-8, p, d), 0);
+  EXPECT_EQ(arc.IsClosed(arc.GetNaturalInterval(), 0.0), 0);
+  QkUserDefinedArc full(3, 0, 0, frame, 2.0, 0.0, 360.0);
+  EXPECT_EQ(full.IsClosed(full.GetNaturalInterval(), 0.0), 1);
+  EXPECT_EQ(full.IsPeriodic(full.GetNaturalInterval(), 0), 1);
+  // A straight user curve is a line.
+  Owned<QkBSplineCurve> line = MakeCurve(context, 3, {QkVector3d(0, 0, 0), QkVector3d(1, 1, 0),
+                                                      QkVector3d(2, 2, 0), QkVector3d(3, 3, 0)}, {});
+  ASSERT_EQ(line->IsLine(17, 1e-8, p, d), 1);
+  ExpectVec(p, 0, 0, 0);
+  EXPECT_NEAR(d.x, std::sqrt(0.5), 1e-15);
+  // The generic user-defined derivative.
+  QkVector3d values[2];
+  ASSERT_EQ(static_cast<const QkUserDefinedCurve&>(arc).QkUserDefinedCurve::Evaluate(0.5, 1, 2, values), 1000);
+  QkVector3d exact[2];
+  arc.Evaluate(0.5, 1, 2, exact);
+  EXPECT_LE(values[1].DistanceBetween(exact[1]), 1e-6);
+  EXPECT_EQ(static_cast<const QkUserDefinedCurve&>(arc).QkUserDefinedCurve::Evaluate(0.5, 2, 2, values), 1001);
+  qkos_ClearTrace();
+}
+
+TEST_F(QkGeometryCoreTest, HostileRecordsAndInputsAreRefusedWithATrace) {
+  stacks stk;
+  N_inurbs(&stk);
+  curve good;
+  U_inicur(&good);
+  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &good, &stk), 0);
+  ASSERT_EQ(N_curdel(&good, 3, &good, &stk), 0);
+  const struct {
+    const char* name;
+    std::function<void(curve&)> spoil;
+  } cases[] = {
+      {"degree 30", [](curve& c) { c.p = 30; }},
+      {"a multiplicity above the degree", [](curve& c) { c.U[1] = 0.0; c.U[4] = 0.0; }},
+      {"a NaN pole", [](curve& c) { c.P[1].x = std::nan(""); }},
+      {"an infinite knot", [](curve& c) { c.U[7] = INFINITY; }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    curve bad;
+    U_inicur(&bad);
+    ASSERT_EQ(U_curcop(&good, &bad, &stk), 0);
+    tc.spoil(bad);
+    QkBSplineCurve c(3, &bad);
+    EXPECT_EQ(c.GetGwNurbPointer(), nullptr);
+    ASSERT_GE(qkos_GetTrace().size(), 1u);
+    EXPECT_EQ(qkos_GetTrace()[0].code, 1001);
+    EXPECT_FALSE(qkos_GetTrace()[0].text.empty());
+    qkos_ClearTrace();
+    // Loading it into a good curve leaves that curve as it was.
+    QkBSplineCurve target(3, &good);
+    EXPECT_EQ(target.SetFromGwNurb(&bad, 3), 1001);
+    EXPECT_NE(target.GetGwNurbPointer(), nullptr);
+    EXPECT_EQ(target.GetNumberControlPoints(), 4u);
+    qkos_ClearTrace();
+  }
+  // Parameters and points that are not finite.
+  QkBSplineCurve c(3, &good);
+  QkVector3d p(4, 4, 4), values[2];
+  EXPECT_EQ(c.EvaluatePoint(std::nan(""), p), 1001);
+  EXPECT_EQ(c.Evaluate(INFINITY, 1, 1, values), 1001);
+  EXPECT_EQ(c.EditEndPoint(QkVector3d(std::nan(""), 0, 0), 0, nullptr), 1001);
+  ExpectVec(p, 4, 4, 4);
+  ExpectTrace({{1001, "QkBSplineCurve.cpp", "parameter not finite"},
+               {1001, "QkBSplineCurve.cpp", "parameter not finite"},
+               {1001, "QkBSplineCurve.cpp", "end point not finite"}});
+  QkSphere sphere(Tilted(), 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  EXPECT_EQ(sphere.EvaluatePoint(QkVector2d(std::nan(""), 0), p), 1001);
+  EXPECT_EQ(sphere.EvaluateNormal(QkVector2d(0, INFINITY), 2, 2, p), 1001);
+  QkMatrix bad(4, 4);
+  bad.SetAt(0, 0, std::nan(""));
+  EXPECT_EQ(sphere.Transform(bad), 1007);
+  QkMatrix projective(4, 4);
+  for (int i = 0; i < 4; ++i) projective.SetAt(i, i, 1.0);
+  projective.SetAt(3, 0, 0.5);
+  EXPECT_EQ(sphere.Transform(projective), 1007);
+  EXPECT_EQ(qkos_GetTrace().size(), 4u);
+  qkos_ClearTrace();
+  N_enurbs(&stk);
+}
+
+TEST_F(QkGeometryCoreTest, CopiesAreDeepKeepTheirClassAndFailCleanlyWithoutMemory) {
+  const QkAxis2Placement f = Tilted();
+  std::vector<Owned<QkSurface>> surfaces;
+  for (const SurfaceCase& sc : SurfaceCases()) surfaces.push_back(MakeCase(sc, context, false));
+  surfaces.emplace_back(new (context) QkPlane(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                              QkVector2d(1, 2), QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1))));
+  for (const Owned<QkSurface>& s : surfaces) {
+    SCOPED_TRACE(s->GetType());
+    QkSurface* copy = nullptr;
+    ASSERT_EQ(s->Copy(context, copy), 1000);
+    Owned<QkSurface> owned(copy);
+    EXPECT_EQ(copy->GetType(), s->GetType());
+    // Deep: editing the copy's record leaves the source alone.
+    surface* rec = static_cast<QkBSplineSurface*>(copy)->GetGwNurbPointer();
+    ASSERT_NE(rec, static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer());
+    rec->P[0][0].x += 1.0;
+    QkVector3d a, b;
+    const QkVector2d corner = s->GetNaturalUVDomain().GetMin();
+    s->EvaluatePoint(corner, a);
+    copy->EvaluatePoint(corner, b);
+    EXPECT_NEAR(b.x - a.x, 1.0, 1e-12);
+    // Without memory: 1002 and nothing left behind (the fixture checks the pool).
+    for (uint32_t k = 1; k <= 3; ++k) {
+      qkos_FailAllocationAfter(k);
+      QkSurface* failed = nullptr;
+      const int32_t rc = s->Copy(context, failed);
+      qkos_FailAllocationAfter(0);
+      if (rc == 1000) {
+        delete failed;
+      } else {
+        EXPECT_EQ(rc, 1002);
+        EXPECT_EQ(failed, nullptr);
+      }
+    }
+    qkos_ClearTrace();
+  }
+  // Editing the live record through GetGwNurbPointer changes what the surface answers.
+  QkVector3d before, after;
+  QkBSplineSurface* plane = static_cast<QkBSplineSurface*>(surfaces.back().get());
+  plane->EvaluatePoint(QkVector2d(0, 0), before);
+  plane->GetGwNurbPointer()->P[0][0].z += 2.0;
+  plane->EvaluatePoint(QkVector2d(0, 0), after);
+  EXPECT_NEAR(after.z - before.z, 2.0, 1e-12);
+  qkos_ClearTrace();
+}
+
 }  // namespace
