@@ -1124,4 +1124,245 @@ TEST_F(QkGeometryCoreTest, CopiesAreDeepKeepTheirClassAndFailCleanlyWithoutMemor
   qkos_ClearTrace();
 }
 
+// ---- Placements, knot lists, extensions and the other exact helpers -------------------------
+
+TEST_F(QkGeometryCoreTest, PlacementsInvertGiveTheirMatrixAndTakeAStepFrame) {
+  const QkAxis2Placement f = Tilted();
+  QkAxis2Placement inverse;
+  ASSERT_EQ(f.Invert(inverse), 1000);
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> c(-5, 5);
+  for (int i = 0; i < 50; ++i) {
+    const QkVector3d local(c(random), c(random), c(random));
+    QkVector3d global, back;
+    f.TransformPoint(local, global);
+    inverse.TransformPoint(global, back);
+    EXPECT_LE(back.DistanceBetween(local), 1e-13);
+  }
+  double storage[4][4];
+  double* rows[4] = {storage[0], storage[1], storage[2], storage[3]};
+  ASSERT_EQ(f.GetMatrix(rows), 1000);
+  const QkVector3d local(1, 2, 3);
+  QkVector3d global;
+  f.TransformPoint(local, global);
+  for (int r = 0; r < 3; ++r)
+    EXPECT_NEAR(rows[r][0] * 1 + rows[r][1] * 2 + rows[r][2] * 3 + rows[r][3], global[r], 1e-13);
+  EXPECT_EQ(rows[3][3], 1.0);
+  EXPECT_EQ(rows[3][0], 0.0);
+  QkVector3d o, x, y;
+  ASSERT_EQ(f.GetCanonical(o, x, y), 1000);
+  ExpectVec(o, 1, 2, 3);
+  QkAxis2Placement step;
+  ASSERT_EQ(step.SetSTEPCanonical(QkVector3d(0, 0, 1), QkVector3d(0, 0, 2), QkVector3d(1, 0, 5)),
+            1000);
+  ExpectVec(step.GetZAxis(), 0, 0, 1);
+  ExpectVec(step.GetXAxis(), 1, 0, 0);
+  ExpectVec(step.GetYAxis(), 0, 1, 0);
+  EXPECT_EQ(step.SetSTEPCanonical(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1), QkVector3d(0, 0, 3)),
+            1007);
+  EXPECT_EQ(step.SetSTEPCanonical(QkVector3d(0, 0, 0), QkVector3d(0, 0, 0), QkVector3d(1, 0, 0)),
+            1007);
+  ExpectVec(step.GetOrigin(), 0, 0, 1);  // unchanged by the refused calls
+  EXPECT_EQ(qkos_GetTrace().size(), 2u);
+  qkos_ClearTrace();
+  // Counter-clockwise angles about an axis, in [0, 2 pi).
+  const QkVector3d z(0, 0, 3);
+  const struct {
+    QkVector3d from, to;
+    double angle;
+  } angles[] = {{QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), kPi / 2},
+                {QkVector3d(0, 1, 0), QkVector3d(1, 0, 0), 3 * kPi / 2},
+                {QkVector3d(1, 0, 7), QkVector3d(-1, 0, -2), kPi},
+                {QkVector3d(2, 0, 0), QkVector3d(5, 0, 1), 0.0},
+                {QkVector3d(0, 0, 1), QkVector3d(1, 0, 0), 0.0}};
+  for (const auto& a : angles) EXPECT_NEAR(z.CCWAngleBetween(a.from, a.to), a.angle, 1e-15);
+  EXPECT_NEAR(QkVector3d(0, 0, -1).CCWAngleBetween(QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)),
+              3 * kPi / 2, 1e-15);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, DampenedKnotListsKeepTheirValuesAndEnds) {
+  const struct {
+    std::vector<double> in;
+    uint32_t count;
+    std::vector<double> out;
+  } cases[] = {
+      {{0, 1, 2, 10}, 1, {0, 1, 2, 6, 10}},
+      {{0, 1, 2, 10}, 2, {0, 1, 2, 4, 6, 10}},
+      {{0, 1, 2, 3}, 3, {0, 1, 2, 3}},
+      {{0, 10}, 1, {0, 10}},
+      {{0, 8, 9}, 1, {0, 4, 8, 9}},
+  };
+  for (const auto& tc : cases) {
+    QkTA<double> knots, inserted;
+    for (double v : tc.in) knots.Add(v);
+    ASSERT_EQ(qkgu_DampenKnots(knots, 2.5, tc.count, &inserted), 1000);
+    std::vector<double> got;
+    for (uint32_t i = 0; i < knots.GetSize(); ++i) got.push_back(knots[i]);
+    EXPECT_EQ(got, tc.out);
+  }
+  QkTA<double> unsorted;
+  unsorted.Add(2);
+  unsorted.Add(1);
+  EXPECT_EQ(qkgu_DampenKnots(unsorted, 2.5, 1, nullptr), 1007);
+  EXPECT_EQ(qkgu_DampenKnots(unsorted, 1.0, 1, nullptr), 1007);
+  EXPECT_EQ(qkos_GetTrace().size(), 2u);
+  qkos_ClearTrace();
+}
+
+TEST_F(QkGeometryCoreTest, ExtendedCurvesRunTheirEndPolynomialOn) {
+  uint32_t count = 0;
+  QkBSplineCurve* made = nullptr;
+  QkAxis2Placement frame;
+  ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, frame, 2.0, 0, 90, 1, made), 1000);
+  Owned<QkBSplineCurve> arc(made);
+  Owned<QkBSplineCurve> cubic = MakeCurve(context, 3,
+                                          {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0),
+                                           QkVector3d(2, -1, 1), QkVector3d(3, 1, 0),
+                                           QkVector3d(4, 0, 2)},
+                                          {0.25});
+  for (const QkBSplineCurve* c : {arc.get(), cubic.get()}) {
+    const QkExtent1d natural = c->GetNaturalInterval();
+    for (double to : {natural.GetMax() + 0.3, natural.GetMin() - 0.2}) {
+      SCOPED_TRACE(to);
+      QkCurve* extended = nullptr;
+      ASSERT_EQ(c->CreateExtendedCurve(context, to, 3, extended, 0), 1000);
+      Owned<QkCurve> e(extended);
+      const QkExtent1d range = e->GetNaturalInterval();
+      EXPECT_EQ(range.GetMin(), std::fmin(to, natural.GetMin()));
+      EXPECT_EQ(range.GetMax(), std::fmax(to, natural.GetMax()));
+      // The old part keeps its parameters; the new part continues smoothly.
+      for (int i = 0; i <= 20; ++i) {
+        const double t = natural.Evaluate(i / 20.0);
+        QkVector3d a, b;
+        c->EvaluatePoint(t, a);
+        e->EvaluatePoint(t, b);
+        EXPECT_LE(a.DistanceBetween(b), 1e-12);
+      }
+      QkContinuityType overall;
+      QkTA<QkContinuityType> perKnot;
+      ASSERT_EQ(static_cast<QkBSplineCurve*>(extended)->CalculateContinuities(overall, perKnot), 1000);
+      EXPECT_GE(overall, QK_CONTINUITY_G1);
+      // Beyond the end: the end span's own polynomial, as the record extrapolates it.
+      QkVector3d beyond, extrapolated;
+      e->EvaluatePoint(to, beyond);
+      c->EvaluatePoint(to, extrapolated);
+      EXPECT_LE(beyond.DistanceBetween(extrapolated), 1e-9);
+    }
+  }
+  QkCurve* none = nullptr;
+  EXPECT_EQ(cubic->CreateExtendedCurve(context, 0.5, 3, none, 0), 1007);
+  QkUserDefinedArc user(3, 0, 0, frame, 1.0, 0, 90);
+  EXPECT_EQ(user.CreateExtendedCurve(context, 2.0, 3, none, 0), 1001);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(qkos_GetTrace().size(), 2u);
+  qkos_ClearTrace();
+}
+
+TEST_F(QkGeometryCoreTest, PlanesProjectionsAndBilinearPatches) {
+  const QkAxis2Placement f = Tilted();
+  QkPlane plane(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkVector2d(2, 0.5),
+                QkExtent2d(QkVector2d(-1, -1), QkVector2d(1, 1)));
+  QkVector3d p;
+  plane.EvaluatePointFast(QkVector2d(0.3, -0.7), p);
+  QkVector2d uv;
+  ASSERT_EQ(plane.ProjectPointToUVDomain(p + f.GetZAxis() * 4.0, uv), 1000);
+  EXPECT_NEAR(uv.x, 0.3, 1e-14);
+  EXPECT_NEAR(uv.y, -0.7, 1e-14);
+  QkVector3d q;
+  ASSERT_EQ(plane.EvaluatePoint(QkVector2d(5, 7), q), 1000);  // the record is exact outside too
+  plane.EvaluatePointFast(QkVector2d(5, 7), p);
+  EXPECT_LE(q.DistanceBetween(p), 1e-12);
+  QkVector3d n;
+  ASSERT_EQ(plane.EvaluateNormal(QkVector2d(0, 0), 2, 2, n), 1000);
+  EXPECT_LE(n.DistanceBetween(f.GetZAxis()), 1e-15);
+  EXPECT_EQ(plane.IsBounded(), 1);
+  // Swapping u and v turns the normal over and keeps the frame readable.
+  ASSERT_EQ(plane.SwapUV(), 1000);
+  QkAxis2Placement swapped;
+  ASSERT_EQ(plane.GetCanonical(swapped), 1000);
+  EXPECT_LE(swapped.GetZAxis().DistanceBetween(-f.GetZAxis()), 1e-14);
+  ASSERT_EQ(plane.EvaluateNormal(QkVector2d(0, 0), 2, 2, n), 1000);
+  EXPECT_LE(n.DistanceBetween(-f.GetZAxis()), 1e-14);
+  // An unbounded plane takes the domain it is trimmed to.
+  QkPlane open(QkVector3d(0, 0, 2), QkVector3d(0, 0, 1));
+  EXPECT_EQ(open.IsBounded(), 0);
+  ASSERT_EQ(open.TrimWithDomain(QkExtent2d(QkVector2d(0, 0), QkVector2d(3, 4))), 1000);
+  EXPECT_EQ(open.IsBounded(), 1);
+  EXPECT_EQ(open.GetNaturalUVDomain().GetMax().y, 4.0);
+  // A bilinear patch through four corners.
+  QkBSplineSurface* made = nullptr;
+  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(0, 0, 1), QkVector3d(0, 2, 1),
+                                                    QkVector3d(3, 0, 1), QkVector3d(3, 2, 1), made),
+            1000);
+  Owned<QkBSplineSurface> patch(made);
+  ASSERT_EQ(patch->EvaluatePoint(QkVector2d(1, 0), p), 1000);
+  ExpectVec(p, 3, 0, 1);
+  ASSERT_EQ(patch->EvaluatePoint(QkVector2d(0.5, 0.5), p), 1000);
+  ExpectVec(p, 1.5, 1, 1);
+  EXPECT_EQ(patch->GetNumberControlPoints(QK_U_PARAM), 2u);
+  // A curve projected along a direction onto a plane.
+  Owned<QkBSplineCurve> c = MakeCurve(context, 2, {QkVector3d(0, 0, 5), QkVector3d(1, 2, 7), QkVector3d(3, 1, 9)}, {});
+  QkCurve* projected = nullptr;
+  const QkVector3d dir(1, 0, 1);
+  ASSERT_EQ(c->CreatePlaneProjection(context, 0, QkVector3d(0, 0, 1), QkVector3d(0, 0, 1), dir, projected), 1000);
+  Owned<QkCurve> pr(projected);
+  for (int i = 0; i <= 10; ++i) {
+    QkVector3d a, b;
+    c->EvaluatePoint(i / 10.0, a);
+    pr->EvaluatePoint(i / 10.0, b);
+    EXPECT_NEAR(b.z, 1.0, 1e-14);
+    const QkVector3d along = a - b;  // parallel to the direction
+    EXPECT_LE((along * dir).Length(), 1e-12);
+  }
+  QkCurve* refused = nullptr;
+  EXPECT_EQ(c->CreatePlaneProjection(context, 0, QkVector3d(0, 0, 1), QkVector3d(0, 0, 1),
+                                     QkVector3d(1, 0, 0), refused),
+            1007);
+  EXPECT_EQ(refused, nullptr);
+  ExpectTrace({{1007, "QkCurveGeneric.cpp", "projection direction parallel to the plane"}});
+}
+
+TEST_F(QkGeometryCoreTest, OffsetAndPeriodicSurfacesEvaluateThroughTheirBase) {
+  const QkAxis2Placement f = Tilted();
+  QkSphere* base = new (context) QkSphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  QkOffsetSurface offset(0.5, base, 1);
+  const QkExtent2d d = offset.GetNaturalUVDomain();
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      const QkVector2d uv = d.Evaluate(i / 8.0, j / 8.0);
+      QkVector3d p, values[4];
+      ASSERT_EQ(offset.EvaluatePoint(uv, p), 1000);
+      EXPECT_NEAR((p - f.GetOrigin()).Length(), 3.5, 1e-12);  // poles included: inside limit
+      if (j == 0 || j == 8) continue;
+      ASSERT_EQ(offset.Evaluate(uv, 1, 1, 2, 2, 0, values), 1000);
+      // The offset sphere's derivatives are the base's times 3.5 / 3.
+      QkVector3d b[4];
+      ASSERT_EQ(base->Evaluate(uv, 1, 1, 2, 2, 0, b), 1000);
+      EXPECT_LE(values[1].DistanceBetween(b[1] * (3.5 / 3.0)), 1e-12);
+      EXPECT_LE(values[2].DistanceBetween(b[2] * (3.5 / 3.0)), 1e-12);
+    }
+  // A copy owns a copy of the base.
+  QkSurface* copy = nullptr;
+  ASSERT_EQ(offset.Copy(context, copy), 1000);
+  Owned<QkSurface> owned(copy);
+  EXPECT_NE(static_cast<QkOffsetSurface*>(copy)->GetBaseSurface(), base);
+  // The periodic wrapper takes parameters beyond the domain round by whole periods.
+  QkTorus torus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+  const QkExtent2d td = torus.GetNaturalUVDomain();
+  const QkExtent2d wide(td.GetMin() - td.GetSize(), td.GetMax() + td.GetSize());
+  QkPeriodicSurface wrapper(torus, td);
+  EXPECT_EQ(wrapper.IsClosedInU(), 1);
+  EXPECT_EQ(wrapper.IsClosedInV(), 1);
+  QkVector3d a, b;
+  ASSERT_EQ(torus.EvaluatePoint(td.Evaluate(0.3, 0.6), a), 1000);
+  ASSERT_EQ(wrapper.EvaluatePoint(td.Evaluate(0.3, 0.6) + td.GetSize(), b), 1000);
+  EXPECT_LE(a.DistanceBetween(b), 1e-12);
+  ASSERT_EQ(wrapper.EvaluatePoint(td.Evaluate(0.3, 0.6) - td.GetSize() * 2.0, b), 1000);
+  EXPECT_LE(a.DistanceBetween(b), 1e-12);
+  (void)wide;
+  ExpectNoTrace();
+}
+
 }  // namespace
