@@ -410,3 +410,13 @@ int32_t QkIsoCurve::Copy(const QkContext& context, QkCurve*& copy) const {
   copy = made;
   return 1000;
 }
+
+int32_t QkCurve::Length(double& length, const QkExtent1d* interval) const {
+  const QkExtent1d range = interval ? *interval : GetNaturalInterval();
+  const int32_t rc = QKG_CHECK_INTERVAL(range);
+  if (rc != 1000) return rc;
+  const double value = ApproximateLength(range, 64);
+  if (!std::isfinite(value)) return QKG_FAIL(1001, "length not finite");
+  length = value;
+  return 1000;
+}

@@ -229,27 +229,27 @@ int32_t QkCurve::ApproximateCurve(const QkContext&, int32_t, const QkTA<double>&
 }
 
 int32_t QkCurve::ConvertTFromNURBSToSTEP(double, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::ConvertTFromSTEPToNURBS(double, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::CurveMaxDistanceBetween(const QkCurve&, const QkExtent1d&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::CreateNonRationalNurb(const QkContext&, double, QkBSplineCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::DropPointSTEP(const QkVector3d&, double&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -259,7 +259,7 @@ int32_t QkCurve::DropPoint(const QkExtent1d&, const QkVector3d&, const QkVector3
 }
 
 int32_t QkCurve::EvaluateSTEP(double, uint32_t, int, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -279,7 +279,7 @@ int32_t QkCurve::GlobalCurveSelfIntersect(const QkExtent1d&, double, QkSolutionA
 }
 
 int32_t QkCurve::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -289,37 +289,32 @@ int32_t QkCurve::GlobalPointSolve(const QkExtent1d&, int32_t, const QkVector3d&,
 }
 
 int32_t QkCurve::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurve::Length(double&, const QkExtent1d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalPropertyAnalysis(int32_t, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalCurveIntersect(const QkCurve&, double, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalCurveSolve(const QkCurve&, int32_t, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalPointSolve(const QkVector3d&, double, double&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::SimpleCoincidenceChecker(const QkCurve&, double, int&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1286,17 +1281,17 @@ int32_t QkCylinder::UnionCoincidenceDomains(const QkSurface&, double, QkExtent2d
 }
 
 int32_t QkSurface::Area(double, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CoincidenceCheck(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateOffsetSurface(const QkContext&, double, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1306,17 +1301,17 @@ int32_t QkSurface::CreateParallelProjectionCurves(const QkContext&, const QkCurv
 }
 
 int32_t QkSurface::CreatePlanarSectionCurves(const QkContext&, const QkVector3d&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateSilhouetteCurves(const QkContext&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateSurfaceRay(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1326,58 +1321,53 @@ int32_t QkSurface::DropCurve(const QkContext&, const QkExtent2d&, const QkCurve&
 }
 
 int32_t QkSurface::DropPointsToTangentPlane(const QkVector2d&, const QkTA<QkVector3d>&, QkTA<QkVector2d>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::DropVectors(const QkVector2d&, const QkTA<QkVector3d>&, QkTA<QkVector2d>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalApprox(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSimple(const QkVector2d&, QkVector3d&, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalAtSingularity(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateGeometric(const QkVector2d&, QkVector3d&, QkVector3d&, double&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalSection(const QkVector2d&, const QkVector3d&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSTEP(const QkVector2d&, uint32_t, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSTEPPoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::FindKnotsByMaxContinuity(QkSurfParamType, int32_t, QkTA<double>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
-}
-
-QkExtent2d QkSurface::GetSTEPUVDomain() const {
-  QK_STUB(kLater);
-  return QkExtent2d();
 }
 
 int32_t QkSurface::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&) const {
@@ -1386,7 +1376,7 @@ int32_t QkSurface::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&
 }
 
 int32_t QkSurface::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1401,17 +1391,17 @@ int32_t QkSurface::GlobalPointSolve(const QkExtent2d&, int32_t, const QkVector3d
 }
 
 int32_t QkSurface::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::GlobalSurfaceIntersect(const QkSurface&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::GlobalSurfaceSolve(const QkSurface&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1421,47 +1411,47 @@ int32_t QkSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplin
 }
 
 int32_t QkSurface::LocalCurveIntersect(const QkCurve&, const QkVector2d&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalCurveSolve(const QkCurve&, int32_t, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalLineIntersect(const QkVector3d&, const QkVector3d&, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalPointSolve(const QkVector3d&, const QkVector2d&, QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceIntersect(const QkSurface&, const QkVector2d&, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceSolve(const QkSurface&, int32_t, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceSurfaceIntersect(const QkSurface&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::SimpleCoincidenceChecker(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::UnionCoincidenceDomains(const QkSurface&, double, QkExtent2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 

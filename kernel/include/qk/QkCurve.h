@@ -53,8 +53,8 @@ class QkCurve : public QkAObject {
   // A box holding the curve over the interval (widened into `box`, which the caller starts
   // empty); the pseudo box, when given, is widened by the same points.
   virtual int32_t CalculateBoundingBox(const QkExtent1d& interval, QkExtent3d& box, QkPseudoBox* pseudoBox) const;
-  virtual int32_t ConvertTFromNURBSToSTEP(double t, double& stepT) const;  // stub: later
-  virtual int32_t ConvertTFromSTEPToNURBS(double stepT, double& t) const;  // stub: later
+  virtual int32_t ConvertTFromNURBSToSTEP(double t, double& stepT) const;  // stub: none
+  virtual int32_t ConvertTFromSTEPToNURBS(double stepT, double& t) const;  // stub: none
   virtual int32_t ConvertTo2D() {
     QK_REPORT(1001, 707);
     return 1001;
@@ -90,9 +90,9 @@ class QkCurve : public QkAObject {
   virtual int32_t CreatePlaneProjection(const QkContext& context, int kind, const QkVector3d& point,
                                         const QkVector3d& normal, const QkVector3d& direction,
                                         QkCurve*& curve) const;
-  virtual int32_t CurveMaxDistanceBetween(const QkCurve& other, const QkExtent1d& interval, double& distance) const;  // stub: later
-  virtual int32_t CreateNonRationalNurb(const QkContext& context, double tolerance, QkBSplineCurve*& curve) const;  // stub: later
-  virtual int32_t DropPointSTEP(const QkVector3d& point, double& t, QkVector3d& onCurve) const;  // stub: later
+  virtual int32_t CurveMaxDistanceBetween(const QkCurve& other, const QkExtent1d& interval, double& distance) const;  // stub: none
+  virtual int32_t CreateNonRationalNurb(const QkContext& context, double tolerance, QkBSplineCurve*& curve) const;  // stub: none
+  virtual int32_t DropPointSTEP(const QkVector3d& point, double& t, QkVector3d& onCurve) const;  // stub: none
   // The closest point of `point` over the interval: `found` 1 with its parameter and distance
   // when one lies within the tolerance-bounded search (the direction and guess optional).
   virtual int32_t DropPoint(const QkExtent1d& interval, const QkVector3d& point, const QkVector3d* direction, double tolerance, const double* guess, int& found, double& t, double& distance) const;  // stub: later
@@ -146,7 +146,7 @@ class QkCurve : public QkAObject {
     point = result;
     return 1000;
   }
-  virtual int32_t EvaluateSTEP(double t, uint32_t derivatives, int side, QkVector3d* values) const;  // stub: later
+  virtual int32_t EvaluateSTEP(double t, uint32_t derivatives, int side, QkVector3d* values) const;  // stub: none
   virtual uint32_t GetDegree() const { return 3; }
   virtual uint32_t GetDim() const { return m_dimension; }
   // The distinct knot values in order (replacing the array's content) and, when asked, their
@@ -163,11 +163,11 @@ class QkCurve : public QkAObject {
   virtual int32_t GlobalPropertyAnalysis(const QkExtent1d& interval, int32_t property, double constant, const QkVector3d& normal, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveIntersect(const QkExtent1d& interval, const QkCurve& other, const QkExtent1d& otherInterval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveSelfIntersect(const QkExtent1d& interval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalCurveSolve(const QkCurve& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t GlobalCurveSolve(const QkCurve& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   // Operation 3: the closest points of `point` over the interval (`start` and `direction`
   // optional; requested 1 every global minimum, 0 the best only).
   virtual int32_t GlobalPointSolve(const QkExtent1d& interval, int32_t operation, const QkVector3d& point, double tolerance, const double* start, const QkVector3d* direction, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t GetNullSegments(QkTA<double>& parameters) const {
     parameters.ReSet();
     return 1000;
@@ -219,11 +219,13 @@ class QkCurve : public QkAObject {
     QK_REPORT(1001, 691);
     return 1001;
   }
-  virtual int32_t Length(double& length, const QkExtent1d* interval) const;  // stub: later
-  virtual int32_t LocalPropertyAnalysis(int32_t property, double t, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalCurveIntersect(const QkCurve& other, double t, double otherT, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalCurveSolve(const QkCurve& other, int32_t operation, double t, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalPointSolve(const QkVector3d& point, double start, double& t, QkVector3d& onCurve) const;  // stub: later
+  // The arc length over the interval (the natural interval when null), integrated over 64
+  // spans.
+  virtual int32_t Length(double& length, const QkExtent1d* interval) const;
+  virtual int32_t LocalPropertyAnalysis(int32_t property, double t, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalCurveIntersect(const QkCurve& other, double t, double otherT, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalCurveSolve(const QkCurve& other, int32_t operation, double t, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalPointSolve(const QkVector3d& point, double start, double& t, QkVector3d& onCurve) const;  // stub: none
   virtual int32_t MakeNurb(const QkContext& context, QkBSplineCurve*& curve) const {
     (void)context;
     (void)curve;
@@ -247,7 +249,7 @@ class QkCurve : public QkAObject {
     QK_REPORT(1001, 518);
     return 1001;
   }
-  virtual int32_t SimpleCoincidenceChecker(const QkCurve& other, double tolerance, int& coincident) const;  // stub: later
+  virtual int32_t SimpleCoincidenceChecker(const QkCurve& other, double tolerance, int& coincident) const;  // stub: none
   virtual int32_t STEPInversion(const QkVector3d& point, double& t) const {
     (void)point;
     (void)t;

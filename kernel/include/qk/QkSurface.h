@@ -40,7 +40,7 @@ class QkSurface : public QkAObject {
     qkos_ErrorMessage(1001, __FILE__, 899, "ERR");
     return 1001;
   }
-  virtual int32_t Area(double tolerance, double& area) const;  // stub: later
+  virtual int32_t Area(double tolerance, double& area) const;  // stub: none
   // A box holding the surface over the domain, widened into `box` (which the caller starts
   // empty); the pseudo box, when given, is widened by the same points; `matrix` is accepted and
   // not needed.
@@ -48,7 +48,7 @@ class QkSurface : public QkAObject {
   // The continuity (QkContinuityType) across each inner knot of the direction in `perKnot`, the
   // least of them in `overall` (QK_CONTINUITY_C2 without inner knots).
   virtual int32_t CalculateContinuities(QkSurfParamType direction, QkContinuityType& overall, QkTA<QkContinuityType>& perKnot) const;
-  virtual int32_t CoincidenceCheck(const QkSurface& other, double tolerance, int& coincident) const;  // stub: later
+  virtual int32_t CoincidenceCheck(const QkSurface& other, double tolerance, int& coincident) const;  // stub: none
   virtual int32_t ConvertUVFromSTEPToNURBS(const QkVector2d& uv, QkVector2d& out) const {
     out = uv;
     return 1000;
@@ -81,11 +81,11 @@ class QkSurface : public QkAObject {
     QK_REPORT(1001, 910);
     return 1001;
   }
-  virtual int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const;  // stub: later
+  virtual int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const;  // stub: none
   virtual int32_t CreateParallelProjectionCurves(const QkContext& context, const QkCurve& curve, const QkVector3d& direction, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t CreatePlanarSectionCurves(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t CreateSilhouetteCurves(const QkContext& context, const QkVector3d& direction, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t CreateSurfaceRay(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t CreatePlanarSectionCurves(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t CreateSilhouetteCurves(const QkContext& context, const QkVector3d& direction, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t CreateSurfaceRay(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: none
   // The parameter-space images of the curve over the interval, one per piece between seam
   // crossings, each inside the domain; `distance` the largest distance of the curve from the
   // surface.
@@ -96,12 +96,12 @@ class QkSurface : public QkAObject {
     (void)onSurface;
     return 1001;
   }
-  virtual int32_t DropPointsToTangentPlane(const QkVector2d& uv, const QkTA<QkVector3d>& points, QkTA<QkVector2d>& uvs) const;  // stub: later
-  virtual int32_t DropVectors(const QkVector2d& uv, const QkTA<QkVector3d>& vectors, QkTA<QkVector2d>& uvVectors) const;  // stub: later
+  virtual int32_t DropPointsToTangentPlane(const QkVector2d& uv, const QkTA<QkVector3d>& points, QkTA<QkVector2d>& uvs) const;  // stub: none
+  virtual int32_t DropVectors(const QkVector2d& uv, const QkTA<QkVector3d>& vectors, QkTA<QkVector2d>& uvVectors) const;  // stub: none
   // The unit normal du x dv (sides as Evaluate); where it vanishes (a pole, a collapsed side)
   // its limit from inside the domain.
   virtual int32_t EvaluateNormal(const QkVector2d& uv, int uSide, int vSide, QkVector3d& normal) const;
-  virtual int32_t EvaluateNormalApprox(const QkVector2d& uv, QkVector3d& normal) const;  // stub: later
+  virtual int32_t EvaluateNormalApprox(const QkVector2d& uv, QkVector3d& normal) const;  // stub: none
   // The point and first derivatives (at most one in each direction): values[0] the point;
   // one asked derivative in values[1]; both: dv in values[1], du in values[2] and, unless
   // `noMixed`, the mixed derivative in values[3]. The sides take the limits from below (1) or
@@ -118,10 +118,10 @@ class QkSurface : public QkAObject {
     QK_REPORT(1001, 940);
     return 1001;
   }
-  virtual int32_t EvaluateSimple(const QkVector2d& uv, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const;  // stub: later
-  virtual int32_t EvaluateNormalAtSingularity(const QkVector2d& uv, QkVector3d& normal) const;  // stub: later
-  virtual int32_t EvaluateGeometric(const QkVector2d& uv, QkVector3d& point, QkVector3d& normal, double& k1, double& k2) const;  // stub: later
-  virtual int32_t EvaluateNormalSection(const QkVector2d& uv, const QkVector3d& direction, double& curvature) const;  // stub: later
+  virtual int32_t EvaluateSimple(const QkVector2d& uv, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const;  // stub: none
+  virtual int32_t EvaluateNormalAtSingularity(const QkVector2d& uv, QkVector3d& normal) const;  // stub: none
+  virtual int32_t EvaluateGeometric(const QkVector2d& uv, QkVector3d& point, QkVector3d& normal, double& k1, double& k2) const;  // stub: none
+  virtual int32_t EvaluateNormalSection(const QkVector2d& uv, const QkVector3d& direction, double& curvature) const;  // stub: none
   virtual int32_t EvaluateApprox1stDerivatives(const QkVector2d& uv, int uSide, int vSide,
                                                QkVector3d& point, QkVector3d& du,
                                                QkVector3d& dv) const {
@@ -133,9 +133,9 @@ class QkSurface : public QkAObject {
     QK_REPORT(1001, 963);
     return 1001;
   }
-  virtual int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const;  // stub: later
-  virtual int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const;  // stub: later
-  virtual int32_t FindKnotsByMaxContinuity(QkSurfParamType direction, int32_t continuity, QkTA<double>& knots) const;  // stub: later
+  virtual int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const;  // stub: none
+  virtual int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const;  // stub: none
+  virtual int32_t FindKnotsByMaxContinuity(QkSurfParamType direction, int32_t continuity, QkTA<double>& knots) const;  // stub: none
   virtual int32_t FindSingularities(QkTA<QkVector2d>& singularities) const {
     (void)singularities;
     QK_REPORT(1001, 972);
@@ -156,27 +156,28 @@ class QkSurface : public QkAObject {
     qkos_ErrorMessage(1001, __FILE__, 988, "ERR");
     return QkExtent2d(QkVector2d(0.0, 0.0), QkVector2d(0.0, 0.0));
   }
-  virtual QkExtent2d GetSTEPUVDomain() const;  // stub: later
+  // The natural UV domain (surfaces of revolution answer their STEP domain).
+  virtual QkExtent2d GetSTEPUVDomain() const { return GetNaturalUVDomain(); }
   virtual QkObject* GetOwner() const { return m_owner; }
   virtual int32_t GlobalCurveIntersect(const QkCurve& curve, double tolerance, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalCurveSolve(const QkCurve& curve, int32_t operation, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t GlobalCurveSolve(const QkCurve& curve, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t GlobalLineIntersect(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: later
   // Operation 3: the closest points of `point` over the UV box (`start` optional; requested 1
   // every global minimum, 0 the best only).
   virtual int32_t GlobalPointSolve(const QkExtent2d& domain, int32_t operation, const QkVector3d& point, double tolerance, const QkVector2d* start, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t GlobalSurfaceSolve(const QkSurface& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t GlobalSurfaceSolve(const QkSurface& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   // The model-space image of the UV curve over the interval, within the tolerance (`achieved`
   // the deviation reached).
   virtual int32_t LiftCurve(const QkContext& context, const QkExtent2d& domain, const QkBSplineCurve& uvCurve, const QkExtent1d& interval, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const;  // stub: later
-  virtual int32_t LocalCurveIntersect(const QkCurve& curve, const QkVector2d& uv, double t, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalCurveSolve(const QkCurve& curve, int32_t operation, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalLineIntersect(const QkVector3d& point, const QkVector3d& direction, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalPointSolve(const QkVector3d& point, const QkVector2d& start, QkVector2d& uv, QkVector3d& onSurface) const;  // stub: later
-  virtual int32_t LocalSurfaceIntersect(const QkSurface& other, const QkVector2d& uv, const QkVector2d& otherUV, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalSurfaceSolve(const QkSurface& other, int32_t operation, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t LocalSurfaceSurfaceIntersect(const QkSurface& other, const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t LocalCurveIntersect(const QkCurve& curve, const QkVector2d& uv, double t, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalCurveSolve(const QkCurve& curve, int32_t operation, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalLineIntersect(const QkVector3d& point, const QkVector3d& direction, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalPointSolve(const QkVector3d& point, const QkVector2d& start, QkVector2d& uv, QkVector3d& onSurface) const;  // stub: none
+  virtual int32_t LocalSurfaceIntersect(const QkSurface& other, const QkVector2d& uv, const QkVector2d& otherUV, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalSurfaceSolve(const QkSurface& other, int32_t operation, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: none
+  virtual int32_t LocalSurfaceSurfaceIntersect(const QkSurface& other, const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: none
   virtual int IsBounded() const { return 1; }
   // 1 when the domain's two boundary iso-curves across the direction coincide within 1e-9 of
   // the surface's size (at least 1e-9); `gap`, when given, receives their largest distance.
@@ -210,7 +211,7 @@ class QkSurface : public QkAObject {
     qkos_ErrorMessage(1001, __FILE__, 1102, "ERR");
     return 1001;
   }
-  virtual int32_t SimpleCoincidenceChecker(const QkSurface& other, double tolerance, int& coincident) const;  // stub: later
+  virtual int32_t SimpleCoincidenceChecker(const QkSurface& other, double tolerance, int& coincident) const;  // stub: none
   virtual int32_t SplitAt(QkSurfParamType direction, double value, QkSurface*& first,
                           QkSurface*& second) {
     (void)direction;
@@ -234,7 +235,7 @@ class QkSurface : public QkAObject {
     qkos_ErrorMessage(1001, __FILE__, 1073, "ERR");
     return 1001;
   }
-  virtual int32_t UnionCoincidenceDomains(const QkSurface& other, double tolerance, QkExtent2d& domain) const;  // stub: later
+  virtual int32_t UnionCoincidenceDomains(const QkSurface& other, double tolerance, QkExtent2d& domain) const;  // stub: none
   virtual int32_t WriteToFile(const char* path, int mode, int version) const {
     (void)path;
     (void)mode;
