@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QkGeomSupport.h"
+#include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkIsoCurve.h"
@@ -460,4 +461,11 @@ int32_t QkPeriodicSurface::Evaluate(const QkVector2d& uv, uint32_t uDerivatives,
 int32_t QkPeriodicSurface::EvaluatePoint(const QkVector2d& uv, QkVector3d& point) const {
   if (!qkg::Finite(uv)) return QKG_FAIL(1001, "parameters not finite");
   return m_surface->EvaluatePoint(Wrap(uv), point);
+}
+
+// ---- Faces -----------------------------------------------------------------------------------
+
+int32_t QkFace::SwapUV() {
+  if (!m_surface) return QKG_FAIL(1001, "face without a surface");
+  return m_surface->SwapUV();
 }
