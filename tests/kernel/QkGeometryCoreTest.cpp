@@ -1365,4 +1365,62 @@ TEST_F(QkGeometryCoreTest, OffsetAndPeriodicSurfacesEvaluateThroughTheirBase) {
   ExpectNoTrace();
 }
 
+TEST_F(QkGeometryCoreTest, ParameterSpaceCurvesStayTwoDimensional) {
+  QkBSplineCurve* made = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(0, 0, 0), QkVector3d(2, 1, 0),
+                                              made, 0),
+            1000);
+  Owned<QkBSplineCurve> line(made);
+  EXPECT_EQ(line->GetDim(), 2u);
+  EXPECT_EQ(U_iscur3(line->GetGwNurbPointer()), 0);
+  QkVector3d p;
+  ASSERT_EQ(line->EvaluatePoint(0.5, p), 1000);
+  ExpectVec(p, 1, 0.5, 0);
+  // A map that keeps z = 0 keeps it two-dimensional; one that lifts it makes it 3D.
+  QkMatrix shift(4, 4);
+  for (int i = 0; i < 4; ++i) shift.SetAt(i, i, 1.0);
+  shift.SetAt(0, 3, 3.0);
+  ASSERT_EQ(line->Transform(shift), 1000);
+  EXPECT_EQ(line->GetDim(), 2u);
+  ASSERT_EQ(line->EvaluatePoint(0.0, p), 1000);
+  ExpectVec(p, 3, 0, 0);
+  shift.SetAt(2, 3, 1.0);
+  ASSERT_EQ(line->Transform(shift), 1000);
+  EXPECT_EQ(line->GetDim(), 3u);
+  ASSERT_EQ(line->ConvertTo2D(), 1000);
+  EXPECT_EQ(line->GetDim(), 2u);
+  ASSERT_EQ(line->EvaluatePoint(0.0, p), 1000);
+  ExpectVec(p, 6, 0, 0);
+  ASSERT_EQ(line->ConvertTo3D(), 1000);
+  EXPECT_EQ(U_iscur3(line->GetGwNurbPointer()), 1);
+  // Joining two UV lines gives a UV polyline over the first one's start and both lengths.
+  QkBSplineCurve* second = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(1, 1, 0), QkVector3d(1, 3, 0),
+                                              second, 0),
+            1000);
+  QkBSplineCurve* first = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(0, 0, 0), QkVector3d(1, 1, 0),
+                                              first, 0),
+            1000);
+  Owned<QkBSplineCurve> a(first), b(second);
+  QkTA<QkBSplineCurve*> list;
+  list.Add(a.get());
+  list.Add(b.get());
+  QkBSplineCurve* joined = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateByJoining(context, list, nullptr, joined), 1000);
+  Owned<QkBSplineCurve> j(joined);
+  EXPECT_EQ(j->GetDim(), 2u);
+  EXPECT_EQ(j->GetNaturalInterval().GetMin(), 0.0);
+  EXPECT_EQ(j->GetNaturalInterval().GetMax(), 2.0);
+  QkVector3d s, e;
+  ASSERT_EQ(j->GetEnds(s, e), 1000);
+  ExpectVec(s, 0, 0, 0);
+  ExpectVec(e, 1, 3, 0);
+  QkContinuityType overall;
+  QkTA<QkContinuityType> perKnot;
+  ASSERT_EQ(j->CalculateContinuities(overall, perKnot), 1000);
+  EXPECT_EQ(overall, QK_CONTINUITY_C0);
+  ExpectNoTrace();
+}
+
 }  // namespace
