@@ -177,7 +177,7 @@ void QkEllipse::BuildRecord(const QkExtent1d& interval) {
     QKG_NURBS_FAIL();
     return;
   }
-  if (LoadRecord(&record) == 1000) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (LoadRecord(&record) == 1000) m_synced = RecordPrint();
 }
 
 void QkEllipse::SyncDomain() {
@@ -191,7 +191,7 @@ void QkEllipse::SyncDomain() {
   double t1 = std::atan2(lb.y / m_yRadius, lb.x / m_xRadius);
   if (t1 <= t0 + 1e-12) t1 += 2.0 * kPi;
   m_domain.SetMinMax(t0 / kDeg, t1 / kDeg);
-  m_synced = static_cast<int32_t>(m_splineValues[0]);
+  m_synced = RecordPrint();
 }
 
 int QkEllipse::IsCircle() const {
@@ -201,7 +201,7 @@ int QkEllipse::IsCircle() const {
 int32_t QkEllipse::GetCanonical(QkAxis2Placement& placement, double& majorRadius,
                                 double& minorRadius) const {
   if (!GetGwNurbPointer()) return QKG_FAIL(1001, "ellipse without a record");
-  if (m_synced != static_cast<int32_t>(m_splineValues[0]))
+  if (m_synced != RecordPrint())
     return QKG_FAIL(1001, "the curve is no longer an exact ellipse");
   placement = m_position;
   majorRadius = m_xRadius;
@@ -221,7 +221,7 @@ int32_t QkEllipse::Copy(const QkContext& context, QkCurve*& copy) const {
 }
 
 int32_t QkEllipse::ReverseParameterization(const QkExtent1d& interval, QkExtent1d& result) {
-  const bool synced = m_synced == static_cast<int32_t>(m_splineValues[0]);
+  const bool synced = m_synced == RecordPrint();
   const int32_t rc = QkBSplineCurve::ReverseParameterization(interval, result);
   if (rc != 1000 || !synced) return rc;
   // Running the other way round: the frame's Y axis turns over.
@@ -231,21 +231,21 @@ int32_t QkEllipse::ReverseParameterization(const QkExtent1d& interval, QkExtent1
 }
 
 int32_t QkEllipse::EditParameterization(const QkExtent1d& interval) {
-  const bool synced = m_synced == static_cast<int32_t>(m_splineValues[0]);
+  const bool synced = m_synced == RecordPrint();
   const int32_t rc = QkBSplineCurve::EditParameterization(interval);
-  if (rc == 1000 && synced) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (rc == 1000 && synced) m_synced = RecordPrint();
   return rc;
 }
 
 int32_t QkEllipse::Trim(QkExtent1d& interval) {
-  const bool synced = m_synced == static_cast<int32_t>(m_splineValues[0]);
+  const bool synced = m_synced == RecordPrint();
   const int32_t rc = QkBSplineCurve::Trim(interval);
   if (rc == 1000 && synced) SyncDomain();
   return rc;
 }
 
 int32_t QkEllipse::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == static_cast<int32_t>(m_splineValues[0]);
+  const bool synced = m_synced == RecordPrint();
   qkg::Affine affine;
   int32_t rc = QKG_READ_AFFINE(matrix, affine);
   if (rc != 1000) return rc;
@@ -253,7 +253,7 @@ int32_t QkEllipse::Transform(const QkMatrix& matrix) {
   if (synced && MovePlacement(affine, m_position)) {
     m_xRadius *= affine.maxScale;
     m_yRadius *= affine.maxScale;
-    m_synced = static_cast<int32_t>(m_splineValues[0]);
+    m_synced = RecordPrint();
   }
   return 1000;
 }
@@ -324,7 +324,7 @@ void QkPlane::BuildRecord() {
   surface record;
   U_inisur(&record);
   if (BilinearRecord(corners, d, record, work.get()) != 1000) return;
-  if (LoadRecord(&record) == 1000) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (LoadRecord(&record) == 1000) m_synced = RecordPrint();
 }
 
 namespace {
@@ -360,7 +360,7 @@ bool ReadPlane(const QkBSplineSurface& s, QkAxis2Placement& frame, QkVector2d& s
 
 int32_t QkPlane::GetCanonical(QkAxis2Placement& placement) const {
   if (!GetGwNurbPointer()) return QKG_FAIL(1001, "plane without a record");
-  if (m_synced != static_cast<int32_t>(m_splineValues[0]))
+  if (m_synced != RecordPrint())
     return QKG_FAIL(1001, "the surface is no longer an exact plane");
   placement = m_position;
   return 1000;
@@ -411,7 +411,7 @@ int32_t QkPlane::Reparameterize(const QkExtent2d& domain) {
   const int32_t rc = QkBSplineSurface::Reparameterize(domain);
   if (rc != 1000) return rc;
   m_domain = GetGwNurbPointer() ? QkBSplineSurface::GetNaturalUVDomain() : m_domain;
-  if (ReadPlane(*this, m_position, m_uvScale)) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (ReadPlane(*this, m_position, m_uvScale)) m_synced = RecordPrint();
   return 1000;
 }
 
@@ -419,7 +419,7 @@ int32_t QkPlane::SwapUV() {
   const int32_t rc = QkBSplineSurface::SwapUV();
   if (rc != 1000) return rc;
   if (IsBounded()) m_domain = QkBSplineSurface::GetNaturalUVDomain();
-  if (ReadPlane(*this, m_position, m_uvScale)) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (ReadPlane(*this, m_position, m_uvScale)) m_synced = RecordPrint();
   return 1000;
 }
 
@@ -429,14 +429,14 @@ int32_t QkPlane::Transform(const QkMatrix& matrix) {
   if (rc != 1000) return rc;
   if ((rc = QkBSplineSurface::Transform(matrix)) != 1000) return rc;
   if (affine.similarity && ReadPlane(*this, m_position, m_uvScale))
-    m_synced = static_cast<int32_t>(m_splineValues[0]);
+    m_synced = RecordPrint();
   return 1000;
 }
 
 int32_t QkPlane::TrimWithDomain(const QkExtent2d& domain) {
   int32_t rc = QKG_CHECK_DOMAIN(domain);
   if (rc != 1000) return rc;
-  const bool synced = m_synced == static_cast<int32_t>(m_splineValues[0]);
+  const bool synced = m_synced == RecordPrint();
   if (!IsBounded() && synced) {
     // An unbounded plane takes the domain as its own.
     m_domain = domain;
@@ -445,7 +445,7 @@ int32_t QkPlane::TrimWithDomain(const QkExtent2d& domain) {
   }
   if ((rc = QkBSplineSurface::TrimWithDomain(domain)) != 1000) return rc;
   m_domain = QkBSplineSurface::GetNaturalUVDomain();
-  if (synced) m_synced = static_cast<int32_t>(m_splineValues[0]);
+  if (synced) m_synced = RecordPrint();
   return 1000;
 }
 
@@ -518,12 +518,12 @@ void QkCone::BuildRecord() {
       Revolve(m_position, generator, lo.x * kDeg, hi.x * kDeg, lo.y, hi.y, m_insideOut, record,
               work.get()) != 1000)
     return;
-  if (LoadRecord(&record) == 1000) m_synced = m_splineValues[0];
+  if (LoadRecord(&record) == 1000) m_synced = RecordPrint();
 }
 
 int32_t QkCone::GetCanonical(QkAxis2Placement& placement, double& radius, double& angleDeg) const {
   if (!GetGwNurbPointer()) return QKG_FAIL(1001, "cone without a record");
-  if (m_synced != m_splineValues[0]) return QKG_FAIL(1001, "the surface is no longer an exact cone");
+  if (m_synced != RecordPrint()) return QKG_FAIL(1001, "the surface is no longer an exact cone");
   placement = m_position;
   radius = m_bottomRadius;
   angleDeg = m_angle;
@@ -535,7 +535,7 @@ int32_t QkCone::AdjustSTEPUVDomain(QkExtent2d& domain) {
   const QkExtent2d before = m_stepDomain;
   m_stepDomain = domain;
   BuildRecord();
-  if (m_synced != m_splineValues[0]) {
+  if (m_synced != RecordPrint()) {
     m_stepDomain = before;
     BuildRecord();
     return QKG_FAIL(1001, "cone record not rebuilt");
@@ -555,7 +555,7 @@ int32_t QkCone::Copy(const QkContext& context, QkSurface*& copy) const {
 }
 
 int32_t QkCone::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == m_splineValues[0];
+  const bool synced = m_synced == RecordPrint();
   qkg::Affine affine;
   int32_t rc = QKG_READ_AFFINE(matrix, affine);
   if (rc != 1000) return rc;
@@ -572,7 +572,7 @@ int32_t QkCone::Transform(const QkMatrix& matrix) {
       hi.y = b;
     }
     m_stepDomain.SetMinMax(QkVector2d(lo.x, lo.y * s), QkVector2d(hi.x, hi.y * s));
-    m_synced = m_splineValues[0];
+    m_synced = RecordPrint();
   }
   return 1000;
 }
@@ -627,12 +627,12 @@ void QkSphere::BuildRecord() {
       Revolve(m_position, generator, lo.x * kDeg, hi.x * kDeg, e0, e1, m_insideOut, record,
               work.get()) != 1000)
     return;
-  if (LoadRecord(&record) == 1000) m_synced = m_splineValues[0];
+  if (LoadRecord(&record) == 1000) m_synced = RecordPrint();
 }
 
 int32_t QkSphere::GetCanonical(QkAxis2Placement& placement, double& radius) const {
   if (!GetGwNurbPointer()) return QKG_FAIL(1001, "sphere without a record");
-  if (m_synced != m_splineValues[0])
+  if (m_synced != RecordPrint())
     return QKG_FAIL(1001, "the surface is no longer an exact sphere");
   placement = m_position;
   radius = m_radius;
@@ -651,14 +651,14 @@ int32_t QkSphere::Copy(const QkContext& context, QkSurface*& copy) const {
 }
 
 int32_t QkSphere::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == m_splineValues[0];
+  const bool synced = m_synced == RecordPrint();
   qkg::Affine affine;
   int32_t rc = QKG_READ_AFFINE(matrix, affine);
   if (rc != 1000) return rc;
   if ((rc = QkBSplineSurface::Transform(matrix)) != 1000) return rc;
   if (synced && MovePlacement(affine, m_position)) {
     m_radius *= affine.maxScale;
-    m_synced = m_splineValues[0];
+    m_synced = RecordPrint();
   }
   return 1000;
 }
@@ -689,13 +689,13 @@ void QkTorus::BuildRecord() {
       Revolve(m_position, generator, lo.x * kDeg, hi.x * kDeg, lo.y * kDeg, hi.y * kDeg, 0, record,
               work.get()) != 1000)
     return;
-  if (LoadRecord(&record) == 1000) m_synced = m_splineValues[0];
+  if (LoadRecord(&record) == 1000) m_synced = RecordPrint();
 }
 
 int32_t QkTorus::GetCanonical(QkAxis2Placement& placement, double& majorRadius,
                               double& minorRadius) const {
   if (!GetGwNurbPointer()) return QKG_FAIL(1001, "torus without a record");
-  if (m_synced != m_splineValues[0]) return QKG_FAIL(1001, "the surface is no longer an exact torus");
+  if (m_synced != RecordPrint()) return QKG_FAIL(1001, "the surface is no longer an exact torus");
   placement = m_position;
   majorRadius = m_majorRadius;
   minorRadius = m_minorRadius;
@@ -714,7 +714,7 @@ int32_t QkTorus::Copy(const QkContext& context, QkSurface*& copy) const {
 }
 
 int32_t QkTorus::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == m_splineValues[0];
+  const bool synced = m_synced == RecordPrint();
   qkg::Affine affine;
   int32_t rc = QKG_READ_AFFINE(matrix, affine);
   if (rc != 1000) return rc;
@@ -722,7 +722,7 @@ int32_t QkTorus::Transform(const QkMatrix& matrix) {
   if (synced && MovePlacement(affine, m_position)) {
     m_majorRadius *= affine.maxScale;
     m_minorRadius *= affine.maxScale;
-    m_synced = m_splineValues[0];
+    m_synced = RecordPrint();
   }
   return 1000;
 }

@@ -98,6 +98,8 @@ int32_t QkBSplineCurve::CheckedRecord(const curve*& record) const {
 
 curve* QkBSplineCurve::GetGwNurbPointer() const { return m_nurb ? &m_nurb->rec : nullptr; }
 
+uint64_t QkBSplineCurve::RecordPrint() const { return m_nurb ? qkg::Fingerprint(&m_nurb->rec) : 0; }
+
 int32_t QkBSplineCurve::SetFromGwNurb(const curve* nurb, int mode) {
   if (mode != 3) return QKG_FAIL(1001, "load mode not supported by the kernel stand-in");
   return LoadRecord(nurb);

@@ -79,6 +79,8 @@ int32_t QkBSplineSurface::CheckedRecord(const surface*& record) const {
 
 surface* QkBSplineSurface::GetGwNurbPointer() const { return m_nurb ? &m_nurb->rec : nullptr; }
 
+uint64_t QkBSplineSurface::RecordPrint() const { return m_nurb ? qkg::Fingerprint(&m_nurb->rec) : 0; }
+
 int32_t QkBSplineSurface::SetFromGwNurb(const surface* nurb, int mode) {
   if (mode != 3) return QKG_FAIL(1001, "load mode not supported by the kernel stand-in");
   return LoadRecord(nurb);

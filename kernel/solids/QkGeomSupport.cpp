@@ -7,6 +7,41 @@
 
 namespace qkg {
 
+namespace {
+
+void Mix(uint64_t& h, const void* data, size_t bytes) {
+  const unsigned char* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) {
+    h ^= b[i];
+    h *= 1099511628211ull;
+  }
+}
+
+}  // namespace
+
+uint64_t Fingerprint(const curve* c) {
+  if (!c || c->n < 0 || !c->U || !c->P) return 0;
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, &c->n, sizeof c->n);
+  Mix(h, &c->p, sizeof c->p);
+  Mix(h, c->U, sizeof(double) * (static_cast<size_t>(c->n) + c->p + 2));
+  Mix(h, c->P, sizeof(cpoint) * (static_cast<size_t>(c->n) + 1));
+  return h ? h : 1;
+}
+
+uint64_t Fingerprint(const surface* s) {
+  if (!s || s->n < 0 || s->m < 0 || !s->U || !s->V || !s->P) return 0;
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, &s->n, sizeof s->n);
+  Mix(h, &s->m, sizeof s->m);
+  Mix(h, &s->p, sizeof s->p);
+  Mix(h, &s->q, sizeof s->q);
+  Mix(h, s->U, sizeof(double) * (static_cast<size_t>(s->n) + s->p + 2));
+  Mix(h, s->V, sizeof(double) * (static_cast<size_t>(s->m) + s->q + 2));
+  for (int32_t i = 0; i <= s->n; ++i) Mix(h, s->P[i], sizeof(cpoint) * (static_cast<size_t>(s->m) + 1));
+  return h ? h : 1;
+}
+
 int32_t NurbsFailure(const char* file, uint32_t line) {
   const short type = E_errtyp();
   char text[96];

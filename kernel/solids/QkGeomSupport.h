@@ -35,6 +35,10 @@ inline int32_t Fail(int32_t code, const char* file, uint32_t line, const char* t
 }
 #define QKG_FAIL(code, text) qkg::Fail((code), __FILE__, __LINE__, (text))
 
+// A fingerprint (FNV-1a) of a record's sizes, knots and poles with their weights and marks.
+uint64_t Fingerprint(const curve* c);
+uint64_t Fingerprint(const surface* s);
+
 // The code of the NURBS library's pending error, reported with the routine and its type as
 // text: 1002 for exhausted storage or memory (types 9 and 15), else 1001.
 int32_t NurbsFailure(const char* file, uint32_t line);

@@ -1118,9 +1118,14 @@ TEST_F(QkGeometryCoreTest, CopiesAreDeepKeepTheirClassAndFailCleanlyWithoutMemor
   QkVector3d before, after;
   QkBSplineSurface* plane = static_cast<QkBSplineSurface*>(surfaces.back().get());
   plane->EvaluatePoint(QkVector2d(0, 0), before);
+  QkAxis2Placement frame;
+  ASSERT_EQ(static_cast<QkPlane*>(plane)->GetCanonical(frame), 1000);
   plane->GetGwNurbPointer()->P[0][0].z += 2.0;
   plane->EvaluatePoint(QkVector2d(0, 0), after);
   EXPECT_NEAR(after.z - before.z, 2.0, 1e-12);
+  // ... and the plane's frame no longer describes it.
+  EXPECT_EQ(static_cast<QkPlane*>(plane)->GetCanonical(frame), 1001);
+  ExpectTrace({{1001, "QkAnalytic.cpp", "the surface is no longer an exact plane"}});
   qkos_ClearTrace();
 }
 

@@ -442,6 +442,9 @@ class QkBSplineCurve : public QkCurve {
   int32_t LoadRecord(const curve* record);
   // The record checked for use: 1001 (reported) when empty or failing its checks.
   int32_t CheckedRecord(const curve*& record) const;
+  // A fingerprint of the record (sizes, knots, poles, weights; 0 when empty): exact classes
+  // compare it with the one taken when their fields last described the record.
+  uint64_t RecordPrint() const;
 
   QkNurbCurveStore* m_nurb;
   int m_nurbBorrowed;

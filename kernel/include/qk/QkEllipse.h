@@ -120,8 +120,8 @@ class QkEllipse : public QkBSplineCurve {
   void BuildRecord(const QkExtent1d& interval);
   // Sets the analytic domain (degrees) from the record's domain after an edit of the parameter.
   void SyncDomain();
-  // Whether the record still matches the fields.
-  int32_t m_synced;
+  // The record's fingerprint when the fields last described it.
+  uint64_t m_synced;
 
  public:
 

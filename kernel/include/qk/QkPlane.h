@@ -66,7 +66,7 @@ class QkPlane : public QkBSplineSurface {
  private:
   void BuildRecord();
 
-  int32_t m_synced;
+  uint64_t m_synced;  // the record's fingerprint when the fields last described it
   QkAxis2Placement m_position;
   QkExtent2d m_domain;
   QkVector2d m_uvScale;

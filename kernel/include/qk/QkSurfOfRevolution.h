@@ -78,8 +78,8 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   QkExtent2d m_stepDomain;
   int m_swapUV;
   QkPolarConversion m_polar;
-  // The record's edit count when the fields last described it (see QkBSplineSurface).
-  uint32_t m_synced = 0;
+  // The record's fingerprint when the fields last described it.
+  uint64_t m_synced = 0;
 };
 
 class QkCone : public QkSurfOfRevolution {

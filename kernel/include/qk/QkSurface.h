@@ -402,6 +402,8 @@ class QkBSplineSurface : public QkSurface {
   int32_t LoadRecord(const surface* record);
   // The record checked for use: 1001 (reported) when empty or failing its checks.
   int32_t CheckedRecord(const surface*& record) const;
+  // A fingerprint of the record (sizes, knots, poles, weights; 0 when empty).
+  uint64_t RecordPrint() const;
 
   QkNurbSurfaceStore* m_nurb;
   uint32_t m_splineValues[2];
