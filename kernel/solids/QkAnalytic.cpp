@@ -92,14 +92,7 @@ void QkLine::SyncFields() {
 }
 
 int32_t QkLine::Copy(const QkContext& context, QkCurve*& copy) const {
-  QkLine* made = new (context) QkLine(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int QkLine::IsLine(uint32_t samples, double tolerance, QkVector3d& point,
@@ -210,14 +203,7 @@ int32_t QkEllipse::GetCanonical(QkAxis2Placement& placement, double& majorRadius
 }
 
 int32_t QkEllipse::Copy(const QkContext& context, QkCurve*& copy) const {
-  QkEllipse* made = new (context) QkEllipse(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkEllipse::ReverseParameterization(const QkExtent1d& interval, QkExtent1d& result) {
@@ -392,14 +378,7 @@ int QkPlane::IsBounded() const {
 }
 
 int32_t QkPlane::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkPlane* made = new (context) QkPlane(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkPlane::MakeNurb(const QkContext& context, QkBSplineSurface*& nurb) const {
@@ -544,36 +523,38 @@ int32_t QkCone::AdjustSTEPUVDomain(QkExtent2d& domain) {
 }
 
 int32_t QkCone::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkCone* made = new (context) QkCone(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
-int32_t QkCone::Transform(const QkMatrix& matrix) {
+int32_t QkSurfOfRevolution::TransformFrame(const QkMatrix& matrix, double& scale, int& mirrored,
+                                           int& follows) {
   const bool synced = m_synced == RecordPrint();
   qkg::Affine affine;
   int32_t rc = QKG_READ_AFFINE(matrix, affine);
   if (rc != 1000) return rc;
   if ((rc = QkBSplineSurface::Transform(matrix)) != 1000) return rc;
-  if (synced && MovePlacement(affine, m_position)) {
-    const double s = affine.maxScale;
-    m_bottomRadius *= s;
-    QkVector2d lo = m_stepDomain.GetMin(), hi = m_stepDomain.GetMax();
-    if (affine.det < 0.0) {
-      // A mirror turns the axis (X x Y) over: heights and the opening angle change sign.
-      m_angle = -m_angle;
-      const double a = -hi.y, b = -lo.y;
-      lo.y = a;
-      hi.y = b;
-    }
-    m_stepDomain.SetMinMax(QkVector2d(lo.x, lo.y * s), QkVector2d(hi.x, hi.y * s));
-    m_synced = RecordPrint();
+  follows = synced && MovePlacement(affine, m_position) ? 1 : 0;
+  scale = affine.maxScale;
+  mirrored = affine.det < 0.0 ? 1 : 0;
+  return 1000;
+}
+
+int32_t QkCone::Transform(const QkMatrix& matrix) {
+  double s = 1.0;
+  int mirrored = 0, follows = 0;
+  const int32_t rc = TransformFrame(matrix, s, mirrored, follows);
+  if (rc != 1000 || !follows) return rc;
+  m_bottomRadius *= s;
+  QkVector2d lo = m_stepDomain.GetMin(), hi = m_stepDomain.GetMax();
+  if (mirrored) {
+    // A mirror turns the axis (X x Y) over: heights and the opening angle change sign.
+    m_angle = -m_angle;
+    const double a = -hi.y, b = -lo.y;
+    lo.y = a;
+    hi.y = b;
   }
+  m_stepDomain.SetMinMax(QkVector2d(lo.x, lo.y * s), QkVector2d(hi.x, hi.y * s));
+  m_synced = RecordPrint();
   return 1000;
 }
 
@@ -590,14 +571,7 @@ int32_t QkCylinder::GetCanonical(QkAxis2Placement& placement, double& radius) co
 }
 
 int32_t QkCylinder::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkCylinder* made = new (context) QkCylinder(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 QkSphere::QkSphere(const QkAxis2Placement& position, double radius, const QkExtent2d& stepDomain,
@@ -640,26 +614,16 @@ int32_t QkSphere::GetCanonical(QkAxis2Placement& placement, double& radius) cons
 }
 
 int32_t QkSphere::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkSphere* made = new (context) QkSphere(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkSphere::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == RecordPrint();
-  qkg::Affine affine;
-  int32_t rc = QKG_READ_AFFINE(matrix, affine);
-  if (rc != 1000) return rc;
-  if ((rc = QkBSplineSurface::Transform(matrix)) != 1000) return rc;
-  if (synced && MovePlacement(affine, m_position)) {
-    m_radius *= affine.maxScale;
-    m_synced = RecordPrint();
-  }
+  double s = 1.0;
+  int mirrored = 0, follows = 0;
+  const int32_t rc = TransformFrame(matrix, s, mirrored, follows);
+  if (rc != 1000 || !follows) return rc;
+  m_radius *= s;
+  m_synced = RecordPrint();
   return 1000;
 }
 
@@ -703,27 +667,17 @@ int32_t QkTorus::GetCanonical(QkAxis2Placement& placement, double& majorRadius,
 }
 
 int32_t QkTorus::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkTorus* made = new (context) QkTorus(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (GetGwNurbPointer() && !made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkTorus::Transform(const QkMatrix& matrix) {
-  const bool synced = m_synced == RecordPrint();
-  qkg::Affine affine;
-  int32_t rc = QKG_READ_AFFINE(matrix, affine);
-  if (rc != 1000) return rc;
-  if ((rc = QkBSplineSurface::Transform(matrix)) != 1000) return rc;
-  if (synced && MovePlacement(affine, m_position)) {
-    m_majorRadius *= affine.maxScale;
-    m_minorRadius *= affine.maxScale;
-    m_synced = RecordPrint();
-  }
+  double s = 1.0;
+  int mirrored = 0, follows = 0;
+  const int32_t rc = TransformFrame(matrix, s, mirrored, follows);
+  if (rc != 1000 || !follows) return rc;
+  m_majorRadius *= s;
+  m_minorRadius *= s;
+  m_synced = RecordPrint();
   return 1000;
 }
 

@@ -289,24 +289,13 @@ int32_t QkBSplineCurve::IsOnPlane(const QkVector3d& point, const QkVector3d& nor
 
 int32_t QkBSplineCurve::CalculateBoundingBox(const QkExtent1d& interval, QkExtent3d& box,
                                              QkPseudoBox* pseudoBox) const {
-  const curve* c = nullptr;
-  int32_t rc = CheckedRecord(c);
-  if (rc != 1000) return rc;
-  if ((rc = QKG_CHECK_INTERVAL(interval)) != 1000) return rc;
   // The poles of the piece over the interval (clipped to the domain) hold it.
-  const QkExtent1d natural = GetNaturalInterval();
-  const double a = std::fmax(interval.GetMin(), natural.GetMin());
-  const double b = std::fmin(interval.GetMax(), natural.GetMax());
-  if (!(a < b)) return QKG_FAIL(1001, "interval outside the curve");
-  qkg::WorkStack work;
-  curve piece;
-  U_inicur(&piece);
-  if (N_toocsg(c, a, b, &piece, work.get(), work.get()) != 0) return QKG_NURBS_FAIL();
-  for (int32_t i = 0; i <= piece.n; ++i) {
-    double x, y, z;
-    A_exteco(&piece.P[i], &x, &y, &z);
-    box.AddPoint3d(QkVector3d(x, y, z));
-    if (pseudoBox) pseudoBox->AddPoint3d(QkVector3d(x, y, z));
+  QkTA<QkVector3d> poles;
+  const int32_t rc = GetPolygon(interval, poles);
+  if (rc != 1000) return rc;
+  for (uint32_t i = 0; i < poles.GetSize(); ++i) {
+    box.AddPoint3d(poles[i]);
+    if (pseudoBox) pseudoBox->AddPoint3d(poles[i]);
   }
   return 1000;
 }
@@ -314,28 +303,14 @@ int32_t QkBSplineCurve::CalculateBoundingBox(const QkExtent1d& interval, QkExten
 // ---- Copies and edits ------------------------------------------------------------------------
 
 int32_t QkBSplineCurve::Copy(const QkContext& context, QkCurve*& copy) const {
-  QkBSplineCurve* made = new (context) QkBSplineCurve(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (m_nurb && !made->m_nurb) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkBSplineCurve::MakeNurb(const QkContext& context, QkBSplineCurve*& nurb) const {
-  QkBSplineCurve* made = new (context) QkBSplineCurve(m_dimension);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (m_nurb) {
-    const int32_t rc = made->LoadRecord(&m_nurb->rec);
-    if (rc != 1000) {
-      delete made;
-      return rc;
-    }
-  }
-  nurb = made;
-  return 1000;
+  const curve* c = nullptr;
+  const int32_t rc = CheckedRecord(c);
+  if (rc != 1000) return rc;
+  return qkg::NewCurve(context, m_dimension, c, nurb);
 }
 
 int32_t QkBSplineCurve::ConvertTo2D() {
@@ -567,14 +542,7 @@ int32_t QkBSplineCurve::CreateCanonical(const QkContext& context, uint32_t dimen
   int32_t rc = MakeCanonicalRecord(dimension, degree, points, multiplicities, knots, weights,
                                    interval, record, work.get());
   if (rc != 1000) return rc;
-  QkBSplineCurve* made = new (context) QkBSplineCurve(dimension == 2 ? 2 : 3);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if ((rc = made->LoadRecord(&record)) != 1000) {
-    delete made;
-    return rc;
-  }
-  curve = made;
-  return 1000;
+  return qkg::NewCurve(context, dimension == 2 ? 2 : 3, &record, curve);
 }
 
 int32_t QkBSplineCurve::SetCanonical(uint32_t dimension, uint32_t degree,
@@ -689,15 +657,7 @@ int32_t QkBSplineCurve::CreateLineSegment(const QkContext& context, uint32_t dim
   if (N_igs110(start.x, start.y, start.z, end.x, end.y, end.z, &record, work.get()) != 0)
     return QKG_NURBS_FAIL();
   if (dimension == 2 && U_cur3t2(&record) != 0) return QKG_NURBS_FAIL();
-  QkBSplineCurve* made = new (context) QkBSplineCurve(dimension == 2 ? 2 : 3);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  const int32_t rc = made->LoadRecord(&record);
-  if (rc != 1000) {
-    delete made;
-    return rc;
-  }
-  curve = made;
-  return 1000;
+  return qkg::NewCurve(context, dimension == 2 ? 2 : 3, &record, curve);
 }
 
 // ---- Joining ---------------------------------------------------------------------------------
@@ -776,14 +736,7 @@ int32_t QkBSplineCurve::CreateByJoining(const QkContext& context,
   int32_t rc = JoinRecords(records, out, work.get());
   if (rc != 1000) return rc;
   if (is2d && U_cur3t2(&out) != 0) return QKG_NURBS_FAIL();
-  QkBSplineCurve* made = new (context) QkBSplineCurve(is2d ? 2 : 3);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if ((rc = made->LoadRecord(&out)) != 1000) {
-    delete made;
-    return rc;
-  }
-  joined = made;
-  return 1000;
+  return qkg::NewCurve(context, is2d ? 2 : 3, &out, joined);
 }
 
 int32_t QkBSplineCurve::SyncronizeKnotsOfCurves(QkTA<QkBSplineCurve*>& curves, double tolerance,
@@ -960,14 +913,7 @@ int32_t QkBSplineCurve::ApproximateArc(const QkContext& context, uint32_t dimens
   if (N_concir(&O, &X, &Y, radius, startDeg, endDeg, 2, &record, work.get()) != 0)
     return QKG_NURBS_FAIL();
   if (dimension == 2 && U_cur3t2(&record) != 0) return QKG_NURBS_FAIL();
-  QkBSplineCurve* made = new (context) QkBSplineCurve(dimension == 2 ? 2 : 3);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  const int32_t rc = made->LoadRecord(&record);
-  if (rc != 1000) {
-    delete made;
-    return rc;
-  }
-  count = made->GetNumberControlPoints();
-  curve = made;
-  return 1000;
+  const int32_t rc = qkg::NewCurve(context, dimension == 2 ? 2 : 3, &record, curve);
+  if (rc == 1000) count = curve->GetNumberControlPoints();
+  return rc;
 }

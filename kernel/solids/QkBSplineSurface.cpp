@@ -209,14 +209,7 @@ int32_t QkBSplineSurface::CalculateBoundingBox(const QkExtent2d& domain, QkExten
 // ---- Copies and edits ------------------------------------------------------------------------
 
 int32_t QkBSplineSurface::Copy(const QkContext& context, QkSurface*& copy) const {
-  QkBSplineSurface* made = new (context) QkBSplineSurface(*this);
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (m_nurb && !made->m_nurb) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a surface record");
-  }
-  copy = made;
-  return 1000;
+  return qkg::CopyOf(*this, context, copy);
 }
 
 int32_t QkBSplineSurface::CopyAndAddAnalytics(const QkContext& context, QkSurface*& copy) const {
@@ -224,17 +217,10 @@ int32_t QkBSplineSurface::CopyAndAddAnalytics(const QkContext& context, QkSurfac
 }
 
 int32_t QkBSplineSurface::MakeNurb(const QkContext& context, QkBSplineSurface*& nurb) const {
-  QkBSplineSurface* made = new (context) QkBSplineSurface();
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  if (m_nurb) {
-    const int32_t rc = made->LoadRecord(&m_nurb->rec);
-    if (rc != 1000) {
-      delete made;
-      return rc;
-    }
-  }
-  nurb = made;
-  return 1000;
+  const surface* s = nullptr;
+  const int32_t rc = CheckedRecord(s);
+  if (rc != 1000) return rc;
+  return qkg::NewSurface(context, s, nurb);
 }
 
 int32_t QkBSplineSurface::Reverse(QkSurfParamType direction) {
@@ -369,14 +355,7 @@ int32_t QkBSplineSurface::CreateIsoParametricCurve(const QkContext& context,
     if (!(t0 < t1)) return QKG_FAIL(1001, "interval outside the surface");
     if (N_toocsg(&iso, t0, t1, &iso, work.get(), work.get()) != 0) return QKG_NURBS_FAIL();
   }
-  QkBSplineCurve* made = new (context) QkBSplineCurve(3, &iso);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (!made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  curve = made;
-  return 1000;
+  return qkg::NewCurve(context, 3, &iso, curve);
 }
 
 // ---- Canonical data --------------------------------------------------------------------------
@@ -440,15 +419,7 @@ int32_t QkBSplineSurface::CreateCanonical(const QkContext& context, uint32_t uDe
                              domain->GetMax().y};
     if (U_surkts(&record, range, 3) != 0) return QKG_NURBS_FAIL();
   }
-  QkBSplineSurface* made = new (context) QkBSplineSurface();
-  if (!made) return QKG_FAIL(1002, "no memory for a surface");
-  const int32_t rc = made->LoadRecord(&record);
-  if (rc != 1000) {
-    delete made;
-    return rc;
-  }
-  surface = made;
-  return 1000;
+  return qkg::NewSurface(context, &record, surface);
 }
 
 int32_t QkBSplineSurface::GetCanonical(uint32_t& uDegree, uint32_t& vDegree, uint32_t& uCount,

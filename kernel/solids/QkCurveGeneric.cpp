@@ -225,14 +225,10 @@ int32_t QkCurve::CreatePlaneProjection(const QkContext& context, int kind,
     P.y = m.GetAt(1, 0) * p.x + m.GetAt(1, 1) * p.y + m.GetAt(1, 2) * p.z + m.GetAt(1, 3);
     P.z = m.GetAt(2, 0) * p.x + m.GetAt(2, 1) * p.y + m.GetAt(2, 2) * p.z + m.GetAt(2, 3);
   }
-  QkBSplineCurve* made = new (context) QkBSplineCurve(3, &out);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (!made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  curve = made;
-  return 1000;
+  QkBSplineCurve* made = nullptr;
+  const int32_t rc = qkg::NewCurve(context, 3, &out, made);
+  if (rc == 1000) curve = made;
+  return rc;
 }
 
 namespace {
@@ -331,14 +327,10 @@ int32_t QkCurve::CreateExtendedCurve(const QkContext& context, double to, int32_
   const double range[2] = {atEnd ? a : to, atEnd ? to : b};
   if (U_curkts(&joined, range) != 0) return QKG_NURBS_FAIL();
   if (GetDim() == 2 && U_cur3t2(&joined) != 0) return QKG_NURBS_FAIL();
-  QkBSplineCurve* made = new (context) QkBSplineCurve(GetDim(), &joined);
-  if (!made) return QKG_FAIL(1002, "no memory for a curve");
-  if (!made->GetGwNurbPointer()) {
-    delete made;
-    return QKG_FAIL(1002, "no memory for a curve record");
-  }
-  extended = made;
-  return 1000;
+  QkBSplineCurve* made = nullptr;
+  const int32_t rc = qkg::NewCurve(context, GetDim(), &joined, made);
+  if (rc == 1000) extended = made;
+  return rc;
 }
 
 // ---- User-defined and iso-parametric curves --------------------------------------------------

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
 #include "qk/QkKernelTypes.h"
+#include "qk/QkSurface.h"
 
 namespace qkg {
 
@@ -183,6 +186,33 @@ int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double s
   const double jump = kl.DistanceBetween(kr);
   if (jump > 1e-6 * (kl.Length() + kr.Length()) + 1e-9 / scale) return QK_CONTINUITY_G1;
   return QK_CONTINUITY_C2;
+}
+
+int32_t NewCurve(const QkContext& context, uint32_t dimension, const curve* record,
+                 QkBSplineCurve*& out) {
+  if (!record) return QKG_FAIL(1001, "no NURBS record");
+  if (U_curval(record) != 0) return QKG_NURBS_FAIL();
+  QkBSplineCurve* made = new (context) QkBSplineCurve(dimension == 2 ? 2 : 3, record);
+  if (!made) return QKG_FAIL(1002, "no memory for a curve");
+  if (!made->GetGwNurbPointer()) {
+    delete made;
+    return QKG_FAIL(1002, "no memory for a curve record");
+  }
+  out = made;
+  return 1000;
+}
+
+int32_t NewSurface(const QkContext& context, const surface* record, QkBSplineSurface*& out) {
+  if (!record) return QKG_FAIL(1001, "no NURBS record");
+  if (U_surval(record) != 0) return QKG_NURBS_FAIL();
+  QkBSplineSurface* made = new (context) QkBSplineSurface(record);
+  if (!made) return QKG_FAIL(1002, "no memory for a surface");
+  if (!made->GetGwNurbPointer()) {
+    delete made;
+    return QKG_FAIL(1002, "no memory for a surface record");
+  }
+  out = made;
+  return 1000;
 }
 
 }  // namespace qkg

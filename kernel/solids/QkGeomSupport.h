@@ -13,6 +13,9 @@
 #include "qk/Varnex_Gexa_Fenn.h"
 #include "qk/qkos.h"
 
+class QkBSplineCurve;
+class QkBSplineSurface;
+class QkContext;
 class QkMemPool;
 
 // A kernel object's private NURBS record with the stack that holds its arrays; the block
@@ -51,6 +54,26 @@ int32_t NewCurveStore(const curve* record, const QkMemPool* pool, QkNurbCurveSto
 int32_t NewSurfaceStore(const surface* record, const QkMemPool* pool, QkNurbSurfaceStore*& store);
 void FreeStore(QkNurbCurveStore* store);
 void FreeStore(QkNurbSurfaceStore* store);
+
+// A new kernel B-spline curve (dimension 2 or 3) or surface in the context holding a copy of the
+// record: the record's check failure, or 1002 without memory (nothing left behind).
+int32_t NewCurve(const QkContext& context, uint32_t dimension, const curve* record,
+                 QkBSplineCurve*& out);
+int32_t NewSurface(const QkContext& context, const surface* record, QkBSplineSurface*& out);
+
+// A copy of a curve or surface of the kernel's own classes, of the same class, in the context
+// and with a record of its own: 1002 without memory (nothing left behind).
+template <class T, class Base>
+int32_t CopyOf(const T& self, const QkContext& context, Base*& copy) {
+  T* made = new (context) T(self);
+  if (!made) return QKG_FAIL(1002, "no memory for a copy");
+  if (self.GetGwNurbPointer() && !made->GetGwNurbPointer()) {
+    delete made;
+    return QKG_FAIL(1002, "no memory for the copy's record");
+  }
+  copy = made;
+  return 1000;
+}
 
 // A work stack released when it goes out of scope.
 class WorkStack {

@@ -71,6 +71,11 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   double GetGeneratorEndParam() const { return m_stepDomain.GetMax().y; }
 
  protected:
+  // Transforms the record and, when the fields described it and the map is a similarity, the
+  // placement too: `follows` then says so, with the map's scale and whether it mirrors; the
+  // subclass scales its own fields and takes the new record's fingerprint.
+  int32_t TransformFrame(const QkMatrix& matrix, double& scale, int& mirrored, int& follows);
+
   int m_makeNurbsGenCurve;
   const QkBSplineCurve* m_generator;
   int m_revolutionValue;
