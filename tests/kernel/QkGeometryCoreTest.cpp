@@ -11,6 +11,7 @@
 
 #include "KernelTestSupport.h"
 #include "qk/QkAxis2Placement.h"
+#include "qk/QkCompositeCurve.h"
 #include "qk/QkCurve.h"
 #include "qk/QkEllipse.h"
 #include "qk/QkIsoCurve.h"
@@ -1426,6 +1427,81 @@ TEST_F(QkGeometryCoreTest, ParameterSpaceCurvesStayTwoDimensional) {
   ASSERT_EQ(j->CalculateContinuities(overall, perKnot), 1000);
   EXPECT_EQ(overall, QK_CONTINUITY_C0);
   ExpectNoTrace();
+}
+
+TEST_F(QkGeometryCoreTest, EditsThatRunOutOfStackMemoryAnswer1002AndKeepTheCurve) {
+  Owned<QkBSplineCurve> c = MakeCurve(context, 3,
+                                      {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, -1, 1),
+                                       QkVector3d(3, 1, 0), QkVector3d(4, 0, 2)},
+                                      {0.25});
+  const std::vector<QkVector3d> before = Samples(*c);
+  const struct {
+    const char* name;
+    std::function<int32_t(QkBSplineCurve&)> edit;
+  } edits[] = {
+      {"Trim", [](QkBSplineCurve& k) { QkExtent1d i(0.1, 0.9); return k.Trim(i); }},
+      {"DegreeElevate", [](QkBSplineCurve& k) { return k.DegreeElevate(4); }},
+      {"InsertKnots", [](QkBSplineCurve& k) { QkTA<double> t; t.Add(0.5); return k.InsertKnots(t); }},
+      {"ReverseParameterization", [](QkBSplineCurve& k) { QkExtent1d r; return k.ReverseParameterization(k.GetNaturalInterval(), r); }},
+      {"EditEndPoint", [](QkBSplineCurve& k) { return k.EditEndPoint(QkVector3d(9, 9, 9), 0, nullptr); }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    // Every stack allocation of the edit failing in turn: 1002 and the curve as it was, until
+    // the edit needs no more and succeeds on a copy.
+    int64_t succeeded = 0;
+    for (int64_t k = 1; k <= 40 && !succeeded; ++k) {
+      QkCurve* copy = nullptr;
+      ASSERT_EQ(c->Copy(context, copy), 1000);
+      Owned<QkBSplineCurve> work(static_cast<QkBSplineCurve*>(copy));
+      S_failnt(k);
+      const int32_t rc = e.edit(*work);
+      S_failnt(0);
+      if (rc == 1000) {
+        succeeded = k;
+        break;
+      }
+      EXPECT_EQ(rc, 1002) << k;
+      const std::vector<QkVector3d> after = Samples(*work);
+      for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].DistanceBetween(before[i]), 0.0);
+      qkos_ClearTrace();
+    }
+    EXPECT_GT(succeeded, 1);  // the first allocation at least was refused
+    qkos_ClearTrace();
+  }
+  // A record copied in without stack memory leaves the curve empty.
+  S_failnt(1);
+  QkBSplineCurve empty(3, c->GetGwNurbPointer());
+  S_failnt(0);
+  EXPECT_EQ(empty.GetGwNurbPointer(), nullptr);
+  ASSERT_FALSE(qkos_GetTrace().empty());
+  EXPECT_EQ(qkos_GetTrace()[0].code, 1002);
+  qkos_ClearTrace();
+}
+
+TEST_F(QkGeometryCoreTest, CompositeCurvesListTheirMembersWithTheirSenses) {
+  Owned<QkBSplineCurve> a = MakeCurve(context, 1, {QkVector3d(0, 0, 0), QkVector3d(1, 0, 0)}, {});
+  Owned<QkBSplineCurve> b = MakeCurve(context, 1, {QkVector3d(0, 1, 0), QkVector3d(1, 0, 0)}, {});
+  QkCompositeCurve composite;
+  ASSERT_EQ(composite.AppendSegment(a.get(), 1), 1000);
+  ASSERT_EQ(composite.AppendSegment(b.get(), 2), 1000);
+  EXPECT_EQ(composite.AppendSegment(nullptr, 1), 1007);
+  EXPECT_EQ(composite.AppendSegment(a.get(), 3), 1007);
+  EXPECT_EQ(qkos_GetTrace().size(), 2u);
+  qkos_ClearTrace();
+  uint32_t count = 0;
+  int flag = -1;
+  QkTA<QkCurve*> curves;
+  QkTA<int32_t> senses;
+  ASSERT_EQ(composite.GetCanonical(count, curves, flag, senses), 1000);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(composite.GetNumSegments(), 2u);
+  ASSERT_EQ(curves.GetSize(), 2u);
+  EXPECT_EQ(curves[0], a.get());
+  EXPECT_EQ(curves[1], b.get());
+  EXPECT_EQ(senses[0], 1);
+  EXPECT_EQ(senses[1], 2);
+  EXPECT_EQ(flag, 0);
 }
 
 }  // namespace
