@@ -451,6 +451,13 @@ TEST_F(QkGeometryCoreTest, ContinuityIsGeometric) {
       {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, -1, 1), QkVector3d(3, 1, 0),
        QkVector3d(4, 0, 2), QkVector3d(5, 1, 1)},
       {0.3, 0.7});
+  // At the kink the side flag picks the one-sided derivative: 1 from below, 2 from above.
+  QkVector3d below[2], above[2];
+  ASSERT_EQ(kinked->Evaluate(0.5, 1, 1, below), 1000);
+  ASSERT_EQ(kinked->Evaluate(0.5, 1, 2, above), 1000);
+  ExpectVec(below[1], 2, 0, 0);
+  ExpectVec(above[1], 0, 2, 0);
+  EXPECT_EQ(below[0].DistanceBetween(above[0]), 0.0);
   const struct {
     const char* name;
     const QkBSplineCurve* curve;
