@@ -394,6 +394,12 @@ int32_t QkPlane::Reparameterize(const QkExtent2d& domain) {
   return 1000;
 }
 
+int32_t QkPlane::Reverse(QkSurfParamType direction) {
+  const int32_t rc = QkBSplineSurface::Reverse(direction);
+  if (rc == 1000 && ReadPlane(*this, m_position, m_uvScale)) m_synced = RecordPrint();
+  return rc;
+}
+
 int32_t QkPlane::SwapUV() {
   const int32_t rc = QkBSplineSurface::SwapUV();
   if (rc != 1000) return rc;
@@ -537,6 +543,33 @@ int32_t QkSurfOfRevolution::TransformFrame(const QkMatrix& matrix, double& scale
   scale = affine.maxScale;
   mirrored = affine.det < 0.0 ? 1 : 0;
   return 1000;
+}
+
+int32_t QkSurfOfRevolution::KeepFields(int32_t rc, bool synced) {
+  if (rc == 1000 && synced) m_synced = RecordPrint();
+  return rc;
+}
+
+int32_t QkSurfOfRevolution::Reverse(QkSurfParamType direction) {
+  const bool synced = m_synced == RecordPrint();
+  return KeepFields(QkBSplineSurface::Reverse(direction), synced);
+}
+
+int32_t QkSurfOfRevolution::Reparameterize(const QkExtent2d& domain) {
+  const bool synced = m_synced == RecordPrint();
+  return KeepFields(QkBSplineSurface::Reparameterize(domain), synced);
+}
+
+int32_t QkSurfOfRevolution::SwapUV() {
+  const bool synced = m_synced == RecordPrint();
+  const int32_t rc = KeepFields(QkBSplineSurface::SwapUV(), synced);
+  if (rc == 1000) m_swapUV = m_swapUV ? 0 : 1;
+  return rc;
+}
+
+int32_t QkSurfOfRevolution::TrimWithDomain(const QkExtent2d& domain) {
+  const bool synced = m_synced == RecordPrint();
+  return KeepFields(QkBSplineSurface::TrimWithDomain(domain), synced);
 }
 
 int32_t QkCone::Transform(const QkMatrix& matrix) {

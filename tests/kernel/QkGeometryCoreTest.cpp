@@ -1511,4 +1511,49 @@ TEST_F(QkGeometryCoreTest, CompositeCurvesListTheirMembersWithTheirSenses) {
   EXPECT_EQ(flag, 0);
 }
 
+TEST_F(QkGeometryCoreTest, EditsThatKeepTheSurfaceKeepItsCanonicalForm) {
+  const QkAxis2Placement f = Tilted();
+  QkCone cone(f, 1.0, 30.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 2)), 0);
+  QkSphere sphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  QkTorus torus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+  ASSERT_EQ(cone.SwapUV(), 1000);
+  EXPECT_EQ(cone.GetSwapUV(), 1);
+  ASSERT_EQ(sphere.Reverse(QK_V_PARAM), 1000);
+  const QkExtent2d td = torus.GetNaturalUVDomain();
+  ASSERT_EQ(torus.TrimWithDomain(QkExtent2d(td.Evaluate(0.1, 0.2), td.Evaluate(0.6, 0.9))), 1000);
+  ASSERT_EQ(torus.Reparameterize(QkExtent2d(QkVector2d(0, 0), QkVector2d(1, 1))), 1000);
+  QkAxis2Placement p;
+  double r = 0, a = 0;
+  ASSERT_EQ(cone.GetCanonical(p, r, a), 1000);
+  EXPECT_NEAR(a, 30.0, 1e-12);
+  ASSERT_EQ(sphere.GetCanonical(p, r), 1000);
+  EXPECT_NEAR(r, 3.0, 1e-12);
+  ASSERT_EQ(torus.GetCanonical(p, r, a), 1000);
+  EXPECT_NEAR(a, 1.0, 1e-12);
+  // The swapped cone's normal turned over; its points are still on the cone.
+  QkVector3d q, n;
+  const QkExtent2d cd = cone.GetNaturalUVDomain();
+  ASSERT_EQ(cone.EvaluatePoint(cd.Evaluate(0.3, 0.4), q), 1000);
+  ASSERT_EQ(cone.EvaluateNormal(cd.Evaluate(0.3, 0.4), 2, 2, n), 1000);
+  const QkVector3d l = f.InvertPoint3d(q);
+  EXPECT_NEAR(std::hypot(l.x, l.y), 1.0 + l.z * std::tan(kPi / 6), 1e-12);
+  QkVector3d outward;
+  f.TransformVector(QkVector3d(l.x / std::hypot(l.x, l.y) * std::cos(kPi / 6),
+                               l.y / std::hypot(l.x, l.y) * std::cos(kPi / 6), -std::sin(kPi / 6)),
+                    outward);
+  EXPECT_LE(n.DistanceBetween(-outward), 1e-9);
+  // A plane reversed in u keeps a readable frame with its normal turned over.
+  QkPlane plane(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkVector2d(1, 1),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(2, 1)));
+  ASSERT_EQ(plane.Reverse(QK_U_PARAM), 1000);
+  ASSERT_EQ(plane.GetCanonical(p), 1000);
+  EXPECT_LE(p.GetZAxis().DistanceBetween(-f.GetZAxis()), 1e-14);
+  ASSERT_EQ(plane.EvaluatePoint(QkVector2d(0, 0), q), 1000);
+  QkVector3d expected;
+  plane.EvaluatePointFast(QkVector2d(0, 0), expected);
+  EXPECT_LE(q.DistanceBetween(expected), 1e-14);
+  ExpectNoTrace();
+}
+
 }  // namespace

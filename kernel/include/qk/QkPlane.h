@@ -42,6 +42,7 @@ class QkPlane : public QkBSplineSurface {
   int32_t IntersectWithPlane(const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const override;  // stub: none
   // The fields follow the record after each of these.
   int32_t Reparameterize(const QkExtent2d& domain) override;
+  int32_t Reverse(QkSurfParamType direction) override;
   int32_t SwapUV() override;
   int32_t Transform(const QkMatrix& matrix) override;
   int32_t TrimWithDomain(const QkExtent2d& domain) override;

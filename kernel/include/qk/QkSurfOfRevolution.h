@@ -48,6 +48,12 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const override;  // stub: none
   int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: none
   QkExtent2d GetSTEPUVDomain() const override { return m_stepDomain; }
+  // These keep the same surface of revolution (or a part of it): the fields go on describing
+  // it. SwapUV also turns the swap-UV flag over.
+  int32_t Reverse(QkSurfParamType direction) override;
+  int32_t Reparameterize(const QkExtent2d& domain) override;
+  int32_t SwapUV() override;
+  int32_t TrimWithDomain(const QkExtent2d& domain) override;
   int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const override;  // stub: none
   int IsBounded() const override { return 1; }
   // Slots 85 to 92.
@@ -75,6 +81,9 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   // placement too: `follows` then says so, with the map's scale and whether it mirrors; the
   // subclass scales its own fields and takes the new record's fingerprint.
   int32_t TransformFrame(const QkMatrix& matrix, double& scale, int& mirrored, int& follows);
+  // Takes the new record's fingerprint after an edit that kept the surface, when the fields
+  // described the record before it.
+  int32_t KeepFields(int32_t rc, bool synced);
 
   int m_makeNurbsGenCurve;
   const QkBSplineCurve* m_generator;
