@@ -1556,4 +1556,57 @@ TEST_F(QkGeometryCoreTest, EditsThatKeepTheSurfaceKeepItsCanonicalForm) {
   ExpectNoTrace();
 }
 
+TEST_F(QkGeometryCoreTest, ControlPointsKnotsAndKnotRemoval) {
+  Owned<QkBSplineCurve> c = MakeCurve(context, 2,
+                                      {QkVector3d(0, 0, 0), QkVector3d(1, 2, 0), QkVector3d(2, 0, 0),
+                                       QkVector3d(3, 1, 0)},
+                                      {0.5});
+  QkTA<double> knots;
+  QkTA<uint32_t> mults;
+  ASSERT_EQ(c->GetKnots(knots, &mults), 1000);
+  EXPECT_EQ(Elements(knots), (std::vector<double>{0.0, 0.5, 1.0}));
+  EXPECT_EQ(Elements(mults), (std::vector<uint32_t>{3, 1, 3}));
+  EXPECT_EQ(c->GetNumberNaturalKnots(), 3u);
+  // Control points: Euclidean (form 0) or multiplied by the weight (form 1).
+  QkVector3d p;
+  double w = 0;
+  ASSERT_EQ(c->GetControlPoint(1, 0, p, w), 1000);
+  ExpectVec(p, 1, 2, 0);
+  EXPECT_EQ(w, 1.0);
+  ASSERT_EQ(c->SetControlPoint(1, 1, QkVector3d(2, 4, 0), 2.0), 1000);  // (1, 2, 0) at weight 2
+  EXPECT_EQ(c->IsRational(), 1);
+  ASSERT_EQ(c->GetControlPoint(1, 0, p, w), 1000);
+  ExpectVec(p, 1, 2, 0);
+  EXPECT_EQ(w, 2.0);
+  ASSERT_EQ(c->GetControlPoint(1, 1, p, w), 1000);
+  ExpectVec(p, 2, 4, 0);
+  ASSERT_EQ(c->SetControlPoint(2, 0, QkVector3d(2, -1, 0), 0.0), 1000);  // the weight kept
+  ASSERT_EQ(c->GetControlPoint(2, 0, p, w), 1000);
+  ExpectVec(p, 2, -1, 0);
+  EXPECT_EQ(w, 1.0);
+  EXPECT_EQ(c->SetControlPoint(4, 0, p, 1.0), 1007);
+  EXPECT_EQ(c->GetControlPoint(9, 0, p, w), 1007);
+  EXPECT_EQ(qkos_GetTrace().size(), 2u);
+  qkos_ClearTrace();
+  // A knot inserted and removed again leaves the curve as it was.
+  const std::vector<QkVector3d> before = Samples(*c);
+  QkTA<double> extra;
+  extra.Add(0.3);
+  ASSERT_EQ(c->InsertKnots(extra), 1000);
+  EXPECT_EQ(c->GetNumberControlPoints(), 5u);
+  // Knot removal runs through Open CASCADE; a build without it keeps the knot.
+  stacks probeStack;
+  N_inurbs(&probeStack);
+  curve probe;
+  U_inicur(&probe);
+  ASSERT_EQ(U_curcop(c->GetGwNurbPointer(), &probe, &probeStack), 0);
+  const bool removes = N_toocra(&probe, 1e-9, &probeStack) == 0 || E_errtyp() != 13;
+  N_enurbs(&probeStack);
+  ASSERT_EQ(c->RemoveExtraKnots(1e-9), 1000);
+  EXPECT_EQ(c->GetNumberControlPoints(), removes ? 4u : 5u);
+  const std::vector<QkVector3d> after = Samples(*c);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_LE(after[i].DistanceBetween(before[i]), 1e-9);
+  ExpectNoTrace();
+}
+
 }  // namespace
