@@ -11,6 +11,9 @@
 
 namespace {
 
+// The most pole copies that one edit of many knots may make (about a second's work).
+constexpr uint64_t kWorkBudget = 200000000;
+
 // Distinct values and multiplicities of a knot array.
 void SplitKnots(const double* U, int32_t count, std::vector<double>& values,
                 std::vector<uint32_t>& mults) {
@@ -431,6 +434,9 @@ int32_t QkBSplineCurve::InsertKnots(const QkTA<double>& knots) {
   U_inicur(&edited);
   if (U_curcop(c, &edited, work.get()) != 0) return QKG_NURBS_FAIL();
   const double a = edited.U[edited.p], b = edited.U[edited.n + 1];
+  // Each insertion rewrites the record: a work budget keeps hostile sizes from running for hours.
+  if (static_cast<uint64_t>(knots.GetSize()) * static_cast<uint64_t>(edited.n + 1) > kWorkBudget)
+    return QKG_FAIL(1001, "knot insertion beyond the work budget");
   for (uint32_t i = 0; i < knots.GetSize(); ++i) {
     const double t = knots[i];
     if (!std::isfinite(t)) return QKG_FAIL(1001, "knot not finite");
@@ -766,24 +772,29 @@ int32_t QkBSplineCurve::SyncronizeKnotsOfCurves(QkTA<QkBSplineCurve*>& curves, d
   }
   // Common inner knots: every curve's, values within `snap` of one another taken as one, each
   // with the largest multiplicity any curve gives it.
-  std::vector<std::pair<double, uint32_t>> common;
+  // Common inner knots: every curve's, sorted, values within `snap` of the one before taken as
+  // one, each with the largest multiplicity any curve gives it.
+  std::vector<std::pair<double, uint32_t>> all, common;
+  uint64_t work64 = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (N_curdel(&recs[i], static_cast<short>(p), &recs[i], work.get()) != 0)
       return QKG_NURBS_FAIL();
     std::vector<double> values;
     std::vector<uint32_t> mults;
     SplitKnots(recs[i].U, recs[i].n + recs[i].p + 2, values, mults);
-    for (size_t k = 1; k + 1 < values.size(); ++k) {
-      bool merged = false;
-      for (auto& entry : common)
-        if (std::fabs(entry.first - values[k]) <= snap) {
-          entry.second = std::max(entry.second, mults[k]);
-          merged = true;
-        }
-      if (!merged) common.emplace_back(values[k], mults[k]);
-    }
+    for (size_t k = 1; k + 1 < values.size(); ++k) all.emplace_back(values[k], mults[k]);
+    work64 += static_cast<uint64_t>(recs[i].n + 1);
   }
-  std::sort(common.begin(), common.end());
+  // Each insertion rewrites a record: a work budget keeps hostile sizes from running for hours.
+  if (work64 * (all.size() + 1) > kWorkBudget)
+    return QKG_FAIL(1001, "knot synchronisation beyond the work budget");
+  std::sort(all.begin(), all.end());
+  for (const auto& entry : all) {
+    if (!common.empty() && entry.first - common.back().first <= snap)
+      common.back().second = std::max(common.back().second, entry.second);
+    else
+      common.push_back(entry);
+  }
   for (uint32_t i = 0; i < count; ++i) {
     curve& r = recs[i];
     for (const auto& entry : common) {

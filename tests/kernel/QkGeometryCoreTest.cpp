@@ -1609,4 +1609,28 @@ TEST_F(QkGeometryCoreTest, ControlPointsKnotsAndKnotRemoval) {
   ExpectNoTrace();
 }
 
+TEST_F(QkGeometryCoreTest, KnotEditsBeyondTheWorkBudgetEndIn1001) {
+  // A curve of 10^6 poles: copied, evaluated and cut at once; inserting 10^3 knots into it one
+  // by one is beyond the budget and refused before any work.
+  const int32_t n = 1000000;
+  std::vector<QkVector3d> poles;
+  poles.reserve(n);
+  for (int32_t i = 0; i < n; ++i) poles.emplace_back(i * 1e-3, std::sin(i * 1e-3), 0.0);
+  std::vector<double> inner;
+  for (int32_t i = 1; i < n - 3; ++i) inner.push_back(static_cast<double>(i) / (n - 3));
+  Owned<QkBSplineCurve> big = MakeCurve(context, 3, poles, inner);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->GetNumberControlPoints(), static_cast<uint32_t>(n));
+  QkVector3d p;
+  ASSERT_EQ(big->EvaluatePoint(0.5, p), 1000);
+  QkExtent1d half(0.25, 0.75);
+  ASSERT_EQ(big->Trim(half), 1000);
+  QkTA<double> knots;
+  for (int i = 1; i < 1000; ++i) knots.Add(0.25 + 0.5 * i / 1000.0 + 1e-9);
+  const uint32_t before = big->GetNumberControlPoints();
+  EXPECT_EQ(big->InsertKnots(knots), 1001);
+  EXPECT_EQ(big->GetNumberControlPoints(), before);
+  ExpectTrace({{1001, "QkBSplineCurve.cpp", "knot insertion beyond the work budget"}});
+}
+
 }  // namespace
