@@ -170,7 +170,7 @@ int32_t QkCrvOnSurf::Copy(const QkContext&, QkCurve*&) const {
   return 1001;
 }
 
-int32_t QkCrvOnSurf::GetKnots(QkTA<double>&) const {
+int32_t QkCrvOnSurf::GetKnots(QkTA<double>&, QkTA<uint32_t>*) const {
   QK_STUB(kNone);
   return 1001;
 }
@@ -185,7 +185,7 @@ int32_t QkCrvOnSurf::MakeNurb(const QkContext&, QkBSplineCurve*&) const {
   return 1001;
 }
 
-int32_t QkCrvOnSurf::ReverseParameterization() {
+int32_t QkCrvOnSurf::ReverseParameterization(const QkExtent1d&, QkExtent1d&) {
   QK_STUB(kNone);
   return 1001;
 }
@@ -200,7 +200,7 @@ int32_t QkCrvOnSurf::Transform(const QkMatrix&) {
   return 1001;
 }
 
-int32_t QkCrvOnSurf::Trim(const QkExtent1d&) {
+int32_t QkCrvOnSurf::Trim(QkExtent1d&) {
   QK_STUB(kNone);
   return 1001;
 }
@@ -223,137 +223,102 @@ void QkTangentField::Draw() const {
   QK_STUB(kNone);
 }
 
-int32_t QkCurve::ApproximateCurve(const QkContext&, double, QkBSplineCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-double QkCurve::ApproximateLength(const QkExtent1d&, uint32_t) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkCurve::CalculateBoundingBox(QkExtent3d&, const QkExtent1d*) const {
+int32_t QkCurve::ApproximateCurve(const QkContext&, int32_t, const QkTA<double>&, double, double&, QkBSplineCurve*&, int) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkCurve::ConvertTFromNURBSToSTEP(double, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::ConvertTFromSTEPToNURBS(double, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::CurveMaxDistanceBetween(const QkCurve&, const QkExtent1d&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::CreateNonRationalNurb(const QkContext&, double, QkBSplineCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::DropPointSTEP(const QkVector3d&, double&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkCurve::DropPoint(const QkVector3d&, double&, QkVector3d&, double&) const {
+int32_t QkCurve::DropPoint(const QkExtent1d&, const QkVector3d&, const QkVector3d*, double, const double*, int&, double&, double&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkCurve::EvaluateSTEP(double, uint32_t, int, QkVector3d*) const {
+  QK_STUB(kNone);
+  return 1001;
+}
+
+int32_t QkCurve::GlobalPropertyAnalysis(const QkExtent1d&, int32_t, double, const QkVector3d&, double, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
-int32_t QkCurve::GetKnots(QkTA<double>&) const {
+int32_t QkCurve::GlobalCurveIntersect(const QkExtent1d&, const QkCurve&, const QkExtent1d&, double, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
-int32_t QkCurve::GlobalPropertyAnalysis(int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurve::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurve::GlobalCurveSelfIntersect(double, QkSolutionArray&) const {
+int32_t QkCurve::GlobalCurveSelfIntersect(const QkExtent1d&, double, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkCurve::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkCurve::GlobalPointSolve(const QkVector3d&, int32_t, QkSolutionArray&) const {
+int32_t QkCurve::GlobalPointSolve(const QkExtent1d&, int32_t, const QkVector3d&, double, const double*, const QkVector3d*, int32_t, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkCurve::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int QkCurve::IsClosed(double) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkCurve::IsDegenerate(double) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkCurve::IsPeriodic() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkCurve::Length(double&, const QkExtent1d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalPropertyAnalysis(int32_t, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalCurveIntersect(const QkCurve&, double, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalCurveSolve(const QkCurve&, int32_t, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::LocalPointSolve(const QkVector3d&, double, double&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCurve::SimpleCoincidenceChecker(const QkCurve&, double, int&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkCurve::Tessellate(double, QkTA<QkVector3d>&) const {
+int32_t QkCurve::Tessellate(const QkExtent1d&, double, double, uint32_t, QkTA<double>*, QkTA<QkVector3d>&) const {
   QK_STUB(kLater);
   return 1001;
 }
@@ -366,107 +331,13 @@ void QkCurve::Draw() const {
   QK_STUB(kNone);
 }
 
-void QkBSplineCurve::AssertValid() const {
-  QK_STUB(kLater);
-}
-
-int32_t QkBSplineCurve::CalculateBoundingBox(QkExtent3d&, const QkExtent1d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::ConvertTo2D() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::ConvertTo3D() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkBSplineCurve::CreateAnalyticCurve(const QkContext&, const QkExtent1d&, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkBSplineCurve::CreateMirrorCurve(const QkContext&, const QkVector3d&, const QkVector3d&, QkCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::CreatePlaneProjection(const QkContext&, const QkVector3d&, const QkVector3d&, QkCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::Evaluate(double, uint32_t, int, QkVector3d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::EvaluatePoint(double, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::Evaluate1stApprox(double, int, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::GetKnots(QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-QkExtent1d QkBSplineCurve::GetNaturalInterval() const {
-  QK_STUB(kLater);
-  return QkExtent1d();
-}
-
-uint32_t QkBSplineCurve::GetNumberNaturalKnots() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkBSplineCurve::GetNullSegments(QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int QkBSplineCurve::HasNullSegments() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkBSplineCurve::IsLine(double, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkBSplineCurve::IsPlanar(double) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkBSplineCurve::IsRational() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkBSplineCurve::IsOnPlane(const QkVector3d&, const QkVector3d&, double, int&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int QkBSplineCurve::PassesValidityCheck(QkValidityCheckType, QkValidityCheckType&) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkBSplineCurve::Tessellate(double, QkTA<QkVector3d>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -481,61 +352,6 @@ void QkBSplineCurve::Draw() const {
 
 void QkBSplineCurve::DrawPolygon() const {
   QK_STUB(kNone);
-}
-
-int32_t QkBSplineCurve::CalculateContinuities(QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::EditEndPoint(int, const QkVector3d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::GetEnds(QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-uint32_t QkBSplineCurve::GetNumberControlPoints() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-QkExtent1d QkBSplineCurve::GetSTEPInterval() const {
-  QK_STUB(kLater);
-  return QkExtent1d();
-}
-
-int32_t QkBSplineCurve::SetFromGwNurb(const curve*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::SetGwNurbPointer(curve*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::SnapInsideInterval(double&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineCurve::DegreeElevate(uint32_t) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkUserDefinedCurve::Evaluate(double, uint32_t, int, QkVector3d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkUserDefinedCurve::GetKnots(QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkCurveClass::IntersectVertices(const QkTA<QkVertex*>&, const QkSurface&, int, QkSurface*) {
@@ -659,77 +475,37 @@ int32_t QkDatabaseIO::ReadShort(int16_t&) {
 }
 
 int32_t QkEllipse::AdjustSTEPInterval(QkExtent1d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::Copy(const QkContext&, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::DropPointFast(const QkVector3d&, double&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::EvaluateSTEP(double, uint32_t, int, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::IntersectWithEllipse(const QkEllipse&, double, int&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::IntersectWithLine(const QkLine&, double, int&, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::MakeNurb(const QkContext&, QkBSplineCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::ReverseParameterization() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::EditParameterization(const QkExtent1d&) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkEllipse::STEPInversion(const QkVector3d&, double&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::Transform(const QkMatrix&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::Trim(const QkExtent1d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::SetFromGwNurb(const curve*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkEllipse::SetGwNurbPointer(curve*) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1185,7 +961,7 @@ void QkHermiteCurve::Dump() const {
   QK_STUB(kNone);
 }
 
-int32_t QkHermiteCurve::CalculateBoundingBox(QkExtent3d&, const QkExtent1d*) const {
+int32_t QkHermiteCurve::CalculateBoundingBox(const QkExtent1d&, QkExtent3d&, QkPseudoBox*) const {
   QK_STUB(kNone);
   return 1001;
 }
@@ -1215,183 +991,73 @@ int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*&) {
   return 1001;
 }
 
-int32_t QkOffsetSurface::Copy(const QkContext&, QkSurface*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkOffsetSurface::CreateMirrorSurface(const QkContext&, const QkVector3d&, const QkVector3d&, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkOffsetSurface::CreateOffsetSurface(const QkContext&, double, QkSurface*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::Evaluate(const QkVector2d&, uint32_t, int, int, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkOffsetSurface::EvaluateSimple(const QkVector2d&, QkVector3d&, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::EvaluatePoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::GetKnots(QkSurfParamType, QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::Reverse(QkSurfParamType) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkOffsetSurface::SplitAt(QkSurfParamType, double, QkSurface*&, QkSurface*&) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkOffsetSurface::SwapUV() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::Transform(const QkMatrix&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkOffsetSurface::TrimWithDomain(const QkExtent2d&) {
+int32_t QkOffsetSurface::ClosestPointUsingBaseSurface(const QkExtent2d&, const QkVector3d&, double, int32_t, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkPlane::AdjustSTEPUVDomain(QkExtent2d&) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::CoincidenceCheck(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::Copy(const QkContext&, QkSurface*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::CreateIsoParametricCurve(const QkContext&, QkSurfParamType, double, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::CreateOffsetSurface(const QkContext&, double, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::CreateSurfaceRay(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::DropCurve(const QkContext&, const QkCurve&, double, QkCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::DropPointFast(const QkVector3d&, QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::EvaluateNormal(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::Evaluate(const QkVector2d&, uint32_t, int, int, QkVector3d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::EvaluatePoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::GetKnots(QkSurfParamType, QkTA<double>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::GlobalLineIntersect(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::GlobalSurfaceIntersect(const QkSurface&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
-}
-
-int QkPlane::IsBounded() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkPlane::IsSingularity(const QkVector2d&, QkSurfParamType&) const {
-  QK_STUB(kLater);
-  return 0;
 }
 
 int32_t QkPlane::IntersectWithPlane(const QkVector3d&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::Reparameterize(const QkExtent2d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::SwapUV() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::Transform(const QkMatrix&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::TrimWithDomain(const QkExtent2d&) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkPlane::UnionCoincidenceDomains(const QkSurface&, double, QkExtent2d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPlane::MakeNurb(const QkContext&, QkBSplineSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1505,182 +1171,127 @@ void QkShape::Draw() const {
 }
 
 int32_t QkSurfOfRevolution::DropPointFast(const QkVector3d&, QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::EvaluateSTEP(const QkVector2d&, uint32_t, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::EvaluateSTEPPoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int QkSurfOfRevolution::IsBounded() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
 int32_t QkSurfOfRevolution::CreateDirectrixAtGeneratorParam(const QkContext&, double, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::CreateGeneratorFromAngle(const QkContext&, double, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::IntersectWithCone(const QkSurfOfRevolution&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::IntersectWithSphere(const QkSurfOfRevolution&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::IntersectWithSurfOfRevolution(const QkSurfOfRevolution&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::TransformPointToStartPlane(const QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurfOfRevolution::CreateDirectrixFromPoint(const QkContext&, const QkVector3d&, QkCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::AdjustSTEPUVDomain(QkExtent2d&) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::ConvertUVFromSTEPToNURBS(const QkVector2d&, QkVector2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::ConvertUVFromNURBSToSTEP(const QkVector2d&, QkVector2d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::Copy(const QkContext&, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::CreateOffsetSurface(const QkContext&, double, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::GlobalSurfaceIntersect(const QkSurface&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::IntersectWithPlane(const QkVector3d&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::SwapUV() {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::Transform(const QkMatrix&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::TrimWithDomain(const QkExtent2d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCone::MakeNurb(const QkContext&, QkBSplineSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::STEPInversion(const QkVector3d&, QkVector2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::CreateGeneratorFromAngle(const QkContext&, double, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::IntersectWithCone(const QkSurfOfRevolution&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCone::CreateDirectrixFromPoint(const QkContext&, const QkVector3d&, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCylinder::CoincidenceCheck(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCylinder::Copy(const QkContext&, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkCylinder::UnionCoincidenceDomains(const QkSurface&, double, QkExtent2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::Area(double, double&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSurface::CalculateBoundingBox(QkExtent3d&, const QkExtent2d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSurface::CalculateContinuities(QkSurfParamType, QkTA<double>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CoincidenceCheck(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSurface::CreateIsoParametricCurve(const QkContext&, QkSurfParamType, double, QkCurve*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateOffsetSurface(const QkContext&, double, QkSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1690,93 +1301,73 @@ int32_t QkSurface::CreateParallelProjectionCurves(const QkContext&, const QkCurv
 }
 
 int32_t QkSurface::CreatePlanarSectionCurves(const QkContext&, const QkVector3d&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateSilhouetteCurves(const QkContext&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::CreateSurfaceRay(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkSurface::DropCurve(const QkContext&, const QkCurve&, double, QkCurve*&) const {
+int32_t QkSurface::DropCurve(const QkContext&, const QkExtent2d&, const QkCurve&, const QkExtent1d&, double, double&, double&, QkTA<QkBSplineCurve*>&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkSurface::DropPointsToTangentPlane(const QkVector2d&, const QkTA<QkVector3d>&, QkTA<QkVector2d>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::DropVectors(const QkVector2d&, const QkTA<QkVector3d>&, QkTA<QkVector2d>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSurface::EvaluateNormal(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalApprox(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSimple(const QkVector2d&, QkVector3d&, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalAtSingularity(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateGeometric(const QkVector2d&, QkVector3d&, QkVector3d&, double&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateNormalSection(const QkVector2d&, const QkVector3d&, double&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSTEP(const QkVector2d&, uint32_t, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::EvaluateSTEPPoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::FindKnotsByMaxContinuity(QkSurfParamType, int32_t, QkTA<double>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
-}
-
-int32_t QkSurface::GetDomainWithContinuity(QkSurfParamType, int32_t, QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSurface::GetKnots(QkSurfParamType, QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-QkExtent2d QkSurface::GetSTEPUVDomain() const {
-  QK_STUB(kLater);
-  return QkExtent2d();
 }
 
 int32_t QkSurface::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&) const {
@@ -1785,7 +1376,7 @@ int32_t QkSurface::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&
 }
 
 int32_t QkSurface::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1794,93 +1385,73 @@ int32_t QkSurface::GlobalLineIntersect(const QkVector3d&, const QkVector3d&, QkS
   return 1001;
 }
 
-int32_t QkSurface::GlobalPointSolve(const QkVector3d&, const QkExtent2d&, QkSolutionArray&) const {
+int32_t QkSurface::GlobalPointSolve(const QkExtent2d&, int32_t, const QkVector3d&, double, const QkVector2d*, int32_t, QkSolutionArray&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkSurface::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::GlobalSurfaceIntersect(const QkSurface&, double, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::GlobalSurfaceSolve(const QkSurface&, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int32_t QkSurface::LiftCurve(const QkContext&, const QkCurve&, QkCurve*&) const {
+int32_t QkSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplineCurve&, const QkExtent1d&, double, double&, QkBSplineCurve*&, int) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkSurface::LocalCurveIntersect(const QkCurve&, const QkVector2d&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalCurveSolve(const QkCurve&, int32_t, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalLineIntersect(const QkVector3d&, const QkVector3d&, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalPointSolve(const QkVector3d&, const QkVector2d&, QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceIntersect(const QkSurface&, const QkVector2d&, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceSolve(const QkSurface&, int32_t, const QkVector2d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::LocalSurfaceSurfaceIntersect(const QkSurface&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
-int QkSurface::IsClosed(const QkExtent2d&, QkSurfParamType, double*) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkSurface::IsPeriodic(QkSurfParamType) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkSurface::IsSingularity(const QkVector2d&, QkSurfParamType&) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int QkSurface::PassesValidityCheck(QkValidityCheckType, QkValidityCheckType&) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
 int32_t QkSurface::SimpleCoincidenceChecker(const QkSurface&, double, int&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkSurface::UnionCoincidenceDomains(const QkSurface&, double, QkExtent2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
@@ -1892,108 +1463,29 @@ void QkSurface::DrawUV() const {
   QK_STUB(kNone);
 }
 
-int32_t QkSurface::Evaluate1stDerivatives(const QkVector2d&, int, int, QkVector3d&, QkVector3d&, QkVector3d&) const {
+int32_t QkSurface::ClosestPoint(const QkVector3d&, int&, QkVector2d&, QkVector3d&, double&) const {
   QK_STUB(kLater);
   return 1001;
 }
 
-int32_t QkPeriodicSurface::Evaluate(const QkVector2d&, uint32_t, int, int, QkVector3d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPeriodicSurface::EvaluatePoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkPeriodicSurface::LiftCurve(const QkContext&, const QkCurve&, QkCurve*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-void QkBSplineSurface::AssertValid() const {
-  QK_STUB(kLater);
-}
-
-int32_t QkBSplineSurface::CalculateBoundingBox(QkExtent3d&, const QkExtent2d*) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::CopyAndAddAnalytics(const QkContext&, QkSurface*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::CreateIsoParametricCurve(const QkContext&, QkSurfParamType, double, QkCurve*&) const {
+int32_t QkPeriodicSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplineCurve&, const QkExtent1d&, double, double&, QkBSplineCurve*&, int) const {
   QK_STUB(kLater);
   return 1001;
 }
 
 int32_t QkBSplineSurface::CreateMirrorSurface(const QkContext&, const QkVector3d&, const QkVector3d&, QkSurface*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::Evaluate(const QkVector2d&, uint32_t, int, int, QkVector3d*) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkBSplineSurface::EvaluateSimple(const QkVector2d&, QkVector3d&, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
-}
-
-int32_t QkBSplineSurface::EvaluateApprox1stDerivatives(const QkVector2d&, int, int, QkVector3d&, QkVector3d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::EvaluatePoint(const QkVector2d&, QkVector3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::GetDegree(QkSurfParamType) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::GetKnots(QkSurfParamType, QkTA<double>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-QkExtent2d QkBSplineSurface::GetNaturalUVDomain() const {
-  QK_STUB(kLater);
-  return QkExtent2d();
 }
 
 int QkBSplineSurface::IsParallelToVector(const QkVector3d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 0;
-}
-
-int QkBSplineSurface::PassesValidityCheck(QkValidityCheckType, QkValidityCheckType&) const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkBSplineSurface::Reverse(QkSurfParamType) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::Reparameterize(const QkExtent2d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::SplitAt(QkSurfParamType, double, QkSurface*&, QkSurface*&) {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkBSplineSurface::WriteToFile(const char*, int, int) const {
@@ -2018,27 +1510,22 @@ void QkBSplineSurface::DrawPolygon() const {
 }
 
 int32_t QkBSplineSurface::CalculatePartialNetValues(const QkVector2d&, QkTA<double>&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkBSplineSurface::DegreeElevate(QkSurfParamType, uint32_t) {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkBSplineSurface::DegreeReduction(QkSurfParamType, double) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBSplineSurface::MakeNurb(const QkContext&, QkBSplineSurface*&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 
 int32_t QkBSplineSurface::STEPInversion(const QkVector3d&, QkVector2d&) const {
-  QK_STUB(kLater);
+  QK_STUB(kNone);
   return 1001;
 }
 

@@ -347,17 +347,19 @@ TEST_F(QkStubTableTest, EveryStubAnswersAndReportsItsReason) {
 TEST_F(QkStubTableTest, StubsLeaveTheirOutputsUntouched) {
   QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0));
   double t = 7.0, distance = 8.0;
-  QkVector3d onCurve(1, 2, 3);
-  EXPECT_EQ(line.DropPoint(QkVector3d(0, 0, 0), t, onCurve, distance), 1001);
+  int found = 5;
+  EXPECT_EQ(line.DropPoint(line.GetNaturalInterval(), QkVector3d(0, 0, 0), nullptr, 1e-6,
+                           nullptr, found, t, distance),
+            1001);
   EXPECT_EQ(t, 7.0);
   EXPECT_EQ(distance, 8.0);
-  ExpectVec(onCurve, 1, 2, 3);
+  EXPECT_EQ(found, 5);
   QkSurface* copy = reinterpret_cast<QkSurface*>(0x10);
   QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
-  EXPECT_EQ(plane.Copy(context, copy), 1001);
+  EXPECT_EQ(plane.CreateOffsetSurface(context, 1.0, copy), 1001);
   EXPECT_EQ(copy, reinterpret_cast<QkSurface*>(0x10));
   ExpectTrace({{1001, "QkStubTable.cpp", "not built yet in the kernel stand-in"},
-               {1001, "QkStubTable.cpp", "not built yet in the kernel stand-in"}});
+               {1001, "QkStubTable.cpp", "not supported by the kernel stand-in"}});
 }
 
 TEST_F(QkStubTableTest, OneObjectOfEveryConcreteClass) {

@@ -25,6 +25,19 @@ class QkAxis2Placement {
   // perpendicular to it, both of length 1. 1007 (nothing changed) when `xAxis` is shorter than
   // 1e-12 or `yAxis` has no such part.
   int32_t SetCanonical(const QkVector3d& origin, const QkVector3d& xAxis, const QkVector3d& yAxis);
+  // Sets the origin, the Z axis along `axis` and the X axis along the part of `refDirection`
+  // perpendicular to it (Y = Z x X), all of length 1. 1007 (nothing changed) when `axis` is
+  // shorter than 1e-12 or `refDirection` has no part perpendicular to it.
+  int32_t SetSTEPCanonical(const QkVector3d& origin, const QkVector3d& axis,
+                           const QkVector3d& refDirection);
+  // The origin, X axis and Y axis, in that order.
+  int32_t GetCanonical(QkVector3d& origin, QkVector3d& xAxis, QkVector3d& yAxis) const;
+  // The 4 x 4 matrix of TransformPoint into rows[0..3][0..3]: columns X, Y, Z and the origin,
+  // last row (0, 0, 0, 1). 1007 for null rows.
+  int32_t GetMatrix(double** rows) const;
+  // The placement that carries TransformPoint's results back (global to local coordinates) for
+  // a placement with unit perpendicular axes; 1007 for degenerate axes.
+  int32_t Invert(QkAxis2Placement& inverse) const;
   // The global point of local coordinates; the global direction of a local vector.
   void TransformPoint(const QkVector3d& local, QkVector3d& global) const;
   void TransformVector(const QkVector3d& local, QkVector3d& global) const;

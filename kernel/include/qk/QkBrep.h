@@ -125,6 +125,9 @@ class QkFace : public QkTopology {
   virtual void Draw() const;  // stub: none
 
   QkSurface* GetSurface() const { return m_surface; }
+  // Exchanges u and v of the face's surface, whose normal turns over with them (the face keeps
+  // its orientation flag); 1001 for a face without a surface.
+  int32_t SwapUV();
   double GetTolerance() const { return m_tolerance; }
   void SetTolerance(double tolerance) { m_tolerance = tolerance; }
   const QkExtent2d& GetDomain() const { return m_domain; }

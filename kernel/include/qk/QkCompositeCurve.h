@@ -29,8 +29,17 @@ class QkCompositeCurve : public QkCurve {
   using QkCurve::IsClosed;
 
   uint32_t GetNumSegments() const { return m_numSegments; }
+  // The member curves in order, with one sense each (1 along the member, 2 against it); `count`
+  // receives their number and `flag` the closed flag.
+  int32_t GetCanonical(uint32_t& count, QkTA<QkCurve*>& curves, int& flag,
+                       QkTA<int32_t>& senses) const;
+  // Appends a member with its sense (1 or 2, else 1007). The composite lists its members
+  // without owning them.
+  int32_t AppendSegment(QkCurve* curve, int32_t sense);
 
  protected:
+  QkTA<QkCurve*> m_segments;
+  QkTA<int32_t> m_senses;
   uint32_t m_numSegments;
   uint64_t m_word;
   int32_t m_closed;

@@ -24,13 +24,13 @@ class QkCrvOnSurf : public QkBSplineCurve {
     return id == 15210 || id == 14033 || id == 14001 || id == 12060 || id == 11001;
   }
   int32_t Copy(const QkContext& context, QkCurve*& copy) const override;  // stub: none
-  int32_t GetKnots(QkTA<double>& knots) const override;  // stub: none
+  int32_t GetKnots(QkTA<double>& knots, QkTA<uint32_t>* multiplicities) const override;  // stub: none
   QkExtent1d GetNaturalInterval() const override;  // stub: none
   int32_t MakeNurb(const QkContext& context, QkBSplineCurve*& curve) const override;  // stub: none
-  int32_t ReverseParameterization() override;  // stub: none
+  int32_t ReverseParameterization(const QkExtent1d& interval, QkExtent1d& result) override;  // stub: none
   int32_t EditParameterization(const QkExtent1d& interval) override;  // stub: none
   int32_t Transform(const QkMatrix& matrix) override;  // stub: none
-  int32_t Trim(const QkExtent1d& interval) override;  // stub: none
+  int32_t Trim(QkExtent1d& interval) override;  // stub: none
   uint32_t GetDegree() const override { return 3; }
   int IsAnalytic() const override { return 0; }
   // The UV curve's answer; 0 without a UV curve.

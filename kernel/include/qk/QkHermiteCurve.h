@@ -31,7 +31,7 @@ class QkHermiteCurve : public QkCurve {
     return id == 14034 || id == 14001 || id == 12060 || id == 11001;
   }
   void Dump() const override;  // stub: none
-  int32_t CalculateBoundingBox(QkExtent3d& box, const QkExtent1d* interval) const override;  // stub: none
+  int32_t CalculateBoundingBox(const QkExtent1d& interval, QkExtent3d& box, QkPseudoBox* pseudoBox) const override;  // stub: none
   int32_t Evaluate(double t, uint32_t derivatives, int side, QkVector3d* values) const override;  // stub: none
   int32_t EvaluatePoint(double t, QkVector3d& point) const override;  // stub: none
   QkExtent1d GetNaturalInterval() const override { return QkExtent1d(0.0, 1.0); }

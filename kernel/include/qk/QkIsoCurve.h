@@ -19,6 +19,14 @@ class QkIsoCurve : public QkCurve {
     return id == 15200 || id == 14001 || id == 12060 || id == 11001;
   }
 
+  // The surface's point (and first derivative along the curve) at (value, t) or (t, value).
+  int32_t Evaluate(double t, uint32_t derivatives, int side, QkVector3d* values) const override;
+  int32_t EvaluatePoint(double t, QkVector3d& point) const override;
+  // The surface's natural domain in the running parameter.
+  QkExtent1d GetNaturalInterval() const override;
+  // A copy on the same surface.
+  int32_t Copy(const QkContext& context, QkCurve*& copy) const override;
+
   const QkSurface* GetSurface() const { return m_surface; }
   QkSurfParamType GetDirection() const { return m_direction; }
   double GetValue() const { return m_value; }

@@ -12,6 +12,59 @@
 //   caller needs them); kernel/solids/QkStubTable.cpp, generated from these marks, defines them:
 //   each reports 1001 with "not built yet in the kernel stand-in" or "not supported by the
 //   kernel stand-in" and answers 1001, null, 0 or false, leaving its outputs untouched.
+//
+// Selector values and rules of the curve and surface members, as the stand-in answers them:
+//
+//   what                          value                 meaning
+//   ----------------------------  --------------------  -----------------------------------------
+//   records (B-spline classes)    IsNurbBorrowed() 0    every record is copied in; the object owns
+//                                                       its copy (GetGwNurbPointer), which callers
+//                                                       may edit in place: heavy members check it
+//                                                       again on every use
+//   load from a record            mode 3                a copy of the record (other modes 1001)
+//   natural interval / domain     the record's          only EditParameterization and
+//                                                       Reparameterize remap them
+//   side flag (curves, surfaces)  1 / 2                 the limit from below / above a knot
+//   curve Evaluate                values[k]             the k-th derivative, k = 0 .. n
+//   surface Evaluate              (nu, nv) <= (1, 1)    values[0] the point; one asked derivative
+//                                                       in values[1]; both: dv in values[1], du in
+//                                                       values[2], the mixed one in values[3]
+//                                                       unless noMixed
+//   EvaluateNormal                unit du x dv          at a pole, the limit from inside
+//   CalculateContinuities         1 / 2 / 3 / 4         gap / tangent break above 1e-6 rad /
+//                                                       G1 or C1 / C2 or better (QkContinuityType);
+//                                                       exact circles, cylinders, spheres, tori: >= 3
+//   IsClosed                      1e-9 of the size      curves: the interval's end points; surfaces:
+//                                                       the domain's boundary iso-curves
+//   IsSingularity                 1                     uv on a side of the domain that collapses
+//   PassesValidityCheck           kind 1 (geometry)     0 with the failed kind for a record that
+//                                                       breaks: degree 1 .. 25, at least degree + 1
+//                                                       poles, finite non-decreasing clamped knots,
+//                                                       inner multiplicity <= degree, finite poles,
+//                                                       positive weights
+//   Trim                          interval              clipped to the natural interval; a reversed
+//                                                       pair swapped; the empty interval
+//                                                       [1e20, -1e20] keeps the whole curve (1000);
+//                                                       a zero-length one is 1001, curve unchanged
+//   Transform                     3 x 4 or 4 x 4        p' = O + X sx x + Y sy y + Z sz z (affine;
+//                                                       1007 for projective, singular, not finite);
+//                                                       parameters kept, so a negative determinant
+//                                                       turns du x dv against the mapped normal;
+//                                                       after a map that is not a similarity an
+//                                                       exact class still evaluates but GetCanonical
+//                                                       answers 1001; an offset surface answers 1001
+//                                                       and stays unchanged
+//   Copy                          deep                  the same class, a record of its own
+//   point solves (operation)      3                     closest points
+//   point solves (requested)      1 / 0                 every global minimum within tolerance of
+//                                                       the best, best first, ties by u then v /
+//                                                       the best only; none is a miss, 1000
+//   solution type                 1 / 3                 a point / an overlap (two ends)
+//   solution end values           0-1, 2-4, 5           the parameters (t; u and v; for two
+//                                                       curves value 0 on the first, 1 on the
+//                                                       second), the point, the distance
+//   failures                      1001 / 1002 / 1007    failed or not built (with a trace text) /
+//                                                       out of memory / invalid input
 #pragma once
 #include <cstdint>
 
@@ -65,11 +118,16 @@ enum QkPointClassType : int32_t {
   QK_POINT_ON_BOUNDARY = 103,
 };
 
-// Continuity between spans of a curve or surface.
+// Continuity of a curve or surface at a knot, and the least over all its knots (what
+// CalculateContinuities answers; geometric, so that exact circles, cylinders, spheres and tori,
+// whose rational sectors meet with G1 and C1 joins, answer at least 3):
+//   1 a gap (the pieces do not meet within 1e-9 of the size), 2 a tangent break above 1e-6 rad,
+//   3 tangent-continuous (G1 or C1), 4 curvature-continuous (C2 or better).
 enum QkContinuityType : int32_t {
-  QK_CONTINUITY_C0 = 0,
-  QK_CONTINUITY_C1 = 1,
-  QK_CONTINUITY_C2 = 2,
+  QK_CONTINUITY_GAP = 1,
+  QK_CONTINUITY_C0 = 2,
+  QK_CONTINUITY_G1 = 3,
+  QK_CONTINUITY_C2 = 4,
 };
 
 // Records of the NURBS library Varnex_Gexa_Fenn that the kernel's interface names.

@@ -9,9 +9,10 @@
 class QkLine : public QkBSplineCurve {
  public:
   // The line from `start` (t = 0) to `end` (t = 1), scale 1.
-  QkLine(const QkVector3d& start, const QkVector3d& end)
-      : QkBSplineCurve(3), m_point(start), m_vector(end - start), m_domain(0.0, 1.0),
-        m_scale(1.0) {}
+  QkLine(const QkVector3d& start, const QkVector3d& end);
+  // origin + t x direction x scale over the interval (the record: degree 1 over that interval).
+  QkLine(const QkVector3d& origin, const QkVector3d& direction, const QkExtent1d& interval,
+         double scale, uint32_t dimension);
   QkLine(const QkLine&) = default;
   QkLine& operator=(const QkLine&) = default;
   // Notifies the kernel that the curve goes (operation 6).
@@ -25,6 +26,13 @@ class QkLine : public QkBSplineCurve {
   int IsAnalytic() const override { return 1; }
   int IsRational() const override { return 0; }
   QkExtent1d GetSTEPInterval() const override { return m_domain; }
+  int32_t Copy(const QkContext& context, QkCurve*& copy) const override;
+  int IsLine(uint32_t samples, double tolerance, QkVector3d& point, QkVector3d& direction) const override;
+  // The fields follow the record after each of these (any affine map keeps a line exact).
+  int32_t ReverseParameterization(const QkExtent1d& interval, QkExtent1d& result) override;
+  int32_t EditParameterization(const QkExtent1d& interval) override;
+  int32_t Transform(const QkMatrix& matrix) override;
+  int32_t Trim(QkExtent1d& interval) override;
 
   const QkVector3d& GetLinePoint() const { return m_point; }
   const QkVector3d& GetLineVector() const { return m_vector; }
@@ -47,6 +55,11 @@ class QkLine : public QkBSplineCurve {
   }
 
  private:
+  // Builds the record from the fields (the curve stays empty without memory, reported).
+  void BuildRecord();
+  // Reads the fields back from a two-pole record of degree 1.
+  void SyncFields();
+
   QkVector3d m_point;
   QkVector3d m_vector;
   QkExtent1d m_domain;

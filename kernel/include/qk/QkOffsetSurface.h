@@ -24,27 +24,40 @@ class QkOffsetSurface : public QkSurface {
   int IsKindOf(int32_t id) const override {
     return id == 15400 || id == 15001 || id == 12060 || id == 11001;
   }
-  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
-  int32_t CreateMirrorSurface(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkSurface*& mirror) const override;  // stub: later
-  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: later
-  int32_t Evaluate(const QkVector2d& uv, uint32_t derivatives, int uSide, int vSide, QkVector3d* values) const override;  // stub: later
-  int32_t EvaluateSimple(const QkVector2d& uv, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const override;  // stub: later
-  int32_t EvaluatePoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: later
+  // A deep copy: the copy owns a copy of the base.
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;
+  int32_t CreateMirrorSurface(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkSurface*& mirror) const override;  // stub: none
+  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: none
+  // base + distance x unit normal of the base (the base's inside limit at its poles), with
+  // its first derivatives: exact for a B-spline base, by differences for other bases.
+  int32_t Evaluate(const QkVector2d& uv, uint32_t uDerivatives, uint32_t vDerivatives, int uSide, int vSide, int noMixed, QkVector3d* values) const override;
+  int32_t EvaluateSimple(const QkVector2d& uv, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const override;  // stub: none
+  int32_t EvaluatePoint(const QkVector2d& uv, QkVector3d& point) const override;
   int32_t GetDegree(QkSurfParamType direction) const override {
     (void)direction;
     return 3;
   }
-  int32_t GetKnots(QkSurfParamType direction, QkTA<double>& knots) const override;  // stub: later
+  // The base surface's knots.
+  int32_t GetKnots(QkSurfParamType direction, QkTA<double>& knots, QkTA<uint32_t>* multiplicities) const override;
   // The natural domain of the extended base surface when there is one, else of the base.
   QkExtent2d GetNaturalUVDomain() const override {
     if (m_extendedBase) return m_extendedBase->GetNaturalUVDomain();
     return m_base ? m_base->GetNaturalUVDomain() : QkSurface::GetNaturalUVDomain();
   }
-  int32_t Reverse(QkSurfParamType direction) override;  // stub: later
-  int32_t SplitAt(QkSurfParamType direction, double value, QkSurface*& first, QkSurface*& second) override;  // stub: later
-  int32_t SwapUV() override;  // stub: later
-  int32_t Transform(const QkMatrix& matrix) override;  // stub: later
-  int32_t TrimWithDomain(const QkExtent2d& domain) override;  // stub: later
+  // Reverse and SwapUV turn the base (a base the surface does not own is first copied, and
+  // owned from then on); the distance is kept, so the offset moves to the other side unless the
+  // caller negates it. TrimWithDomain trims the base the same way.
+  int32_t Reverse(QkSurfParamType direction) override;
+  int32_t SplitAt(QkSurfParamType direction, double value, QkSurface*& first, QkSurface*& second) override;  // stub: none
+  int32_t SwapUV() override;
+  // 1001, unchanged: an offset does not follow a scale that is not uniform, and a base shared
+  // with others must not move.
+  int32_t Transform(const QkMatrix& matrix) override;
+  int32_t TrimWithDomain(const QkExtent2d& domain) override;
+
+  // The closest points of `point` over the domain found through the base surface: the feet on
+  // the base, moved along its normal by the distance (requested as GlobalPointSolve).
+  int32_t ClosestPointUsingBaseSurface(const QkExtent2d& domain, const QkVector3d& point, double tolerance, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
 
   double GetOffsetDistance() const { return m_distance; }
   void SetOffsetDistance(double distance) { m_distance = distance; }
@@ -59,6 +72,9 @@ class QkOffsetSurface : public QkSurface {
   }
 
  private:
+  // Makes the base the surface's own (a copy when it is shared); 1002 without memory.
+  int32_t OwnBase();
+
   double m_distance;
   int m_allowExtension;
   int m_ownsBase;

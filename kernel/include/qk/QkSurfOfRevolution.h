@@ -23,7 +23,7 @@ class QkSurfOfRevolution : public QkBSplineSurface {
       : QkBSplineSurface(other), m_makeNurbsGenCurve(other.m_makeNurbsGenCurve),
         m_generator(other.m_generator), m_revolutionValue(other.m_revolutionValue),
         m_position(other.m_position), m_stepDomain(other.m_stepDomain),
-        m_swapUV(other.m_swapUV), m_polar(GetContext()) {
+        m_swapUV(other.m_swapUV), m_polar(GetContext()), m_synced(other.m_synced) {
     m_polar = other.m_polar;
   }
   QkSurfOfRevolution& operator=(const QkSurfOfRevolution& other) {
@@ -35,6 +35,7 @@ class QkSurfOfRevolution : public QkBSplineSurface {
     m_stepDomain = other.m_stepDomain;
     m_swapUV = other.m_swapUV;
     m_polar = other.m_polar;
+    m_synced = other.m_synced;
     return *this;
   }
   ~QkSurfOfRevolution() override {}
@@ -43,21 +44,27 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   int IsKindOf(int32_t id) const override {
     return id == 15020 || id == 15002 || id == 15001 || id == 12060 || id == 11001;
   }
-  int32_t DropPointFast(const QkVector3d& point, QkVector2d& uv, QkVector3d& onSurface) const override;  // stub: later
-  int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const override;  // stub: later
-  int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: later
+  int32_t DropPointFast(const QkVector3d& point, QkVector2d& uv, QkVector3d& onSurface) const override;  // stub: none
+  int32_t EvaluateSTEP(const QkVector2d& uv, uint32_t derivatives, QkVector3d* values) const override;  // stub: none
+  int32_t EvaluateSTEPPoint(const QkVector2d& uv, QkVector3d& point) const override;  // stub: none
   QkExtent2d GetSTEPUVDomain() const override { return m_stepDomain; }
-  int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const override;  // stub: later
-  int IsBounded() const override;  // stub: later
+  // These keep the same surface of revolution (or a part of it): the fields go on describing
+  // it. SwapUV also turns the swap-UV flag over.
+  int32_t Reverse(QkSurfParamType direction) override;
+  int32_t Reparameterize(const QkExtent2d& domain) override;
+  int32_t SwapUV() override;
+  int32_t TrimWithDomain(const QkExtent2d& domain) override;
+  int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const override;  // stub: none
+  int IsBounded() const override { return 1; }
   // Slots 85 to 92.
   virtual int GetInsideOut() const { return 0; }
-  virtual int32_t CreateDirectrixAtGeneratorParam(const QkContext& context, double v, QkCurve*& curve) const;  // stub: later
-  virtual int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const;  // stub: later
-  virtual int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t IntersectWithSphere(const QkSurfOfRevolution& sphere, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t IntersectWithSurfOfRevolution(const QkSurfOfRevolution& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: later
-  virtual int32_t TransformPointToStartPlane(const QkVector3d& point, QkVector3d& onPlane) const;  // stub: later
-  virtual int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const;  // stub: later
+  virtual int32_t CreateDirectrixAtGeneratorParam(const QkContext& context, double v, QkCurve*& curve) const;  // stub: none
+  virtual int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const;  // stub: none
+  virtual int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t IntersectWithSphere(const QkSurfOfRevolution& sphere, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t IntersectWithSurfOfRevolution(const QkSurfOfRevolution& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: none
+  virtual int32_t TransformPointToStartPlane(const QkVector3d& point, QkVector3d& onPlane) const;  // stub: none
+  virtual int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const;  // stub: none
 
   int GetMakeNurbsGenCurve() const { return m_makeNurbsGenCurve; }
   const QkBSplineCurve* GetGenCurve() const { return m_generator; }
@@ -70,6 +77,14 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   double GetGeneratorEndParam() const { return m_stepDomain.GetMax().y; }
 
  protected:
+  // Transforms the record and, when the fields described it and the map is a similarity, the
+  // placement too: `follows` then says so, with the map's scale and whether it mirrors; the
+  // subclass scales its own fields and takes the new record's fingerprint.
+  int32_t TransformFrame(const QkMatrix& matrix, double& scale, int& mirrored, int& follows);
+  // Takes the new record's fingerprint after an edit that kept the surface, when the fields
+  // described the record before it.
+  int32_t KeepFields(int32_t rc, bool synced);
+
   int m_makeNurbsGenCurve;
   const QkBSplineCurve* m_generator;
   int m_revolutionValue;
@@ -77,6 +92,8 @@ class QkSurfOfRevolution : public QkBSplineSurface {
   QkExtent2d m_stepDomain;
   int m_swapUV;
   QkPolarConversion m_polar;
+  // The record's fingerprint when the fields last described it.
+  uint64_t m_synced = 0;
 };
 
 class QkCone : public QkSurfOfRevolution {
@@ -84,9 +101,7 @@ class QkCone : public QkSurfOfRevolution {
   // The cone about the placement's Z axis with the bottom radius at v = 0 and the side at
   // `angleDeg` to the axis, over the STEP domain (u in degrees, v the height).
   QkCone(const QkAxis2Placement& position, double bottomRadius, double angleDeg,
-         const QkExtent2d& stepDomain, int insideOut)
-      : QkSurfOfRevolution(position, nullptr, stepDomain), m_bottomRadius(bottomRadius),
-        m_angle(angleDeg), m_insideOut(insideOut) {}
+         const QkExtent2d& stepDomain, int insideOut);
   QkCone(const QkCone&) = default;
   QkCone& operator=(const QkCone&) = default;
   ~QkCone() override {}
@@ -96,22 +111,21 @@ class QkCone : public QkSurfOfRevolution {
     return id == 15012 || id == 15020 || id == 15002 || id == 15001 || id == 12060 ||
            id == 11001;
   }
-  int32_t AdjustSTEPUVDomain(QkExtent2d& domain) override;  // stub: later
-  int32_t ConvertUVFromSTEPToNURBS(const QkVector2d& uv, QkVector2d& out) const override;  // stub: later
-  int32_t ConvertUVFromNURBSToSTEP(const QkVector2d& uv, QkVector2d& out) const override;  // stub: later
-  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
-  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: later
-  int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: later
-  int32_t IntersectWithPlane(const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const override;  // stub: later
-  int32_t SwapUV() override;  // stub: later
-  int32_t Transform(const QkMatrix& matrix) override;  // stub: later
-  int32_t TrimWithDomain(const QkExtent2d& domain) override;  // stub: later
-  int32_t MakeNurb(const QkContext& context, QkBSplineSurface*& nurb) const override;  // stub: later
-  int32_t STEPInversion(const QkVector3d& point, QkVector2d& uv) const override;  // stub: later
+  // Takes the domain (u in degrees, v the height) as the new STEP domain and rebuilds the
+  // record over it; `domain` receives the domain kept (an inverted one is 1007).
+  int32_t AdjustSTEPUVDomain(QkExtent2d& domain) override;
+  int32_t ConvertUVFromSTEPToNURBS(const QkVector2d& uv, QkVector2d& out) const override;  // stub: none
+  int32_t ConvertUVFromNURBSToSTEP(const QkVector2d& uv, QkVector2d& out) const override;  // stub: none
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;
+  int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const override;  // stub: none
+  int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: none
+  int32_t IntersectWithPlane(const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const override;  // stub: none
+  int32_t Transform(const QkMatrix& matrix) override;
+  int32_t STEPInversion(const QkVector3d& point, QkVector2d& uv) const override;  // stub: none
   int GetInsideOut() const override { return m_insideOut; }
-  int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const override;  // stub: later
-  int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: later
-  int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const override;  // stub: later
+  int32_t CreateGeneratorFromAngle(const QkContext& context, double angleDeg, QkCurve*& curve) const override;  // stub: none
+  int32_t IntersectWithCone(const QkSurfOfRevolution& cone, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: none
+  int32_t CreateDirectrixFromPoint(const QkContext& context, const QkVector3d& point, QkCurve*& curve) const override;  // stub: none
   // Slot 93: the side within 1e-12 degrees of the axis.
   virtual int IsCylinder() const { return (m_angle < 0.0 ? -m_angle : m_angle) < 1e-12 ? 1 : 0; }
 
@@ -123,6 +137,14 @@ class QkCone : public QkSurfOfRevolution {
   double GetTopHeight() const { return GetHeight(); }
   // The extent of the STEP domain's v.
   double GetHeight() const;
+  // The placement (Z the axis, the bottom circle in its X-Y plane), the bottom radius and the
+  // angle in degrees between the side and the axis. 1001 once a scale that is not uniform, or an
+  // edit of the record, has left the cone without them.
+  int32_t GetCanonical(QkAxis2Placement& placement, double& radius, double& angleDeg) const;
+
+ protected:
+  // Builds the record from the fields (reported when it cannot).
+  void BuildRecord();
 
  protected:
   double m_bottomRadius;
@@ -145,21 +167,21 @@ class QkCylinder : public QkCone {
     return id == 15013 || id == 15012 || id == 15020 || id == 15002 || id == 15001 ||
            id == 12060 || id == 11001;
   }
-  int32_t CoincidenceCheck(const QkSurface& other, double tolerance, int& coincident) const override;  // stub: later
-  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;  // stub: later
-  int32_t UnionCoincidenceDomains(const QkSurface& other, double tolerance, QkExtent2d& domain) const override;  // stub: later
+  int32_t CoincidenceCheck(const QkSurface& other, double tolerance, int& coincident) const override;  // stub: none
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;
+  int32_t UnionCoincidenceDomains(const QkSurface& other, double tolerance, QkExtent2d& domain) const override;  // stub: none
   int IsCylinder() const override { return 1; }
 
   double GetRadius() const { return m_bottomRadius; }
+  // The placement (Z the axis) and the radius; 1001 as the cone's.
+  int32_t GetCanonical(QkAxis2Placement& placement, double& radius) const;
 };
 
 class QkSphere : public QkSurfOfRevolution {
  public:
   // The sphere about the placement's origin; v runs in degrees from the north pole.
   QkSphere(const QkAxis2Placement& position, double radius, const QkExtent2d& stepDomain,
-           int insideOut)
-      : QkSurfOfRevolution(position, nullptr, stepDomain), m_radius(radius),
-        m_insideOut(insideOut) {}
+           int insideOut);
   QkSphere(const QkSphere&) = default;
   QkSphere& operator=(const QkSphere&) = default;
   ~QkSphere() override {}
@@ -170,12 +192,18 @@ class QkSphere : public QkSurfOfRevolution {
            id == 11001;
   }
   int GetInsideOut() const override { return m_insideOut; }
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;
+  int32_t Transform(const QkMatrix& matrix) override;
 
   double GetRadius() const { return m_radius; }
+  // The placement (centre and axes) and the radius; 1001 as the cone's.
+  int32_t GetCanonical(QkAxis2Placement& placement, double& radius) const;
   double GetStartAngleDegFromNorthPole() const { return m_stepDomain.GetMin().y; }
   double GetEndAngleDegFromNorthPole() const { return m_stepDomain.GetMax().y; }
 
  private:
+  void BuildRecord();
+
   double m_radius;
   int m_insideOut;
 };
@@ -196,10 +224,17 @@ class QkTorus : public QkSurfOfRevolution {
            id == 11001;
   }
 
+  int32_t Copy(const QkContext& context, QkSurface*& copy) const override;
+  int32_t Transform(const QkMatrix& matrix) override;
+
   double GetMajorRadius() const { return m_majorRadius; }
   double GetMinorRadius() const { return m_minorRadius; }
+  // The placement (Z the axis) and both radii; 1001 as the cone's.
+  int32_t GetCanonical(QkAxis2Placement& placement, double& majorRadius, double& minorRadius) const;
 
  private:
+  void BuildRecord();
+
   double m_majorRadius;
   double m_minorRadius;
 };

@@ -40,6 +40,10 @@ class QkVector3d {
   int32_t AngleBetween(const QkVector3d& other, double& angle) const;
   // Scales the vector to length 1; 1007 for a vector whose squared length is below 1e-24
   // (the vector is unchanged).
+  // The angle in radians, in [0, 2 pi), by which `from` turns counter-clockwise about this
+  // axis (right-handed) onto `to`, both taken in the plane normal to the axis; 0 when the axis
+  // or either projection is shorter than 1e-12.
+  double CCWAngleBetween(const QkVector3d& from, const QkVector3d& to) const;
   int32_t Unitize();
 
   double GetMaxDimension() const {

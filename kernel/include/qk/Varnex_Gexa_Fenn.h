@@ -386,6 +386,11 @@ short U_cur3t2(curve* c);
 short U_cur2t3(curve* c);
 // Exchanges u and v in place (new arrays from the record's own stack, else s).
 short U_swapuv(surface* sf, stacks* s);
+// 0 when the record passes every check the evaluators make (degree, counts, finite knots and
+// coordinates, non-decreasing clamped knots, multiplicities, positive weights); else 1 with the
+// type of the first failing check.
+short U_curval(const curve* c);
+short U_surval(const surface* sf);
 
 // ---- Evaluation and boxes --------------------------------------------------------------------
 
@@ -429,6 +434,13 @@ short N_tooscx(const surface* sf, double value, short dir, curve* out, stacks* s
 // The G1 pieces: *intervals receives 2 * (count + 1) doubles (a0, b0, a1, b1 ...) from s and
 // *count the highest interval index (0: no break, the whole range). `mode` is ignored.
 short N_curg1s(const curve* c, short mode, double** intervals, int32_t* count, stacks* s);
+// The same curve at degree q (q at least the degree, at most 25; else type 3). out may be in (new
+// arrays from its own stack).
+short N_curdel(const curve* in, short q, curve* out, stacks* s);
+// Inserts the inner knot t (snapped to a knot within 1e-12 * max(1, |t|)) until it has
+// multiplicity mult (at most the degree); the curve is unchanged as a point set and parameters
+// are kept. t not strictly inside the domain is type 6. out may be in.
+short N_curkni(const curve* in, double t, short mult, curve* out, stacks* s);
 // Moves the start (end 1) or the end (end 2) pole onto p; the weight is kept. The distance,
 // the flags and the second point are ignored. out may be in.
 short N_curmep(const curve* in, const point* p, short end, double distance, short flag1,

@@ -110,7 +110,7 @@ TEST(TempCurveEvalClassTest, TheAdapterAnswersWithTheGexaCurve) {
   EXPECT_EQ(values[1].x, 2.0);
   EXPECT_NE(adapter.Evaluate(0.5, 2, 1, values), ZV_OK);
   QkTA<double> knots;
-  QkTA<unsigned long int> multiplicities;
+  QkTA<uint32_t> multiplicities;
   ASSERT_EQ(adapter.GetKnots(knots, &multiplicities), ZV_OK);
   ASSERT_EQ(knots.GetSize(), 2u);
   EXPECT_EQ(knots[0], 0.0);

@@ -228,7 +228,7 @@ int32_t TempCurveEvalClass::GetKnots(QkTA<double>& knots) const {
 }
 
 int32_t TempCurveEvalClass::GetKnots(QkTA<double>& knots,
-                                     QkTA<unsigned long int>* multiplicities) const {
+                                     QkTA<uint32_t>* multiplicities) const {
   const QkExtent1d interval = GetNaturalInterval();
   knots.ReSet();
   knots.Add(interval.GetMin());

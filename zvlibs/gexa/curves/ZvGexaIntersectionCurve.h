@@ -83,9 +83,9 @@ class TempCurveEvalClass : public QkUserDefinedCurve {
   // The Gexa curve's point; its failure is returned.
   int32_t EvaluatePoint(double t, QkVector3d& p) const override;
   // The ends of the natural interval.
-  int32_t GetKnots(QkTA<double>& knots) const override;
+  int32_t GetKnots(QkTA<double>& knots) const;
   // The same, with multiplicity 2 for each appended to `multiplicities` when given.
-  int32_t GetKnots(QkTA<double>& knots, QkTA<unsigned long int>* multiplicities) const;
+  int32_t GetKnots(QkTA<double>& knots, QkTA<uint32_t>* multiplicities) const override;
 
  private:
   const ZvGexaCurve* m_curve;
