@@ -253,11 +253,6 @@ int32_t QkCurve::DropPointSTEP(const QkVector3d&, double&, QkVector3d&) const {
   return 1001;
 }
 
-int32_t QkCurve::DropPoint(const QkExtent1d&, const QkVector3d&, const QkVector3d*, double, const double*, int&, double&, double&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkCurve::EvaluateSTEP(double, uint32_t, int, QkVector3d*) const {
   QK_STUB(kNone);
   return 1001;
@@ -280,11 +275,6 @@ int32_t QkCurve::GlobalCurveSelfIntersect(const QkExtent1d&, double, QkSolutionA
 
 int32_t QkCurve::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkCurve::GlobalPointSolve(const QkExtent1d&, int32_t, const QkVector3d&, double, const double*, const QkVector3d*, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
   return 1001;
 }
 
@@ -1011,11 +1001,6 @@ int32_t QkOffsetSurface::SplitAt(QkSurfParamType, double, QkSurface*&, QkSurface
   return 1001;
 }
 
-int32_t QkOffsetSurface::ClosestPointUsingBaseSurface(const QkExtent2d&, const QkVector3d&, double, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkPlane::AdjustSTEPUVDomain(QkExtent2d&) {
   QK_STUB(kNone);
   return 1001;
@@ -1385,11 +1370,6 @@ int32_t QkSurface::GlobalLineIntersect(const QkVector3d&, const QkVector3d&, QkS
   return 1001;
 }
 
-int32_t QkSurface::GlobalPointSolve(const QkExtent2d&, int32_t, const QkVector3d&, double, const QkVector2d*, int32_t, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkSurface::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1461,11 +1441,6 @@ void QkSurface::OutputGraphics() const {
 
 void QkSurface::DrawUV() const {
   QK_STUB(kNone);
-}
-
-int32_t QkSurface::ClosestPoint(const QkVector3d&, int&, QkVector2d&, QkVector3d&, double&) const {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkPeriodicSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplineCurve&, const QkExtent1d&, double, double&, QkBSplineCurve*&, int) const {

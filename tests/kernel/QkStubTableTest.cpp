@@ -345,15 +345,12 @@ TEST_F(QkStubTableTest, EveryStubAnswersAndReportsItsReason) {
 }
 
 TEST_F(QkStubTableTest, StubsLeaveTheirOutputsUntouched) {
-  QkLine line(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0));
-  double t = 7.0, distance = 8.0;
-  int found = 5;
-  EXPECT_EQ(line.DropPoint(line.GetNaturalInterval(), QkVector3d(0, 0, 0), nullptr, 1e-6,
-                           nullptr, found, t, distance),
-            1001);
-  EXPECT_EQ(t, 7.0);
-  EXPECT_EQ(distance, 8.0);
-  EXPECT_EQ(found, 5);
+  QkBSplineSurface empty;
+  QkSolutionArray solutions;
+  solutions.Add(QkSolution());
+  const QkVector3d point(0, 0, 0), direction(0, 0, 1);
+  EXPECT_EQ(empty.GlobalLineIntersect(point, direction, solutions), 1001);
+  EXPECT_EQ(solutions.GetSize(), 1u);
   QkSurface* copy = reinterpret_cast<QkSurface*>(0x10);
   QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
   EXPECT_EQ(plane.CreateOffsetSurface(context, 1.0, copy), 1001);

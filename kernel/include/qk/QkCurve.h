@@ -93,9 +93,10 @@ class QkCurve : public QkAObject {
   virtual int32_t CurveMaxDistanceBetween(const QkCurve& other, const QkExtent1d& interval, double& distance) const;  // stub: none
   virtual int32_t CreateNonRationalNurb(const QkContext& context, double tolerance, QkBSplineCurve*& curve) const;  // stub: none
   virtual int32_t DropPointSTEP(const QkVector3d& point, double& t, QkVector3d& onCurve) const;  // stub: none
-  // The closest point of `point` over the interval: `found` 1 with its parameter and distance
-  // when one lies within the tolerance-bounded search (the direction and guess optional).
-  virtual int32_t DropPoint(const QkExtent1d& interval, const QkVector3d& point, const QkVector3d* direction, double tolerance, const double* guess, int& found, double& t, double& distance) const;  // stub: later
+  // The closest point of `point` over the interval (the point solve's best; of equally near
+  // ones the one nearest the guess when given): `found` 1 with its parameter and distance, 0 when
+  // the curve has no point there. A drop along a direction is 1001.
+  virtual int32_t DropPoint(const QkExtent1d& interval, const QkVector3d& point, const QkVector3d* direction, double tolerance, const double* guess, int& found, double& t, double& distance) const;
   virtual int32_t DropPointFast(const QkVector3d& point, double& t, QkVector3d& onCurve) const {
     (void)point;
     (void)t;
@@ -164,9 +165,10 @@ class QkCurve : public QkAObject {
   virtual int32_t GlobalCurveIntersect(const QkExtent1d& interval, const QkCurve& other, const QkExtent1d& otherInterval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveSelfIntersect(const QkExtent1d& interval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveSolve(const QkCurve& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
-  // Operation 3: the closest points of `point` over the interval (`start` and `direction`
-  // optional; requested 1 every global minimum, 0 the best only).
-  virtual int32_t GlobalPointSolve(const QkExtent1d& interval, int32_t operation, const QkVector3d& point, double tolerance, const double* start, const QkVector3d* direction, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
+  // Operation 3: the closest points of `point` over the interval (see the table of selector
+  // values): requested 1 every global minimum within the tolerance of the best, 0 the best only;
+  // none farther than *bound when a bound is given. A direction is 1001.
+  virtual int32_t GlobalPointSolve(const QkExtent1d& interval, int32_t operation, const QkVector3d& point, double tolerance, const double* bound, const QkVector3d* direction, int32_t requested, QkSolutionArray& solutions) const;
   virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t GetNullSegments(QkTA<double>& parameters) const {
     parameters.ReSet();

@@ -57,7 +57,7 @@ class QkOffsetSurface : public QkSurface {
 
   // The closest points of `point` over the domain found through the base surface: the feet on
   // the base, moved along its normal by the distance (requested as GlobalPointSolve).
-  int32_t ClosestPointUsingBaseSurface(const QkExtent2d& domain, const QkVector3d& point, double tolerance, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
+  int32_t ClosestPointUsingBaseSurface(const QkExtent2d& domain, const QkVector3d& point, double tolerance, int32_t requested, QkSolutionArray& solutions) const;
 
   double GetOffsetDistance() const { return m_distance; }
   void SetOffsetDistance(double distance) { m_distance = distance; }

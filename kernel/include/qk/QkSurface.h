@@ -162,9 +162,11 @@ class QkSurface : public QkAObject {
   virtual int32_t GlobalCurveIntersect(const QkCurve& curve, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveSolve(const QkCurve& curve, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t GlobalLineIntersect(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: later
-  // Operation 3: the closest points of `point` over the UV box (`start` optional; requested 1
-  // every global minimum, 0 the best only).
-  virtual int32_t GlobalPointSolve(const QkExtent2d& domain, int32_t operation, const QkVector3d& point, double tolerance, const QkVector2d* start, int32_t requested, QkSolutionArray& solutions) const;  // stub: later
+  // Operation 3: the closest points of `point` over the UV box (see the table of selector
+  // values): requested 1 every global minimum within the tolerance of the best (both copies on a
+  // seam, a row of equal minima as its two ends), 0 the best only; none farther than *bound
+  // when a bound is given.
+  virtual int32_t GlobalPointSolve(const QkExtent2d& domain, int32_t operation, const QkVector3d& point, double tolerance, const double* bound, int32_t requested, QkSolutionArray& solutions) const;
   virtual int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const;  // stub: none
   virtual int32_t GlobalSurfaceSolve(const QkSurface& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
@@ -252,7 +254,7 @@ class QkSurface : public QkAObject {
 
   // The closest point of the surface to `point` over its natural domain: found 1 with its UV,
   // the point and the distance.
-  int32_t ClosestPoint(const QkVector3d& point, int& found, QkVector2d& uv, QkVector3d& closest, double& distance) const;  // stub: later
+  int32_t ClosestPoint(const QkVector3d& point, int& found, QkVector2d& uv, QkVector3d& closest, double& distance) const;
 
   void SetOwner(QkObject* owner) { m_owner = owner; }
 

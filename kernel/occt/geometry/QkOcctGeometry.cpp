@@ -1,0 +1,579 @@
+// The solids stand-in's bridge to Open CASCADE: bridged copies of curves and surfaces, their
+// caches per context, the working scale, the guard and the searches that run on OCCT.
+#include "QkOcctGeometry.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkMemPool.h"
+#include "qk/QkOffsetSurface.h"
+#include "qk/QkSurface.h"
+#include "qk/qkos.h"
+
+#if KERNEL_WITH_OCCT
+#include <Adaptor3d_Curve.hxx>
+#include <Adaptor3d_Surface.hxx>
+#include <Extrema_ExtCC.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <Extrema_ExtPS.hxx>
+#include <Extrema_POnCurv.hxx>
+#include <Extrema_POnSurf.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Standard_NotImplemented.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "OcctBridge.h"
+#endif
+
+namespace qkgeo {
+
+namespace {
+std::atomic<bool> g_switchedOff{false};
+}  // namespace
+
+bool Available() {
+#if KERNEL_WITH_OCCT
+  return !g_switchedOff.load();
+#else
+  return false;
+#endif
+}
+
+void SetAvailableForTests(bool available) { g_switchedOff.store(!available); }
+
+int32_t Unavailable(const char* file, uint32_t line) {
+  qkos_ErrorMessage(1001, file, line, "not available in this build");
+  return 1001;
+}
+
+double WorkingScale(double tolerance, double diagonal) {
+  int k = 0;
+  if (tolerance > 0.0 && tolerance < 1e-6) k = static_cast<int>(std::ceil(std::log10(1e-6 / tolerance)));
+  if (diagonal > 1e7 && k == 0) k = -static_cast<int>(std::ceil(std::log10(diagonal / 1e7)));
+  if (k > 30) k = 30;
+  if (k < -30) k = -30;
+  return std::pow(10.0, k);
+}
+
+#if KERNEL_WITH_OCCT
+
+namespace {
+
+// Runs f (answering a result code) with OCCT's failures turned into codes and reported.
+template <class F>
+int32_t Guard(const char* file, uint32_t line, F&& f) noexcept {
+  std::string text;
+  int32_t code = 1001;
+  try {
+    if (qkocct::TakeForcedFailure()) throw Standard_Failure("forced failure of the OCCT bridge");
+    return f();
+  } catch (const Standard_OutOfMemory&) {
+    code = 1002;
+    text = "OCCT ran out of memory";
+  } catch (const std::bad_alloc&) {
+    code = 1002;
+    text = "out of memory in OCCT";
+  } catch (const Standard_Failure& failure) {
+    try {
+      text = std::string("OCCT: ") + failure.DynamicType()->Name() + ": " +
+             (failure.GetMessageString() ? failure.GetMessageString() : "");
+    } catch (...) {
+      text = "OCCT failure";
+    }
+  } catch (...) {
+    text = "unknown exception in OCCT";
+  }
+  qkos_ErrorMessage(code, file, line, text.c_str());
+  return code;
+}
+#define QKGEO_GUARD(...) Guard(__FILE__, __LINE__, __VA_ARGS__)
+
+// Work budget of one search: OCCT is given copies of at most this many poles.
+constexpr int64_t kMostPoles = 200000;
+
+// ---- Adaptors over the virtual slots of any curve or surface ---------------------------------
+
+class CurveAdaptor : public Adaptor3d_Curve {
+ public:
+  CurveAdaptor(const QkCurve& c, double first, double last, double scale)
+      : m_curve(c), m_first(first), m_last(last), m_scale(scale) {}
+  Standard_Real FirstParameter() const override { return m_first; }
+  Standard_Real LastParameter() const override { return m_last; }
+  GeomAbs_Shape Continuity() const override { return GeomAbs_C1; }
+  Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
+  void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+    t(t.Lower()) = m_first;
+    t(t.Lower() + 1) = m_last;
+  }
+  Handle(Adaptor3d_Curve) Trim(const Standard_Real a, const Standard_Real b,
+                               const Standard_Real) const override {
+    return new CurveAdaptor(m_curve, a, b, m_scale);
+  }
+  Standard_Boolean IsClosed() const override { return Standard_False; }
+  Standard_Boolean IsPeriodic() const override { return Standard_False; }
+  gp_Pnt Value(const Standard_Real t) const override {
+    gp_Pnt p;
+    D0(t, p);
+    return p;
+  }
+  void D0(const Standard_Real t, gp_Pnt& p) const override {
+    QkVector3d q;
+    if (m_curve.EvaluatePoint(t, q) != 1000) throw Standard_Failure("curve cannot be evaluated");
+    p.SetCoord(q.x * m_scale, q.y * m_scale, q.z * m_scale);
+  }
+  void D1(const Standard_Real t, gp_Pnt& p, gp_Vec& v) const override {
+    QkVector3d values[2];
+    if (m_curve.Evaluate(t, 1, t < m_last ? 2 : 1, values) == 1000) {
+      p.SetCoord(values[0].x * m_scale, values[0].y * m_scale, values[0].z * m_scale);
+      v.SetCoord(values[1].x * m_scale, values[1].y * m_scale, values[1].z * m_scale);
+      return;
+    }
+    // No derivative from the curve: differences of points.
+    const double h = 1e-6 * (m_last - m_first);
+    const double a = std::fmax(m_first, t - h), b = std::fmin(m_last, t + h);
+    gp_Pnt pa, pb;
+    D0(a, pa);
+    D0(b, pb);
+    D0(t, p);
+    v = gp_Vec(pa, pb) / (b - a);
+  }
+  void D2(const Standard_Real t, gp_Pnt& p, gp_Vec& v1, gp_Vec& v2) const override {
+    const double h = 1e-5 * (m_last - m_first);
+    const double a = std::fmax(m_first, t - h), b = std::fmin(m_last, t + h);
+    gp_Pnt pa, pb;
+    gp_Vec va, vb;
+    D1(a, pa, va);
+    D1(b, pb, vb);
+    D1(t, p, v1);
+    v2 = (vb - va) / (b - a);
+  }
+  Standard_Real Resolution(const Standard_Real r3d) const override {
+    return r3d / std::fmax(1e-300, m_scale) * 1e-3;
+  }
+  GeomAbs_CurveType GetType() const override { return GeomAbs_OtherCurve; }
+
+ private:
+  const QkCurve& m_curve;
+  double m_first, m_last, m_scale;
+};
+
+class SurfaceAdaptor : public Adaptor3d_Surface {
+ public:
+  SurfaceAdaptor(const QkSurface& s, const QkExtent2d& box, double scale)
+      : m_surface(s), m_box(box), m_scale(scale) {}
+  Standard_Real FirstUParameter() const override { return m_box.GetMin().x; }
+  Standard_Real LastUParameter() const override { return m_box.GetMax().x; }
+  Standard_Real FirstVParameter() const override { return m_box.GetMin().y; }
+  Standard_Real LastVParameter() const override { return m_box.GetMax().y; }
+  GeomAbs_Shape UContinuity() const override { return GeomAbs_C1; }
+  GeomAbs_Shape VContinuity() const override { return GeomAbs_C1; }
+  Standard_Integer NbUIntervals(const GeomAbs_Shape) const override { return 1; }
+  Standard_Integer NbVIntervals(const GeomAbs_Shape) const override { return 1; }
+  void UIntervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+    t(t.Lower()) = FirstUParameter();
+    t(t.Lower() + 1) = LastUParameter();
+  }
+  void VIntervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+    t(t.Lower()) = FirstVParameter();
+    t(t.Lower() + 1) = LastVParameter();
+  }
+  Standard_Boolean IsUClosed() const override { return Standard_False; }
+  Standard_Boolean IsVClosed() const override { return Standard_False; }
+  Standard_Boolean IsUPeriodic() const override { return Standard_False; }
+  Standard_Boolean IsVPeriodic() const override { return Standard_False; }
+  gp_Pnt Value(const Standard_Real u, const Standard_Real v) const override {
+    gp_Pnt p;
+    D0(u, v, p);
+    return p;
+  }
+  void D0(const Standard_Real u, const Standard_Real v, gp_Pnt& p) const override {
+    QkVector3d q;
+    if (m_surface.EvaluatePoint(QkVector2d(u, v), q) != 1000)
+      throw Standard_Failure("surface cannot be evaluated");
+    p.SetCoord(q.x * m_scale, q.y * m_scale, q.z * m_scale);
+  }
+  void D1(const Standard_Real u, const Standard_Real v, gp_Pnt& p, gp_Vec& du,
+          gp_Vec& dv) const override {
+    QkVector3d values[4];
+    if (m_surface.Evaluate(QkVector2d(u, v), 1, 1, u < LastUParameter() ? 2 : 1,
+                           v < LastVParameter() ? 2 : 1, 1, values) == 1000) {
+      p.SetCoord(values[0].x * m_scale, values[0].y * m_scale, values[0].z * m_scale);
+      dv.SetCoord(values[1].x * m_scale, values[1].y * m_scale, values[1].z * m_scale);
+      du.SetCoord(values[2].x * m_scale, values[2].y * m_scale, values[2].z * m_scale);
+      return;
+    }
+    const QkVector2d h = m_box.GetSize() * 1e-6;
+    gp_Pnt a, b;
+    const double u0 = std::fmax(FirstUParameter(), u - h.x), u1 = std::fmin(LastUParameter(), u + h.x);
+    const double v0 = std::fmax(FirstVParameter(), v - h.y), v1 = std::fmin(LastVParameter(), v + h.y);
+    D0(u0, v, a);
+    D0(u1, v, b);
+    du = gp_Vec(a, b) / (u1 - u0);
+    D0(u, v0, a);
+    D0(u, v1, b);
+    dv = gp_Vec(a, b) / (v1 - v0);
+    D0(u, v, p);
+  }
+  void D2(const Standard_Real u, const Standard_Real v, gp_Pnt& p, gp_Vec& du, gp_Vec& dv,
+          gp_Vec& duu, gp_Vec& dvv, gp_Vec& duv) const override {
+    const QkVector2d h = m_box.GetSize() * 1e-5;
+    const double u0 = std::fmax(FirstUParameter(), u - h.x), u1 = std::fmin(LastUParameter(), u + h.x);
+    const double v0 = std::fmax(FirstVParameter(), v - h.y), v1 = std::fmin(LastVParameter(), v + h.y);
+    gp_Pnt q;
+    gp_Vec au, av, bu, bv;
+    D1(u0, v, q, au, av);
+    D1(u1, v, q, bu, bv);
+    duu = (bu - au) / (u1 - u0);
+    duv = (bv - av) / (u1 - u0);
+    D1(u, v0, q, au, av);
+    D1(u, v1, q, bu, bv);
+    dvv = (bv - av) / (v1 - v0);
+    D1(u, v, p, du, dv);
+  }
+  Standard_Real UResolution(const Standard_Real r3d) const override { return r3d * 1e-3; }
+  Standard_Real VResolution(const Standard_Real r3d) const override { return r3d * 1e-3; }
+  GeomAbs_SurfaceType GetType() const override { return GeomAbs_OtherSurface; }
+
+ private:
+  const QkSurface& m_surface;
+  QkExtent2d m_box;
+  double m_scale;
+};
+
+// ---- Caches of copies made from records, one per context --------------------------------------
+
+struct CacheEntry {
+  uint64_t print = 0;
+  double scale = 1.0;
+  Handle(Geom_Geometry) geometry;
+};
+
+struct ContextCache {
+  std::unordered_map<const void*, CacheEntry> entries;
+};
+
+// Cache limit per context: beyond it the cache starts afresh.
+constexpr size_t kMostCached = 512;
+
+std::mutex g_cacheLock;
+std::map<const void*, ContextCache*> g_caches;  // by the context's pool
+
+void FreeCache(void* data) {
+  const void* pool = data;
+  ContextCache* cache = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_cacheLock);
+    auto it = g_caches.find(pool);
+    if (it == g_caches.end()) return;
+    cache = it->second;
+    g_caches.erase(it);
+  }
+  delete cache;
+}
+
+// The cached copy of `key` made with `print` at `scale`, or null.
+Handle(Geom_Geometry) Cached(const QkContext* context, const void* key, uint64_t print,
+                             double scale) {
+  if (!context || !context->GetMemPool() || print == 0) return nullptr;
+  std::lock_guard<std::mutex> hold(g_cacheLock);
+  auto it = g_caches.find(context->GetMemPool());
+  if (it == g_caches.end()) return nullptr;
+  auto e = it->second->entries.find(key);
+  if (e == it->second->entries.end() || e->second.print != print || e->second.scale != scale)
+    return nullptr;
+  return e->second.geometry;
+}
+
+void Keep(const QkContext* context, const void* key, uint64_t print, double scale,
+          const Handle(Geom_Geometry)& geometry) {
+  if (!context || !context->GetMemPool() || print == 0) return;
+  const void* pool = context->GetMemPool();
+  bool fresh = false;
+  {
+    std::lock_guard<std::mutex> hold(g_cacheLock);
+    auto it = g_caches.find(pool);
+    if (it == g_caches.end()) {
+      it = g_caches.emplace(pool, new ContextCache).first;
+      fresh = true;
+    }
+    if (it->second->entries.size() >= kMostCached) it->second->entries.clear();
+    CacheEntry& e = it->second->entries[key];
+    e.print = print;
+    e.scale = scale;
+    e.geometry = geometry;
+  }
+  if (fresh && qkos_AddContextFinaliser(*context, FreeCache, const_cast<void*>(pool)) == 0) {
+    // The context cannot keep the finaliser: keep nothing for it.
+    FreeCache(const_cast<void*>(pool));
+  }
+}
+
+uint64_t Print(const curve* c);
+uint64_t Print(const surface* s);
+
+// FNV-1a over a record's sizes, knots and poles.
+void Mix(uint64_t& h, const void* data, size_t bytes) {
+  const unsigned char* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) {
+    h ^= b[i];
+    h *= 1099511628211ull;
+  }
+}
+uint64_t Print(const curve* c) {
+  if (!c || c->n < 0 || !c->U || !c->P) return 0;
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, &c->n, sizeof c->n);
+  Mix(h, &c->p, sizeof c->p);
+  Mix(h, c->U, sizeof(double) * (static_cast<size_t>(c->n) + c->p + 2));
+  Mix(h, c->P, sizeof(cpoint) * (static_cast<size_t>(c->n) + 1));
+  return h ? h : 1;
+}
+uint64_t Print(const surface* s) {
+  if (!s || s->n < 0 || s->m < 0 || !s->U || !s->V || !s->P) return 0;
+  uint64_t h = 14695981039346656037ull;
+  Mix(h, &s->n, sizeof s->n);
+  Mix(h, &s->m, sizeof s->m);
+  Mix(h, &s->p, sizeof s->p);
+  Mix(h, &s->q, sizeof s->q);
+  Mix(h, s->U, sizeof(double) * (static_cast<size_t>(s->n) + s->p + 2));
+  Mix(h, s->V, sizeof(double) * (static_cast<size_t>(s->m) + s->q + 2));
+  for (int32_t i = 0; i <= s->n; ++i)
+    Mix(h, s->P[i], sizeof(cpoint) * (static_cast<size_t>(s->m) + 1));
+  return h ? h : 1;
+}
+
+// Throws a Standard_Failure naming the record's refusal.
+void Refused(short type) {
+  throw Standard_Failure(
+      (std::string("record refused by the bridge, NURBS error type ") + std::to_string(type)).c_str());
+}
+
+// ---- Bridged copies ---------------------------------------------------------------------------
+
+// The OCCT curve of a record-backed curve (cached), or null for other classes.
+Handle(Geom_BSplineCurve) RecordCurve(const QkCurve& c, double scale) {
+  if (!c.IsKindOf(14033)) return nullptr;
+  const curve* rec = static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer();
+  if (!rec) throw Standard_Failure("curve without a record");
+  if (int64_t(rec->n) + 1 > kMostPoles) throw Standard_Failure("work budget: too many poles for OCCT");
+  const uint64_t print = Print(rec);
+  Handle(Geom_Geometry) kept = Cached(c.GetContext(), &c, print, scale);
+  if (!kept.IsNull()) return Handle(Geom_BSplineCurve)::DownCast(kept);
+  Handle(Geom_BSplineCurve) g;
+  const short t = qkocct::ToOcct(rec, g);
+  if (t != 0) Refused(t);
+  if (scale != 1.0) g->Scale(gp::Origin(), scale);
+  Keep(c.GetContext(), &c, print, scale, g);
+  return g;
+}
+
+Handle(Geom_Surface) RecordSurface(const QkSurface& s, double scale) {
+  if (s.IsKindOf(15002)) {
+    const surface* rec = static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer();
+    if (!rec) throw Standard_Failure("surface without a record");
+    if ((int64_t(rec->n) + 1) * (int64_t(rec->m) + 1) > kMostPoles)
+      throw Standard_Failure("work budget: too many poles for OCCT");
+    const uint64_t print = Print(rec);
+    Handle(Geom_Geometry) kept = Cached(s.GetContext(), &s, print, scale);
+    if (!kept.IsNull()) return Handle(Geom_Surface)::DownCast(kept);
+    Handle(Geom_BSplineSurface) g;
+    const short t = qkocct::ToOcct(rec, g);
+    if (t != 0) Refused(t);
+    if (scale != 1.0) g->Scale(gp::Origin(), scale);
+    Keep(s.GetContext(), &s, print, scale, g);
+    return g;
+  }
+  if (s.IsKindOf(15400)) {
+    const QkOffsetSurface& o = static_cast<const QkOffsetSurface&>(s);
+    if (o.GetExtendedBaseSurface() || !o.GetBaseSurface()) return nullptr;
+    Handle(Geom_Surface) base = RecordSurface(*o.GetBaseSurface(), scale);
+    if (base.IsNull()) return nullptr;
+    return new Geom_OffsetSurface(base, o.GetOffsetDistance() * scale, Standard_True);
+  }
+  if (const QkPeriodicSurface* w = dynamic_cast<const QkPeriodicSurface*>(&s))
+    return RecordSurface(*w->GetSurface(), scale);
+  return nullptr;
+}
+
+// The surface whose parameters OCCT's searches answer in (a periodic wrapper's wrapped one), and
+// the periods by which they are moved into the wrapper's box.
+const QkSurface& Answering(const QkSurface& s, double& uPeriod, double& vPeriod) {
+  uPeriod = vPeriod = 0.0;
+  if (const QkPeriodicSurface* w = dynamic_cast<const QkPeriodicSurface*>(&s)) {
+    const QkExtent2d d = w->GetSurface()->GetNaturalUVDomain();
+    if (w->IsClosedInU()) uPeriod = d.GetSize().x;
+    if (w->IsClosedInV()) vPeriod = d.GetSize().y;
+    return Answering(*w->GetSurface(), uPeriod, vPeriod);
+  }
+  return s;
+}
+
+// Values of x + k * period inside [lo, hi] (x alone without a period), at most 8.
+std::vector<double> Shifted(double x, double period, double lo, double hi) {
+  std::vector<double> out;
+  if (!(period > 0.0)) {
+    out.push_back(x);
+    return out;
+  }
+  double k = std::ceil((lo - x) / period - 1e-9);
+  for (int i = 0; i < 8; ++i, k += 1.0) {
+    const double y = x + k * period;
+    if (y > hi + 1e-9 * period) break;
+    out.push_back(std::fmin(hi, std::fmax(lo, y)));
+  }
+  return out;
+}
+
+}  // namespace
+
+int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point,
+                  double tolerance, double diagonal, std::vector<double>& parameters) {
+  if (!Available()) return QKGEO_UNAVAILABLE();
+  const double scale = WorkingScale(tolerance, diagonal);
+  return QKGEO_GUARD([&]() -> int32_t {
+    const double a = interval.GetMin(), b = interval.GetMax();
+    const gp_Pnt p(point.x * scale, point.y * scale, point.z * scale);
+    Handle(Geom_BSplineCurve) g = RecordCurve(c, scale);
+    auto take = [&](const Extrema_ExtPC& ext) {
+      if (!ext.IsDone()) return;
+      for (int i = 1; i <= ext.NbExt(); ++i)
+        if (ext.IsMin(i)) parameters.push_back(ext.Point(i).Parameter());
+    };
+    if (!g.IsNull()) {
+      GeomAdaptor_Curve adaptor(g, a, b);
+      take(Extrema_ExtPC(p, adaptor, a, b, 1e-10));
+    } else {
+      CurveAdaptor adaptor(c, a, b, scale);
+      take(Extrema_ExtPC(p, adaptor, a, b, 1e-10));
+    }
+    return 1000;
+  });
+}
+
+int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point,
+                    double tolerance, double diagonal, std::vector<QkVector2d>& parameters) {
+  if (!Available()) return QKGEO_UNAVAILABLE();
+  const double scale = WorkingScale(tolerance, diagonal);
+  return QKGEO_GUARD([&]() -> int32_t {
+    const gp_Pnt p(point.x * scale, point.y * scale, point.z * scale);
+    double up = 0, vp = 0;
+    const QkSurface& answering = Answering(s, up, vp);
+    Handle(Geom_Surface) g = RecordSurface(s, scale);
+    const QkVector2d lo = box.GetMin(), hi = box.GetMax();
+    auto take = [&](const Extrema_ExtPS& ext) {
+      if (!ext.IsDone()) return;
+      for (int i = 1; i <= ext.NbExt(); ++i) {
+        double u, v;
+        ext.Point(i).Parameter(u, v);
+        for (double su : Shifted(u, up, lo.x, hi.x))
+          for (double sv : Shifted(v, vp, lo.y, hi.y)) parameters.push_back(QkVector2d(su, sv));
+      }
+    };
+    const double tu = 1e-9 * box.GetSize().x, tv = 1e-9 * box.GetSize().y;
+    if (!g.IsNull()) {
+      // The wrapped surface's own domain when the box runs beyond it by whole periods.
+      const QkExtent2d own = &answering == &s ? box : answering.GetNaturalUVDomain();
+      const double u0 = up > 0 ? own.GetMin().x : lo.x, u1 = up > 0 ? own.GetMax().x : hi.x;
+      const double v0 = vp > 0 ? own.GetMin().y : lo.y, v1 = vp > 0 ? own.GetMax().y : hi.y;
+      GeomAdaptor_Surface adaptor(g, u0, u1, v0, v1);
+      take(Extrema_ExtPS(p, adaptor, u0, u1, v0, v1, tu, tv, Extrema_ExtFlag_MIN));
+    } else {
+      SurfaceAdaptor adaptor(s, box, scale);
+      take(Extrema_ExtPS(p, adaptor, lo.x, hi.x, lo.y, hi.y, tu, tv, Extrema_ExtFlag_MIN));
+    }
+    return 1000;
+  });
+}
+
+int32_t CurveCurveExtrema(const QkCurve& a, const QkExtent1d& ia, const QkCurve& b,
+                          const QkExtent1d& ib, double tolerance, double diagonal,
+                          std::vector<std::pair<double, double>>& pairs) {
+  if (!Available()) return QKGEO_UNAVAILABLE();
+  const double scale = WorkingScale(tolerance, diagonal);
+  return QKGEO_GUARD([&]() -> int32_t {
+    Handle(Geom_BSplineCurve) ga = RecordCurve(a, scale), gb = RecordCurve(b, scale);
+    Handle(Adaptor3d_Curve) ca, cb;
+    if (!ga.IsNull())
+      ca = new GeomAdaptor_Curve(ga, ia.GetMin(), ia.GetMax());
+    else
+      ca = new CurveAdaptor(a, ia.GetMin(), ia.GetMax(), scale);
+    if (!gb.IsNull())
+      cb = new GeomAdaptor_Curve(gb, ib.GetMin(), ib.GetMax());
+    else
+      cb = new CurveAdaptor(b, ib.GetMin(), ib.GetMax(), scale);
+    Extrema_ExtCC ext(*ca, *cb, 1e-10, 1e-10);
+    if (ext.IsDone() && !ext.IsParallel()) {
+      for (int i = 1; i <= ext.NbExt(); ++i) {
+        Extrema_POnCurv pa, pb;
+        ext.Points(i, pa, pb);
+        pairs.emplace_back(pa.Parameter(), pb.Parameter());
+      }
+    }
+    return 1000;
+  });
+}
+
+int32_t Deflection(const QkCurve& c, const QkExtent1d& interval, double chord, double angle,
+                   uint32_t minimum, double diagonal, std::vector<double>& parameters) {
+  if (!Available()) return QKGEO_UNAVAILABLE();
+  const double scale = WorkingScale(chord > 0 ? chord : 1e-6, diagonal);
+  return QKGEO_GUARD([&]() -> int32_t {
+    const double a = interval.GetMin(), b = interval.GetMax();
+    Handle(Geom_BSplineCurve) g = RecordCurve(c, scale);
+    Handle(Adaptor3d_Curve) adaptor;
+    if (!g.IsNull())
+      adaptor = new GeomAdaptor_Curve(g, a, b);
+    else
+      adaptor = new CurveAdaptor(c, a, b, scale);
+    // Without a chord limit the curvature deflection is left free (the size of the curve).
+    const double deflection = chord > 0 ? chord * scale : std::fmax(1.0, diagonal * scale);
+    const double turn = angle > 0 ? angle : M_PI;
+    GCPnts_TangentialDeflection d(*adaptor, a, b, turn, deflection,
+                                  static_cast<Standard_Integer>(std::max<uint32_t>(minimum + 1, 2)));
+    if (d.NbPoints() > 1000000) throw Standard_Failure("work budget: too many points");
+    for (int i = 1; i <= d.NbPoints(); ++i) parameters.push_back(d.Parameter(i));
+    return 1000;
+  });
+}
+
+uint32_t CachedCopies(const void* contextPool) {
+  std::lock_guard<std::mutex> hold(g_cacheLock);
+  auto it = g_caches.find(contextPool);
+  return it == g_caches.end() ? 0 : static_cast<uint32_t>(it->second->entries.size());
+}
+
+#else  // without OCCT
+
+int32_t CurveFeet(const QkCurve&, const QkExtent1d&, const QkVector3d&, double, double,
+                  std::vector<double>&) {
+  return QKGEO_UNAVAILABLE();
+}
+int32_t SurfaceFeet(const QkSurface&, const QkExtent2d&, const QkVector3d&, double, double,
+                    std::vector<QkVector2d>&) {
+  return QKGEO_UNAVAILABLE();
+}
+int32_t CurveCurveExtrema(const QkCurve&, const QkExtent1d&, const QkCurve&, const QkExtent1d&,
+                          double, double, std::vector<std::pair<double, double>>&) {
+  return QKGEO_UNAVAILABLE();
+}
+int32_t Deflection(const QkCurve&, const QkExtent1d&, double, double, uint32_t, double,
+                   std::vector<double>&) {
+  return QKGEO_UNAVAILABLE();
+}
+uint32_t CachedCopies(const void*) { return 0; }
+
+#endif
+
+}  // namespace qkgeo

@@ -1,0 +1,377 @@
+// Searches on the kernel's curves and surfaces: point solves (feet, seams, pole rows, UV boxes,
+// bounds, ties), closest points through an offset surface's base, edits seen through the bridge's
+// caches, the working scale of tiny and huge geometry, hostile input and failures of OCCT and of
+// memory.
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "KernelTestSupport.h"
+#include "OcctCheck.h"
+#include "QkGeometryCases.h"
+#include "QkOcctGeometry.h"
+#include "qk/QkEllipse.h"
+#include "qk/QkOffsetSurface.h"
+#include "qk/QkSolutionArray.h"
+#include "qk/Varnex_Gexa_Fenn.h"
+
+namespace {
+
+using namespace qkcases;
+
+class QkGeometrySearchTest : public PooledKernelTest {};
+
+struct Hit {
+  double u, v;
+  QkVector3d point;
+  double d;
+};
+
+std::vector<Hit> Hits(const QkSolutionArray& solutions) {
+  std::vector<Hit> out;
+  for (uint32_t i = 0; i < solutions.GetSize(); ++i) {
+    const QkSolutionEnd& e = solutions.GetDataArray()[i].m_ends[0];
+    EXPECT_EQ(solutions.GetDataArray()[i].m_kind, 1);
+    out.push_back({e[0], e[1], QkVector3d(e[2], e[3], e[4]), e[5]});
+  }
+  return out;
+}
+
+std::vector<Hit> Solve(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p, int requested,
+                       const double* bound = nullptr, double tolerance = 1e-9) {
+  QkSolutionArray solutions;
+  EXPECT_EQ(s.GlobalPointSolve(box, 3, p, tolerance, bound, requested, solutions), 1000);
+  return Hits(solutions);
+}
+
+std::vector<Hit> Solve(const QkCurve& c, const QkVector3d& p, int requested) {
+  QkSolutionArray solutions;
+  EXPECT_EQ(c.GlobalPointSolve(c.GetNaturalInterval(), 3, p, 1e-9, nullptr, nullptr, requested,
+                               solutions),
+            1000);
+  return Hits(solutions);
+}
+
+// The point at uv moved off the surface by `off` along its normal.
+QkVector3d Off(const QkSurface& s, const QkVector2d& uv, double off) {
+  QkVector3d p, n;
+  EXPECT_EQ(s.EvaluatePoint(uv, p), 1000);
+  EXPECT_EQ(s.EvaluateNormal(uv, 2, 2, n), 1000);
+  return p + n * off;
+}
+
+TEST_F(QkGeometrySearchTest, PointsOffEachSurfaceReachTheAnalyticFoot) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  // How far off the points lie (inside the focal distance) and the stretch of v sampled.
+  const struct {
+    double off, v0, v1;
+  } reach[] = {{1.0, 0, 1}, {1.5, 0.02, 0.98}, {0.5, 0, 1}, {0.2, 0.5, 1}};
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  for (size_t k = 0; k < cases.size(); ++k) {
+    for (bool plain : {false, true}) {
+      SCOPED_TRACE(std::string(cases[k].name) + (plain ? " as a plain B-spline" : ""));
+      Owned<QkSurface> s = MakeCase(cases[k], context, plain);
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      double worst = 0.0, worstDistance = 0.0;
+      for (int i = 0; i < (plain ? 250 : 1000); ++i) {
+        const QkVector2d uv = d.Evaluate(unit(random), reach[k].v0 + (reach[k].v1 - reach[k].v0) * unit(random));
+        const double off = reach[k].off * (2.0 * unit(random) - 1.0);
+        QkVector3d foot;
+        ASSERT_EQ(s->EvaluatePoint(uv, foot), 1000);
+        const std::vector<Hit> hits = Solve(*s, d, Off(*s, uv, off), 0);
+        ASSERT_EQ(hits.size(), 1u);
+        worst = std::fmax(worst, hits[0].point.DistanceBetween(foot));
+        worstDistance = std::fmax(worstDistance, std::fabs(hits[0].d - std::fabs(off)));
+        QkVector3d at;
+        ASSERT_EQ(s->EvaluatePoint(QkVector2d(hits[0].u, hits[0].v), at), 1000);
+        EXPECT_EQ(at.DistanceBetween(hits[0].point), 0.0);
+      }
+      EXPECT_LE(worst, 1e-9);
+      EXPECT_LE(worstDistance, 1e-9);
+      ExpectNoTrace();
+    }
+  }
+}
+
+TEST_F(QkGeometrySearchTest, SeamsPoleRowsBoxesAndBoundsAnswerAsTheTableSays) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> cylinder = MakeCase(cases[0], context, false);
+  Owned<QkSurface> sphere = MakeCase(cases[1], context, false);
+  const QkExtent2d dc = cylinder->GetNaturalUVDomain(), ds = sphere->GetNaturalUVDomain();
+  const double u0 = dc.GetMin().x, u1 = dc.GetMax().x, vm = dc.Evaluate(0.5, 0.3).y;
+  // Over the seam: both copies, the lower u first.
+  std::vector<Hit> hits = Solve(*cylinder, dc, Off(*cylinder, QkVector2d(u0, vm), 0.7), 1);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].u, u0);
+  EXPECT_EQ(hits[1].u, u1);
+  EXPECT_NEAR(hits[0].v, vm, 1e-9);
+  EXPECT_LE(hits[0].point.DistanceBetween(hits[1].point), 1e-12);
+  EXPECT_NEAR(hits[0].d, 0.7, 1e-12);
+  // Kind 0: the best only (the lower u of the tie).
+  hits = Solve(*cylinder, dc, Off(*cylinder, QkVector2d(u0, vm), 0.7), 0);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].u, u0);
+  // On the cylinder's axis: the row of equal minima around it, as its two ends.
+  QkVector3d onAxis;
+  cylinder->EvaluatePoint(QkVector2d(u0, vm), onAxis);
+  QkVector3d opposite;
+  cylinder->EvaluatePoint(QkVector2d(0.5 * (u0 + u1), vm), opposite);
+  hits = Solve(*cylinder, dc, (onAxis + opposite) * 0.5, 1);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].u, u0);
+  EXPECT_EQ(hits[1].u, u1);
+  EXPECT_NEAR(hits[0].v, vm, 1e-9);
+  EXPECT_NEAR(hits[0].d, 2.0, 1e-12);
+  // On the sphere's axis beyond a pole: the pole row's two ends.
+  for (double pv : {ds.GetMin().y, ds.GetMax().y}) {
+    SCOPED_TRACE(pv);
+    const QkVector2d pole(ds.Evaluate(0.3, 0).x, pv);
+    hits = Solve(*sphere, ds, Off(*sphere, pole, 1.0), 1);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].u, ds.GetMin().x);
+    EXPECT_EQ(hits[1].u, ds.GetMax().x);
+    EXPECT_EQ(hits[0].v, pv) << hits[0].v - pv;
+    EXPECT_EQ(hits[1].v, pv) << hits[1].v - pv << " " << hits[1].u;
+    EXPECT_NEAR(hits[0].d, 1.0, 1e-12);
+  }
+  // A UV box that leaves the foot out: the best point of the box, on its edge.
+  const QkVector2d far(dc.Evaluate(0.5, 0).x, vm);
+  const QkExtent2d box(QkVector2d(u0, dc.GetMin().y), QkVector2d(dc.Evaluate(0.25, 0).x, dc.GetMax().y));
+  const QkVector3d p = Off(*cylinder, far, 0.5);
+  hits = Solve(*cylinder, box, p, 1);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].u, box.GetMax().x);
+  EXPECT_NEAR(hits[0].v, vm, 1e-9);
+  QkVector3d edge;
+  cylinder->EvaluatePoint(QkVector2d(box.GetMax().x, vm), edge);
+  EXPECT_NEAR(hits[0].d, edge.DistanceBetween(p), 1e-12);
+  // A bound below the distance: a miss, no solution, 1000.
+  const double below = 0.49, above = 0.51;
+  EXPECT_TRUE(Solve(*cylinder, dc, p, 0, &below).empty());
+  EXPECT_EQ(Solve(*cylinder, dc, p, 0, &above).size(), 1u);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, CurveSolvesFindTiesAtBothEndsOfAClosedCurve) {
+  const QkAxis2Placement f = Tilted();
+  QkEllipse circle(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  const QkExtent1d range = circle.GetNaturalInterval();
+  QkVector3d start;
+  circle.EvaluatePoint(range.GetMin(), start);
+  const QkVector3d out = f.GetOrigin() + (start - f.GetOrigin()) * 1.5;
+  std::vector<Hit> hits = Solve(circle, out, 1);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].u, range.GetMin());
+  EXPECT_EQ(hits[1].u, range.GetMax());
+  EXPECT_NEAR(hits[0].d, 1.0, 1e-12);
+  // The centre: every point is as near; the row's two ends.
+  hits = Solve(circle, f.GetOrigin(), 1);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].u, range.GetMin());
+  EXPECT_EQ(hits[1].u, range.GetMax());
+  // Points off the circle reach its foot; the drop gives the same, near the guess on a tie.
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 200; ++i) {
+    const double t = range.Evaluate(unit(random));
+    QkVector3d on, values[2];
+    circle.Evaluate(t, 1, 2, values);
+    on = values[0];
+    QkVector3d side = (on - f.GetOrigin()) * (1.0 / 2.0);
+    const double off = 3.0 * unit(random) - 1.5;
+    const QkVector3d p = on + side * off + f.GetZAxis() * (unit(random) - 0.5);
+    hits = Solve(circle, p, 0);
+    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_LE(hits[0].point.DistanceBetween(on), 1e-9);
+    int found = 0;
+    double dropped = -1, distance = -1;
+    ASSERT_EQ(circle.DropPoint(range, p, nullptr, 1e-9, nullptr, found, dropped, distance), 1000);
+    EXPECT_EQ(found, 1);
+    EXPECT_NEAR(dropped, hits[0].u, 1e-9);
+  }
+  int found = 0;
+  double t = -1, distance = -1;
+  const double guess = range.GetMax() - 0.1;
+  ASSERT_EQ(circle.DropPoint(range, out, nullptr, 1e-9, &guess, found, t, distance), 1000);
+  EXPECT_EQ(t, range.GetMax());
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, ClosestPointsThroughTheBaseOfAnOffsetSphere) {
+  const QkAxis2Placement f = Tilted();
+  QkSphere* base = new (context) QkSphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  QkOffsetSurface offset(0.5, base, 1);
+  std::mt19937 random(5);
+  std::normal_distribution<double> gauss;
+  for (int i = 0; i < 50; ++i) {
+    QkVector3d dir(gauss(random), gauss(random), gauss(random));
+    dir = dir * (1.0 / dir.Length());
+    const double r = 0.5 + 8.0 * (i % 10) / 10.0;
+    const QkVector3d p = f.GetOrigin() + dir * r;
+    QkSolutionArray solutions;
+    ASSERT_EQ(offset.ClosestPointUsingBaseSurface(offset.GetNaturalUVDomain(), p, 1e-9, 0, solutions), 1000);
+    const std::vector<Hit> hits = Hits(solutions);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_LE(hits[0].point.DistanceBetween(f.GetOrigin() + dir * 3.5), 1e-9);
+    EXPECT_NEAR(hits[0].d, std::fabs(r - 3.5), 1e-9);
+  }
+  // ClosestPoint answers the same foot on the base.
+  int found = 0;
+  QkVector2d uv;
+  QkVector3d closest;
+  double distance = -1;
+  const QkVector3d p = f.GetOrigin() + f.GetXAxis() * 5.0;
+  ASSERT_EQ(base->ClosestPoint(p, found, uv, closest, distance), 1000);
+  EXPECT_EQ(found, 1);
+  EXPECT_LE(closest.DistanceBetween(f.GetOrigin() + f.GetXAxis() * 3.0), 1e-9);
+  EXPECT_NEAR(distance, 2.0, 1e-9);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, AnEditThroughTheRecordChangesTheNextSolve) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> s = MakeCase(cases[2], context, true);
+  const QkExtent2d d = s->GetNaturalUVDomain();
+  const QkVector3d p = Off(*s, d.Evaluate(0.3, 0.6), 0.25);
+  const std::vector<Hit> first = Solve(*s, d, p, 0);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_GE(qkgeo::CachedCopies(context.GetMemPool()), 1u);
+  // Every pole one unit along x: the foot moves with them.
+  surface* rec = static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer();
+  for (int32_t i = 0; i <= rec->n; ++i)
+    for (int32_t j = 0; j <= rec->m; ++j) rec->P[i][j].x += 1.0;
+  const std::vector<Hit> second = Solve(*s, d, p + QkVector3d(1, 0, 0), 0);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_LE(second[0].point.DistanceBetween(first[0].point + QkVector3d(1, 0, 0)), 1e-9);
+  const std::vector<Hit> third = Solve(*s, d, p, 0);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_GT(third[0].point.DistanceBetween(first[0].point), 0.1);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, TinyAndHugeCylindersSolveAsTheUnitOneScaled) {
+  const QkAxis2Placement f = Tilted();
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<QkVector2d> uvs;
+  std::vector<double> offs;
+  for (int i = 0; i < 40; ++i) {
+    uvs.emplace_back(360 * unit(random), 6 * unit(random) - 3);
+    offs.push_back(1.8 * unit(random) - 0.9);
+  }
+  auto feet = [&](double scale, std::vector<Hit>& out) {
+    QkCylinder* c = new (context) QkCylinder(f.GetOrigin() * scale, f.GetXAxis(), f.GetYAxis(), 2.0 * scale, 0, 0);
+    Owned<QkSurface> s(c);
+    QkExtent2d d(QkVector2d(0, -3 * scale), QkVector2d(360, 3 * scale));
+    c->AdjustSTEPUVDomain(d);
+    const QkExtent2d dom = s->GetNaturalUVDomain();
+    for (size_t i = 0; i < uvs.size(); ++i) {
+      const QkVector2d uv = dom.Evaluate(uvs[i].x / 360, (uvs[i].y + 3) / 6);
+      const std::vector<Hit> h = Solve(*s, dom, Off(*s, uv, offs[i] * scale), 0, nullptr, 1e-9 * scale);
+      ASSERT_EQ(h.size(), 1u);
+      out.push_back(h[0]);
+    }
+  };
+  std::vector<Hit> unitFeet, tiny, huge;
+  feet(1.0, unitFeet);
+  feet(1e-6, tiny);
+  feet(1e3, huge);
+  ASSERT_EQ(tiny.size(), unitFeet.size());
+  ASSERT_EQ(huge.size(), unitFeet.size());
+  for (size_t i = 0; i < unitFeet.size(); ++i) {
+    EXPECT_LE(tiny[i].point.DistanceBetween(unitFeet[i].point * 1e-6), 1e-9 * 1e-6 * 8);
+    EXPECT_LE(huge[i].point.DistanceBetween(unitFeet[i].point * 1e3), 1e-9 * 1e3 * 8);
+    EXPECT_NEAR(tiny[i].d, unitFeet[i].d * 1e-6, 1e-9 * 1e-6);
+    EXPECT_NEAR(huge[i].d, unitFeet[i].d * 1e3, 1e-9 * 1e3);
+  }
+  EXPECT_EQ(qkgeo::WorkingScale(1e-15, 8e-6), 1e9);
+  EXPECT_EQ(qkgeo::WorkingScale(1e-6, 1e9), 1e-2);
+  EXPECT_EQ(qkgeo::WorkingScale(1e-3, 10), 1.0);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, HostileInputAndFailuresAnswerWithACodeAndATrace) {
+  stacks stk;
+  N_inurbs(&stk);
+  curve good;
+  U_inicur(&good);
+  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &good, &stk), 0);
+  ASSERT_EQ(N_curdel(&good, 3, &good, &stk), 0);
+  const QkVector3d p(0.2, 0.5, 0.1);
+  // Records spoiled in place after the curve took them.
+  const struct {
+    const char* name;
+    void (*spoil)(curve&);
+  } records[] = {
+      {"degree 30", [](curve& c) { c.p = 30; }},
+      {"a multiplicity above the degree", [](curve& c) { c.U[4] = c.U[0]; c.U[1] = c.U[0]; }},
+      {"a NaN pole", [](curve& c) { c.P[1].y = std::nan(""); }},
+  };
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.name);
+    QkBSplineCurve c(3, &good);
+    r.spoil(*c.GetGwNurbPointer());
+    QkSolutionArray solutions;
+    EXPECT_EQ(c.GlobalPointSolve(QkExtent1d(0, 1), 3, p, 1e-9, nullptr, nullptr, 1, solutions), 1001);
+    EXPECT_EQ(solutions.GetSize(), 0u);
+    ASSERT_FALSE(qkos_GetTrace().empty());
+    EXPECT_EQ(qkos_GetTrace()[0].code, 1001);
+    EXPECT_FALSE(qkos_GetTrace()[0].text.empty());
+    qkos_ClearTrace();
+  }
+  QkBSplineCurve line(3, &good);
+  QkSolutionArray solutions;
+  // A NaN point.
+  EXPECT_EQ(line.GlobalPointSolve(QkExtent1d(0, 1), 3, QkVector3d(std::nan(""), 0, 0), 1e-9,
+                                  nullptr, nullptr, 1, solutions), 1001);
+  ExpectTrace({{1001, "QkPointSolve.cpp", "point not finite"}});
+  // A million poles: the work budget ends the search at once.
+  std::vector<point> many(1000000);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = point{double(i), std::sin(0.01 * i), 0};
+  curve big;
+  U_inicur(&big);
+  ASSERT_EQ(N_igs106(static_cast<int32_t>(many.size() - 1), many.data(), 0, &big, &stk), 0);
+  QkBSplineCurve huge(3, &big);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(huge.GlobalPointSolve(huge.GetNaturalInterval(), 3, p, 1e-9, nullptr, nullptr, 1, solutions), 1001);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  ExpectTrace({{1001, "QkSearchSupport.cpp", "work budget of the search spent"}});
+  // OCCT failing inside the search.
+  qkocct::FailNextCall();
+  EXPECT_EQ(line.GlobalPointSolve(QkExtent1d(0, 1), 3, p, 1e-9, nullptr, nullptr, 1, solutions), 1001);
+  ASSERT_EQ(qkos_GetTrace().size(), 1u);
+  EXPECT_NE(qkos_GetTrace()[0].text.find("forced failure"), std::string::npos);
+  qkos_ClearTrace();
+  // The switch that makes the members answer as the build without OCCT does.
+  qkgeo::SetAvailableForTests(false);
+  EXPECT_EQ(line.GlobalPointSolve(QkExtent1d(0, 1), 3, p, 1e-9, nullptr, nullptr, 1, solutions), 1001);
+  qkgeo::SetAvailableForTests(true);
+  ExpectTrace({{1001, "QkPointSolve.cpp", "not available in this build"}});
+  // Every pool allocation of a solve failing in turn: 1002 and nothing left behind (the
+  // fixture checks the pool), or success.
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> cylinder = MakeCase(cases[0], context, false);
+  const QkExtent2d d = cylinder->GetNaturalUVDomain();
+  const QkVector3d seam = Off(*cylinder, d.GetMin() + QkVector2d(0, 1), 0.5);
+  bool succeeded = false;
+  for (uint32_t k = 1; k < 20 && !succeeded; ++k) {
+    QkSolutionArray grown;
+    grown.SetContext(&context);
+    qkos_FailAllocationAfter(k);
+    const int32_t rc = cylinder->GlobalPointSolve(d, 3, seam, 1e-9, nullptr, 1, grown);
+    qkos_FailAllocationAfter(0);
+    EXPECT_TRUE(rc == 1000 || rc == 1002) << rc;
+    succeeded = rc == 1000;
+    if (succeeded) {
+      EXPECT_EQ(grown.GetSize(), 2u);
+    }
+    qkos_ClearTrace();
+  }
+  EXPECT_TRUE(succeeded);
+  N_enurbs(&stk);
+}
+
+}  // namespace
