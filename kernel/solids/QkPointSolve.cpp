@@ -435,6 +435,20 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
   return 1000;
 }
 
+void PolishOnCurve(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point, Foot& f) {
+  const double a = interval.GetMin(), b = interval.GetMax();
+  f.u = std::clamp(f.u, a, b);
+  f.d = c.EvaluatePoint(f.u, f.point) == 1000 ? Dist(f.point, point) : HUGE_VAL;
+  PolishCurve(c, a, b, std::fmax(a, f.u - (b - a) / 64), std::fmin(b, f.u + (b - a) / 64), point, f);
+}
+
+void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point, Foot& f) {
+  f.u = std::clamp(f.u, box.GetMin().x, box.GetMax().x);
+  f.v = std::clamp(f.v, box.GetMin().y, box.GetMax().y);
+  f.d = s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) == 1000 ? Dist(f.point, point) : HUGE_VAL;
+  PolishSurface(s, box, point, f);
+}
+
 }  // namespace qks
 
 using qks::Foot;

@@ -82,6 +82,11 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
                     double tolerance, const double* bound, int32_t requested,
                     std::vector<Foot>& feet);
 
+// Newton steps from the foot's parameters to the nearest foot of `point` nearby, inside the
+// interval or box (the foot's point and distance are set).
+void PolishOnCurve(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point, Foot& f);
+void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point, Foot& f);
+
 // Appends a solution of type 1 (a point) or 3 (an overlap, end 1 its far end): 1002 when the
 // array cannot grow.
 int32_t AddSolution(QkSolutionArray& solutions, int32_t kind, const double end0[6],

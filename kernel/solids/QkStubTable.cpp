@@ -223,11 +223,6 @@ void QkTangentField::Draw() const {
   QK_STUB(kNone);
 }
 
-int32_t QkCurve::ApproximateCurve(const QkContext&, int32_t, const QkTA<double>&, double, double&, QkBSplineCurve*&, int) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkCurve::ConvertTFromNURBSToSTEP(double, double&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1300,11 +1295,6 @@ int32_t QkSurface::CreateSurfaceRay(const QkVector3d&, const QkVector3d&, QkSolu
   return 1001;
 }
 
-int32_t QkSurface::DropCurve(const QkContext&, const QkExtent2d&, const QkCurve&, const QkExtent1d&, double, double&, double&, QkTA<QkBSplineCurve*>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkSurface::DropPointsToTangentPlane(const QkVector2d&, const QkTA<QkVector3d>&, QkTA<QkVector2d>&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1385,11 +1375,6 @@ int32_t QkSurface::GlobalSurfaceSolve(const QkSurface&, int32_t, QkSolutionArray
   return 1001;
 }
 
-int32_t QkSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplineCurve&, const QkExtent1d&, double, double&, QkBSplineCurve*&, int) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkSurface::LocalCurveIntersect(const QkCurve&, const QkVector2d&, double, QkSolutionArray&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1441,11 +1426,6 @@ void QkSurface::OutputGraphics() const {
 
 void QkSurface::DrawUV() const {
   QK_STUB(kNone);
-}
-
-int32_t QkPeriodicSurface::LiftCurve(const QkContext&, const QkExtent2d&, const QkBSplineCurve&, const QkExtent1d&, double, double&, QkBSplineCurve*&, int) const {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkBSplineSurface::CreateMirrorSurface(const QkContext&, const QkVector3d&, const QkVector3d&, QkSurface*&) const {

@@ -15,6 +15,7 @@
 #include "qk/QkEllipse.h"
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkSolutionArray.h"
+#include "qk/QkUserDefinedArc.h"
 #include "qk/Varnex_Gexa_Fenn.h"
 
 namespace {
@@ -375,3 +376,156 @@ TEST_F(QkGeometrySearchTest, HostileInputAndFailuresAnswerWithACodeAndATrace) {
 }
 
 }  // namespace
+
+// ---- Approximation, lifting and dropping -----------------------------------------------------
+
+namespace {
+
+// A helix about the frame's Z axis: radius r, `turns` turns from angle a0, rising h per turn,
+// over [0, 1]; its points only (the derivative by differences).
+class Helix : public QkUserDefinedCurve {
+ public:
+  Helix(const QkAxis2Placement& f, double r, double a0, double turns, double h)
+      : QkUserDefinedCurve(3, 1e-10, 0.0, QkExtent1d(0.0, 1.0)), m_f(f), m_r(r), m_a0(a0),
+        m_turns(turns), m_h(h) {}
+  int32_t EvaluatePoint(double t, QkVector3d& p) const override {
+    const double a = m_a0 + 2 * kPi * m_turns * t;
+    m_f.TransformPoint(QkVector3d(m_r * std::cos(a), m_r * std::sin(a), m_h * m_turns * t), p);
+    return 1000;
+  }
+
+ private:
+  QkAxis2Placement m_f;
+  double m_r, m_a0, m_turns, m_h;
+};
+
+}  // namespace
+
+TEST_F(QkGeometrySearchTest, ApproximationsFollowTheCurveAndKeepTheirBreaksAsKnots) {
+  const QkAxis2Placement f = Tilted();
+  QkUserDefinedArc arc(3, 0, 0, f, 2.0, 0.0, 90.0);
+  Helix helix(f, 2.0, 0.3, 1.0, 1.5);
+  const struct {
+    const char* name;
+    const QkCurve* curve;
+  } cases[] = {{"90 degree arc", &arc}, {"helix, one derivative", &helix}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkTA<double> breaks;
+    breaks.Add(0.0);
+    breaks.Add(0.35);
+    breaks.Add(1.0);
+    double achieved = -1;
+    QkBSplineCurve* fit = nullptr;
+    ASSERT_EQ(c.curve->ApproximateCurve(context, 0, breaks, 1e-6, achieved, fit, 0), 1000);
+    Owned<QkCurve> owned(fit);
+    EXPECT_GT(achieved, 0.0);
+    EXPECT_LE(achieved, 1e-6);
+    QkTA<double> knots;
+    ASSERT_EQ(fit->GetKnots(knots, nullptr), 1000);
+    bool kept = false;
+    for (uint32_t i = 0; i < knots.GetSize(); ++i) kept = kept || std::fabs(knots[i] - 0.35) <= 1e-12;
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(fit->GetNaturalInterval().GetMin(), 0.0);
+    EXPECT_EQ(fit->GetNaturalInterval().GetMax(), 1.0);
+    double worst = 0.0;
+    for (int i = 0; i <= 1000; ++i) {
+      QkVector3d a, b;
+      c.curve->EvaluatePoint(i / 1000.0, a);
+      fit->EvaluatePoint(i / 1000.0, b);
+      worst = std::fmax(worst, a.DistanceBetween(b));
+    }
+    EXPECT_LE(worst, 1e-6);
+    EXPECT_LE(worst, achieved * 1.0000001);
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, LiftsFollowTheUVParameterAndIsoLinesAreExact) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> torus = MakeCase(cases[2], context, false);
+  const QkExtent2d d = torus->GetNaturalUVDomain();
+  const struct {
+    const char* name;
+    QkVector2d from, to;
+    double within;
+  } lines[] = {
+      {"v = 0.3", QkVector2d(d.GetMin().x, 0.3), QkVector2d(d.GetMax().x, 0.3), 1e-12},
+      {"u = 1, backwards", QkVector2d(1.0, d.GetMax().y), QkVector2d(1.0, d.GetMin().y), 1e-12},
+      {"diagonal", d.Evaluate(0.1, 0.2), d.Evaluate(0.7, 0.9), 1e-7},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.name);
+    QkBSplineCurve* segment = nullptr;
+    ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(l.from.x, l.from.y, 0),
+                                                QkVector3d(l.to.x, l.to.y, 0), segment, 0), 1000);
+    Owned<QkCurve> uv(segment);
+    double achieved = -1;
+    QkBSplineCurve* lifted = nullptr;
+    ASSERT_EQ(torus->LiftCurve(context, d, *segment, segment->GetNaturalInterval(), 1e-7, achieved,
+                               lifted, 0), 1000);
+    Owned<QkCurve> owned(lifted);
+    EXPECT_LE(achieved, l.within);
+    double worst = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+      QkVector3d q, on, p;
+      segment->EvaluatePoint(i / 100.0, q);
+      torus->EvaluatePoint(QkVector2d(q.x, q.y), on);
+      lifted->EvaluatePoint(i / 100.0, p);
+      worst = std::fmax(worst, on.DistanceBetween(p));
+    }
+    EXPECT_LE(worst, l.within);
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
+  const QkAxis2Placement f = Tilted();
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> cylinder = MakeCase(cases[0], context, false);
+  const QkExtent2d d = cylinder->GetNaturalUVDomain();
+  // A circle around the cylinder: one straight UV line at one v.
+  QkEllipse circle(f.GetOrigin() + f.GetZAxis() * 1.0, f.GetXAxis(), f.GetYAxis(),
+                   QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  QkTA<QkBSplineCurve*> uvs;
+  double distance = -1, second = -1;
+  ASSERT_EQ(cylinder->DropCurve(context, d, circle, circle.GetNaturalInterval(), 1e-7, distance,
+                                second, uvs), 1000);
+  ASSERT_EQ(uvs.GetSize(), 1u);
+  Owned<QkCurve> only(uvs[0]);
+  EXPECT_LE(distance, 1e-9);
+  EXPECT_LE(second, 1e-7);
+  QkVector3d at, along;
+  EXPECT_EQ(uvs[0]->IsLine(64, 1e-9, at, along), 1);
+  EXPECT_LE(std::fabs(along.y), 1e-9);
+  // A helix of two turns starting off the seam: three pieces, each inside the domain, meeting
+  // across the seam.
+  Helix helix(f, 2.0, 0.5 * kPi, 2.0, 1.0);
+  QkTA<QkBSplineCurve*> pieces;
+  ASSERT_EQ(cylinder->DropCurve(context, d, helix, helix.GetNaturalInterval(), 1e-7, distance,
+                                second, pieces), 1000);
+  std::vector<Owned<QkCurve>> owned;
+  for (uint32_t i = 0; i < pieces.GetSize(); ++i) owned.emplace_back(pieces[i]);
+  ASSERT_EQ(pieces.GetSize(), 3u);
+  EXPECT_LE(second, 1e-7);
+  for (uint32_t i = 0; i < pieces.GetSize(); ++i) {
+    QkExtent3d box;
+    ASSERT_EQ(pieces[i]->CalculateBoundingBox(pieces[i]->GetNaturalInterval(), box, nullptr), 1000);
+    QkTA<QkVector3d> polygon;
+    ASSERT_EQ(pieces[i]->GetPolygon(pieces[i]->GetNaturalInterval(), polygon), 1000);
+    for (uint32_t k = 0; k < polygon.GetSize(); ++k) {
+      EXPECT_TRUE(d.ContainsPoint2d(QkVector2d(polygon[k].x, polygon[k].y), 0.0));
+    }
+    if (i + 1 < pieces.GetSize()) {
+      QkVector3d end, start, a, b;
+      pieces[i]->GetEnds(start, end);
+      pieces[i + 1]->GetEnds(a, b);
+      QkVector3d p, q;
+      cylinder->EvaluatePoint(QkVector2d(end.x, end.y), p);
+      cylinder->EvaluatePoint(QkVector2d(a.x, a.y), q);
+      EXPECT_LE(p.DistanceBetween(q), 1e-7);
+      EXPECT_NEAR(std::fabs(end.x - a.x), d.GetSize().x, 1e-7);
+    }
+  }
+  ExpectNoTrace();
+}

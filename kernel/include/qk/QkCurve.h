@@ -46,7 +46,7 @@ class QkCurve : public QkAObject {
   }
   // The kernel B-spline within `tolerance` of the curve (algorithm 0), with the given break
   // parameters among its knots; `achieved` is the deviation reached.
-  virtual int32_t ApproximateCurve(const QkContext& context, int32_t algorithm, const QkTA<double>& breaks, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const;  // stub: later
+  virtual int32_t ApproximateCurve(const QkContext& context, int32_t algorithm, const QkTA<double>& breaks, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const;
   // The arc length over the interval, integrated over `samples` equal spans (0 for an interval
   // that is not finite or inverted, reported as 1001).
   virtual double ApproximateLength(const QkExtent1d& interval, uint32_t samples) const;

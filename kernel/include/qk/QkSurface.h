@@ -89,7 +89,7 @@ class QkSurface : public QkAObject {
   // The parameter-space images of the curve over the interval, one per piece between seam
   // crossings, each inside the domain; `distance` the largest distance of the curve from the
   // surface.
-  virtual int32_t DropCurve(const QkContext& context, const QkExtent2d& domain, const QkCurve& curve, const QkExtent1d& interval, double tolerance, double& distance, double& second, QkTA<QkBSplineCurve*>& uvCurves) const;  // stub: later
+  virtual int32_t DropCurve(const QkContext& context, const QkExtent2d& domain, const QkCurve& curve, const QkExtent1d& interval, double tolerance, double& distance, double& second, QkTA<QkBSplineCurve*>& uvCurves) const;
   virtual int32_t DropPointFast(const QkVector3d& point, QkVector2d& uv, QkVector3d& onSurface) const {
     (void)point;
     (void)uv;
@@ -172,7 +172,7 @@ class QkSurface : public QkAObject {
   virtual int32_t GlobalSurfaceSolve(const QkSurface& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   // The model-space image of the UV curve over the interval, within the tolerance (`achieved`
   // the deviation reached).
-  virtual int32_t LiftCurve(const QkContext& context, const QkExtent2d& domain, const QkBSplineCurve& uvCurve, const QkExtent1d& interval, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const;  // stub: later
+  virtual int32_t LiftCurve(const QkContext& context, const QkExtent2d& domain, const QkBSplineCurve& uvCurve, const QkExtent1d& interval, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const;
   virtual int32_t LocalCurveIntersect(const QkCurve& curve, const QkVector2d& uv, double t, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t LocalCurveSolve(const QkCurve& curve, int32_t operation, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: none
   virtual int32_t LocalLineIntersect(const QkVector3d& point, const QkVector3d& direction, const QkVector2d& uv, QkSolutionArray& solutions) const;  // stub: none
@@ -290,7 +290,7 @@ class QkPeriodicSurface : public QkSurface {
   }
   // The wrapper's domain.
   QkExtent2d GetNaturalUVDomain() const override;
-  int32_t LiftCurve(const QkContext& context, const QkExtent2d& domain, const QkBSplineCurve& uvCurve, const QkExtent1d& interval, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const override;  // stub: later
+  int32_t LiftCurve(const QkContext& context, const QkExtent2d& domain, const QkBSplineCurve& uvCurve, const QkExtent1d& interval, double tolerance, double& achieved, QkBSplineCurve*& curve, int flag) const override;
 
  private:
   // uv taken into the wrapped surface's natural domain by whole periods.

@@ -1,0 +1,403 @@
+// Approximation of any curve by a kernel B-spline, lifting parameter-space curves onto surfaces
+// and dropping model-space curves into a surface's parameter space. The fits follow the curve's
+// own parameter (the NURBS library's parametric least squares, spans halved until the tolerance
+// holds), one piece between each two breaks, joined with the breaks kept as knots; what a fit
+// reaches is measured afresh at samples of every span.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "QkOcctGeometry.h"
+#include "QkSearchSupport.h"
+#include "qk/QkContext.h"
+
+namespace {
+
+using qks::Foot;
+
+// The function the NURBS library's fit calls: it has no user argument, so the function being
+// fitted is handed over per thread (saved and restored around each fit).
+thread_local const std::function<bool(double, QkVector3d&)>* t_fitted = nullptr;
+
+int FittedPoint(double t, point* out) {
+  QkVector3d p;
+  if (!t_fitted || !(*t_fitted)(t, p) || !qkg::Finite(p)) return 1;
+  *out = qkg::ToPoint(p);
+  return 0;
+}
+
+// A polynomial cubic following f over [a, b] within the tolerance, one fit per stretch between
+// the breaks, joined at them with the break a knot of multiplicity 3. Into `out` (from `stk`).
+int32_t Fit(const std::function<bool(double, QkVector3d&)>& f, const std::vector<double>& cuts,
+            double tolerance, curve& out, stacks* stk) {
+  const std::function<bool(double, QkVector3d&)>* saved = t_fitted;
+  t_fitted = &f;
+  std::vector<curve> pieces(cuts.size() - 1);
+  int32_t rc = 1000;
+  for (size_t k = 0; k + 1 < cuts.size() && rc == 1000; ++k) {
+    U_inicur(&pieces[k]);
+    if (N_apppca(FittedPoint, cuts[k], cuts[k + 1], nullptr, 0, 3, 2, nullptr, tolerance, 0, 0,
+                 &pieces[k], stk) != 0)
+      rc = QKG_NURBS_FAIL();
+  }
+  t_fitted = saved;
+  if (rc != 1000) return rc;
+  if (pieces.size() == 1) {
+    out = pieces[0];
+    return 1000;
+  }
+  std::vector<curve*> parts;
+  for (curve& c : pieces) parts.push_back(&c);
+  U_inicur(&out);
+  if (N_igs102(static_cast<int32_t>(parts.size() - 1), parts.data(), 0, 2 * tolerance, &out, stk,
+               stk) != 0)
+    return QKG_NURBS_FAIL();
+  const double range[2] = {cuts.front(), cuts.back()};
+  if (U_curkts(&out, range) != 0) return QKG_NURBS_FAIL();
+  return 1000;
+}
+
+// The largest distance between the fit and f at 16 points of every span of the fit.
+double Deviation(const curve& fit, const std::function<bool(double, QkVector3d&)>& f) {
+  double worst = 0.0;
+  const int32_t count = fit.n + fit.p + 2;
+  for (int32_t k = fit.p; k + 1 < count && k <= fit.n; ++k) {
+    const double a = fit.U[k], b = fit.U[k + 1];
+    if (!(a < b)) continue;
+    for (int i = 0; i <= 16; ++i) {
+      const double t = a + (b - a) * i / 16;
+      point p;
+      QkVector3d q;
+      if (N_curevn(&fit, t, t < b ? 2 : 1, &p) != 0 || !f(t, q)) return HUGE_VAL;
+      worst = std::fmax(worst, qkg::ToVec(p).DistanceBetween(q));
+    }
+  }
+  E_clrerr();
+  return worst;
+}
+
+// The sorted distinct cuts: the ends and the breaks strictly inside.
+std::vector<double> Cuts(double a, double b, const std::vector<double>& breaks) {
+  std::vector<double> cuts{a};
+  std::vector<double> inner = breaks;
+  std::sort(inner.begin(), inner.end());
+  const double eps = 1e-9 * (b - a);
+  for (double t : inner)
+    if (t > cuts.back() + eps && t < b - eps) cuts.push_back(t);
+  cuts.push_back(b);
+  return cuts;
+}
+
+// A new kernel curve of the dimension from the fit, with `achieved` measured; 1001 when the fit
+// misses the tolerance by more than half again.
+int32_t Finish(const QkContext& context, uint32_t dimension, curve& fit,
+               const std::function<bool(double, QkVector3d&)>& f, double tolerance,
+               double& achieved, QkBSplineCurve*& result) {
+  const double deviation = Deviation(fit, f);
+  if (!(deviation <= 1.5 * tolerance))
+    return QKG_FAIL(1001, "approximation misses the tolerance");
+  if (dimension == 2 && U_cur3t2(&fit) != 0) return QKG_NURBS_FAIL();
+  QkBSplineCurve* made = nullptr;
+  const int32_t rc = qkg::NewCurve(context, dimension, &fit, made);
+  if (rc != 1000) return rc;
+  achieved = deviation;
+  result = made;
+  return 1000;
+}
+
+int32_t CheckTolerance(double tolerance) {
+  if (!std::isfinite(tolerance)) return QKG_FAIL(1001, "tolerance not finite");
+  if (!(tolerance > 0.0)) return QKG_FAIL(1007, "tolerance not above 0");
+  return 1000;
+}
+
+}  // namespace
+
+int32_t QkCurve::ApproximateCurve(const QkContext& context, int32_t algorithm,
+                                  const QkTA<double>& breaks, double tolerance, double& achieved,
+                                  QkBSplineCurve*& curve, int flag) const {
+  (void)algorithm;
+  (void)flag;
+  int32_t rc = CheckTolerance(tolerance);
+  if (rc != 1000) return rc;
+  if ((rc = QKS_CHECK_CURVE(*this)) != 1000) return rc;
+  std::vector<double> given;
+  for (uint32_t i = 0; i < breaks.GetSize(); ++i) {
+    if (!std::isfinite(breaks[i])) return QKG_FAIL(1001, "break not finite");
+    given.push_back(breaks[i]);
+  }
+  // The range: from the first break to the last (the natural interval without two).
+  QkExtent1d range = GetNaturalInterval();
+  if (given.size() >= 2) {
+    const auto mm = std::minmax_element(given.begin(), given.end());
+    if ((rc = qks::ClipInterval(*this, QkExtent1d(*mm.first, *mm.second), range, __FILE__,
+                                __LINE__)) != 1000)
+      return rc;
+  }
+  const std::vector<double> cuts = Cuts(range.GetMin(), range.GetMax(), given);
+  const std::function<bool(double, QkVector3d&)> f = [this](double t, QkVector3d& p) {
+    return EvaluatePoint(t, p) == 1000;
+  };
+  qkg::WorkStack work;
+  ::curve fit;
+  if ((rc = Fit(f, cuts, tolerance, fit, work.get())) != 1000) return rc;
+  return Finish(context, GetDim() == 2 ? 2 : 3, fit, f, tolerance, achieved, curve);
+}
+
+int32_t QkSurface::LiftCurve(const QkContext& context, const QkExtent2d& domain,
+                             const QkBSplineCurve& uvCurve, const QkExtent1d& interval,
+                             double tolerance, double& achieved, QkBSplineCurve*& curve,
+                             int flag) const {
+  (void)flag;
+  int32_t rc = CheckTolerance(tolerance);
+  if (rc != 1000) return rc;
+  if ((rc = QKS_CHECK_CURVE(uvCurve)) != 1000) return rc;
+  if ((rc = QKS_CHECK_SURFACE(*this)) != 1000) return rc;
+  if (!qkg::Finite(domain.GetMin()) || !qkg::Finite(domain.GetMax()))
+    return QKG_FAIL(1001, "UV domain not finite");
+  QkExtent1d range;
+  if ((rc = qks::ClipInterval(uvCurve, interval, range, __FILE__, __LINE__)) != 1000) return rc;
+  const double t0 = range.GetMin(), t1 = range.GetMax();
+  auto uvAt = [&](double t, QkVector2d& uv) {
+    QkVector3d q;
+    if (uvCurve.EvaluatePoint(t, q) != 1000 || !qkg::Finite(q)) return false;
+    uv = QkVector2d(q.x, q.y);
+    return true;
+  };
+  qkg::WorkStack work;
+  // An iso line of a B-spline surface (a straight UV line along u or v, run at a constant
+  // speed): the surface's own iso-curve, exactly, re-knotted onto the line's parameter.
+  QkVector2d a, b;
+  if (IsKindOf(15002) && uvAt(t0, a) && uvAt(t1, b)) {
+    const QkExtent2d natural = GetNaturalUVDomain();
+    const double eu = 1e-12 * natural.GetSize().x, ev = 1e-12 * natural.GetSize().y;
+    const bool constU = std::fabs(b.x - a.x) <= eu && std::fabs(b.y - a.y) > ev;
+    const bool constV = std::fabs(b.y - a.y) <= ev && std::fabs(b.x - a.x) > eu;
+    bool linear = constU || constV;
+    for (int i = 1; i < 16 && linear; ++i) {
+      QkVector2d m;
+      const double s = i / 16.0;
+      linear = uvAt(t0 + (t1 - t0) * s, m) && std::fabs(m.x - (a.x + (b.x - a.x) * s)) <= 1e3 * eu &&
+               std::fabs(m.y - (a.y + (b.y - a.y) * s)) <= 1e3 * ev;
+    }
+    if (linear) {
+      const surface* rec = static_cast<const QkBSplineSurface*>(this)->GetGwNurbPointer();
+      ::curve iso;
+      U_inicur(&iso);
+      const double from = constU ? a.y : a.x, to = constU ? b.y : b.x;
+      if (N_tooscx(rec, constU ? a.x : a.y, constU ? 2 : 1, &iso, work.get()) != 0 ||
+          N_toocsg(&iso, std::fmin(from, to), std::fmax(from, to), &iso, work.get(), work.get()) != 0)
+        return QKG_NURBS_FAIL();
+      if (to < from && N_currev(&iso, &iso, work.get()) != 0) return QKG_NURBS_FAIL();
+      const double knots[2] = {t0, t1};
+      if (U_curkts(&iso, knots) != 0 || U_cur2t3(&iso) != 0) return QKG_NURBS_FAIL();
+      const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& p) {
+        QkVector2d uv;
+        return uvAt(t, uv) && EvaluatePoint(uv, p) == 1000;
+      };
+      return Finish(context, 3, iso, f, tolerance, achieved, curve);
+    }
+  }
+  // Otherwise the composition t -> S(uv(t)), fitted between the UV curve's knots.
+  const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& p) {
+    QkVector2d uv;
+    return uvAt(t, uv) && EvaluatePoint(uv, p) == 1000;
+  };
+  QkTA<double> knots;
+  if ((rc = uvCurve.GetKnots(knots, nullptr)) != 1000) return rc;
+  std::vector<double> inner;
+  if (knots.GetSize() < 200)
+    for (uint32_t i = 0; i < knots.GetSize(); ++i) inner.push_back(knots[i]);
+  ::curve fit;
+  if ((rc = Fit(f, Cuts(t0, t1, inner), tolerance, fit, work.get())) != 1000) return rc;
+  return Finish(context, 3, fit, f, tolerance, achieved, curve);
+}
+
+int32_t QkPeriodicSurface::LiftCurve(const QkContext& context, const QkExtent2d& domain,
+                                     const QkBSplineCurve& uvCurve, const QkExtent1d& interval,
+                                     double tolerance, double& achieved, QkBSplineCurve*& curve,
+                                     int flag) const {
+  // The wrapper evaluates past its wrapped surface's seams by whole periods: the generic lift
+  // through its own evaluation.
+  return QkSurface::LiftCurve(context, domain, uvCurve, interval, tolerance, achieved, curve, flag);
+}
+
+int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
+                             const QkCurve& curve3d, const QkExtent1d& interval, double tolerance,
+                             double& distance, double& second,
+                             QkTA<QkBSplineCurve*>& uvCurves) const {
+  int32_t rc = CheckTolerance(tolerance);
+  if (rc != 1000) return rc;
+  if ((rc = QKS_CHECK_CURVE(curve3d)) != 1000) return rc;
+  if ((rc = QKS_CHECK_SURFACE(*this)) != 1000) return rc;
+  if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+  QkExtent1d range;
+  if ((rc = qks::ClipInterval(curve3d, interval, range, __FILE__, __LINE__)) != 1000) return rc;
+  QkExtent2d box;
+  if ((rc = qks::ClipDomain(*this, domain, box, __FILE__, __LINE__)) != 1000) return rc;
+  const QkVector2d lo = box.GetMin(), hi = box.GetMax(), width = box.GetSize();
+  const bool closedU = IsClosed(box, QK_U_PARAM, nullptr) != 0;
+  const bool closedV = IsClosed(box, QK_V_PARAM, nullptr) != 0;
+  // Samples of the curve, each dropped onto the surface: the first onto its best foot, the
+  // others onto the foot nearest the one before in parameters, unwrapped across seams.
+  qks::Budget budget(qks::kSearchBudget);
+  std::vector<double> ts;
+  if ((rc = qks::SpanSamples(curve3d, range, 16, 64, ts, budget)) != 1000) return rc;
+  std::vector<QkVector2d> uvs(ts.size());  // unwrapped
+  double far = 0.0;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    QkVector3d p;
+    if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
+    std::vector<Foot> feet;
+    if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;
+    if (feet.empty()) return QKG_FAIL(1001, "a point of the curve has no foot on the surface");
+    QkVector2d best(feet[0].u, feet[0].v);
+    if (i > 0) {
+      // Copies of each foot around the copy of the one before.
+      const double pu = closedU ? std::floor((uvs[i - 1].x - lo.x) / width.x) : 0.0;
+      const double pv = closedV ? std::floor((uvs[i - 1].y - lo.y) / width.y) : 0.0;
+      double nearest = HUGE_VAL;
+      for (const Foot& f : feet)
+        for (int ku = -1; ku <= 1; ++ku)
+          for (int kv = -1; kv <= 1; ++kv) {
+            if ((ku && !closedU) || (kv && !closedV)) continue;
+            const QkVector2d c(f.u + (pu + ku) * width.x, f.v + (pv + kv) * width.y);
+            const double gap = std::hypot((c.x - uvs[i - 1].x) / width.x, (c.y - uvs[i - 1].y) / width.y);
+            if (gap < nearest) {
+              nearest = gap;
+              best = c;
+            }
+          }
+    }
+    uvs[i] = best;
+    far = std::fmax(far, feet[0].d);
+  }
+  // Pieces between seam crossings: the stretches where the unwrapped parameters keep to one
+  // copy of the domain.
+  auto copyOf = [&](const QkVector2d& uv) {
+    const double ku = closedU ? std::floor((uv.x - lo.x) / width.x) : 0.0;
+    const double kv = closedV ? std::floor((uv.y - lo.y) / width.y) : 0.0;
+    return std::make_pair(ku, kv);
+  };
+  // The foot of the curve's point at t polished from the unwrapped guess inside the guess's
+  // copy of the domain: its distance.
+  auto distanceNear = [&](double t, const QkVector2d& guess) {
+    QkVector3d p;
+    if (curve3d.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
+    const auto k = copyOf(guess);
+    Foot f;
+    f.u = guess.x - k.first * width.x;
+    f.v = guess.y - k.second * width.y;
+    qks::PolishOnSurface(*this, box, p, f);
+    return f.d;
+  };
+  struct Piece {
+    double a, b;
+    std::pair<double, double> copy;
+  };
+  std::vector<Piece> pieces;
+  size_t start = 0;
+  double from = ts[0];
+  for (size_t i = 1; i <= ts.size(); ++i) {
+    if (i < ts.size() && copyOf(uvs[i]) == copyOf(uvs[start])) continue;
+    if (i == ts.size()) {
+      pieces.push_back({from, ts.back(), copyOf(uvs[start])});
+      break;
+    }
+    // A crossing between samples i - 1 and i: the parameter where the foot leaves the copy of
+    // sample i - 1 for that of sample i (the nearer of the two polished feet), by bisection.
+    const auto k = copyOf(uvs[i - 1]);
+    double ta = ts[i - 1], tb = ts[i];
+    for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
+      const double tm = 0.5 * (ta + tb);
+      if (distanceNear(tm, uvs[i - 1]) <= distanceNear(tm, uvs[i]))
+        ta = tm;
+      else
+        tb = tm;
+    }
+    pieces.push_back({from, tb, k});
+    from = tb;
+    start = i;
+  }
+  // Each piece fitted as a UV curve following the curve's parameter, inside the domain.
+  const double size = qks::SurfaceSize(*this, box);
+  const double uvTolerance = 0.25 * tolerance * std::fmin(width.x, width.y) / std::fmax(size, 1e-300);
+  std::vector<QkBSplineCurve*> made;
+  auto cleanup = [&]() {
+    for (QkBSplineCurve* c : made) delete c;
+  };
+  second = 0.0;
+  for (const Piece& piece : pieces) {
+    if (!(piece.b > piece.a)) continue;
+    const QkVector2d shift(piece.copy.first * width.x, piece.copy.second * width.y);
+    // The guess for a parameter: the sampled foot nearest it, in the piece's copy.
+    auto guessAt = [&](double t) {
+      size_t j = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), t) - ts.begin());
+      if (j >= ts.size()) j = ts.size() - 1;
+      if (j > 0 && std::fabs(ts[j - 1] - t) < std::fabs(ts[j] - t)) --j;
+      QkVector2d g = uvs[j];
+      if (copyOf(g) != piece.copy) {
+        g.x = std::clamp(g.x, lo.x + shift.x, hi.x + shift.x);
+        g.y = std::clamp(g.y, lo.y + shift.y, hi.y + shift.y);
+      }
+      return g;
+    };
+    const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& out) {
+      QkVector3d p;
+      if (curve3d.EvaluatePoint(t, p) != 1000) return false;
+      const QkVector2d g = guessAt(t);
+      Foot ft;
+      ft.u = g.x - shift.x;
+      ft.v = g.y - shift.y;
+      qks::PolishOnSurface(*this, box, p, ft);
+      out = QkVector3d(ft.u, ft.v, 0.0);
+      return std::isfinite(ft.d);
+    };
+    qkg::WorkStack work;
+    ::curve fit;
+    if ((rc = Fit(f, Cuts(piece.a, piece.b, {}), uvTolerance, fit, work.get())) != 1000) {
+      cleanup();
+      return rc;
+    }
+    // Inside the domain: the poles kept in the box (the curve lies in their hull).
+    for (int32_t i = 0; i <= fit.n; ++i) {
+      fit.P[i].x = std::clamp(fit.P[i].x, lo.x, hi.x);
+      fit.P[i].y = std::clamp(fit.P[i].y, lo.y, hi.y);
+    }
+    // How far the UV curve lifted back lies from the curve.
+    for (int i = 0; i <= 32; ++i) {
+      const double t = piece.a + (piece.b - piece.a) * i / 32;
+      point uv;
+      QkVector3d on, p;
+      if (N_curevn(&fit, t, t < piece.b ? 2 : 1, &uv) != 0 ||
+          EvaluatePoint(QkVector2d(uv.x, uv.y), on) != 1000 || curve3d.EvaluatePoint(t, p) != 1000) {
+        E_clrerr();
+        cleanup();
+        return QKG_FAIL(1001, "dropped curve cannot be evaluated");
+      }
+      second = std::fmax(second, on.DistanceBetween(p));
+    }
+    if (U_cur3t2(&fit) != 0) {
+      cleanup();
+      return QKG_NURBS_FAIL();
+    }
+    QkBSplineCurve* uvCurve = nullptr;
+    if ((rc = qkg::NewCurve(context, 2, &fit, uvCurve)) != 1000) {
+      cleanup();
+      return rc;
+    }
+    made.push_back(uvCurve);
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    const uint32_t before = uvCurves.GetSize();
+    uvCurves.Add(made[i]);
+    if (uvCurves.GetSize() != before + 1) {
+      // The curves handed over so far stay with the caller.
+      for (size_t j = i; j < made.size(); ++j) delete made[j];
+      return QKG_FAIL(1002, "no memory for the dropped curves");
+    }
+  }
+  distance = far;
+  return 1000;
+}
