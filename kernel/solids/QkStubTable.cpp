@@ -253,21 +253,6 @@ int32_t QkCurve::EvaluateSTEP(double, uint32_t, int, QkVector3d*) const {
   return 1001;
 }
 
-int32_t QkCurve::GlobalPropertyAnalysis(const QkExtent1d&, int32_t, double, const QkVector3d&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurve::GlobalCurveIntersect(const QkExtent1d&, const QkCurve&, const QkExtent1d&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurve::GlobalCurveSelfIntersect(const QkExtent1d&, double, QkSolutionArray&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkCurve::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
   QK_STUB(kNone);
   return 1001;
@@ -300,11 +285,6 @@ int32_t QkCurve::LocalPointSolve(const QkVector3d&, double, double&, QkVector3d&
 
 int32_t QkCurve::SimpleCoincidenceChecker(const QkCurve&, double, int&) const {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkCurve::Tessellate(const QkExtent1d&, double, double, uint32_t, QkTA<double>*, QkTA<QkVector3d>&) const {
-  QK_STUB(kLater);
   return 1001;
 }
 

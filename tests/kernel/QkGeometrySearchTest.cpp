@@ -529,3 +529,118 @@ TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
   }
   ExpectNoTrace();
 }
+
+// ---- Tessellation, plane crossings, intersections --------------------------------------------
+
+TEST_F(QkGeometrySearchTest, TessellationKeepsItsChordAndTurnLimits) {
+  const QkAxis2Placement f = Tilted();
+  QkEllipse circle(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  const QkExtent1d range = circle.GetNaturalInterval();
+  QkTA<QkVector3d> points;
+  QkTA<double> parameters;
+  ASSERT_EQ(circle.Tessellate(range, 1e-3, 20.0, 0, &parameters, points), 1000);
+  ASSERT_GE(points.GetSize(), 3u);
+  ASSERT_EQ(parameters.GetSize(), points.GetSize());
+  EXPECT_EQ(parameters[0], range.GetMin());
+  EXPECT_EQ(parameters[parameters.GetSize() - 1], range.GetMax());
+  for (uint32_t i = 0; i + 1 < points.GetSize(); ++i) {
+    // Sagitta of a chord of a circle of radius 2.
+    const double c = points[i].DistanceBetween(points[i + 1]);
+    EXPECT_LE(2.0 - std::sqrt(4.0 - 0.25 * c * c), 1e-3);
+    if (i + 2 < points.GetSize()) {
+      const QkVector3d a = points[i + 1] - points[i], b = points[i + 2] - points[i + 1];
+      EXPECT_LE(std::atan2((a * b).Length(), a.Dot(b)), 20.0 * kPi / 180.0 + 1e-12);
+    }
+  }
+  // A straight line with no chord limit: its two ends.
+  QkBSplineCurve* line = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(0, 0, 0), QkVector3d(1, 2, 3), line, 0), 1000);
+  Owned<QkCurve> owned(line);
+  ASSERT_EQ(line->Tessellate(line->GetNaturalInterval(), 0.0, 10.0, 0, nullptr, points), 1000);
+  EXPECT_EQ(points.GetSize(), 2u);
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, PlaneCrossingsOfAHelixAreFoundEveryOne) {
+  const QkAxis2Placement f = Tilted();
+  Helix helix(f, 2.0, 0.0, 2.0, 1.0);
+  // Planes through the axis: each turn crosses twice; planes across it: once.
+  const QkVector3d x = f.GetXAxis(), z = f.GetZAxis();
+  const struct {
+    const char* name;
+    QkVector3d normal;
+    double constant;
+    size_t crossings;
+  } planes[] = {
+      {"through the axis", f.GetYAxis(), f.GetYAxis().Dot(f.GetOrigin()), 5},
+      {"across the axis", z, z.Dot(f.GetOrigin()) + 0.7, 1},
+      {"beside the helix", x, x.Dot(f.GetOrigin()) + 5.0, 0},
+  };
+  for (const auto& p : planes) {
+    SCOPED_TRACE(p.name);
+    QkSolutionArray solutions;
+    ASSERT_EQ(helix.GlobalPropertyAnalysis(helix.GetNaturalInterval(), 16, p.constant, p.normal,
+                                           1e-9, solutions), 1000);
+    EXPECT_EQ(solutions.GetSize(), p.crossings);
+    for (uint32_t i = 0; i < solutions.GetSize(); ++i) {
+      QkVector3d q;
+      helix.EvaluatePoint(solutions.GetDataArray()[i].m_ends[0][0], q);
+      EXPECT_NEAR(p.normal.Dot(q), p.constant, 1e-9);
+    }
+  }
+  ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, CurveIntersectionsFindCrossingsOverlapsAndTouches) {
+  auto segment = [&](QkVector3d a, QkVector3d b) {
+    QkBSplineCurve* c = nullptr;
+    EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, a, b, c, 0), 1000);
+    return Owned<QkCurve>(c);
+  };
+  Owned<QkCurve> a = segment(QkVector3d(0, 0, 0), QkVector3d(4, 0, 0));
+  Owned<QkCurve> crossing = segment(QkVector3d(1, -1, 0), QkVector3d(1, 3, 0));
+  Owned<QkCurve> along = segment(QkVector3d(2, 0, 0), QkVector3d(6, 0, 0));
+  Owned<QkCurve> skew = segment(QkVector3d(1, -1, 1), QkVector3d(1, 3, 1));
+  QkEllipse circle(QkVector3d(2, 1, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkExtent1d(0, 2 * kPi), 1.0, 1.0, 3);
+  const struct {
+    const char* name;
+    const QkCurve* other;
+    std::vector<int> kinds;
+  } cases[] = {{"crossing lines", crossing.get(), {1}},
+               {"overlapping collinear lines", along.get(), {3}},
+               {"a circle and its tangent", &circle, {1}},
+               {"skew lines", skew.get(), {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkSolutionArray solutions;
+    ASSERT_EQ(a->GlobalCurveIntersect(a->GetNaturalInterval(), *c.other, c.other->GetNaturalInterval(),
+                                      1e-7, solutions), 1000);
+    ASSERT_EQ(solutions.GetSize(), c.kinds.size());
+    for (uint32_t i = 0; i < solutions.GetSize(); ++i)
+      EXPECT_EQ(solutions.GetDataArray()[i].m_kind, c.kinds[i]);
+  }
+  // Crossing lines: A's parameter in value 0, B's in value 1.
+  QkSolutionArray solutions;
+  ASSERT_EQ(a->GlobalCurveIntersect(a->GetNaturalInterval(), *crossing, crossing->GetNaturalInterval(),
+                                    1e-7, solutions), 1000);
+  ASSERT_EQ(solutions.GetSize(), 1u);
+  EXPECT_NEAR(solutions.GetDataArray()[0].m_ends[0][0], 0.25, 1e-12);
+  EXPECT_NEAR(solutions.GetDataArray()[0].m_ends[0][1], 0.25, 1e-12);
+  // A UV figure-eight meets itself once.
+  class Eight : public QkUserDefinedCurve {
+   public:
+    Eight() : QkUserDefinedCurve(2, 1e-10, 0.0, QkExtent1d(0.0, 2 * kPi)) {}
+    int32_t EvaluatePoint(double t, QkVector3d& p) const override {
+      p = QkVector3d(std::sin(t), std::sin(t) * std::cos(t), 0.0);
+      return 1000;
+    }
+  } eight;
+  ASSERT_EQ(eight.GlobalCurveSelfIntersect(eight.GetNaturalInterval(), 1e-7, solutions), 1000);
+  ASSERT_EQ(solutions.GetSize(), 1u);
+  const QkSolutionEnd& e = solutions.GetDataArray()[0].m_ends[0];
+  // At the origin, reached at 0 (and 2 pi) and at pi: one pair half a period apart.
+  EXPECT_NEAR(std::fabs(e[1] - e[0]), kPi, 1e-6);
+  EXPECT_NEAR(e[2], 0.0, 1e-7);
+  EXPECT_NEAR(e[3], 0.0, 1e-7);
+  ExpectNoTrace();
+}

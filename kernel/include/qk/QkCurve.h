@@ -161,9 +161,9 @@ class QkCurve : public QkAObject {
   virtual uint32_t GetNumberNaturalKnots() const { return 2; }
   virtual QkObject* GetOwner() const { return m_owner; }
   // Property 16: the parameters where the curve crosses the plane normal . p = constant.
-  virtual int32_t GlobalPropertyAnalysis(const QkExtent1d& interval, int32_t property, double constant, const QkVector3d& normal, double tolerance, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalCurveIntersect(const QkExtent1d& interval, const QkCurve& other, const QkExtent1d& otherInterval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
-  virtual int32_t GlobalCurveSelfIntersect(const QkExtent1d& interval, double tolerance, QkSolutionArray& solutions) const;  // stub: later
+  virtual int32_t GlobalPropertyAnalysis(const QkExtent1d& interval, int32_t property, double constant, const QkVector3d& normal, double tolerance, QkSolutionArray& solutions) const;
+  virtual int32_t GlobalCurveIntersect(const QkExtent1d& interval, const QkCurve& other, const QkExtent1d& otherInterval, double tolerance, QkSolutionArray& solutions) const;
+  virtual int32_t GlobalCurveSelfIntersect(const QkExtent1d& interval, double tolerance, QkSolutionArray& solutions) const;
   virtual int32_t GlobalCurveSolve(const QkCurve& other, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
   // Operation 3: the closest points of `point` over the interval (see the table of selector
   // values): requested 1 every global minimum within the tolerance of the best, 0 the best only;
@@ -260,7 +260,7 @@ class QkCurve : public QkAObject {
   }
   // Points along the interval within the chord tolerance and the angle (degrees) between
   // neighbouring chords, at least `count` + 1 of them; their parameters when asked.
-  virtual int32_t Tessellate(const QkExtent1d& interval, double chord, double angle, uint32_t count, QkTA<double>* parameters, QkTA<QkVector3d>& points) const;  // stub: later
+  virtual int32_t Tessellate(const QkExtent1d& interval, double chord, double angle, uint32_t count, QkTA<double>* parameters, QkTA<QkVector3d>& points) const;
   virtual int32_t Transform(const QkMatrix& matrix) {
     (void)matrix;
     QK_REPORT(1001, 741);
