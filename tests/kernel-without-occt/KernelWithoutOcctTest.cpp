@@ -87,3 +87,56 @@ TEST(KernelWithoutOcct, TheRestOfTheLibraryWorks) {
 }
 
 }  // namespace
+
+// The kernel's searches that run on OCCT answer 1001 "not available in this build"; the fits
+// that need no OCCT still work.
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurfOfRevolution.h"
+#include "qk/QkSurface.h"
+#include "qk/qkos.h"
+
+namespace {
+
+TEST(KernelWithoutOcct, SearchesOnOcctAnswerNotAvailable) {
+  QkContext context;
+  QkCylinder cylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 2.0, 0, 0);
+  QkBSplineCurve* line = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(3, 0, 0), QkVector3d(3, 0, 1),
+                                              line, 0), 1000);
+  const QkExtent2d d = cylinder.GetNaturalUVDomain();
+  QkSolutionArray solutions;
+  QkTA<QkVector3d> points;
+  QkTA<QkBSplineCurve*> uvs;
+  double distance = 0, second = 0;
+  int found = 0;
+  double t = 0;
+  qkos_ClearTrace();
+  EXPECT_EQ(cylinder.GlobalPointSolve(d, 3, QkVector3d(3, 0, 0), 1e-9, nullptr, 1, solutions), 1001);
+  EXPECT_EQ(line->GlobalPointSolve(line->GetNaturalInterval(), 3, QkVector3d(0, 0, 0), 1e-9, nullptr,
+                                   nullptr, 0, solutions), 1001);
+  EXPECT_EQ(line->DropPoint(line->GetNaturalInterval(), QkVector3d(0, 0, 0), nullptr, 1e-9, nullptr,
+                            found, t, distance), 1001);
+  EXPECT_EQ(line->Tessellate(line->GetNaturalInterval(), 1e-3, 10.0, 0, nullptr, points), 1001);
+  EXPECT_EQ(line->GlobalCurveIntersect(line->GetNaturalInterval(), *line, line->GetNaturalInterval(),
+                                       1e-9, solutions), 1001);
+  EXPECT_EQ(line->GlobalCurveSelfIntersect(line->GetNaturalInterval(), 1e-9, solutions), 1001);
+  EXPECT_EQ(cylinder.DropCurve(context, d, *line, line->GetNaturalInterval(), 1e-7, distance,
+                               second, uvs), 1001);
+  const std::vector<QkosTraceEntry> trace = qkos_GetTrace();
+  ASSERT_EQ(trace.size(), 7u);
+  for (const QkosTraceEntry& e : trace) {
+    EXPECT_EQ(e.code, 1001);
+    EXPECT_EQ(e.text, "not available in this build");
+  }
+  qkos_ClearTrace();
+  // Approximation and lifting need no OCCT.
+  QkTA<double> breaks;
+  double achieved = 0;
+  QkBSplineCurve* fit = nullptr;
+  EXPECT_EQ(line->ApproximateCurve(context, 0, breaks, 1e-6, achieved, fit, 0), 1000);
+  delete fit;
+  delete line;
+}
+
+}  // namespace
