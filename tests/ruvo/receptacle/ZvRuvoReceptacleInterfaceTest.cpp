@@ -20,29 +20,12 @@
 #include "ZvRuvoReceptacleInterface.h"
 #include "ZvRuvoTestSupport.h"
 
-// Reaches the interface's private copy constructor.
+// A receptacle that overrides only the pure queries: everything else is the interface's. As the
+// interface's friend it also reaches the private copy constructor.
 struct ZvRuvoReceptacleInterfaceCopyTest : ZvRuvoReceptacleInterface {
   ZvRuvoReceptacleInterfaceCopyTest() {}
   ZvRuvoReceptacleInterfaceCopyTest(const ZvRuvoReceptacleInterfaceCopyTest& other)
       : ZvRuvoReceptacleInterface(other) {}
-  bool ShouldMakePoints() const override { return true; }
-  bool ShouldMakeCurves() const override { return true; }
-  bool ShouldMakeSurfaces() const override { return true; }
-  bool ShouldMakeBreps() const override { return true; }
-  bool ShouldAllSurfacesBeBreps() const override { return true; }
-  bool ShouldAllSolidsBeSolids() const override { return true; }
-  bool ShouldMakeComponentsOfFailedTrim() const override { return true; }
-  bool ShouldPassExtendedCurves() const override { return true; }
-  bool ShouldOverride3DTolerance(double&) const override { return false; }
-};
-
-namespace {
-
-using zvruvotest::RuvoTest;
-
-// A receptacle that overrides only the pure queries: everything else is the interface's.
-class QueriesOnly : public ZvRuvoReceptacleInterface {
- public:
   bool ShouldMakePoints() const override { return true; }
   bool ShouldMakeCurves() const override { return true; }
   bool ShouldMakeSurfaces() const override { return true; }
@@ -53,6 +36,12 @@ class QueriesOnly : public ZvRuvoReceptacleInterface {
   bool ShouldPassExtendedCurves() const override { return false; }
   bool ShouldOverride3DTolerance(double&) const override { return false; }
 };
+
+namespace {
+
+using zvruvotest::RuvoTest;
+
+using QueriesOnly = ZvRuvoReceptacleInterfaceCopyTest;
 
 // Records the calls that the defaults make on the receptacle's own operations, in order, and
 // fails the `failAt`-th of them (counted from 1) with 1001. It consumes what it is handed as

@@ -1,6 +1,7 @@
-// Helpers of the receptacle tests: a kernel context whose pool must be back at its start when a
-// test ends, a clean trace and no pending injected failure around every test, kernel arrays from
-// lists, and the vertices of a coordinate-system marker.
+// Helpers of the receptacle tests (beside the kernel tests' own): a kernel context whose pool
+// must be back at its start when a test ends, a clean trace and no pending injected failure
+// around every test, kernel arrays from lists, and B-reps that hold only vertices, as the
+// markers of points and frames do.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,23 +17,17 @@
 #include "qk/QkVector3d.h"
 #include "qk/Varnex_Gexa_Fenn.h"
 #include "qk/qkos.h"
+#include "KernelTestSupport.h"
 #include "ZvTestHooks.h"
 
 namespace zvruvotest {
+
+using ::DescribeTrace;
 
 inline void StopInjecting() {
   qkos_FailAllocationAfter(0);
   ZvFailAllocationAfter(0);
   S_failnt(0);
-}
-
-// The trace as text, for failure messages.
-inline std::string DescribeTrace() {
-  std::string s;
-  for (const QkosTraceEntry& e : qkos_GetTrace())
-    s += std::to_string(e.code) + " " + e.file + ":" + std::to_string(e.line) + " \"" + e.text +
-         "\"\n";
-  return s.empty() ? std::string("(empty trace)") : s;
 }
 
 // True when the trace holds an entry with the code reported under the file name.
@@ -43,26 +38,22 @@ inline bool TraceHas(int32_t code, const std::string& file) {
 }
 
 // A test with a kernel context whose pool must hold, when the test ends, what it held at the
-// start: every kernel object made in it during the test was deleted.
-class RuvoTest : public ::testing::Test {
+// start (every kernel object made in it during the test was deleted), with no injected failure
+// of any kind pending around it.
+class RuvoTest : public PooledKernelTest {
  protected:
-  QkContext context;
-  uint32_t startInUse = 0;
   uint32_t startBlocks = 0;
 
   void SetUp() override {
-    qkos_ClearTrace();
-    qkos_ClearDumpOutput();
     StopInjecting();
-    startInUse = InUse();
+    PooledKernelTest::SetUp();
     startBlocks = Blocks();
   }
   void TearDown() override {
     StopInjecting();
-    EXPECT_EQ(InUse(), startInUse) << "the context's pool is not back at its start";
-    EXPECT_EQ(Blocks(), startBlocks) << "the context's pool is not back at its start";
+    EXPECT_EQ(Blocks(), startBlocks) << "blocks of the context's pool are left";
+    PooledKernelTest::TearDown();
   }
-  uint32_t InUse() const { return context.GetMemPool()->GetMemoryInUse(); }
   uint32_t Blocks() const { return context.GetMemPool()->GetBlockCount(); }
 };
 
