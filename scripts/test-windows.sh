@@ -4,9 +4,11 @@
 #   build-win/x86      the helper Pondrel_x32, 32-bit: compiled and linked only
 #   build-win/x64      the helper, 64-bit, with the stand-in SDK library, the test launcher and
 #                      its tests
-#   build-win/kernel   both kernel stand-ins as DLLs on Open CASCADE (the MinGW-w64 build that the
-#                      set-up command makes, scripts/occt-mingw.sh) with the kernel and NURBS test
-#                      programs, from the tree's own CMake files (cmake/mingw-x86_64.cmake)
+#   build-win/main     the main project (cmake/mingw-x86_64.cmake): the translation library and
+#                      both kernel stand-ins as DLLs on Open CASCADE (the MinGW-w64 build that the
+#                      set-up command makes, scripts/occt-mingw.sh), the plug-in module Fenn_Object
+#                      with its stand-ins and test host, and the library's and the kernel's test
+#                      programs (all but those that run the Linux-only driver)
 # One ctest run in build-win covers both 64-bit builds. Installs and builds nothing heavy: without
 # the packages or the OCCT build it names what is missing and stops. Exits non-zero when anything
 # fails.
@@ -40,7 +42,9 @@ fi
 status=0
 # A build folder first configured with another toolchain file (one since moved) cannot take the
 # new one: it starts afresh.
-for pair in x86:mingw-i686 x64:mingw-x86_64 kernel:mingw-x86_64; do
+# The main project was built in build-win/kernel before the library joined it.
+rm -rf "$build/kernel"
+for pair in x86:mingw-i686 x64:mingw-x86_64 main:mingw-x86_64; do
   folder="$build/${pair%%:*}"
   if [ -f "$folder/CMakeCache.txt" ] &&
      ! cat "$folder"/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null |
@@ -57,18 +61,15 @@ cmake -S helper -B "$build/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
   -DPONDREL_X86_EXE="$build/x86/bin/Pondrel_x32.exe" >/dev/null
 cmake --build "$build/x64" -j "$jobs"
-# The kernel stand-ins and their tests. The translation library does not build for Windows yet
-# (see ZV_BUILD_LIBRARY in CMakeLists.txt); the test programs run in shards of their cases, as
-# the sanitizer build's do, since every start of a program under Wine costs a fraction of a
-# second.
-cmake -S . -B "$build/kernel" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
+# The main project and its tests. The test programs run in shards of their cases, as the
+# sanitizer build's do, since every start of a program under Wine costs a fraction of a second.
+cmake -S . -B "$build/main" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTION" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DKERNEL_WITH_OCCT=ON \
-  -DOpenCASCADE_DIR="$ZV_OCCT_MINGW_DIR/cmake" -DZV_BUILD_LIBRARY=OFF \
-  -DZV_TEST_PROGRAMS="kernel;nurbs" -DZV_TEST_SHARDS="$jobs" >/dev/null
-cmake --build "$build/kernel" -j "$jobs"
-rm -rf "$build/kernel/tests/shards"
+  -DOpenCASCADE_DIR="$ZV_OCCT_MINGW_DIR/cmake" -DZV_TEST_SHARDS="$jobs" >/dev/null
+cmake --build "$build/main" -j "$jobs"
+rm -rf "$build/main/tests/shards"
 printf '%s\n' "# Both 64-bit Windows builds, for one ctest run (scripts/test-windows.sh)." \
-  'subdirs("x64")' 'subdirs("kernel")' >"$build/CTestTestfile.cmake"
+  'subdirs("x64")' 'subdirs("main")' >"$build/CTestTestfile.cmake"
 
 # One persistent server for the whole run, warmed up; stopped on every exit.
 cleanup() { wineserver -k >/dev/null 2>&1 || true; }

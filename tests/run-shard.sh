@@ -11,10 +11,11 @@ trap 'rm -f "$out"' EXIT
 timeout --kill-after=10 "${ZV_SHARD_SECONDS:-2900}" "$@" >"$out" 2>&1
 status=$?
 if [ $status -eq 0 ]; then
-  grep -E '^\[  (PASSED|SKIPPED) \]' "$out"
+  grep -E '^\[  (PASSED|SKIPPED) \]' "$out" | tr -d '\r'
   exit 0
 fi
 awk '
+  { sub(/\r$/, "") }
   /^\[ RUN      \] / { inside = 1; kept = $0 "\n"; next }
   inside && /^\[       OK \] / { inside = 0; kept = ""; next }
   inside && /^\[  FAILED  \] .* \([0-9]+ ms\)$/ { inside = 0; printf "%s%s\n", kept, $0; next }

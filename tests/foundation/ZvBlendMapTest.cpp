@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,7 +74,7 @@ TEST(ZvBlendMapTest, StaticsGoInReverseOrderOfFirstUseBeforeTheMap) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0),
-      "^real token destroyed, map intact\ninteger token destroyed, map intact\n$");
+      ZV_DEATH_RE("^real token destroyed, map intact\ninteger token destroyed, map intact\n$"));
   (void)&NeverUsed;
 }
 

@@ -1,6 +1,8 @@
 // Result codes, the failure trace, assertion handlers, error texts and raw allocation.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,9 +100,9 @@ TEST_F(ZvCommonTest, ContinuingAssertionReportsAndReturnsTheGivenCode) {
 
 TEST_F(ZvCommonDeathTest, UnrecoverableAssertionEndsTheProcess) {
   EXPECT_EXIT(zv_assert(0, "src/f.cpp", 42), ::testing::ExitedWithCode(1),
-              Exactly("Assertation failure in src/f.cpp, line 42\n"));
+              ZV_DEATH_RE(Exactly("Assertation failure in src/f.cpp, line 42\n")));
   EXPECT_EXIT(zv_assert(false, "g.h", 7), ::testing::ExitedWithCode(1),
-              Exactly("Assertation failure in g.h, line 7\n"));
+              ZV_DEATH_RE(Exactly("Assertation failure in g.h, line 7\n")));
   // The trace entry is made before the error-stream line.
   EXPECT_EXIT(
       {
@@ -108,17 +110,17 @@ TEST_F(ZvCommonDeathTest, UnrecoverableAssertionEndsTheProcess) {
         zv_assert(0, "src/f.cpp", 42);
       },
       ::testing::ExitedWithCode(1),
-      "1005 f\\.cpp:42 Assert Failure - Unrecoverable\nAssertation failure in src/f\\.cpp, line 42\n$");
+      ZV_DEATH_RE("1005 f\\.cpp:42 Assert Failure - Unrecoverable\nAssertation failure in src/f\\.cpp, line 42\n$"));
 }
 
 TEST_F(ZvCommonDeathTest, FailureWritesItsMessageOnASecondLine) {
   EXPECT_EXIT(zv_failure("Unknown unit type", "f", 1026), ::testing::ExitedWithCode(1),
-              Exactly("Assertation failure in f, line 1026:\n    Unknown unit type\n"));
+              ZV_DEATH_RE(Exactly("Assertation failure in f, line 1026:\n    Unknown unit type\n")));
   EXPECT_EXIT(
       ZV_FAILURE("Pure virtual function ZvProgressTrackerInterface::Heartbeat called"),
       ::testing::ExitedWithCode(1),
-      "^Assertation failure in .*ZvCommonTest\\.cpp, line [0-9]+:\n    Pure virtual function "
-      "ZvProgressTrackerInterface::Heartbeat called\n$");
+      ZV_DEATH_RE("^Assertation failure in .*ZvCommonTest\\.cpp, line [0-9]+:\n    Pure virtual function "
+      "ZvProgressTrackerInterface::Heartbeat called\n$"));
   // Its trace entry carries no text.
   EXPECT_EXIT(
       {
@@ -126,7 +128,7 @@ TEST_F(ZvCommonDeathTest, FailureWritesItsMessageOnASecondLine) {
         zv_failure("Unknown entity type", "f.cpp", 9);
       },
       ::testing::ExitedWithCode(1),
-      "^qkos: 1005 f\\.cpp:9\nAssertation failure in f\\.cpp, line 9:\n");
+      ZV_DEATH_RE("^qkos: 1005 f\\.cpp:9\nAssertation failure in f\\.cpp, line 9:\n"));
 }
 
 // ---- Failure trace --------------------------------------------------------------------------
@@ -177,7 +179,7 @@ TEST_F(ZvCommonTest, PointerDifferenceCountsElements) {
 TEST_F(ZvCommonDeathTest, NegativePointerDifferenceFailsTheAssertion) {
   int values[4] = {};
   EXPECT_EXIT(ZvPointerDifference(values + 1, values + 2), ::testing::ExitedWithCode(1),
-              "^Assertation failure in .*ZvCommon\\.h, line [0-9]+\n$");
+              ZV_DEATH_RE("^Assertation failure in .*ZvCommon\\.h, line [0-9]+\n$"));
 }
 
 // ---- Error texts ----------------------------------------------------------------------------
@@ -349,13 +351,13 @@ TEST_F(ZvCommonDeathTest, ChangedGuardByteEndsTheProcess) {
         guard.Bytes()[16] = 0;  // the 17th byte
         guard.AssertValid();
       },
-      ::testing::ExitedWithCode(1), expected);
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE(expected));
   EXPECT_EXIT(
       {
         ZvGuardedBorderSpace guard;
         guard.Bytes()[31] = 'z';
       },  // checked by the destructor
-      ::testing::ExitedWithCode(1), expected);
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE(expected));
   EXPECT_EXIT(
       {
         qkos_SetTracePrinting(true);
@@ -364,7 +366,7 @@ TEST_F(ZvCommonDeathTest, ChangedGuardByteEndsTheProcess) {
         guard.AssertValid();
       },
       ::testing::ExitedWithCode(1),
-      "^qkos: 1005 ZvCommon\\.cpp:[0-9]+ Assert Failure - Unrecoverable\n");
+      ZV_DEATH_RE("^qkos: 1005 ZvCommon\\.cpp:[0-9]+ Assert Failure - Unrecoverable\n"));
 }
 
 }  // namespace

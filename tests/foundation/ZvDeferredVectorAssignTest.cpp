@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include "ZvStdString.h"
 #include "ZvTestHooks.h"
 
@@ -39,7 +41,7 @@ TEST(ZvDeferredVectorAssignTest, UncheckedFlagComesBackAsItWas) {
     values.push_back(1);
   }
   EXPECT_EXIT(values.size(), ::testing::ExitedWithCode(1),
-              "Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n");
+              ZV_DEATH_RE("Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n"));
   EXPECT_EQ(values.IsOkay(), ZV_OK);
   EXPECT_EQ(values.size(), 1u);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cstddef>
 #include <string>
 
@@ -20,6 +22,6 @@ void ExpectEachMisuseEndsTheProcess(const ZvMisuseCase (&cases)[N]) {
   for (const ZvMisuseCase& c : cases) {
     std::string expected = std::string("Assertation failure in .*") + c.header + "\\.h, line " +
                            std::to_string(c.line) + "\n";
-    EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(1), expected) << c.what;
+    EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(1), ZV_DEATH_RE(expected)) << c.what;
   }
 }

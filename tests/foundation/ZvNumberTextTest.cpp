@@ -1,9 +1,11 @@
 // Number text and the per-thread locale switch.
 #include <gtest/gtest.h>
-#include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
+#if !defined(_WIN32)
+#include <langinfo.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -32,6 +34,25 @@ struct RuntimeLocaleLookup {
   RuntimeLocaleLookup& operator=(const RuntimeLocaleLookup&) = delete;
 };
 
+#if defined(_WIN32)
+// Windows has one locale for the whole process (msvcrt): the names it knows with a decimal
+// comma, tried as the process locale and put back.
+const std::string& CommaLocale() {
+  static const std::string name = []() -> std::string {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    std::string found;
+    for (const char* n : {"German_Germany.1252", "German", "French_France.1252", "de-DE"}) {
+      if (setlocale(LC_ALL, n) && std::string(localeconv()->decimal_point) == ",") {
+        found = n;
+        break;
+      }
+    }
+    setlocale(LC_ALL, before.c_str());
+    return found;
+  }();
+  return name;
+}
+#else
 bool HasDecimalComma(const char* name) {
   RuntimeLocaleLookup lookup;
   locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
@@ -80,6 +101,7 @@ const std::string& CommaLocale() {
   }();
   return name;
 }
+#endif
 
 std::string Format(const char* format, double value) {
   char buffer[64];
@@ -181,6 +203,7 @@ TEST_F(ZvNumberTextTest, StringToDoubleReadsTheLeadingNumber) {
   EXPECT_TRUE(std::isinf(ZvStringToDouble("1e400")));
 }
 
+#if !defined(_WIN32)
 TEST_F(ZvCommaLocaleTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
   const std::string& comma = Comma();
   RuntimeLocaleLookup lookup;
@@ -205,6 +228,9 @@ TEST_F(ZvCommaLocaleTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
     {
       ZvTempLocale inner(comma.c_str());  // nested switches restore in reverse order
       EXPECT_EQ(Format("%g", 2.5), "2,5");
+      EXPECT_EQ(ZvStringToDouble("2,5"), 2.5);
+      EXPECT_EQ(ZvCStringToDouble("2.5e1"), 25.0);  // the C reading whatever the thread's
+      EXPECT_EQ(ZvCStringToDouble("2,5"), 2.0);
     }
     EXPECT_EQ(Format("%g", 2.5), "2.5");
   }
@@ -214,7 +240,9 @@ TEST_F(ZvCommaLocaleTest, UnderADecimalCommaLocaleNumbersStillUseThePoint) {
   setlocale(LC_ALL, Before().c_str());
   EXPECT_EQ(ProcessLocale(), Before());
 }
+#endif
 
+#if !defined(_WIN32)
 TEST_F(ZvCommaLocaleTest, SwitchesMayEndInAnyOrder) {
   const std::string& comma = Comma();
   RuntimeLocaleLookup lookup;
@@ -241,6 +269,85 @@ TEST_F(ZvCommaLocaleTest, SwitchesMayEndInAnyOrder) {
   EXPECT_EQ(Format("%g", 2.5), "2,5");
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
 }
+#endif
+
+#if defined(_WIN32)
+// Windows: the switch cannot change the runtime's locale for one thread, so it gives the C
+// convention to the library's own conversions, on its thread, for its lifetime.
+TEST_F(ZvCommaLocaleTest, TheSwitchGivesTheConversionsThePointOnItsThreadOnly) {
+  auto converted = [](const char* format, double value) {
+    char buffer[64];
+    return ZvDoubleToString(buffer, format, value) == ZV_OK ? std::string(buffer) : "failed";
+  };
+  ASSERT_EQ(Format("%g", 1.5), "1,5");  // the host's locale is really in force
+  EXPECT_EQ(converted("%g ", 1.5), "1,5 ");  // no switch: the locale's decimal comma
+  EXPECT_EQ(ZvStringToDouble("1,5"), 1.5);
+  const std::string host = ProcessLocale();
+  {
+    ZvTempLocale numbers;
+    EXPECT_TRUE(numbers.IsSwitched());
+    struct Case {
+      const char* format;
+      double value;
+      const char* text;
+    };
+    // A comma of the format's own stays; only the number's decimal point is turned back.
+    const Case formats[] = {{"%g ", 1.5, "1.5 "},          {"x,%g", 2.25, "x,2.25"},
+                            {"%g", 1e-6, "1e-06"},         {"%.17g", 0.1, "0.10000000000000001"},
+                            {"%.3f;", 2.0 / 3.0, "0.667;"}, {"%%,%g,", -0.5, "%,-0.5,"},
+                            {"%g", 3.0, "3"}};
+    for (const Case& c : formats) EXPECT_EQ(converted(c.format, c.value), c.text) << c.format;
+    struct Read {
+      const char* text;
+      double value;
+    };
+    const std::string longNumber = "0." + std::string(600, '0') + "1e601";
+    const Read reads[] = {{"1.5 ", 1.5},  {"1,5", 1.0},     {" \t-2.5e3xyz", -2500.0},
+                          {".5", 0.5},    {"0x1p3", 8.0},   {"1e-320", 1e-320},
+                          {"abc", 0.0},   {longNumber.c_str(), 1.0}};
+    for (const Read& r : reads) {
+      EXPECT_EQ(ZvStringToDouble(r.text), r.value) << r.text;
+      EXPECT_EQ(ZvCStringToDouble(r.text), r.value) << r.text;
+    }
+    EXPECT_TRUE(std::isinf(ZvStringToDouble("1e400")));
+    // Other names than C cannot be had per thread: not switched, nothing changed.
+    ZvTempLocale other(Comma().c_str());
+    EXPECT_FALSE(other.IsSwitched());
+    EXPECT_EQ(converted("%g", 2.5), "2.5");
+    // Another thread, and the process, keep the comma.
+    std::string elsewhere;
+    std::thread([&] { elsewhere = converted("%g", 1.5); }).join();
+    EXPECT_EQ(elsewhere, "1,5");
+    EXPECT_EQ(ProcessLocale(), host);
+  }
+  EXPECT_EQ(converted("%g", 1.5), "1,5");
+  // Without a switch the C reading still holds.
+  EXPECT_EQ(ZvCStringToDouble("1.5"), 1.5);
+  EXPECT_EQ(ZvCStringToDouble("1,5"), 1.0);
+}
+
+TEST_F(ZvCommaLocaleTest, SwitchesMayEndInAnyOrder) {
+  auto point = [] {
+    char buffer[16];
+    return ZvDoubleToString(buffer, "%g", 2.5) == ZV_OK && std::string(buffer) == "2.5";
+  };
+  auto* a = new ZvTempLocale;
+  auto* b = new ZvTempLocale;
+  auto* c = new ZvTempLocale;
+  delete b;
+  EXPECT_TRUE(point());
+  delete c;
+  EXPECT_TRUE(point());  // a is still in force
+  delete a;
+  EXPECT_FALSE(point());
+  a = new ZvTempLocale;
+  b = new ZvTempLocale;
+  delete a;
+  EXPECT_TRUE(point());
+  delete b;
+  EXPECT_FALSE(point());
+}
+#endif
 
 TEST_F(ZvNumberTextTest, UnknownOrNullLocaleNameChangesNothing) {
   const std::string before = ProcessLocale();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include "ZvCommon.h"
 #include "ZvStdString.h"
 #include "ZvTestHooks.h"
@@ -129,7 +131,7 @@ TEST_F(ZvOptionalTest, StringAssignmentLeavesTheFlagForTheCaller) {
   ASSERT_EQ(name.IsOkay(), ZV_OK);
   author = name;
   EXPECT_EXIT(author.Get().size(), ::testing::ExitedWithCode(1),
-              "Assertation failure in .*ZvStdString\\.h, line [0-9]+\n");
+              ZV_DEATH_RE("Assertation failure in .*ZvStdString\\.h, line [0-9]+\n"));
   EXPECT_EQ(author.Get().IsOkay(), ZV_OK);
   EXPECT_EQ(author.Get().size(), 1u);
 }

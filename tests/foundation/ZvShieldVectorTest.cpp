@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include "ZvPopBackGuard.h"
 #include "ZvStdVector.h"
 
@@ -102,7 +104,7 @@ TEST_F(ZvShieldVectorTest, UncheckedVectorEndsTheProcess) {
         shells.push_back(nullptr);
         ZvShieldVector<Shell> guard(shells);
       },
-      ::testing::ExitedWithCode(1), "Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n");
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE("Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n"));
 }
 
 struct PopCase {

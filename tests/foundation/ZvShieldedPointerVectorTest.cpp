@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <type_traits>
 
 #include "ZvTestHooks.h"
@@ -156,7 +158,7 @@ TEST_F(ZvShieldedPointerVectorTest, ReadingPastTheEndEndsTheProcess) {
         Curve::live = 0;
         curves.Get(0);
       },
-      ::testing::ExitedWithCode(1), "Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n");
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE("Assertation failure in .*ZvStdVector\\.h, line [0-9]+\n"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The translator's string, the text-pointer wrapper and the string accumulator.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -208,7 +210,7 @@ TEST_F(ZvStdStringDeathTest, ReserveOfTwoGigabytesEndsTheProcess) {
           char* buffer = nullptr;
           ZvStringReserve(capacity, buffer, 0, needed);
         },
-        ::testing::ExitedWithCode(1), expected);
+        ::testing::ExitedWithCode(1), ZV_DEATH_RE(expected));
   }
 }
 
@@ -457,7 +459,7 @@ TEST_F(ZvStdStringDeathTest, ReadingBeforeIsOkayEndsTheProcess) {
           ZvStdString s("abc");
           c.read(s);
         },
-        ::testing::ExitedWithCode(1), kStringAssertion);
+        ::testing::ExitedWithCode(1), ZV_DEATH_RE(kStringAssertion));
     for (const auto& op : fallible) {
       ZvStdString s("abc");
       op(s);
@@ -473,7 +475,7 @@ TEST_F(ZvStdStringDeathTest, ReadingBeforeIsOkayEndsTheProcess) {
           op(s);
           (void)s.size();
         },
-        ::testing::ExitedWithCode(1), kStringAssertion);
+        ::testing::ExitedWithCode(1), ZV_DEATH_RE(kStringAssertion));
   }
   // A string reached after a failed operation, read before IsOkay.
   EXPECT_EXIT(
@@ -484,12 +486,12 @@ TEST_F(ZvStdStringDeathTest, ReadingBeforeIsOkayEndsTheProcess) {
         s += "defghijk";
         (void)s.size();
       },
-      ::testing::ExitedWithCode(1), kStringAssertion);
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE(kStringAssertion));
   // The results of operator+ and of an empty byte construction carry the flag too.
   EXPECT_EXIT((void)(ZvStdString("a") + "b").size(), ::testing::ExitedWithCode(1),
-              kStringAssertion);
+              ZV_DEATH_RE(kStringAssertion));
   EXPECT_EXIT((void)ZvStdString(nullptr, 0u).size(), ::testing::ExitedWithCode(1),
-              kStringAssertion);
+              ZV_DEATH_RE(kStringAssertion));
 }
 
 TEST_F(ZvStdStringDeathTest, RangeAssertions) {
@@ -511,7 +513,7 @@ TEST_F(ZvStdStringDeathTest, RangeAssertions) {
           misuse(s);
         },
         ::testing::ExitedWithCode(1),
-        "^Assertation failure in .*(ZvStdString\\.(h|cpp)|ZvCommon\\.h), line [0-9]+\n$");
+        ZV_DEATH_RE("^Assertation failure in .*(ZvStdString\\.(h|cpp)|ZvCommon\\.h), line [0-9]+\n$"));
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -283,7 +285,7 @@ TEST_F(ZvFFDDeathTest, UnknownTagEndsTheProcess) {
   ZvStdString text;
   bool splittable = false;
   EXPECT_EXIT(converter.Make(ZvFFDLostString, ZvFFDData(0), text, splittable),
-              ::testing::ExitedWithCode(1), "ZvFFDData::GetStringForm hit random state");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("ZvFFDData::GetStringForm hit random state"));
 }
 
 }  // namespace

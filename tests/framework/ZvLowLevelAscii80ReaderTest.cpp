@@ -1,6 +1,8 @@
 // The 80-column record reader and the fixed-width field helpers.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -237,7 +239,7 @@ TEST_F(ZvLowLevelAscii80ReaderTest, HasProperLineNumber) {
     EXPECT_EQ(ZvLowLevelAscii80Reader::HasProperLineNumber(Name(t.record), t.first, t.end), t.expected);
   }
   EXPECT_EXIT(ZvLowLevelAscii80Reader::HasProperLineNumber(Name(card), 5, 5), ::testing::ExitedWithCode(1),
-              kAssertion);
+              ZV_DEATH_RE(kAssertion));
 }
 
 TEST_F(ZvLowLevelAscii80ReaderTest, FixedStringToIntReadsFromTheFirstDigitOrMinus) {
@@ -296,7 +298,7 @@ TEST_F(ZvLowLevelAscii80ReaderTest, FieldToInt) {
   EXPECT_EQ(FieldToInt(record, 40, 8), 0);   // beyond the record
   EXPECT_EQ(FieldToInt(record, 0, 0), 0);
   EXPECT_EQ(FieldToInt(Name("12345678901234"), 0, 14), 0);  // out of range
-  EXPECT_EXIT(FieldToInt(record, 0, 15), ::testing::ExitedWithCode(1), kAssertion);
+  EXPECT_EXIT(FieldToInt(record, 0, 15), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
 }
 
 TEST_F(ZvLowLevelAscii80ReaderTest, IntToFixedString) {
@@ -315,8 +317,8 @@ TEST_F(ZvLowLevelAscii80ReaderTest, IntToFixedString) {
     SCOPED_TRACE(t.text);
     EXPECT_EQ(Text(IntToFixedString(t.value, t.width, t.zeros)), t.text);
   }
-  EXPECT_EXIT(IntToFixedString(12345, 4, false), ::testing::ExitedWithCode(1), kAssertion);
-  EXPECT_EXIT(IntToFixedString(-5, 1, true), ::testing::ExitedWithCode(1), kAssertion);
+  EXPECT_EXIT(IntToFixedString(12345, 4, false), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
+  EXPECT_EXIT(IntToFixedString(-5, 1, true), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
 
   ZvFailAllocationAfter(1);
   ZvStdString failed = IntToFixedString(7, 3, true);
@@ -332,9 +334,9 @@ TEST_F(ZvLowLevelAscii80ReaderTest, PaddingAndTruncation) {
   EXPECT_EQ(Text(PadTruncateString(Name("abcdefghij"), 4)), "abcd");
   EXPECT_EQ(Text(PadTruncateString(Name("ab"), 4)), "ab  ");
   EXPECT_EQ(Text(PadTruncateString(Name("ab"), 0)), "");
-  EXPECT_EXIT(PadString("abcde", 4), ::testing::ExitedWithCode(1), kAssertion);
-  EXPECT_EXIT(PadString(Name("abcde"), 4), ::testing::ExitedWithCode(1), kAssertion);
-  EXPECT_EXIT(PadStringRightJustified(Name("abcde"), 4), ::testing::ExitedWithCode(1), kAssertion);
+  EXPECT_EXIT(PadString("abcde", 4), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
+  EXPECT_EXIT(PadString(Name("abcde"), 4), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
+  EXPECT_EXIT(PadStringRightJustified(Name("abcde"), 4), ::testing::ExitedWithCode(1), ZV_DEATH_RE(kAssertion));
 
   // A text in the error state is reported and handed back in the error state.
   ZvStdString broken(static_cast<const char*>(nullptr));

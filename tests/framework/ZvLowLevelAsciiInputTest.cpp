@@ -437,7 +437,9 @@ TEST_F(ZvLowLevelAsciiInputTest, RandomTemporaryFilenameMakesAPrivateFileAndRemo
     EXPECT_NE(first, second);
     struct stat st;
     ASSERT_EQ(stat(first.c_str(), &st), 0);
+#if !defined(_WIN32)  // Windows has no such permission bits
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     // The name is usable for writing.
     ZvLowLevelAsciiFileOutput out;
     ASSERT_EQ(out.Open(Name(first), false), ZV_OK);

@@ -1,6 +1,7 @@
 // Helpers shared by the framework tests: scratch files and folders, an in-memory character
 // source with selectable services and failure, and trace queries.
 #pragma once
+#include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,9 +49,8 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
 class TempFolder {
  public:
   explicit TempFolder(const char* prefix = "zvtmp") {
-    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
-    EXPECT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    m_path = pattern;
+    m_path = zvtest::MakeScratchFolder(::testing::TempDir() + prefix);
+    EXPECT_NE(m_path, "") << prefix;
   }
   ~TempFolder() {
     std::error_code ec;

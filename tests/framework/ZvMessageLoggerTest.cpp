@@ -1,6 +1,8 @@
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -335,11 +337,11 @@ TEST_F(ZvMessageLoggerDeathTest, UnknownSeverityOrEntityKindEndsTheProcess) {
   ZvMessageLogger logger(&stream);
   ZvNoIdentifier none;
   EXPECT_EXIT(logger.Send(static_cast<ZvMessageSeverityClass>(8), "x"),
-              ::testing::ExitedWithCode(1), "Unknown severity level");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Unknown severity level"));
   EXPECT_EXIT(logger.Send(static_cast<ZvMessageSeverityClass>(-1), "x"),
-              ::testing::ExitedWithCode(1), "Unknown severity level");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Unknown severity level"));
   EXPECT_EXIT(logger.SendBeginEntity(static_cast<ZvMessageEntityType>(9), none),
-              ::testing::ExitedWithCode(1), "Unknown entity type");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Unknown entity type"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -118,7 +120,7 @@ using ZvProgressTrackerDeathTest = ::testing::Test;
 TEST_F(ZvProgressTrackerDeathTest, AbstractHeartbeatEndsTheProcess) {
   BaseHeartbeat tracker;
   EXPECT_EXIT(tracker.Tick(), ::testing::ExitedWithCode(1),
-              "Pure virtual function ZvProgressTrackerInterface::Heartbeat called");
+              ZV_DEATH_RE("Pure virtual function ZvProgressTrackerInterface::Heartbeat called"));
 }
 
 TEST(ZvPersistentCounterTest, MissingFileStartsAtOne) {

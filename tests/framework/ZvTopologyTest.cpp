@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -261,7 +263,7 @@ TEST_F(ZvTopologyAnalyzerDeathTest, QueriesNeedTheMaps) {
   ZvStdMap<unsigned, unsigned> component;
   unsigned count = 0;
   EXPECT_EXIT(analyzer.SortFacesIntoConnectedComponents(faces, component, count),
-              ::testing::ExitedWithCode(1), "Assertation failure in .*ZvTopology.cpp");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Assertation failure in .*ZvTopology.cpp"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cmath>
 #include <limits>
 
@@ -123,13 +125,13 @@ using ZvUnitsDeathTest = ::testing::Test;
 
 TEST_F(ZvUnitsDeathTest, UnknownUnitCodesEndTheProcess) {
   EXPECT_EXIT(LengthInMeters(static_cast<ZvUnits>(11)), ::testing::ExitedWithCode(1),
-              "Unknown unit type");
+              ZV_DEATH_RE("Unknown unit type"));
   EXPECT_EXIT(LengthInMeters(static_cast<ZvUnits>(-1)), ::testing::ExitedWithCode(1),
-              "Unknown unit type");
+              ZV_DEATH_RE("Unknown unit type"));
   EXPECT_EXIT(IsMetric(ZvUnitsNoUnitsSpecified), ::testing::ExitedWithCode(1),
-              "Unknown unit type");
+              ZV_DEATH_RE("Unknown unit type"));
   EXPECT_EXIT(ConversionFactor(ZvUnitsInches, static_cast<ZvUnits>(12)),
-              ::testing::ExitedWithCode(1), "Unknown unit type");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Unknown unit type"));
 }
 
 }  // namespace

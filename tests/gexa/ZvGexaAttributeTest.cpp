@@ -1,6 +1,8 @@
 // Attribute chains and the seventeen attribute kinds.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -345,7 +347,7 @@ TEST_F(ZvGexaAttributeDeathTest, TransformsNeedA4x4Matrix) {
   ASSERT_EQ(MakeRawTransform(stack(), small), ZV_OK);
   ASSERT_EQ(M_getrma(small, 2, 3, 0, 0, stack()), 0);
   EXPECT_EXIT(ZvGexaTransformProperty{small}, ::testing::ExitedWithCode(1),
-              "^Assertation failure in [^\n]*ZvGexaAttribute\\.cpp, line [0-9]+\n$");
+              ZV_DEATH_RE("^Assertation failure in [^\n]*ZvGexaAttribute\\.cpp, line [0-9]+\n$"));
 }
 
 }  // namespace

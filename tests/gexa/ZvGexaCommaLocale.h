@@ -2,10 +2,12 @@
 // folder when the machine has none; the locale of before is back afterwards.
 #pragma once
 #include <gtest/gtest.h>
-#include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
+#if !defined(_WIN32)
+#include <langinfo.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -29,6 +31,25 @@ struct LocaleLookup {
   LocaleLookup& operator=(const LocaleLookup&) = delete;
 };
 
+#if defined(_WIN32)
+// Windows has one locale for the whole process: the names it knows with a decimal comma, tried
+// as the process locale and put back.
+inline const std::string& CommaLocale() {
+  static const std::string name = []() -> std::string {
+    const std::string before = setlocale(LC_ALL, nullptr);
+    std::string found;
+    for (const char* n : {"German_Germany.1252", "German", "French_France.1252", "de-DE"}) {
+      if (setlocale(LC_ALL, n) && std::string(localeconv()->decimal_point) == ",") {
+        found = n;
+        break;
+      }
+    }
+    setlocale(LC_ALL, before.c_str());
+    return found;
+  }();
+  return name;
+}
+#else
 inline bool HasDecimalComma(const char* name) {
   LocaleLookup lookup;
   locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
@@ -69,6 +90,7 @@ inline const std::string& CommaLocale() {
   }();
   return name;
 }
+#endif
 
 inline std::string ProcessLocale() {
   const char* name = setlocale(LC_ALL, nullptr);

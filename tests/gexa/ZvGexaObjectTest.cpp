@@ -1,6 +1,8 @@
 // The Gexa object base: the attribute chain an object owns, and the fatal paths.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <memory>
 #include <vector>
 
@@ -111,15 +113,15 @@ using ZvGexaObjectDeathTest = ZvGexaObjectTest;
 TEST_F(ZvGexaObjectDeathTest, NullAttributesAndAbstractCallsEndTheProcess) {
   BareObject object;
   EXPECT_EXIT(object.AddAttribute(nullptr), ::testing::ExitedWithCode(1),
-              "^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+\n$");
+              ZV_DEATH_RE("^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+\n$"));
   EXPECT_EXIT(object.RemoveAttribute(nullptr), ::testing::ExitedWithCode(1),
-              "^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+\n$");
+              ZV_DEATH_RE("^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+\n$"));
   EXPECT_EXIT(object.ZvGexaObject::GetMajorType(), ::testing::ExitedWithCode(1),
-              "^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+:\n"
-              "    Abstract base function should never be called\n$");
+              ZV_DEATH_RE("^Assertation failure in [^\n]*ZvGexaObject\\.cpp, line [0-9]+:\n"
+              "    Abstract base function should never be called\n$"));
   ZvGexaColor colour;
   EXPECT_EXIT(colour.AddAttribute(&colour), ::testing::ExitedWithCode(1),
-              "Assertation failure in [^\n]*ZvGexaAttribute\\.cpp");
+              ZV_DEATH_RE("Assertation failure in [^\n]*ZvGexaAttribute\\.cpp"));
 }
 
 }  // namespace

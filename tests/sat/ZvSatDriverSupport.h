@@ -1,17 +1,33 @@
 // Running the zvsat driver from a test, and the real SAT files of the shared corpus.
 #pragma once
 #include "ZvTestPaths.h"
-#include <dirent.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace sattest {
 
+#if defined(_WIN32)
+// The driver is built for Linux only: on Windows there is none, and the tests that run it skip.
+inline std::string DriverPath() { return ""; }
+
+struct DriverRun {
+  int status;
+  std::string out;  // standard output and standard error
+};
+
+inline DriverRun RunDriver(const std::string&, const std::string& = "") {
+  return DriverRun{-1, "zvsat is not built for Windows"};
+}
+#else
 // The driver beside the test program in the build tree, or "" when it is not there.
 inline std::string DriverPath() {
   char self[4096];
@@ -43,18 +59,18 @@ inline DriverRun RunDriver(const std::string& arguments, const std::string& pref
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+#endif
 
 // The .sat files of the corpus, sorted; none when the corpus is absent.
 inline std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
-  DIR* dir = opendir(ZV_CORPUS_DIR);
-  if (!dir) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator entry(ZV_CORPUS_DIR, ec), end; !ec && entry != end;
+       entry.increment(ec)) {
+    const std::string name = entry->path().filename().string();
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sat") == 0)
       files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
   }
-  closedir(dir);
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -2,6 +2,8 @@
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <unistd.h>
 
 #include <string>
@@ -272,7 +274,7 @@ TEST(ZvSatFileDeathTest, GetEntityOfAMissingIndexEndsTheProcess) {
         ZvSatData data;
         data.GetEntity(3);
       },
-      ::testing::ExitedWithCode(1), "Assertation failure in .*ZvSatFile.cpp");
+      ::testing::ExitedWithCode(1), ZV_DEATH_RE("Assertation failure in .*ZvSatFile.cpp"));
 }
 
 TEST(ZvSatFile, TypedLookup) {

@@ -2,6 +2,9 @@
 // records, the golden cube, and the failures that must leave no file behind.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 #include <algorithm>
@@ -803,7 +806,9 @@ TEST_F(ZvGexaSatWriteTest, SurfacesBecomeBodiesAndAFailureKeepsTheTarget) {
   ASSERT_EQ(surfaces.IsOkay(), ZV_OK);
   EXPECT_NE(ZvGexaSatWrite("one.sat", 1e-6, points, curves, surfaces, trimmed, nullptr), ZV_OK);
   EXPECT_EQ(Read("one.sat"), before);
-  EXPECT_EQ(std::system("test $(ls -A | wc -l) -eq 2"), 0);
+  // The log and the file: no scratch file is left beside it.
+  const auto entries = std::filesystem::directory_iterator(".");
+  EXPECT_EQ(std::distance(std::filesystem::begin(entries), std::filesystem::end(entries)), 2);
 }
 
 TEST_F(ZvGexaSatWriteTest, ThePlainFormWritesFreeGeometryAndAnswersOneOnFailure) {

@@ -252,8 +252,8 @@ TEST(ZvGexaSatKeelformForms, LongFormsGiveTheBodyThatShortFormsGive) {
 TEST(ZvGexaSatKeelformForms, RoundTripThroughGexaKeepsFacesColoursAndEdges) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   // The driver runs in a folder of its own, where it leaves its log.
-  std::string folder = ::testing::TempDir() + "zvsat_keelform_XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string folder = zvtest::MakeScratchFolder(::testing::TempDir() + "zvsat_keelform_");
+  ASSERT_NE(folder, "");
   const std::string out = folder + "/out.sat";
   for (const char* fixture : {kLongForms, kShortForms}) {
     SCOPED_TRACE(fixture);

@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "../sat/ZvSatTestUtil.h"
@@ -31,6 +33,7 @@
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
 #include "ZvStdAutoPtr.h"
+#include "ZvTestPaths.h"
 
 namespace satgexatest {
 
@@ -204,18 +207,20 @@ struct ProcessorFixture {
 class ScratchFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zvgexasatXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_folder = pattern;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    m_previous = here;
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);
+    m_folder = zvtest::MakeScratchFolder(::testing::TempDir() + "zvgexasat");
+    ASSERT_NE(m_folder, "");
+    std::error_code ec;
+    m_previous = std::filesystem::current_path(ec).string();
+    ASSERT_FALSE(ec) << ec.message();
+    std::filesystem::current_path(m_folder, ec);
+    ASSERT_FALSE(ec) << m_folder << ": " << ec.message();
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(m_previous.c_str()), 0);
-    std::string command = "rm -rf '" + m_folder + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::current_path(m_previous, ec);
+    ASSERT_FALSE(ec) << m_previous << ": " << ec.message();
+    std::filesystem::remove_all(m_folder, ec);
+    ASSERT_FALSE(ec) << m_folder << ": " << ec.message();
   }
   static void WriteFile(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;

@@ -12,6 +12,11 @@
 // touched. An unknown name, or null, leaves the locale as it is. The objects alive on a thread
 // form a stack: the newest one is in force, and when all are gone the thread's earlier locale
 // is back, in whatever order they end. An object ends on the thread that made it.
+//
+// Windows: its C runtime (msvcrt) has one locale for the whole process and none per thread, so
+// there the switch takes the names "C" and "POSIX" only, and what it puts in force is the C
+// convention of the two conversions below (ZvDoubleToString, ZvStringToDouble) on this thread;
+// the runtime's own printf and strtod keep following the process locale.
 class ZvTempLocale {
  public:
   explicit ZvTempLocale(const char* name = "C");
@@ -20,11 +25,16 @@ class ZvTempLocale {
   ZvTempLocale& operator=(const ZvTempLocale&) = delete;
 
   // True when the switch took place.
-  bool IsSwitched() const { return m_locale != static_cast<locale_t>(0); }
+  bool IsSwitched() const { return m_locale != Handle(0); }
 
  private:
-  locale_t m_locale;      // the locale this object put in force, or 0
-  locale_t m_previous;    // the locale in force before it, handed on when it ends
+#if defined(_WIN32)
+  using Handle = int;  // 1: the C convention; 0: nothing
+#else
+  using Handle = locale_t;
+#endif
+  Handle m_locale;        // the locale this object put in force, or 0
+  Handle m_previous;      // the locale in force before it, handed on when it ends
   ZvTempLocale* m_below;  // the switch that was in force before this one
   ZvTempLocale* m_above;  // the switch made while this one was in force
 };
@@ -41,3 +51,6 @@ inline ZvResultCode ZvDoubleToString(char (&buffer)[N], const char* format, doub
 // The number at the start of `text` (white space skipped, longest numeric prefix, like atof),
 // using the calling thread's locale; 0.0 when there is none.
 double ZvStringToDouble(const char* text);
+
+// The same in the C convention whatever the thread's locale, with no switch made.
+double ZvCStringToDouble(const char* text);

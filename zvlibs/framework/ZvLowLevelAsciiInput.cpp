@@ -5,6 +5,11 @@
 #include <ostream>
 
 #include <unistd.h>
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
 
 #include "ZvLowLevelAscii.h"
 
@@ -311,7 +316,8 @@ ZvResultCode ZvLowLevelAsciiFileOutput::Open(const ZvStdString& name, bool appen
     m_file = nullptr;
   }
   if (name.InError()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  m_file = std::fopen(name.c_str(), append ? "a+" : "w+");
+  // Binary: the characters as given, with no line-end translation on Windows.
+  m_file = std::fopen(name.c_str(), append ? "a+b" : "w+b");
   if (!m_file) ZV_FAIL_WITH(2004);
   return ZV_OK;
 }
@@ -388,7 +394,15 @@ ZvResultCode ZvDeleteFileDuringDestruction::SetFile(const ZvStdString& name) {
 ZvResultCode ZvRandomTemporaryFilename::GetFilename(ZvStdString& name) {
   // The file is created together with its unique name, so nobody can slip another file (or a
   // link) in under that name between the choice of the name and its first use.
+#if defined(_WIN32)
+  // The user's folder for temporary files (GetTempPath), as P_tmpdir there is the drive's root.
+  char path[MAX_PATH + 16];
+  const DWORD length = GetTempPathA(MAX_PATH, path);
+  if (length == 0 || length > MAX_PATH) ZV_FAIL_WITH(ZV_FAIL);
+  std::strcpy(path + length, "ZvTmpXXXXXX");
+#else
   char path[] = P_tmpdir "/ZvTmpXXXXXX";
+#endif
   int fd = mkstemp(path);
   if (fd < 0) ZV_FAIL_WITH(ZV_FAIL);
   close(fd);

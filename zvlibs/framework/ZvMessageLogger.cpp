@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "ZvLocalTime.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvTempLocale.h"
 
@@ -60,19 +61,8 @@ const char* FailedEntityWord(ZvMessageEntityType kind) {
 // The current local time in the 24-character layout "Thu Dec 10 19:54:05 2026", followed by a
 // line feed, written without the locale.
 ZvStdString LocalTimeLine() {
-  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  if (!localtime_r(&now, &parts) || parts.tm_wday < 0 || parts.tm_wday > 6 ||
-      parts.tm_mon < 0 || parts.tm_mon > 11) {
-    return ZvStdString("\n");
-  }
   char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[parts.tm_wday],
-                kMonths[parts.tm_mon], parts.tm_mday, parts.tm_hour, parts.tm_min,
-                parts.tm_sec, parts.tm_year + 1900);
+  if (!ZvLocalTimeText(std::time(nullptr), text, sizeof text)) return ZvStdString("\n");
   return ZvStdString(text);
 }
 

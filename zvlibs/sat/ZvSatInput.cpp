@@ -1,11 +1,9 @@
 // The SAT token reader.
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <new>
 #include <system_error>
 
@@ -14,6 +12,7 @@
 #include "ZvSatFactories.h"
 #include "ZvSatKeptText.h"
 #include "ZvSatStream.h"
+#include "ZvTempLocale.h"
 
 namespace {
 
@@ -52,13 +51,12 @@ bool ConvertReal(const char* p, uint32_t n, double& value) {
   if (r.ec != std::errc::result_out_of_range) return false;
   // Overflow or underflow: the runtime's conversion under the "C" locale gives infinity or the
   // nearest tiny value, as atof does.
-  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   char text[512];
   uint32_t len = static_cast<uint32_t>(e - p);
   if (len >= sizeof text) len = sizeof text - 1;
   std::memcpy(text, p, len);
   text[len] = 0;
-  value = cLocale ? strtod_l(text, nullptr, cLocale) : std::strtod(text, nullptr);
+  value = ZvCStringToDouble(text);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "ZvLocalTime.h"
 #include "ZvOptions.h"
 #include "ZvSatFile.h"
 #include "ZvSatRecord.h"
@@ -66,10 +67,9 @@ ZvResultCode ZvGexaSatCreator::Postlude() {
   ZvSatHeader& header = p_sat_file->GetHeader();
   header.m_recordCount = static_cast<int32_t>(p_sat_file->GetNumberEntities());
   header.m_bodyCount = static_cast<int32_t>(p_top_level_records.size());
-  // The re-entrant form: no buffer shared with other threads.
-  const time_t now = time(nullptr);
+  // The layout of ctime, in a buffer of this call's own.
   char text[kCtimeBufferSize] = {};
-  if (!ctime_r(&now, text)) text[0] = '\0';
+  ZvLocalTimeText(std::time(nullptr), text, sizeof text);
   ZvStdString date(text);
   if (date.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(zv_assert2(date.length() != 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));

@@ -1,6 +1,7 @@
 // The SAT processor's spline surfaces: the dispatch from any SAT lower surface, the subtypes of a
 // spline surface, and the stored B-spline blocks that become NURBS surface records.
 #include <cmath>
+#include <numbers>
 
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaBoxKnotWeight.h"
@@ -458,7 +459,7 @@ ZvResultCode ZvGexaSatProcessor::ProcessSweptTapersur(const ZvSatSubtypeSweptTap
   point axis;
   G_veccro(&draft, &n, &axis);
   const double angle = std::atan2(subtype->m_angleSine, subtype->m_angleCosine);
-  if (G_tragnr(&q, &axis, -(angle / M_PI * 180.0), rotation, local()) != 0) {
+  if (G_tragnr(&q, &axis, -(angle / std::numbers::pi * 180.0), rotation, local()) != 0) {
     const ZvResultCode code = ConvertGexaErrorToQkStatus();
     ZV_FAIL_WITH(code == ZV_OK ? ZV_FAIL : code);
   }

@@ -4,6 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -25,11 +30,28 @@ namespace {
 
 constexpr ZvResultCode kCannotCreateFile = 2004;
 
+// The characters that end a folder's name in a path.
+#if defined(_WIN32)
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of(kSeparators);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Moves the file `from` onto `to`, which it replaces when it exists (rename does that on POSIX;
+// on Windows it refuses an existing target).
+bool MoveOnto(const char* from, const char* to) {
+#if defined(_WIN32)
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from, to) == 0;
+#endif
 }
 
 // Writes the file's text to `output` and flushes it.
@@ -50,17 +72,19 @@ ZvResultCode WriteSatText(const ZvSatFile& file, const char* fileName,
     return ZV_OK;
   }
   const std::string target(fileName);
-  const size_t slash = target.find_last_of('/');
+  const size_t slash = target.find_last_of(kSeparators);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string pattern = FolderOf(target) + "/." + base + ".zvtmp-XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   const int fd = mkstemp(temp.data());
   if (fd < 0) ZV_FAIL_WITH(kCannotCreateFile);
+#if !defined(_WIN32)
   // The permissions a new file would get.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
+#endif
   close(fd);
   ZvResultCode rc = ZV_OK;
   {
@@ -68,7 +92,7 @@ ZvResultCode WriteSatText(const ZvSatFile& file, const char* fileName,
     rc = output.Open(ZvStdString(temp.data()));
     if (rc == ZV_OK) rc = WriteText(file, output);
   }
-  if (rc == ZV_OK && std::rename(temp.data(), fileName) != 0) rc = kCannotCreateFile;
+  if (rc == ZV_OK && !MoveOnto(temp.data(), fileName)) rc = kCannotCreateFile;
   if (rc != ZV_OK) {
     unlink(temp.data());
     ZV_FAIL_WITH(rc);

@@ -129,6 +129,10 @@ TEST(ZvGexaCompositeCurveTest, TheJoinedNurbsMeetsEachMemberAtTheCorrectedParame
 }
 
 TEST(ZvGexaCompositeCurveTest, EmptyCompositesCopiesDumpAndRecord) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the library's std::cout is its own in the Windows build (each DLL carries "
+                  "libstdc++), so this program cannot capture what it prints";
+#endif
   ZvGexaCompositeCurve empty;
   ZvStdString text;
   ASSERT_EQ(empty.GetTypeString(text), ZV_OK);

@@ -97,6 +97,10 @@ TEST_F(ZvGexaCurveBaseTest, ReversedCopiesStartAtTheEndAndCopiesCarryAttributesB
 }
 
 TEST_F(ZvGexaCurveBaseTest, DumpCurvePrintsTheKindAndTheEndPoints) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the library's std::cout is its own in the Windows build (each DLL carries "
+                  "libstdc++), so this program cannot capture what it prints";
+#endif
   std::ostringstream captured;
   std::streambuf* before = std::cout.rdbuf(captured.rdbuf());
   ZvGexaStraight straight(0, 0.5, 1.0 / 3, 2, -1, 1e-7);

@@ -2,6 +2,8 @@
 // and where a curve without a parameter correction is asked for one.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include "ZvGexaCurveTestSupport.h"
 
 namespace {
@@ -31,11 +33,11 @@ TEST_F(ZvGexaCurveDeathTest, AModeOutsideZeroToThreeEndsTheProcessNamingTheClass
   for (const Case& c : cases) {
     curve* record = nullptr;
     EXPECT_EXIT(c.curve->MakeSingleNurbs(stack(), kNoMode, 1e-6, record),
-                ::testing::ExitedWithCode(1), c.message);
+                ::testing::ExitedWithCode(1), ZV_DEATH_RE(c.message));
   }
   ZvStdVector<curve*> records;
   EXPECT_EXIT(curves[0]->MakeNurbs(stack(), kNoMode, 1e-6, records), ::testing::ExitedWithCode(1),
-              "Unknown case in ZvGexaCURVE::MakeNurbs");
+              ZV_DEATH_RE("Unknown case in ZvGexaCURVE::MakeNurbs"));
 }
 
 TEST_F(ZvGexaCurveDeathTest, ACurveWithoutCorrectionEndsTheProcessWhenAskedForOne) {
@@ -45,7 +47,7 @@ TEST_F(ZvGexaCurveDeathTest, ACurveWithoutCorrectionEndsTheProcessWhenAskedForOn
   ASSERT_FALSE(ellipse.CanCorrectForNurbsParameterization());
   double corrected = 0;
   EXPECT_EXIT(ellipse.CorrectForNurbsParameterization(0.5, corrected),
-              ::testing::ExitedWithCode(1), "Cannot correct NURBS parameterization");
+              ::testing::ExitedWithCode(1), ZV_DEATH_RE("Cannot correct NURBS parameterization"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // keeps records that hold one distinct and unreadable instead of misread.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,7 +181,7 @@ TEST_F(ZvGexaNSidedSurfaceTest, ItsRecordIsRefusedInsteadOfTakingTheNextRecord) 
 
 TEST(ZvGexaNSidedSurfaceDeathTest, ASideIndexBeyondTheSidesEndsTheProcess) {
   std::unique_ptr<ZvGexaNSidedSurface> n = TwoSided();
-  EXPECT_DEATH(n->GetCurve(2), "Assertation failure");
+  EXPECT_DEATH(n->GetCurve(2), ZV_DEATH_RE("Assertation failure"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // through parameter wrappers, and the shared NURBS utilities.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cmath>
 #include <memory>
 
@@ -182,8 +184,8 @@ TEST_F(ZvGexaSurfaceBaseDeathTest, CorrectingWithoutAskingEndsTheProcess) {
   PatchOnly s;
   double nu = 0, nv = 0;
   EXPECT_DEATH(s.CorrectForNurbsParameterization(1, 1, nu, nv),
-               "Assertation failure in .*ZvGexaSurface.cpp, line [0-9]+:\n    Cannot correct "
-               "NURBS parameterization");
+               ZV_DEATH_RE("Assertation failure in .*ZvGexaSurface.cpp, line [0-9]+:\n    Cannot correct "
+               "NURBS parameterization"));
 }
 
 TEST_F(ZvGexaSurfaceBaseTest, TheWalkSeesThroughParameterWrappers) {

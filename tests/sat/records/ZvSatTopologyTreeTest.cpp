@@ -225,6 +225,24 @@ std::string FixturePath(const char* name) {
 }
 
 std::string PrintTree(const ZvSatFile& file, ZvResultCode& rc) {
+#if defined(_WIN32)
+  // No memory streams there: a scratch file, read back.
+  const std::string path = ::testing::TempDir() + "zv_topology_tree.txt";
+  FILE* out = std::fopen(path.c_str(), "w+b");
+  if (!out) {
+    rc = ZV_FAIL;
+    return "";
+  }
+  rc = ZvSatPrintTopologyTree(file, out);
+  std::string text;
+  std::rewind(out);
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0) text.append(chunk, n);
+  std::fclose(out);
+  std::remove(path.c_str());
+  return text;
+#else
   char* buffer = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&buffer, &size);
@@ -233,6 +251,7 @@ std::string PrintTree(const ZvSatFile& file, ZvResultCode& rc) {
   std::string text(buffer, size);
   std::free(buffer);
   return text;
+#endif
 }
 
 }  // namespace

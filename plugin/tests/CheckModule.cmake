@@ -1,0 +1,87 @@
+# Fails unless MODULE is a 64-bit x86 Windows DLL (PE32+, machine 0x8664, DLL flag) that
+# exports the four plug-in entry points unmangled beside the members it compiles for its host,
+# and imports, beside the system's libraries and the C runtime, from Fenn_Tools, core,
+# halvardutil, Varnex_TrovixPP_Fenn and comctl32 (InitCommonControls by ordinal 17) only:
+# never from the translation library. OBJDUMP is the cross toolchain's objdump.
+cmake_minimum_required(VERSION 3.20)
+if(NOT EXISTS "${MODULE}")
+  message(FATAL_ERROR "missing: ${MODULE}")
+endif()
+file(READ "${MODULE}" header LIMIT 1024 HEX)
+string(SUBSTRING "${header}" 120 8 lfanew_hex)  # e_lfanew at offset 0x3c, little-endian
+string(SUBSTRING "${lfanew_hex}" 0 2 b0)
+string(SUBSTRING "${lfanew_hex}" 2 2 b1)
+math(EXPR lfanew "0x${b1}${b0}")
+math(EXPR at "${lfanew} * 2")
+string(SUBSTRING "${header}" ${at} 12 signature_machine)
+if(NOT signature_machine STREQUAL "504500006486")
+  message(FATAL_ERROR "not a 64-bit x86 PE file: ${signature_machine}")
+endif()
+math(EXPR characteristics_at "(${lfanew} + 22) * 2")
+string(SUBSTRING "${header}" ${characteristics_at} 4 characteristics)
+string(SUBSTRING "${characteristics}" 2 2 high)
+math(EXPR is_dll "0x${high} & 0x20")
+if(NOT is_dll)
+  message(FATAL_ERROR "not a DLL: characteristics ${characteristics}")
+endif()
+math(EXPR magic_at "(${lfanew} + 24) * 2")
+string(SUBSTRING "${header}" ${magic_at} 4 magic)
+if(NOT magic STREQUAL "0b02")
+  message(FATAL_ERROR "not PE32+: optional header magic ${magic}")
+endif()
+
+execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p failed")
+endif()
+
+# Exports: the names of the export table's name pointer table.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(.*)" table "${dump}")
+set(table "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+set(exports)
+foreach(row ${rows})
+  string(REGEX REPLACE "\t\\[ *[0-9]+\\] " "" exported "${row}")
+  list(APPEND exports "${exported}")
+endforeach()
+foreach(wanted LibDescription LibNumberClasses LibClassDesc LibVersion
+               _ZN12VarnexObject10InvalidateEv _ZN7Morvath19GetNamedFaceSelListEv
+               _ZN9MVHitDataD0Ev _ZN10MapSurface4InitEv _ZN16QkSelectionGroupaSERKS_
+               _ZN4QkTAIP14QkSelectionTagE9TransposeEj _ZN10QkTopology13SetUserIndex1Ej
+               _ZN21QkPolygonToMESHOutput16SetUVWProjectorsEP8QkSArrayIP14QkUVWProjectorE)
+  if(NOT wanted IN_LIST exports)
+    message(FATAL_ERROR "not exported: ${wanted}")
+  endif()
+endforeach()
+if(PlugInDllMain IN_LIST exports OR "_Z13PlugInDllMainPvjS_" IN_LIST exports)
+  message(FATAL_ERROR "the entry routine is exported")
+endif()
+
+# Imports: each DLL's block, up to the next one.
+string(REGEX MATCHALL "DLL Name: [^\n]+" names "${dump}")
+set(imported)
+foreach(line ${names})
+  string(REGEX REPLACE "DLL Name: " "" dll "${line}")
+  string(TOLOWER "${dll}" dll)
+  list(APPEND imported "${dll}")
+endforeach()
+set(required fenn_tools.dll core.dll halvardutil.dll varnex_trovixpp_fenn.dll comctl32.dll)
+set(system kernel32.dll msvcrt.dll libwinpthread-1.dll user32.dll)
+foreach(dll ${required})
+  if(NOT dll IN_LIST imported)
+    message(FATAL_ERROR "does not import from ${dll}: ${imported}")
+  endif()
+endforeach()
+foreach(dll ${imported})
+  if(NOT dll IN_LIST required AND NOT dll IN_LIST system)
+    message(FATAL_ERROR "imports from ${dll}")
+  endif()
+endforeach()
+string(REGEX MATCH "DLL Name: comctl32.dll\n[^\n]*\n(([^\n]+\n)*)" block "${dump}")
+string(REGEX MATCHALL "[^\n]+" members "${CMAKE_MATCH_1}")
+list(LENGTH members count)
+# An import by ordinal: the ordinal flag (bit 63) with 17 (0x11), and no name.
+if(NOT count EQUAL 1 OR NOT members MATCHES "^\t8000000000000011\t +0*11 +<none>")
+  message(FATAL_ERROR "comctl32.dll: not InitCommonControls by ordinal 17 alone: ${members}")
+endif()
+message(STATUS "${MODULE}: 64-bit Windows DLL, exports and imports as the host needs them")
