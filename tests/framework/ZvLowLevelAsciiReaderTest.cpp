@@ -225,8 +225,8 @@ TEST_F(ZvLowLevelAsciiReaderTest, TokenTableOverAFile) {
 
 TEST_F(ZvLowLevelAsciiReaderTest, RealsAgreeWithTheCLibrary) {
 #if defined(_WIN32)
-  GTEST_SKIP() << "MinGW-w64's std::from_chars, through which the reader reads, rounds some "
-                  "numbers one unit in the last place away from the C library's strtod";
+  GTEST_SKIP() << "the Windows C library's strtod is not correctly rounded (it reads "
+                  "\"3.297868170033732e-229\" as 2^-759); the reader's std::from_chars is";
 #endif
   const char* tokens[] = {"0",        "-0",        "1",          ".5",        "5.",
                           "-.5e-2",   "1e",        "1e+",        "1e-",       "1.e3",
