@@ -2,6 +2,8 @@
 // receptacle's own operations, and its pure queries and copy constructor end the process.
 #include <gtest/gtest.h>
 
+#include "ZvDeathRegex.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -381,15 +383,15 @@ TEST_F(ZvRuvoReceptacleInterfaceDeathTest, EachPureQueryEndsTheProcessNamingItse
         "Assertation failure in ZvRuvoGeneric, line [0-9]+:\n"
         "    Pure virtual function ZvRuvoReceptacleInterface::" +
         std::string(name) + " called\n";
-    EXPECT_EXIT(r.Call(name), ::testing::ExitedWithCode(1), expected);
+    EXPECT_EXIT(r.Call(name), ::testing::ExitedWithCode(1), ZV_DEATH_RE(expected));
   }
 }
 
 TEST_F(ZvRuvoReceptacleInterfaceDeathTest, CopyingAReceptacleEndsTheProcess) {
   ZvRuvoReceptacleInterfaceCopyTest r;
   EXPECT_EXIT(ZvRuvoReceptacleInterfaceCopyTest copy(r), ::testing::ExitedWithCode(1),
-              "Assertation failure in ZvRuvoGeneric, line [0-9]+:\n"
-              "    ZvRuvoReceptacleInterface private stub constructor executed!\n");
+              ZV_DEATH_RE("Assertation failure in ZvRuvoGeneric, line [0-9]+:\n"
+                          "    ZvRuvoReceptacleInterface private stub constructor executed!\n"));
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ bool IsAttributeKind(int32_t id, int32_t ownType) {
 // decimals is at most 327 characters.
 void WriteIndexedDouble(long index, double value) {
   ZvTempLocale numbers("C");
+  char number[360];
+  if (ZvDoubleToString(number, sizeof number, "%16.16lf", value) != ZV_OK) return;
   char text[400];
-  std::snprintf(text, sizeof text, "\t[%ld] = %16.16lf\n", index, value);
+  std::snprintf(text, sizeof text, "\t[%ld] = %s\n", index, number);
   qkos_WriteBuffer(text);
 }
 
