@@ -324,7 +324,7 @@ int32_t QkCurve::GlobalPropertyAnalysis(const QkExtent1d& interval, int32_t prop
   auto f = [&](double t, double& value) {
     QkVector3d p;
     if (EvaluatePoint(t, p) != 1000) return false;
-    value = (normal.Dot(p) - constant) / nn;
+    value = (normal.Dot(p) + constant) / nn;
     return true;
   };
   std::vector<double> fs(ts.size());

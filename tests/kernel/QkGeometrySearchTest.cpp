@@ -564,7 +564,7 @@ TEST_F(QkGeometrySearchTest, TessellationKeepsItsChordAndTurnLimits) {
 TEST_F(QkGeometrySearchTest, PlaneCrossingsOfAHelixAreFoundEveryOne) {
   const QkAxis2Placement f = Tilted();
   Helix helix(f, 2.0, 0.0, 2.0, 1.0);
-  // Planes through the axis: each turn crosses twice; planes across it: once.
+  // Planes normal . X + constant = 0 through the axis: each turn crosses twice; across it: once.
   const QkVector3d x = f.GetXAxis(), z = f.GetZAxis();
   const struct {
     const char* name;
@@ -572,9 +572,9 @@ TEST_F(QkGeometrySearchTest, PlaneCrossingsOfAHelixAreFoundEveryOne) {
     double constant;
     size_t crossings;
   } planes[] = {
-      {"through the axis", f.GetYAxis(), f.GetYAxis().Dot(f.GetOrigin()), 5},
-      {"across the axis", z, z.Dot(f.GetOrigin()) + 0.7, 1},
-      {"beside the helix", x, x.Dot(f.GetOrigin()) + 5.0, 0},
+      {"through the axis", f.GetYAxis(), -f.GetYAxis().Dot(f.GetOrigin()), 5},
+      {"across the axis", z, -(z.Dot(f.GetOrigin()) + 0.7), 1},
+      {"beside the helix", x, -(x.Dot(f.GetOrigin()) + 5.0), 0},
   };
   for (const auto& p : planes) {
     SCOPED_TRACE(p.name);
@@ -585,7 +585,7 @@ TEST_F(QkGeometrySearchTest, PlaneCrossingsOfAHelixAreFoundEveryOne) {
     for (uint32_t i = 0; i < solutions.GetSize(); ++i) {
       QkVector3d q;
       helix.EvaluatePoint(solutions.GetDataArray()[i].m_ends[0][0], q);
-      EXPECT_NEAR(p.normal.Dot(q), p.constant, 1e-9);
+      EXPECT_NEAR(p.normal.Dot(q) + p.constant, 0.0, 1e-9);
     }
   }
   ExpectNoTrace();

@@ -160,7 +160,8 @@ class QkCurve : public QkAObject {
   }
   virtual uint32_t GetNumberNaturalKnots() const { return 2; }
   virtual QkObject* GetOwner() const { return m_owner; }
-  // Property 16: the parameters where the curve crosses the plane normal . p = constant.
+  // Property 16: the parameters where the curve crosses the plane normal . p + constant = 0 (the
+  // blend supports pass c = -(normal . P) for the plane through P).
   virtual int32_t GlobalPropertyAnalysis(const QkExtent1d& interval, int32_t property, double constant, const QkVector3d& normal, double tolerance, QkSolutionArray& solutions) const;
   virtual int32_t GlobalCurveIntersect(const QkExtent1d& interval, const QkCurve& other, const QkExtent1d& otherInterval, double tolerance, QkSolutionArray& solutions) const;
   virtual int32_t GlobalCurveSelfIntersect(const QkExtent1d& interval, double tolerance, QkSolutionArray& solutions) const;

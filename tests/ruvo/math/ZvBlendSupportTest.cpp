@@ -159,8 +159,11 @@ TEST_F(ZvBlendSupportTest, TheOffsetSideIsDecidedByExactlyOneNearPoint) {
                                            decided, flipped),
               ZV_OK);
     EXPECT_EQ(decided, c.decided) << c.local.x;
-    if (c.decided) EXPECT_EQ(flipped, c.flipped) << c.local.x;
-    if (!c.decided) EXPECT_TRUE(flipped) << "not written";
+    if (c.decided) {
+      EXPECT_EQ(flipped, c.flipped) << c.local.x;
+    } else {
+      EXPECT_TRUE(flipped) << "not written";
+    }
     EXPECT_EQ(torus.GetOffset(), c.offsetAfter);
   }
 }
@@ -268,7 +271,9 @@ TEST_F(ZvBlendSupportTest, ASurfaceIsMetThroughItsOffsetUnlessTheDropIsFarAndDou
       const Contact got = Ask(*s.support, c.centre, QkVector3d(1, 0, 0), 1e-5);
       ASSERT_EQ(got.rc, ZV_OK) << DescribeTrace();
       EXPECT_EQ(got.found, c.found) << c.centre.x << " " << c.centre.y << " " << c.centre.z;
-      if (c.found) EXPECT_LT(Distance(got.point, c.contact), 1e-9);
+      if (c.found) {
+        EXPECT_LT(Distance(got.point, c.contact), 1e-9);
+      }
     }
     EXPECT_EQ(s.support->EstimateSamplesNeeded(), 15u);
     QkTA<QkCurve*> curves;

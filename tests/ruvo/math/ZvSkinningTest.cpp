@@ -286,10 +286,12 @@ TEST_F(ZvSweepTest, AStraightRailTranslatesTheProfile) {
       }
     }
     // The swept surface passes through the sections at their rail parameters.
-    QkBSplineCurve* rail2 = nullptr;
-    QkBSplineCurve* profile2 = nullptr;
-    ASSERT_EQ(originalRail->Copy(context, reinterpret_cast<QkCurve*&>(rail2)), 1000);
-    ASSERT_EQ(original->Copy(context, reinterpret_cast<QkCurve*&>(profile2)), 1000);
+    QkCurve* railCopy = nullptr;
+    QkCurve* profileCopy = nullptr;
+    ASSERT_EQ(originalRail->Copy(context, railCopy), 1000);
+    ASSERT_EQ(original->Copy(context, profileCopy), 1000);
+    QkBSplineCurve* rail2 = static_cast<QkBSplineCurve*>(railCopy);
+    QkBSplineCurve* profile2 = static_cast<QkBSplineCurve*>(profileCopy);
     ZvStdAutoPtr<QkBSplineSurface> surface;
     ASSERT_EQ(MakeSweepSurface(context, profile2, rail2, placement, surface), ZV_OK)
         << DescribeTrace();

@@ -101,16 +101,16 @@ ZvResultCode ZvBlendSupportCurve::GetSupportIntersection(const QkVector3d& centr
   if (!m_curve) ZV_RMC_FAIL_WITH(ZV_FAIL);
   QkVector3d normal = direction;
   ZV_RMC_CHECK(normal.Unitize());
-  // The normal plane through the centre, normal . X + c = 0. The kernel's crossing analysis
-  // takes the plane as normal . X = constant, so it is handed -c.
+  // The normal plane through the centre, normal . X + c = 0, as the kernel's crossing analysis
+  // takes it.
   const double c = -normal.Dot(centre);
   const QkExtent1d interval = m_curve->GetNaturalInterval();
   QkSolution buffer[16];
   QkSolutionArray solutions(16, buffer);
-  ZV_RMC_CHECK(m_curve->GlobalPropertyAnalysis(interval, kPlaneCrossingProperty, -c, normal,
+  ZV_RMC_CHECK(m_curve->GlobalPropertyAnalysis(interval, kPlaneCrossingProperty, c, normal,
                                                tolerance, solutions));
   if (solutions.GetSize() == 0)
-    ZV_RMC_CHECK(m_curve->GlobalPropertyAnalysis(interval, kPlaneCrossingProperty, -c, normal,
+    ZV_RMC_CHECK(m_curve->GlobalPropertyAnalysis(interval, kPlaneCrossingProperty, c, normal,
                                                  10.0 * tolerance, solutions));
   if (solutions.GetSize() == 0) {
     // No crossing: an end of the curve near the plane, the start first.
