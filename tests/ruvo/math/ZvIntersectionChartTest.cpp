@@ -13,38 +13,15 @@
 namespace {
 
 using namespace zvmathtest;
-using zvruvotest::RuvoTest;
 
 constexpr double kTol = 1e-6;
 
-// The plane z = 0 over [-10, 10]^2 and, against it, the plane y = 1 whose x runs over [-2, 2]
-// (common line y = 1, z = 0 for x in [-2, 2]) or the sphere of radius 2 about the origin
-// (common circle of radius 2 in z = 0).
-class ZvIntersectionChartTest : public RuvoTest {
+class ZvIntersectionChartTest : public ChartSurfacesTest {
  protected:
-  void SetUp() override {
-    RuvoTest::SetUp();
-    floor.reset(MakePlane(context, QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)));
-    wall.reset(new (context) QkPlane(QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
-                                     QkVector3d(0, 0, 1), QkVector2d(1, 1),
-                                     QkExtent2d(QkVector2d(-2, -2), QkVector2d(2, 2))));
-    ball.reset(MakeSphere(context, QkVector3d(0, 0, 0), 2.0));
-  }
-  void TearDown() override {
-    floor.reset();
-    wall.reset();
-    ball.reset();
-    RuvoTest::TearDown();
-  }
-  static QkVector3d OnCircle(double degrees) {
-    const double a = degrees * 3.14159265358979323846 / 180;
-    return QkVector3d(2 * std::cos(a), 2 * std::sin(a), 0);
-  }
   static void ExpectOnCircle(const QkVector3d& p, double tolerance) {
     EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, tolerance);
     EXPECT_NEAR(p.z, 0.0, tolerance);
   }
-  Owned<QkSurface> floor, wall, ball;
 };
 
 TEST_F(ZvIntersectionChartTest, SamplesBecomeChartPointsUnlessTooCloseToTheLast) {

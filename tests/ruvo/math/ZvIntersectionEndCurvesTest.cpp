@@ -11,33 +11,10 @@
 namespace {
 
 using namespace zvmathtest;
-using zvruvotest::RuvoTest;
 
 constexpr double kTol = 1e-6;
-constexpr double kPi = 3.14159265358979323846;
 
-class ZvIntersectionEndCurvesTest : public RuvoTest {
- protected:
-  void SetUp() override {
-    RuvoTest::SetUp();
-    floor.reset(MakePlane(context, QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)));
-    wall.reset(new (context) QkPlane(QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
-                                     QkVector3d(0, 0, 1), QkVector2d(1, 1),
-                                     QkExtent2d(QkVector2d(-2, -2), QkVector2d(2, 2))));
-    ball.reset(MakeSphere(context, QkVector3d(0, 0, 0), 2.0));
-  }
-  void TearDown() override {
-    floor.reset();
-    wall.reset();
-    ball.reset();
-    RuvoTest::TearDown();
-  }
-  static QkVector3d OnCircle(double degrees) {
-    const double a = degrees * kPi / 180;
-    return QkVector3d(2 * std::cos(a), 2 * std::sin(a), 0);
-  }
-  Owned<QkSurface> floor, wall, ball;
-};
+using ZvIntersectionEndCurvesTest = ChartSurfacesTest;
 
 TEST_F(ZvIntersectionEndCurvesTest, TheSingleSegmentStartsWithTheTangent) {
   QkBSplineCurve* made = nullptr;

@@ -60,4 +60,31 @@ struct KernelDelete {
 template <class T>
 using Owned = std::unique_ptr<T, KernelDelete>;
 
+// The plane z = 0 over [-10, 10]^2 and, against it, the plane y = 1 whose x runs over [-2, 2]
+// (common line y = 1, z = 0 for x in [-2, 2]) or the sphere of radius 2 about the origin
+// (common circle of radius 2 in z = 0).
+class ChartSurfacesTest : public zvruvotest::RuvoTest {
+ protected:
+  void SetUp() override {
+    RuvoTest::SetUp();
+    floor.reset(MakePlane(context, QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)));
+    wall.reset(new (context) QkPlane(QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
+                                     QkVector3d(0, 0, 1), QkVector2d(1, 1),
+                                     QkExtent2d(QkVector2d(-2, -2), QkVector2d(2, 2))));
+    ball.reset(MakeSphere(context, QkVector3d(0, 0, 0), 2.0));
+  }
+  void TearDown() override {
+    floor.reset();
+    wall.reset();
+    ball.reset();
+    RuvoTest::TearDown();
+  }
+  // The point of the common circle of floor and ball at the angle.
+  static QkVector3d OnCircle(double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    return QkVector3d(2 * std::cos(a), 2 * std::sin(a), 0);
+  }
+  Owned<QkSurface> floor, wall, ball;
+};
+
 }  // namespace zvmathtest

@@ -51,6 +51,17 @@ ZvResultCode LocalInPlane(const ZvCoordinateSystem& frame, const point& p, point
   return ZV_OK;
 }
 
+// The frame (origin, x, y) and the start, end and middle points in it with z set to 0.
+ZvResultCode LocalArcPoints(const point& origin, const point& xDirection, const point& yDirection,
+                            const point& start, const point& middle, const point& end,
+                            ZvCoordinateSystem& frame, point& P0, point& P2, point& P) {
+  ZV_RMATH_CHECK(frame.SetSystem(origin, xDirection, yDirection));
+  ZV_RMATH_CHECK(LocalInPlane(frame, start, P0));
+  ZV_RMATH_CHECK(LocalInPlane(frame, end, P2));
+  ZV_RMATH_CHECK(LocalInPlane(frame, middle, P));
+  return ZV_OK;
+}
+
 }  // namespace
 
 ZvResultCode GetArcSense(const point& centre, const point& normal, const point& start,
@@ -120,11 +131,9 @@ ZvResultCode MakeParabolicArc(stacks* stack, const point& vertex, const point& x
                               const point& middle, const point& end,
                               ZvStdAutoPtr<ZvGexaCurve>& curve) {
   ZvCoordinateSystem frame;
-  ZV_RMATH_CHECK(frame.SetSystem(vertex, xDirection, yDirection));
   point P0, P2, P;
-  ZV_RMATH_CHECK(LocalInPlane(frame, start, P0));
-  ZV_RMATH_CHECK(LocalInPlane(frame, end, P2));
-  ZV_RMATH_CHECK(LocalInPlane(frame, middle, P));
+  ZV_RMATH_CHECK(
+      LocalArcPoints(vertex, xDirection, yDirection, start, middle, end, frame, P0, P2, P));
   point T0 = ZvMakeVector(1.0, P0.x / (2.0 * a), 0.0);
   point T2 = ZvMakeVector(1.0, P2.x / (2.0 * a), 0.0);
   if (P0.x > P2.x) {
@@ -140,11 +149,9 @@ ZvResultCode MakeHyperbolicArc(stacks* stack, const point& centre, const point& 
                                const point& middle, const point& end,
                                ZvStdAutoPtr<ZvGexaCurve>& curve) {
   ZvCoordinateSystem frame;
-  ZV_RMATH_CHECK(frame.SetSystem(centre, xDirection, yDirection));
   point P0, P2, P;
-  ZV_RMATH_CHECK(LocalInPlane(frame, start, P0));
-  ZV_RMATH_CHECK(LocalInPlane(frame, end, P2));
-  ZV_RMATH_CHECK(LocalInPlane(frame, middle, P));
+  ZV_RMATH_CHECK(
+      LocalArcPoints(centre, xDirection, yDirection, start, middle, end, frame, P0, P2, P));
   // The branch of the start: x = d sqrt(y^2/b^2 + 1), so dx/dy = d y / (sqrt(y^2/b^2 + 1) b^2).
   const double d = P0.x >= 0.0 ? a : -a;
   auto tangent = [&](double y) {
