@@ -39,6 +39,25 @@ enum : ZvResultCode {
     return (code);         \
   } while (0)
 
+// The same three under a fixed source name in place of the file, for the components whose trace
+// names the component ("ZvRuvoGeneric", "ZvRuvoMath", ...).
+#define ZV_SOURCE_REPORT(source, code)                                 \
+  qkos_ErrorMessage((code), (source), static_cast<uint32_t>(__LINE__), \
+                    static_cast<const char*>(nullptr))
+#define ZV_SOURCE_CHECK(source, expr)   \
+  do {                                  \
+    ZvResultCode zv_rc_ = (expr);       \
+    if (zv_rc_ != ZV_OK) {              \
+      ZV_SOURCE_REPORT(source, zv_rc_); \
+      return zv_rc_;                    \
+    }                                   \
+  } while (0)
+#define ZV_SOURCE_FAIL_WITH(source, code) \
+  do {                                    \
+    ZV_SOURCE_REPORT(source, code);       \
+    return (code);                        \
+  } while (0)
+
 // The trace overload with a 16-bit-character text: forwards code, file and line (the text is
 // not forwarded; the library passes null).
 void qkos_ErrorMessage(int32_t code, const char* file, int32_t line, const char16_t* text);

@@ -1,6 +1,8 @@
 // The blend supports, the spine evaluation and the spine foot.
 #include "ZvBlendSupport.h"
 
+#include "ZvRuvoPointProjection.h"
+
 #include <cmath>
 
 #include "qk/QkContext.h"
@@ -30,31 +32,6 @@ constexpr uint32_t kLeastSamples = 15;
 uint32_t AtLeast(uint64_t value, uint32_t least) {
   if (value > 0xFFFFFFFFull) return 0xFFFFFFFFu;
   return value < least ? least : static_cast<uint32_t>(value);
-}
-
-// The closest point of `point` on the surface over its natural domain (an offset surface through
-// its base): `found` with its (u, v) and the distance from the point to the surface there. A
-// miss is not an error.
-ZvResultCode DropOntoSurface(const QkSurface* surface, const QkVector3d& point, double tolerance,
-                             bool& found, QkVector2d& uv, double& distance) {
-  found = false;
-  const QkExtent2d domain = surface->GetNaturalUVDomain();
-  QkSolution buffer[16];
-  QkSolutionArray solutions(16, buffer);
-  if (surface->IsKindOf(kOffsetSurfaceType)) {
-    ZV_RMC_CHECK(static_cast<const QkOffsetSurface*>(surface)->ClosestPointUsingBaseSurface(
-        domain, point, tolerance, kRequestOffsetSurfacePoints, solutions));
-  } else {
-    ZV_RMC_CHECK(surface->GlobalPointSolve(domain, kClosestPointOperation, point, tolerance,
-                                           nullptr, kRequestSurfacePoints, solutions));
-  }
-  if (solutions.GetSize() == 0) return ZV_OK;
-  uv = QkVector2d(solutions[0].m_ends[0][0], solutions[0].m_ends[0][1]);
-  QkVector3d onSurface;
-  ZV_RMC_CHECK(surface->EvaluatePoint(uv, onSurface));
-  distance = onSurface.DistanceBetween(point);
-  found = true;
-  return ZV_OK;
 }
 
 // The torus angles of local coordinates about the major radius: the meridian angle theta of the
@@ -174,10 +151,11 @@ ZvResultCode ZvBlendSupportSurface::GetSupportIntersection(const QkVector3d& cen
   found = false;
   if (!m_surface || !m_offsetSurface) ZV_RMC_FAIL_WITH(ZV_FAIL);
   bool dropped = false;
-  QkVector2d drop(0.0, 0.0);
+  QkVector3d dropUv(0.0, 0.0, 0.0);
   double distance = 0.0;
-  ZV_RMC_CHECK(DropOntoSurface(m_offsetSurface, centre, tolerance, dropped, drop, distance));
+  ZV_RMC_CHECK(ZvDropPoint(m_offsetSurface, centre, tolerance, dropped, dropUv, distance));
   if (!dropped) return ZV_OK;
+  const QkVector2d drop(dropUv.x, dropUv.y);
   const double limit = 100.0 * std::fmax(15.0 * tolerance, 10.0 * m_dropScale);
   if (distance > limit) {
     // Far from the centre: a drop that stopped at the domain's edge, or that lies beyond a tenth

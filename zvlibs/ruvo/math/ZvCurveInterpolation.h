@@ -89,4 +89,4 @@ ZvResultCode InterpolateCurve(const QkContext& context, uint32_t dimension, uint
 // The same at the chord-length parameters, which are appended to `parameters` when it is given.
 ZvResultCode InterpolateCurve(const QkContext& context, uint32_t dimension, uint32_t degree,
                               const ZvStdVector<QkVector3d>& points, QkBSplineCurve*& curve,
-                              ZvStdVector<double>* parameters);
+                              ZvStdVector<double>* parameters = nullptr);

@@ -1,6 +1,8 @@
 // Sweeps with projection-normal frames.
 #include "ZvSweep.h"
 
+#include "ZvRuvoPointProjection.h"
+
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -21,26 +23,6 @@ ZvResultCode TransformByPlacement(QkCurve* curve, const QkAxis2Placement& placem
   double* rows[4] = {matrix[0], matrix[1], matrix[2], matrix[3]};
   ZV_RMC_CHECK(placement.GetMatrix(rows));
   ZV_RMC_CHECK(curve->Transform(matrix));
-  return ZV_OK;
-}
-
-// The sweep frame at t of the path: origin the path point, x the unit tangent, y along
-// orientation(t) x tangent (the orientation curve's points read as directions). The tangent is
-// taken from below before the middle of the path's interval and from above after it.
-ZvResultCode FrameAtParameter(const QkBSplineCurve* path, const QkBSplineCurve* orientation,
-                              double t, QkAxis2Placement& frame) {
-  const QkExtent1d interval = path->GetNaturalInterval();
-  const double a = interval.GetMin(), b = interval.GetMax();
-  QkVector3d values[2];
-  ZV_RMC_CHECK(path->Evaluate(t, 1, t < a + (b - a) * 0.5 ? 1 : 0, values));
-  QkVector3d tangent = values[1];
-  ZV_RMC_CHECK(tangent.Unitize());
-  QkVector3d normal;
-  ZV_RMC_CHECK(orientation->EvaluatePoint(t, normal));
-  ZV_RMC_CHECK(normal.Unitize());
-  QkVector3d side = normal * tangent;
-  ZV_RMC_CHECK(side.Unitize());
-  ZV_RMC_CHECK(frame.SetCanonical(values[0], tangent, side));
   return ZV_OK;
 }
 
@@ -87,7 +69,7 @@ ZvResultCode MakeSweepCurves(const QkContext& context, QkBSplineCurve* profile,
   for (uint32_t i = 0; i < count; ++i) {
     const double t = GetUniformSampleParameter(*rail, i, count - 1);
     QkAxis2Placement frame;
-    ZV_RMC_CHECK(FrameAtParameter(rail, normalCurve.get(), t, frame));
+    ZV_RMC_CHECK(MakeFrameAtParameter(rail, normalCurve.get(), t, frame));
     QkBSplineCurve* copy = nullptr;
     ZV_RMC_CHECK(ZvRuvoCopyBSplineCurve(context, profile, copy));
     ZvStdAutoPtr<QkBSplineCurve> held(copy);

@@ -7,31 +7,16 @@
 
 #define ZV_RUVO_GENERIC "ZvRuvoGeneric"
 
-// One entry of the failure trace from this line.
-#define ZV_RUVO_REPORT(code)                                                 \
-  qkos_ErrorMessage((code), ZV_RUVO_GENERIC, static_cast<uint32_t>(__LINE__), \
-                    static_cast<const char*>(nullptr))
-
-// Evaluates a result-code expression; on failure traces it here and returns it.
-#define ZV_RUVO_CHECK(expr)       \
-  do {                            \
-    ZvResultCode zv_rc_ = (expr); \
-    if (zv_rc_ != ZV_OK) {        \
-      ZV_RUVO_REPORT(zv_rc_);     \
-      return zv_rc_;              \
-    }                             \
-  } while (0)
-
-// Traces a failure detected here and returns it.
-#define ZV_RUVO_FAIL_WITH(code) \
-  do {                          \
-    ZV_RUVO_REPORT(code);       \
-    return (code);              \
-  } while (0)
-
+#define ZV_RUVO_REPORT(code) ZV_SOURCE_REPORT(ZV_RUVO_GENERIC, code)
+#define ZV_RUVO_CHECK(expr) ZV_SOURCE_CHECK(ZV_RUVO_GENERIC, expr)
+#define ZV_RUVO_FAIL_WITH(code) ZV_SOURCE_FAIL_WITH(ZV_RUVO_GENERIC, code)
 // Continuing assertion: 1000 when the condition holds, else 1005 (reported).
 #define ZV_RUVO_ASSERT2(cond) \
   zv_assert2(static_cast<bool>(cond), ZV_RUVO_GENERIC, __LINE__, ZV_ASSERT_FAILURE)
-
+// Returns the continuing assertion's 1005 when the condition does not hold.
+#define ZV_RUVO_REQUIRE(cond)                   \
+  do {                                          \
+    if (!(cond)) return ZV_RUVO_ASSERT2(false); \
+  } while (0)
 // A programming error: reports the message and ends the process (status 1).
 #define ZV_RUVO_FAILURE(msg) zv_failure((msg), ZV_RUVO_GENERIC, __LINE__)
