@@ -51,7 +51,7 @@ std::vector<T*> Kids(const QkOwningTopology* owner) {
 
 std::vector<QkEdgeuse*> ChainOf(const QkLoopuse* lu) {
   QkTA<QkEdgeuse*> uses;
-  lu->GetEdgeuses(uses);
+  if (lu->GetEdgeuses(uses) != 1000) throw Refusal{"no memory for a loop's edge uses"};
   std::vector<QkEdgeuse*> out;
   for (uint32_t i = 0; i < uses.GetSize(); ++i) out.push_back(uses[i]);
   return out;
@@ -116,7 +116,7 @@ class Bridge {
     // The loops whose outer ones run counter-clockwise in (u, v): the upward ones for a face of
     // sense 1, their mates for sense 2.
     QkTA<QkLoopuse*> upward;
-    f->GetUpwardLoopuses(upward);
+    if (f->GetUpwardLoopuses(upward) != 1000) throw Refusal{"no memory for a face's loop uses"};
     std::vector<const QkLoopuse*> loops;
     for (uint32_t i = 0; i < upward.GetSize(); ++i)
       loops.push_back(f->GetSense() == QK_OR_OPPOSITE ? upward[i]->GetMate() : upward[i]);
@@ -281,7 +281,7 @@ int32_t BridgeBrep(const QkBrep& brep, TopoDS_Shape& shape, BrepMaps& maps, std:
     b.MakeCompound(all);
     std::vector<const QkFace*> inSolids;
     QkTA<QkRegion*> regions;
-    brep.GetRegions(regions);
+    if (brep.GetRegions(regions) != 1000) throw Refusal{"no memory for the list of regions"};
     for (uint32_t r = 0; r < regions.GetSize(); ++r) {
       const QkRegion* region = regions[r];
       if (region->IsInfinite() || region->IsVoid()) continue;
@@ -303,24 +303,45 @@ int32_t BridgeBrep(const QkBrep& brep, TopoDS_Shape& shape, BrepMaps& maps, std:
       if (any) b.Add(all, solid);
     }
     std::sort(inSolids.begin(), inSolids.end());
-    // Open shells: each face not in a solid, once, with its normal.
+    // Open shells: each face not in a solid, once, with its normal, one shell per set of faces
+    // connected through their edges.
     for (uint32_t r = 0; r < regions.GetSize(); ++r) {
       for (QkShell* s : Kids<QkShell>(regions[r])) {
         if (!s->IsFaceuseShell()) continue;
-        TopoDS_Shell shell;
-        b.MakeShell(shell);
-        bool any = false;
-        std::vector<const QkFace*> seen;
+        std::vector<const QkFace*> faces;
         for (QkFaceuse* fu : Kids<QkFaceuse>(s)) {
           const QkFace* f = fu->GetFace();
           if (std::binary_search(inSolids.begin(), inSolids.end(), f)) continue;
-          if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
-          seen.push_back(f);
-          TopoDS_Face face = bridge.Face(f);
-          b.Add(shell, f->GetSense() == QK_OR_OPPOSITE ? face.Reversed() : face);
-          any = true;
+          if (std::find(faces.begin(), faces.end(), f) == faces.end()) faces.push_back(f);
         }
-        if (any) b.Add(all, shell);
+        // Components: a face joins the set of any earlier face it shares an edge with.
+        std::vector<size_t> set(faces.size());
+        for (size_t i = 0; i < faces.size(); ++i) set[i] = i;
+        auto find = [&set](size_t i) {
+          while (set[i] != i) i = set[i] = set[set[i]];
+          return i;
+        };
+        std::vector<std::pair<const QkEdge*, size_t>> edgeFace;
+        for (size_t i = 0; i < faces.size(); ++i) {
+          QkTA<QkEdge*> edges;
+          faces[i]->GetEdges(edges);
+          for (uint32_t k = 0; k < edges.GetSize(); ++k) edgeFace.push_back({edges[k], i});
+        }
+        std::sort(edgeFace.begin(), edgeFace.end());
+        for (size_t k = 1; k < edgeFace.size(); ++k)
+          if (edgeFace[k].first == edgeFace[k - 1].first)
+            set[find(edgeFace[k].second)] = find(edgeFace[k - 1].second);
+        for (size_t root = 0; root < faces.size(); ++root) {
+          if (find(root) != root) continue;
+          TopoDS_Shell shell;
+          b.MakeShell(shell);
+          for (size_t i = 0; i < faces.size(); ++i) {
+            if (find(i) != root) continue;
+            TopoDS_Face face = bridge.Face(faces[i]);
+            b.Add(shell, faces[i]->GetSense() == QK_OR_OPPOSITE ? face.Reversed() : face);
+          }
+          b.Add(all, shell);
+        }
       }
     }
     QkTA<QkEdge*> wires;

@@ -714,10 +714,7 @@ int32_t QkBrep::DeleteFace(QkFace* face) {
   QkRegion* r2 = s2 ? s2->GetRegion() : nullptr;
   // What may be left without uses.
   std::vector<QkEdge*> edges = E::EdgesOf(face);
-  QkTA<QkVertex*> vertexList;
-  face->GetVertices(vertexList);
-  std::vector<QkVertex*> vertices;
-  for (uint32_t i = 0; i < vertexList.GetSize(); ++i) vertices.push_back(vertexList[i]);
+  std::vector<QkVertex*> vertices = E::VerticesOf(face);
   for (QkFaceuse* fu : {up, down}) {
     if (!fu) continue;
     for (QkLoopuse* lu : Loopuses(fu)) QkBrepBuilder::DeleteLoopuse(lu);
@@ -741,7 +738,8 @@ int32_t QkBrep::DeleteFace(QkFace* face) {
     }
     m_closed = 0;
   }
-  if (s1 && s2 && s1 != s2) {
+  if (s2 == s1) s2 = nullptr;
+  if (s1 && s2) {
     for (QkTopology* t : ChildrenOf<QkTopology>(s2)) {
       s2->Remove(t);
       s1->PostInsert(t);

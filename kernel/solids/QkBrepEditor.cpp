@@ -94,9 +94,23 @@ void QkBrepEditor::OrderRings(const std::vector<QkEdge*>& edges) {
 
 std::vector<QkEdge*> QkBrepEditor::EdgesOf(const QkFace* face) {
   std::vector<QkEdge*> out;
-  QkTA<QkEdge*> edges;
-  face->GetEdges(edges);
-  for (uint32_t i = 0; i < edges.GetSize(); ++i) out.push_back(edges[i]);
+  const QkFaceuse* up = Up(face);
+  if (!up) return out;
+  for (QkTopology* l : Children(up))
+    for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
+      if (QkEdge* edge = e->GetEdge())
+        if (std::find(out.begin(), out.end(), edge) == out.end()) out.push_back(edge);
+  return out;
+}
+
+std::vector<QkVertex*> QkBrepEditor::VerticesOf(const QkFace* face) {
+  std::vector<QkVertex*> out;
+  const QkFaceuse* up = Up(face);
+  if (!up) return out;
+  for (QkTopology* l : Children(up))
+    for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
+      if (QkVertex* v = StartOf(e))
+        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
   return out;
 }
 

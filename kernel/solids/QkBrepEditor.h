@@ -29,8 +29,10 @@ class QkBrepEditor {
   // the use that faces the region the previous mate faces; the ring starts at an upward use.
   static void OrderRing(QkEdge* edge);
   static void OrderRings(const std::vector<QkEdge*>& edges);
-  // The edges used by the face's loops (each once).
+  // The edges and the vertices of the face's loops (each once), without the kernel's arrays
+  // (nothing to allocate from the pool, so nothing to fail).
   static std::vector<QkEdge*> EdgesOf(const QkFace* face);
+  static std::vector<QkVertex*> VerticesOf(const QkFace* face);
 
   // The face's two uses exchange orientations (and so which is upward); the loops' upward uses
   // and the UV slots follow. The rings are put in order again.

@@ -200,7 +200,8 @@ class FaceIntegrator {
   // The pieces of every upward loop, with the gaps closed along collapsed sides.
   int32_t Setup() {
     QkTA<QkLoopuse*> loopuses;
-    m_face.GetUpwardLoopuses(loopuses);
+    if (m_face.GetUpwardLoopuses(loopuses) != 1000)
+      return QKG_FAIL(1002, "no memory for the face's loop uses");
     const QkPlane* plane = m_surface->IsKindOf(15011) ? static_cast<const QkPlane*>(m_surface)
                                                       : nullptr;
     if (plane) {
@@ -374,11 +375,8 @@ std::vector<T*> Kids(const QkOwningTopology* owner) {
 // A point near the middle of the shell's vertices (the reference of its volume integrals).
 QkVector3d CentreOf(const QkShell& shell) {
   QkExtent3d box;
-  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell)) {
-    QkTA<QkVertex*> vertices;
-    fu->GetFace()->GetVertices(vertices);
-    for (uint32_t i = 0; i < vertices.GetSize(); ++i) box.AddPoint3d(vertices[i]->GetPoint());
-  }
+  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell))
+    for (QkVertex* v : E::VerticesOf(fu->GetFace())) box.AddPoint3d(v->GetPoint());
   if (!(box.GetMin().x <= box.GetMax().x)) return QkVector3d(0, 0, 0);
   return (box.GetMin() + box.GetMax()) * 0.5;
 }
@@ -467,7 +465,7 @@ int32_t BrepVolume(const QkBrep& brep, double& volume) {
 int32_t BrepArea(const QkBrep& brep, double& area) {
   area = 0;
   QkTA<QkFace*> faces;
-  brep.GetFaces(faces);
+  if (brep.GetFaces(faces) != 1000) return QKG_FAIL(1002, "no memory for the list of faces");
   for (uint32_t i = 0; i < faces.GetSize(); ++i) {
     double a = 0;
     const int32_t rc = FaceArea(*faces[i], a);
@@ -538,11 +536,7 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
       for (QkFaceuse* fu : b) p.first->PostInsert(fu);
       for (QkFaceuse* fu : a) p.second->PostInsert(fu);
     }
-    std::vector<QkEdge*> edges;
-    QkTA<QkEdge*> all;
-    GetEdges(all);
-    for (uint32_t i = 0; i < all.GetSize(); ++i) edges.push_back(all[i]);
-    E::OrderRings(edges);
+    E::OrderRings(Kids<QkEdge>(m_edgeHolder));
     return 1000;
   }
   // One other region alone unbounded: it is the outside.
