@@ -12,6 +12,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -110,8 +111,6 @@ class Bridge {
     if (ToOcct(static_cast<const QkBSplineSurface*>(s)->GetGwNurbPointer(), g) != kOk)
       throw Refusal{"a surface that OCCT refuses"};
     const double tol = std::max(f->GetTolerance(), kMinTolerance);
-    TopoDS_Face face;
-    m_b.MakeFace(face, g, tol);
     const QkPlane* plane = s->IsKindOf(15011) ? static_cast<const QkPlane*>(s) : nullptr;
     // The loops whose outer ones run counter-clockwise in (u, v): the upward ones for a face of
     // sense 1, their mates for sense 2.
@@ -131,6 +130,41 @@ class Bridge {
         perLoop.back().push_back({e, Pcurve(e, plane)});
       }
     }
+    // A plane's record spans [0, 1] x [0, 1] whatever the face's size; OCCT measures a face
+    // only within its surface's parameter range, so the plane goes over as the bilinear patch of
+    // the same map over the box of the face's pcurves.
+    if (plane) {
+      double lo[2] = {0, 0}, hi[2] = {0, 0};
+      Standard_Real u0, u1, v0, v1;
+      g->Bounds(u0, u1, v0, v1);
+      lo[0] = u0;
+      lo[1] = v0;
+      hi[0] = u1;
+      hi[1] = v1;
+      for (const auto& loop : perLoop)
+        for (const UsePcurve& u : loop)
+          for (int i = 1; i <= u.pcurve->NbPoles(); ++i) {
+            const gp_Pnt2d p = u.pcurve->Pole(i);
+            lo[0] = std::min(lo[0], p.X());
+            hi[0] = std::max(hi[0], p.X());
+            lo[1] = std::min(lo[1], p.Y());
+            hi[1] = std::max(hi[1], p.Y());
+          }
+      TColgp_Array2OfPnt poles(1, 2, 1, 2);
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) poles.SetValue(i + 1, j + 1, g->Value(i ? hi[0] : lo[0], j ? hi[1] : lo[1]));
+      TColStd_Array1OfReal uk(1, 2), vk(1, 2);
+      TColStd_Array1OfInteger mults(1, 2);
+      uk.SetValue(1, lo[0]);
+      uk.SetValue(2, hi[0]);
+      vk.SetValue(1, lo[1]);
+      vk.SetValue(2, hi[1]);
+      mults.SetValue(1, 2);
+      mults.SetValue(2, 2);
+      g = new Geom_BSplineSurface(poles, uk, vk, mults, mults, 1, 1);
+    }
+    TopoDS_Face face;
+    m_b.MakeFace(face, g, tol);
     std::vector<const QkEdge*> done;
     for (const auto& loop : perLoop)
       for (const UsePcurve& u : loop) {

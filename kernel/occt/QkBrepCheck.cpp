@@ -86,7 +86,7 @@ void Occt(const TopoDS_Shape& shape, BrepCheck& c) {
     c.occtArea = area.Mass();
     if (c.solid) {
       GProp_GProps volume;
-      BRepGProp::VolumeProperties(shape, volume, 1e-9, Standard_True);
+      BRepGProp::VolumePropertiesGK(shape, volume, 1e-9, Standard_True, Standard_True);
       c.occtVolume = volume.Mass();
     }
     TopTools_IndexedMapOfShape map;

@@ -697,7 +697,7 @@ int QkBrep::IsManifoldSolid() const {
       if (!face) return 0;
       faces.push_back(face);
     }
-    if (faces.size() != 2 || faces[0] == faces[1]) return 0;
+    if (faces.size() != 2) return 0;  // two faces once each, or a seam of one face
   }
   return 1;
 }

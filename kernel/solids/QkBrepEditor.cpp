@@ -3,10 +3,13 @@
 #include "QkBrepEditor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "qk/QkAttribute.h"
 #include "qk/QkCurve.h"
+#include "qk/QkPlane.h"
+#include "QkGeomSupport.h"
 
 namespace {
 
@@ -279,5 +282,41 @@ int32_t QkBrepEditor::CopyAttributes(const QkAObject* from, QkAObject* to) {
     rc = attributes[i]->Copy(from, to);
     if (rc != 1000) return rc;
   }
+  return 1000;
+}
+
+int32_t QkBrepEditor::PlanarUVCurve(const QkContext& context, const QkPlane& plane,
+                                    const QkCurve& curve, const QkExtent1d& interval,
+                                    QkBSplineCurve*& uv) {
+  if (!curve.IsKindOf(14033)) return QKG_FAIL(1001, "an edge curve that is not a B-spline");
+  const QkBSplineCurve& b = static_cast<const QkBSplineCurve&>(curve);
+  uint32_t degree = 0, count = 0;
+  QkTA<QkVector3d> points;
+  int32_t form = 0, knotType = 0;
+  QkTA<uint32_t> mults;
+  QkTA<double> knots, weights;
+  int32_t rc = b.GetCanonical(degree, count, points, form, mults, knots, knotType, weights);
+  if (rc != 1000) return rc;
+  QkTA<QkVector3d> mapped;
+  for (uint32_t i = 0; i < points.GetSize(); ++i) {
+    QkVector2d q;
+    if ((rc = plane.ProjectPointToUVDomain(points[i], q)) != 1000) return rc;
+    mapped.Add(QkVector3d(q.x, q.y, 0.0));
+  }
+  if (mapped.GetSize() != points.GetSize()) return QKG_FAIL(1002, "the list cannot grow");
+  const QkExtent1d natural = b.GetNaturalInterval();
+  QkBSplineCurve* made = nullptr;
+  rc = QkBSplineCurve::CreateCanonical(context, 2, degree, mapped, form, mults, knots, knotType,
+                                       weights.GetSize() ? &weights : nullptr, &natural, made);
+  if (rc != 1000) return rc;
+  const double slack = 1e-12 * (1 + std::fabs(natural.GetMin()) + std::fabs(natural.GetMax()));
+  if (interval.GetMin() > natural.GetMin() + slack || interval.GetMax() < natural.GetMax() - slack) {
+    QkExtent1d part = interval;
+    if ((rc = made->Trim(part)) != 1000) {
+      delete made;
+      return rc;
+    }
+  }
+  uv = made;
   return 1000;
 }

@@ -9,6 +9,7 @@
 #include "qk/QkBrep.h"
 
 class QkBSplineCurve;
+class QkPlane;
 
 class QkBrepEditor {
  public:
@@ -59,6 +60,13 @@ class QkBrepEditor {
   static bool JoinLoop(const std::vector<std::pair<uint64_t, uint64_t>>& ends,
                        const std::vector<int>& current, std::vector<int>& joined,
                        uint32_t& changes);
+
+  // The exact UV image of a B-spline edge curve on a plane over the interval (its control
+  // points mapped into the plane's (u, v), weights and knots kept), a new two-dimensional curve
+  // in the context. 1001 for a curve that is not a B-spline.
+  static int32_t PlanarUVCurve(const QkContext& context, const QkPlane& plane,
+                               const QkCurve& curve, const QkExtent1d& interval,
+                               QkBSplineCurve*& uv);
 
   // Copies of the attributes of `from` onto `to` by their behaviour (QkAttribute::Copy).
   static int32_t CopyAttributes(const QkAObject* from, QkAObject* to);

@@ -309,16 +309,6 @@ void QkBSplineCurve::DrawPolygon() const {
   QK_STUB(kNone);
 }
 
-int32_t QkCurveClass::IntersectVertices(const QkTA<QkVertex*>&, const QkSurface&, int, QkSurface*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurveClass::IntersectEdges(const QkTA<QkEdge*>&, const QkSurface&, int, QkSurface*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkFilletSideEdgeCurveClass::IntersectVertices(const QkTA<QkVertex*>&, const QkSurface&, int, QkSurface*) {
   QK_STUB(kLater);
   return 1001;

@@ -544,7 +544,8 @@ class QkBrep : public QkSAGObject {
   // or a source of another context (nothing moves).
   virtual int32_t MergeBrep(QkBrep* source, int operation, int option1, int option2);
   // 1 when the B-rep bounds solids only: two regions or more, no wire or vertex shell, every
-  // face's two uses in different regions, every edge used by exactly two faces (once each).
+  // face's two uses in different regions, every edge used exactly twice by faces (two faces
+  // once each, or a seam of one face).
   virtual int IsManifoldSolid() const;
   // Deletes the face with its uses, loops and the uses of its edges. The regions on its two
   // sides, when they differ, are merged into the infinite region, their shells with them; the
@@ -625,16 +626,20 @@ class QkBrep : public QkSAGObject {
   int32_t SplitEdge(QkEdge* edge, double t, QkVertex*& vertex, QkEdge*& newEdge,
                     QkEdgeuse*& newUse);
   // Splits the face along the curves (three-dimensional, on the face's surface, within the
-  // tolerance), classified against its boundary. Mode 0: each stretch of a curve inside the
-  // face from boundary to boundary becomes a new edge (the edges it meets are split where it
-  // meets them), and each loop so cut off becomes a face of its own. Mode 1: each curve that is
-  // closed and crosses no loop becomes a seam edge used twice by the face, which joins the
-  // loops it touches. The new faces (on copies of the surface, with copies of the face's
-  // attributes by behaviour, in the shells of the face's uses) are appended to `newFaces`, the
-  // new edges to `newEdges`. With the second switch the original face stays the piece that
-  // holds its first loop's start; without it, too (the stand-in always keeps it). `options` is
-  // accepted and not needed (null). 1001 when a curve cannot be classified or a piece cannot
-  // be made (nothing changed).
+  // tolerance), each classified against the face's vertices and edges (QkCurveClass). Mode 0:
+  // each stretch of a curve inside the face that reaches the boundary becomes a new edge (an
+  // edge it meets is split there): from a loop back to the same loop it cuts the loop in two and
+  // the second part, with the other loops inside it, becomes a new face; between two loops it
+  // joins them into one loop through the new edge used twice (a seam); from a loop to a free
+  // end inside the face it is a slit used twice. Where the face can be measured in (u, v) (UV
+  // curves, or a plane) only stretches inside it count; elsewhere those with both ends on the
+  // boundary. Mode 1: each closed curve that meets no loop becomes a seam edge used twice by a
+  // loop of its own. The original face keeps the part that holds its first loop's first use,
+  // with its identity and attributes; new faces (on copies of the surface, with copies of the
+  // face's attributes by behaviour, in the shells of the face's uses) are appended to
+  // `newFaces`, new edges to `newEdges`. New edges get UV curves on a plane (exact) and none on
+  // other surfaces. `options` is accepted and not needed (null). 1001 when a curve cannot be
+  // classified; a failure part-way leaves the splits made so far.
   int32_t SplitFace(QkFace* face, double tolerance, const QkTA<QkCurve*>& curves,
                     const void* options, QkTA<QkFace*>& newFaces, QkTA<QkEdge*>& newEdges,
                     int mode);
