@@ -500,9 +500,9 @@ int32_t QkBrep::CalculateBoundingBox(QkExtent3d& box, int flag) const {
   }
   for (QkFace* f : ChildrenOf<QkFace>(m_faceHolder)) {
     const QkSurface* surface = f->GetSurface();
-    if (!surface) continue;
-    // The box of the face's UV curves, else the natural domain (an unbounded plane's face has
-    // no box of its own: its edges bound it).
+    // A plane's face lies within the box of its edges.
+    if (!surface || surface->IsKindOf(15011)) continue;
+    // The box of the face's UV curves within the natural domain, else the natural domain.
     QkExtent3d uvBox;
     bool haveCurves = false;
     for (QkEdgeuse* e : UpwardUses(f)) {
@@ -513,18 +513,16 @@ int32_t QkBrep::CalculateBoundingBox(QkExtent3d& box, int flag) const {
       haveCurves = true;
     }
     QkExtent2d domain = surface->GetNaturalUVDomain();
-    if (haveCurves) {
-      QkExtent2d uv(QkVector2d(uvBox.GetMin().x, uvBox.GetMin().y),
-                    QkVector2d(uvBox.GetMax().x, uvBox.GetMax().y));
-      QkExtent2d clipped;
-      if (domain.GetMin().x <= domain.GetMax().x && uv.Intersect(domain, clipped) == 1000)
-        domain = clipped;
-      else
-        domain = uv;
-    }
     if (!(domain.GetMin().x <= domain.GetMax().x) || !qkg::Finite(domain.GetMin()) ||
         !qkg::Finite(domain.GetMax()) || std::fabs(domain.GetMin().x) >= 1e19)
       continue;
+    if (haveCurves) {
+      const QkVector2d lo(std::max(domain.GetMin().x, uvBox.GetMin().x),
+                          std::max(domain.GetMin().y, uvBox.GetMin().y));
+      const QkVector2d hi(std::min(domain.GetMax().x, uvBox.GetMax().x),
+                          std::min(domain.GetMax().y, uvBox.GetMax().y));
+      if (lo.x < hi.x && lo.y < hi.y) domain = QkExtent2d(lo, hi);
+    }
     const int32_t rc = surface->CalculateBoundingBox(domain, box, nullptr, nullptr);
     if (rc != 1000) return rc;
   }

@@ -418,6 +418,32 @@ TEST_F(QkBrepEditTest, TransformsAndMirrorsKeepTheShapeValid) {
   delete brep;
 }
 
+TEST_F(QkBrepEditTest, BoxesHoldTheGeometryAndTheSwitchesShareOneWord) {
+  QkBrep* block = Make(solid::BlockWithHole());
+  ASSERT_NE(block, nullptr);
+  QkVector3d two(2, 2, 2);
+  ASSERT_EQ(block->Transform(QkAxis2Placement(), &two), 1000);
+  for (int flag : {0, 1}) {
+    QkExtent3d box;
+    ASSERT_EQ(block->CalculateBoundingBox(box, flag), 1000) << DescribeTrace();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(box.GetMin()[i], 0.0, 1e-9);
+      EXPECT_NEAR(box.GetMax()[i], 20.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(block->GetEditingWord(), 0u);
+  block->SetSecondSwitch(1);
+  EXPECT_EQ(block->GetEditingWord(), 2u);
+  block->SetFirstSwitch(1);
+  block->SetSecondSwitch(0);
+  EXPECT_EQ(block->GetFirstSwitch(), 1);
+  EXPECT_EQ(block->GetSecondSwitch(), 0);
+  block->SetEditingWord(3);
+  EXPECT_EQ(block->GetSecondSwitch(), 1);
+  delete block;
+  ExpectNoTrace();
+}
+
 TEST_F(QkBrepEditTest, DeletedFacesMergeTheirRegionsAndOrphansGo) {
   QkBrep* cube = Make(solid::UnitCube());
   ASSERT_NE(cube, nullptr);

@@ -198,6 +198,14 @@ TEST_F(QkBrepSplitTest, CylinderWithASeamMeasuresItsClosedForms) {
   EXPECT_LE(check.RelativeDifference(), 1e-9);
   EXPECT_EQ(check.occtFaces, 3u);
   EXPECT_EQ(check.occtEdges, 3u);
+  // The band bulges beyond its two vertices: the box of flag 1 holds the geometry, that of
+  // flag 0 only the vertices.
+  QkExtent3d geometry, corners;
+  ASSERT_EQ(brep->CalculateBoundingBox(geometry, 1), 1000);
+  ASSERT_EQ(brep->CalculateBoundingBox(corners, 0), 1000);
+  EXPECT_LE(geometry.GetMin().x, -2 + 1e-9);
+  EXPECT_GE(geometry.GetMax().y, 2 - 1e-9);
+  EXPECT_EQ(corners.GetMin().x, 2.0);
   // The seam is a seam of the band's surface; the circles are not.
   QkTA<QkEdge*> edges;
   brep->GetEdges(edges);

@@ -520,7 +520,8 @@ class QkBrep : public QkSAGObject {
   int32_t BuildGraphicsStructure(const QkDisplayParameters& parameters, uint32_t& count) override;  // stub: none
   // Widens `box` (which the caller starts empty) by the B-rep's vertices, edges and faces:
   // flag 1 by their geometry (each edge's curve over its interval, each face's surface over the
-  // box of its UV curves, or its natural domain when it has none); flag 0 by the vertices only.
+  // box of its UV curves within the natural domain, or that domain when it has none; a plane's
+  // face lies within its edges' box); flag 0 by the vertices only.
   virtual int32_t CalculateBoundingBox(QkExtent3d& box, int flag) const;
   // Maps the B-rep by p' = O + X (sx x) + Y (sy y) + Z (sz z): the placement's origin O and
   // axes, the scale (sx, sy, sz) when given (else 1). Vertices, curves and surfaces are mapped
