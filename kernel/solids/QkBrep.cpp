@@ -54,19 +54,6 @@ int32_t QkBrep::MakeTopologyFromData(QkBrepData* data, QkTA<QkAttribute*>& attri
 
 int32_t QkBrep::ValidatePointers() const { return QkBrepBuilder::Validate(*this); }
 
-int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
-  if (shell) {
-    qkos_ErrorMessage(1001, __FILE__, __LINE__,
-                      "finding the infinite region from a shell: not built yet in the kernel "
-                      "stand-in");
-    return 1001;
-  }
-  if (MakeBasics() != 1000) {
-    qkos_ErrorMessage(1002, __FILE__, __LINE__, nullptr);
-    return 1002;
-  }
-  return 1000;
-}
 
 namespace {
 
@@ -123,43 +110,55 @@ QkBrep* QkBrepBuilder::BrepOfHeld(const QkTopology* element) {
 
 namespace {
 
-// Deletes the edge uses of a loop use's chain with their vertex uses.
-void DeleteChain(QkLoopuse* loopuse, QkEdgeuse* first) {
+// Deletes the edge uses of a loop use's chain with their vertex uses and UV curves.
+void DeleteChain(QkEdgeuse* first) {
   QkEdgeuse* e = first;
   for (uint32_t steps = 0; e && steps < kMaxChain; ++steps) {
     QkEdgeuse* next = e->GetNextInLoop();
     delete e->GetVertexuse();
     if (QkEdgeuse* mate = e->GetMate()) QkBrepBuilder::ForgetMate(mate);
+    QkBrepBuilder::DeleteSlot(e);
     delete e;
     if (next == first) break;
     e = next;
   }
-  (void)loopuse;
 }
 
 }  // namespace
 
 void QkBrepBuilder::ForgetMate(QkEdgeuse* use) { use->m_mate = nullptr; }
 
+void QkBrepBuilder::DeleteSlot(QkEdgeuse* use) {
+  delete use->m_uvCurve;
+  use->m_uvCurve = nullptr;
+}
+
+void QkBrepBuilder::DeleteLoopuse(QkLoopuse* loopuse) {
+  DeleteChain(loopuse->m_first);
+  loopuse->m_first = nullptr;
+  if (loopuse->m_mate)
+    loopuse->m_mate->m_mate = nullptr;
+  else
+    delete loopuse->m_loop;
+  delete loopuse;
+}
+
 void QkBrepBuilder::DeleteTopology(QkBrep& brep, bool all) {
   // Regions, with their shells, face uses, loop uses and edge uses; a loop goes with the
-  // second of its two uses.
+  // second of its two uses. Wire and vertex shells hold their loop uses directly.
   uint32_t regions = brep.GetSize();
   QkTopology* r = brep.GetList();
   for (uint32_t i = 0; i < regions && r; ++i) {
     QkTopology* nextRegion = r->GetNext();
     QkRegion* region = static_cast<QkRegion*>(r);
     while (QkShell* shell = static_cast<QkShell*>(region->GetList())) {
-      while (QkFaceuse* faceuse = static_cast<QkFaceuse*>(shell->GetList())) {
-        while (QkLoopuse* loopuse = static_cast<QkLoopuse*>(faceuse->GetList())) {
-          DeleteChain(loopuse, loopuse->m_first);
-          loopuse->m_first = nullptr;
-          if (loopuse->m_mate)
-            loopuse->m_mate->m_mate = nullptr;
-          else
-            delete loopuse->m_loop;
-          delete loopuse;
-        }
+      if (!shell->IsFaceuseShell()) {
+        while (QkTopology* child = shell->GetList()) DeleteLoopuse(static_cast<QkLoopuse*>(child));
+      }
+      while (shell->IsFaceuseShell() && shell->GetList()) {
+        QkFaceuse* faceuse = static_cast<QkFaceuse*>(shell->GetList());
+        while (QkLoopuse* loopuse = static_cast<QkLoopuse*>(faceuse->GetList()))
+          DeleteLoopuse(loopuse);
         if (faceuse->m_mate) faceuse->m_mate->m_mate = nullptr;
         delete faceuse;
       }
@@ -180,7 +179,10 @@ void QkBrepBuilder::DeleteTopology(QkBrep& brep, bool all) {
   if (brep.m_edgeHolder) {
     while (QkEdge* edge = static_cast<QkEdge*>(brep.m_edgeHolder->GetList())) {
       // Uses left in the ring (not reached from a loop) go with their edge.
-      while (QkTopology* use = edge->GetList()) delete use;
+      while (QkTopology* use = edge->GetList()) {
+        DeleteSlot(static_cast<QkEdgeuse*>(use));
+        delete use;
+      }
       delete edge->m_curve;
       delete edge;
     }
@@ -309,8 +311,8 @@ QkFace* QkLoop::GetFace() const {
 }
 
 QkShell* QkLoopuse::GetShell() const {
-  QkFaceuse* faceuse = GetFaceuse();
-  return faceuse ? faceuse->GetShell() : nullptr;
+  if (QkFaceuse* faceuse = GetFaceuse()) return faceuse->GetShell();
+  return OwnerAs<QkShell>(this, 16013);
 }
 
 QkFaceuse* QkLoopuse::GetFaceuse() const { return OwnerAs<QkFaceuse>(this, 16022); }

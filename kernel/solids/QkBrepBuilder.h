@@ -26,6 +26,11 @@ class QkBrepBuilder {
 
   // Clears the mate link of an edge use whose mate goes.
   static void ForgetMate(QkEdgeuse* use);
+  // Deletes the UV curve of the use's own slot.
+  static void DeleteSlot(QkEdgeuse* use);
+  // Deletes a loop use with its chain (edge uses, vertex uses, UV curves); its loop too when it
+  // has no mate left.
+  static void DeleteLoopuse(QkLoopuse* loopuse);
 
   static int32_t Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>& attributes);
   static int32_t Validate(const QkBrep& brep);

@@ -1,6 +1,7 @@
 // Stand-in for QkBrep::MakeTopologyFromData and QkBrep::ValidatePointers: the records of a
 // QkBrepData are checked whole, then built into the radial-edge topology described in
 // qk/QkBrep.h, and the pointers of a built B-rep can be checked ring by ring.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "QkBrepBuilder.h"
+#include "QkBrepEditor.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkBrepData.h"
 #include "qk/QkCurve.h"
@@ -135,6 +137,86 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
 
 namespace {
 
+// The vertices a use may run between (the edge's start and end; a vertex use's vertex twice).
+std::pair<uint64_t, uint64_t> EndsOf(const QkBrepData& d, const QkEUData& use) {
+  if (use.m_kind == 0) {
+    const QkEdgeData& edge = At(d.m_edges, use.m_edge);
+    return {edge.m_startVertex, edge.m_endVertex};
+  }
+  return {use.m_vertex, use.m_vertex};
+}
+
+// Every loop of edge uses can be joined end to start by some choice of senses (the given
+// senses may break the joins: FixBadEdgeOrientations turns them).
+int32_t CheckJoins(const QkBrepData& d) {
+  std::vector<std::pair<uint64_t, uint64_t>> ends;
+  std::vector<int> senses, joined;
+  for (uint32_t l = 0; l < SizeOf(d.m_loops); ++l) {
+    const QkLoopData& loop = At(d.m_loops, l);
+    if (loop.m_vertexLoop == 1) continue;
+    ends.clear();
+    senses.clear();
+    for (uint32_t k = 0; k < loop.m_edgeuseCount; ++k) {
+      const QkEUData& use = At(d.m_edgeuses, loop.m_firstEdgeuse + k);
+      ends.push_back(EndsOf(d, use));
+      senses.push_back(use.m_sense == 1 ? 1 : 2);
+    }
+    const size_t n = ends.size();
+    for (size_t k = 0; k < n; ++k) {
+      const auto& a = ends[k];
+      const auto& b = ends[(k + 1) % n];
+      if (a.first != b.first && a.first != b.second && a.second != b.first &&
+          a.second != b.second)
+        return QK_FAULT("loop %u: edge uses %u and %u meet at no vertex", l,
+                        loop.m_firstEdgeuse + static_cast<uint32_t>(k),
+                        loop.m_firstEdgeuse + static_cast<uint32_t>((k + 1) % n));
+    }
+    uint32_t changes = 0;
+    if (!QkBrepEditor::JoinLoop(ends, senses, joined, changes))
+      return QK_FAULT("loop %u: its edge uses cannot be joined end to start", l);
+  }
+  return 1000;
+}
+
+// Each shell of a closed region uses every edge of its faces exactly twice.
+int32_t CheckClosedShells(const QkBrepData& d) {
+  std::vector<uint32_t> count(SizeOf(d.m_edges), 0);
+  std::vector<uint32_t> touched;
+  for (uint32_t r = d.m_firstRegion; r < d.m_firstRegion + d.m_regionCount; ++r) {
+    const QkRegionData& region = At(d.m_regions, r);
+    if (region.m_twoSided != 0) continue;
+    for (uint32_t s = region.m_firstShell; s < region.m_firstShell + region.m_shellCount; ++s) {
+      const QkShellData& shell = At(d.m_shells, s);
+      touched.clear();
+      for (uint32_t u = shell.m_firstFaceuse; u < shell.m_firstFaceuse + shell.m_faceuseCount;
+           ++u) {
+        const QkFaceData& face = At(d.m_faces, At(d.m_faceuses, u).m_face);
+        for (uint32_t l = face.m_firstLoop; l < face.m_firstLoop + face.m_loopCount; ++l) {
+          const QkLoopData& loop = At(d.m_loops, l);
+          for (uint32_t k = 0; k < loop.m_edgeuseCount; ++k) {
+            const QkEUData& use = At(d.m_edgeuses, loop.m_firstEdgeuse + k);
+            if (use.m_kind != 0) continue;
+            if (count[use.m_edge]++ == 0) touched.push_back(use.m_edge);
+          }
+        }
+      }
+      int32_t rc = 1000;
+      for (uint32_t e : touched) {
+        if (rc == 1000 && count[e] != 2)
+          rc = QK_FAULT("shell %u: edge %u used %u times in a closed region (2 expected)", s, e,
+                        count[e]);
+        count[e] = 0;
+      }
+      if (rc != 1000) return rc;
+    }
+  }
+  return 1000;
+}
+
+}  // namespace
+
+namespace {
+
 int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
                   QkBrepBuilder::Plan& plan) {
   const uint32_t R = SizeOf(d.m_regions), S = SizeOf(d.m_shells), FU = SizeOf(d.m_faceuses),
@@ -142,6 +224,7 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
                  E = SizeOf(d.m_edges), V = SizeOf(d.m_vertices),
                  C = d.m_curves->GetSize(), SF = d.m_surfaces->GetSize();
   if (!FiniteTolerance(d.m_tolerance)) return QK_FAULT("header: tolerance not a finite number");
+  if (d.m_closed > 1) return QK_FAULT("header: closed flag %u is neither 0 nor 1", d.m_closed);
   if (!RunInside(d.m_firstRegion, d.m_regionCount, R))
     return QK_FAULT("header: regions %u to %u out of range (%u region records)", d.m_firstRegion,
                     d.m_firstRegion + d.m_regionCount, R);
@@ -157,6 +240,8 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
     const QkRegionData& region = At(d.m_regions, r);
     if (region.m_twoSided > 1)
       return QK_FAULT("region %u: open flag %u is neither 0 nor 1", r, region.m_twoSided);
+    if (region.m_twoSided == 1 && d.m_closed == 1)
+      return QK_FAULT("region %u: open in a B-rep marked closed", r);
     if (!RunInside(region.m_firstShell, region.m_shellCount, S))
       return QK_FAULT("region %u: shells %u to %u out of range (%u shell records)", r,
                       region.m_firstShell, region.m_firstShell + region.m_shellCount, S);
@@ -233,7 +318,6 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
   }
   QK_CHECK(CheckAllClaimed(plan.loopOfEdgeuse, "edge use", "loop"));
 
-  std::vector<uint32_t> usesOfEdge(E, 0);
   for (uint32_t u = 0; u < EU; ++u) {
     const QkEUData& use = At(d.m_edgeuses, u);
     const uint32_t owner = static_cast<uint32_t>(plan.loopOfEdgeuse[u]);
@@ -249,8 +333,6 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
           return QK_FAULT("edge use %u: use of an edge in vertex loop %u", u, owner);
         if (use.m_edge >= E)
           return QK_FAULT("edge use %u: edge %u out of range", u, use.m_edge);
-        if (++usesOfEdge[use.m_edge] > 2)
-          return QK_FAULT("edge use %u: third use of edge %u", u, use.m_edge);
         break;
       case 1:
       case 3:
@@ -292,6 +374,9 @@ int32_t CheckData(const QkBrepData& d, const QkTA<QkAttribute*>& attributes,
     if (!d.m_curves->GetDataArray()[c]) return QK_FAULT("curve %u: null", c);
     if (edgeOfCurve[c] == kNone) return QK_FAULT("curve %u: used by no edge", c);
   }
+
+  QK_CHECK(CheckJoins(d));
+  QK_CHECK(CheckClosedShells(d));
 
   std::vector<int64_t> faceOfSurface(SF, kNone);
   for (uint32_t f = 0; f < F; ++f) {
@@ -656,6 +741,7 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
     return rc;
   }
   HandOverGeometry(brep, *data, made);
+  QkBrepEditor::OrderRings(made.edges);
   // Clear the build flag everywhere.
   for (QkTopology* r : made.regions)
     if (r) r->ClearFlag(kBuildingFlag);
@@ -727,83 +813,164 @@ int32_t QkBrepBuilder::Validate(const QkBrep& brep) {
   uint64_t faceuses = 0, edgeUsesOfEdges = 0, vertexUsesInLoops = 0;
   const uint64_t chainLimit = 4 * static_cast<uint64_t>(brep.m_edgeHolder->GetSize()) +
                               2 * static_cast<uint64_t>(brep.m_vertexHolder->GetSize()) + 4;
+  std::vector<const QkBSplineCurve*> uvCurves;
+  // The edges of the uses within the shell being walked (for the shells of solid and void
+  // regions), one entry per use.
+  std::vector<const QkEdge*> shellUses;
+  auto countInShell = [&shellUses](const QkEdge* edge) { shellUses.push_back(edge); };
   const QkTopology* r = brep.GetList();
   for (uint32_t ri = 0; ri < brep.GetSize(); ++ri, r = r->GetNext()) {
     if (!r->IsKindOf(16012)) return QK_FAULT("region %u: not a region", ri);
     const QkRegion* region = static_cast<const QkRegion*>(r);
+    if (region->m_kind > QkRegion::kInfinite)
+      return QK_FAULT("region %u: kind %u out of range", ri, region->m_kind);
+    if ((region->m_kind == QkRegion::kInfinite) != (region == brep.m_infiniteRegion))
+      return QK_FAULT("region %u: marked infinite but not the B-rep's infinite region, or the "
+                      "reverse",
+                      ri);
+    const bool bounded = region->m_kind != QkRegion::kInfinite;
     QK_CHECK(CheckRing(region, "region", ri));
     const QkTopology* s = region->GetList();
     for (uint32_t si = 0; si < region->GetSize(); ++si, s = s->GetNext()) {
       if (!s->IsKindOf(16013)) return QK_FAULT("region %u: child %u is not a shell", ri, si);
       const QkShell* shell = static_cast<const QkShell*>(s);
       QK_CHECK(CheckRing(shell, "shell", si));
+      if (shell->m_shellKind != QkShell::kFaceuses) {
+        if (shell->m_shellKind != QkShell::kWire && shell->m_shellKind != QkShell::kVertex)
+          return QK_FAULT("shell %u of region %u: kind %u out of range", si, ri,
+                          shell->m_shellKind);
+        if (bounded)
+          return QK_FAULT("shell %u of region %u: a wire or vertex shell outside the infinite "
+                          "region",
+                          si, ri);
+        const QkTopology* l = shell->GetList();
+        for (uint32_t li = 0; li < shell->GetSize(); ++li, l = l->GetNext()) {
+          if (!l->IsKindOf(16004))
+            return QK_FAULT("shell %u of region %u: child %u is not a loop use", si, ri, li);
+          const QkLoopuse* lu = static_cast<const QkLoopuse*>(l);
+          const QkEdgeuse* e = lu->m_first;
+          if (shell->m_shellKind == QkShell::kWire) {
+            const QkEdgeuse* m = e ? e->m_mate : nullptr;
+            if (!e || !m || e->m_nextInLoop != m || m->m_nextInLoop != e ||
+                m->m_lastInLoop != e || e->m_lastInLoop != m || e->m_loopuse != lu ||
+                m->m_loopuse != lu || m->m_mate != e || !e->GetEdge() ||
+                e->GetEdge() != m->GetEdge() || e->m_orientation + m->m_orientation != 3 ||
+                e->m_uvCurve || m->m_uvCurve)
+              return QK_FAULT("wire shell %u of region %u: loop use %u is not one wire edge's two "
+                              "uses",
+                              si, ri, li);
+            edgeUsesOfEdges += 2;
+          } else {
+            if (!e || e->m_nextInLoop != e || e->m_loopuse != lu || e->GetEdge() ||
+                !e->m_vertexuse || e->m_vertexuse->m_property != e ||
+                !e->m_vertexuse->GetVertex())
+              return QK_FAULT("vertex shell %u of region %u: loop use %u is not one vertex use",
+                              si, ri, li);
+            ++vertexUsesInLoops;
+          }
+        }
+        continue;
+      }
+      shellUses.clear();
       const QkTopology* u = shell->GetList();
       for (uint32_t ui = 0; ui < shell->GetSize(); ++ui, u = u->GetNext(), ++faceuses) {
         if (!u->IsKindOf(16022)) return QK_FAULT("shell %u: child %u is not a face use", si, ui);
         const QkFaceuse* fu = static_cast<const QkFaceuse*>(u);
         const QkFaceuse* mate = fu->m_mate;
         const QkFace* face = fu->m_face;
+        const unsigned long long fui = static_cast<unsigned long long>(faceuses);
         if (!face || !mate || mate->m_mate != fu || mate->m_face != face)
-          return QK_FAULT("face use %llu: face or mate missing or not mutual",
-                          static_cast<unsigned long long>(faceuses));
+          return QK_FAULT("face use %llu: face or mate missing or not mutual", fui);
         if (fu->m_orientation + mate->m_orientation != 3 ||
             (fu->m_orientation != 1 && fu->m_orientation != 2))
-          return QK_FAULT("face use %llu: orientations %u and %u are not 1 and 2",
-                          static_cast<unsigned long long>(faceuses), fu->m_orientation,
-                          mate->m_orientation);
+          return QK_FAULT("face use %llu: orientations %u and %u are not 1 and 2", fui,
+                          fu->m_orientation, mate->m_orientation);
         if (face->m_faceuse != (fu->m_orientation == 1 ? fu : mate))
-          return QK_FAULT("face use %llu: its face does not name its use of orientation 1",
-                          static_cast<unsigned long long>(faceuses));
+          return QK_FAULT("face use %llu: its face does not name its use of orientation 1", fui);
         QK_CHECK(CheckRing(fu, "face use", static_cast<uint32_t>(faceuses)));
+        const bool upward = fu->m_orientation == 1;
         const QkTopology* l = fu->GetList();
         for (uint32_t li = 0; li < fu->GetSize(); ++li, l = l->GetNext()) {
           if (!l->IsKindOf(16004))
-            return QK_FAULT("face use %llu: child %u is not a loop use",
-                            static_cast<unsigned long long>(faceuses), li);
+            return QK_FAULT("face use %llu: child %u is not a loop use", fui, li);
           const QkLoopuse* lu = static_cast<const QkLoopuse*>(l);
           const QkLoopuse* luMate = lu->m_mate;
           if (!lu->m_loop || !luMate || luMate->m_mate != lu || luMate->GetOwner() != mate ||
               luMate->m_loop != lu->m_loop)
             return QK_FAULT("loop use %u of face use %llu: loop or mate missing or not mutual",
-                            li, static_cast<unsigned long long>(faceuses));
-          if (lu->m_loop->m_loopuse != (fu->m_orientation == 1 ? lu : luMate))
-            return QK_FAULT("loop use %u of face use %llu: its loop names another use", li,
-                            static_cast<unsigned long long>(faceuses));
+                            li, fui);
+          if (lu->m_loop->m_loopuse != (upward ? lu : luMate))
+            return QK_FAULT("loop use %u of face use %llu: its loop names another use", li, fui);
+          if ((lu->m_orientation != 1 && lu->m_orientation != 2) ||
+              lu->m_orientation != luMate->m_orientation)
+            return QK_FAULT("loop use %u of face use %llu: orientations %u and %u are not both 1 "
+                            "or both 2",
+                            li, fui, lu->m_orientation, luMate->m_orientation);
           const QkEdgeuse* first = lu->m_first;
           if (!first)
-            return QK_FAULT("loop use %u of face use %llu: no edge uses", li,
-                            static_cast<unsigned long long>(faceuses));
+            return QK_FAULT("loop use %u of face use %llu: no edge uses", li, fui);
           const QkEdgeuse* e = first;
           uint64_t steps = 0;
           do {
+            const unsigned long long ei = static_cast<unsigned long long>(steps);
             if (++steps > chainLimit)
               return QK_FAULT("loop use %u of face use %llu: chain of edge uses does not close",
-                              li, static_cast<unsigned long long>(faceuses));
+                              li, fui);
             const QkEdgeuse* em = e->m_mate;
             if (e->m_loopuse != lu || !e->m_nextInLoop || e->m_nextInLoop->m_lastInLoop != e)
-              return QK_FAULT("edge use %llu of loop use %u: loop links broken",
-                              static_cast<unsigned long long>(steps - 1), li);
+              return QK_FAULT("edge use %llu of loop use %u: loop links broken", ei, li);
             if (!em || em->m_mate != e || em->m_loopuse != luMate ||
-                em->m_orientation + e->m_orientation != 3)
+                em->m_orientation + e->m_orientation != 3 ||
+                (e->m_orientation != 1 && e->m_orientation != 2))
               return QK_FAULT("edge use %llu of loop use %u: mate missing, not mutual or not "
                               "opposite",
-                              static_cast<unsigned long long>(steps - 1), li);
+                              ei, li);
             if (QkEdge* edge = e->GetEdge()) {
               if (em->GetEdge() != edge)
-                return QK_FAULT("edge use %llu of loop use %u: its mate uses another edge",
-                                static_cast<unsigned long long>(steps - 1), li);
-              if (!e->IsKindOf(16005)) return QK_FAULT("edge use: wrong class");
+                return QK_FAULT("edge use %llu of loop use %u: its mate uses another edge", ei, li);
               ++edgeUsesOfEdges;
+              if (bounded) countInShell(edge);
             } else {
               const QkVertexuse* vu = e->m_vertexuse;
               if (!vu || vu->m_property != e || !vu->GetVertex())
                 return QK_FAULT("edge use %llu of loop use %u: neither an edge nor a vertex use",
-                                static_cast<unsigned long long>(steps - 1), li);
+                                ei, li);
               ++vertexUsesInLoops;
+            }
+            // Joined end to start through the senses.
+            if (QkBrepEditor::EndOf(e) != QkBrepEditor::StartOf(e->m_nextInLoop))
+              return QK_FAULT("edge use %llu of loop use %u of face use %llu: does not end where "
+                              "the next use starts",
+                              ei, li, fui);
+            // The UV slot: the upward use's only, two-dimensional, held by no other slot.
+            if (const QkBSplineCurve* uv = e->m_uvCurve) {
+              if (!upward)
+                return QK_FAULT("edge use %llu of loop use %u: a UV curve in the slot of a "
+                                "use of orientation 2",
+                                ei, li);
+              if (!uv->IsKindOf(14033) || uv->GetDim() != 2)
+                return QK_FAULT("edge use %llu of loop use %u: its UV curve is not a "
+                                "two-dimensional B-spline",
+                                ei, li);
+              if (std::find(uvCurves.begin(), uvCurves.end(), uv) != uvCurves.end())
+                return QK_FAULT("edge use %llu of loop use %u: its UV curve is held by another "
+                                "slot too",
+                                ei, li);
+              uvCurves.push_back(uv);
             }
             e = e->m_nextInLoop;
           } while (e != first);
         }
+      }
+      std::sort(shellUses.begin(), shellUses.end());
+      for (size_t a = 0; a < shellUses.size();) {
+        size_t b = a;
+        while (b < shellUses.size() && shellUses[b] == shellUses[a]) ++b;
+        if (b - a != 2)
+          return QK_FAULT("shell %u of region %u: an edge used %u times in a closed shell (2 "
+                          "expected)",
+                          si, ri, static_cast<uint32_t>(b - a));
+        a = b;
       }
     }
   }
@@ -818,6 +985,25 @@ int32_t QkBrepBuilder::Validate(const QkBrep& brep) {
     if (!face->m_faceuse || face->m_faceuse->m_face != face ||
         face->m_faceuse->m_orientation != 1 || !face->m_faceuse->GetOwner())
       return QK_FAULT("face %u: its use of orientation 1 is missing or not in a shell", fi);
+    if (face->m_sense != 1 && face->m_sense != 2)
+      return QK_FAULT("face %u: sense %u is neither 1 nor 2", fi, face->m_sense);
+    // A seam: the face's two uses of an edge run opposite ways.
+    std::vector<const QkEdgeuse*> uses;
+    const QkTopology* l = face->m_faceuse->GetList();
+    for (uint32_t li = 0; li < face->m_faceuse->GetSize(); ++li, l = l->GetNext()) {
+      const QkEdgeuse* first = static_cast<const QkLoopuse*>(l)->m_first;
+      const QkEdgeuse* e = first;
+      do {
+        if (e->GetEdge()) uses.push_back(e);
+        e = e->m_nextInLoop;
+      } while (e != first);
+    }
+    std::vector<std::pair<const QkEdge*, uint32_t>> runs;
+    for (const QkEdgeuse* e : uses) runs.push_back({e->GetEdge(), e->m_orientation});
+    std::sort(runs.begin(), runs.end());
+    for (size_t a = 1; a < runs.size(); ++a)
+      if (runs[a] == runs[a - 1])
+        return QK_FAULT("face %u: uses an edge twice in the same direction", fi);
   }
   uint64_t ringUses = 0;
   const QkTopology* ed = brep.m_edgeHolder->GetList();
@@ -832,7 +1018,12 @@ int32_t QkBrepBuilder::Validate(const QkBrep& brep) {
     for (uint32_t k = 0; k < edge->GetSize(); ++k, use = use->GetNext(), ++ringUses) {
       if (!use->IsKindOf(16005) || !static_cast<const QkEdgeuse*>(use)->m_loopuse)
         return QK_FAULT("edge %u: use %u is not an edge use of a loop", ei, k);
+      const QkEdgeuse* e = static_cast<const QkEdgeuse*>(use);
+      if (!e->m_mate || e->m_mate->GetOwner() != edge)
+        return QK_FAULT("edge %u: use %u has no mate in the ring", ei, k);
     }
+    if (edge->GetSize() && !QkBrepEditor::IsUpward(static_cast<const QkEdgeuse*>(edge->GetList())))
+      return QK_FAULT("edge %u: its ring does not start at an upward use", ei);
   }
   if (ringUses != edgeUsesOfEdges)
     return QK_FAULT("%llu edge uses in the edges' rings, %llu in the loops",

@@ -66,52 +66,12 @@ void QkEdge::Draw() const {
   QK_STUB(kNone);
 }
 
-int32_t QkEdgeuse::SetUVTrimCurve(QkBSplineCurve*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 void QkVertex::Draw() const {
   QK_STUB(kNone);
 }
 
 int32_t QkBrep::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkBrep::CalculateBoundingBox(QkExtent3d&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBrep::Transform(const QkMatrix&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBrep::Mirror(const QkVector3d&, const QkVector3d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBrep::MakeCopy(const QkContext&, QkBrep*&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBrep::MergeBrep(QkBrep*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int QkBrep::IsManifoldSolid() const {
-  QK_STUB(kLater);
-  return 0;
-}
-
-int32_t QkBrep::DeleteFace(QkFace*) {
-  QK_STUB(kLater);
   return 1001;
 }
 
@@ -132,11 +92,6 @@ int32_t QkBrep::WriteToFile(const char*, int) const {
 
 void QkBrep::Draw() const {
   QK_STUB(kNone);
-}
-
-int32_t QkBrep::FixBadEdgeOrientations(uint32_t&) {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkCacheMgr::CacheMakeOrValidate(QkObjectCacheType, const QkObject*, QkCacheObj*, QkCacheObj*&) {
@@ -317,16 +272,6 @@ void QkBSplineCurve::Draw() const {
 
 void QkBSplineCurve::DrawPolygon() const {
   QK_STUB(kNone);
-}
-
-int32_t QkCurveClass::IntersectVertices(const QkTA<QkVertex*>&, const QkSurface&, int, QkSurface*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurveClass::IntersectEdges(const QkTA<QkEdge*>&, const QkSurface&, int, QkSurface*) {
-  QK_STUB(kLater);
-  return 1001;
 }
 
 int32_t QkFilletSideEdgeCurveClass::IntersectVertices(const QkTA<QkVertex*>&, const QkSurface&, int, QkSurface*) {

@@ -462,10 +462,3 @@ int32_t QkPeriodicSurface::EvaluatePoint(const QkVector2d& uv, QkVector3d& point
   if (!qkg::Finite(uv)) return QKG_FAIL(1001, "parameters not finite");
   return m_surface->EvaluatePoint(Wrap(uv), point);
 }
-
-// ---- Faces -----------------------------------------------------------------------------------
-
-int32_t QkFace::SwapUV() {
-  if (!m_surface) return QKG_FAIL(1001, "face without a surface");
-  return m_surface->SwapUV();
-}

@@ -73,6 +73,7 @@ size_t qkos_TraceCapacity() { return kTraceCapacity; }
 void qkos_SetTracePrinting(bool on) { Trace().print = on; }
 
 void qkos_FailAllocationAfter(uint32_t n) { g_failCountdown = n; }
+uint32_t qkos_AllocationFailurePending() { return g_failCountdown.load(); }
 
 // Returns true when the injected failure is due now.
 bool qkos_InjectedFailureDue() {

@@ -309,9 +309,30 @@ TEST_F(QkBrepTest, HostileRecordsAreRefusedNamingTheRecord) {
       {"edge-use run past its array",
        [](QkBrepData& d, auto&) { d.m_loops->GetDataArray()[5].m_edgeuseCount = 5; },
        "loop 5: edge uses 20 to 25 out of range"},
-      {"third use of one edge",
+      {"loop that cannot join",
        [](QkBrepData& d, auto&) { d.m_edgeuses->GetDataArray()[5].m_edge = 0; },
-       "edge use 8: third use of edge 0"},
+       "loop 1: edge uses 4 and 5 meet at no vertex"},
+      {"open region in a closed B-rep",
+       [](QkBrepData& d, auto&) { d.m_regions->GetDataArray()[0].m_twoSided = 1; },
+       "region 0: open in a B-rep marked closed"},
+      {"closed flag out of range", [](QkBrepData& d, auto&) { d.m_closed = 7; },
+       "header: closed flag 7 is neither 0 nor 1"},
+      {"closed shell missing a face",
+       [](QkBrepData& d, auto&) {
+         // The last face leaves the shell for a second, open region.
+         d.m_shells->GetDataArray()[0].m_faceuseCount = 5;
+         QkShellData shell;
+         shell.m_firstFaceuse = 5;
+         shell.m_faceuseCount = 1;
+         d.m_shells->Add(shell);
+         QkRegionData region;
+         region.m_firstShell = 1;
+         region.m_shellCount = 1;
+         region.m_twoSided = 0;
+         d.m_regions->Add(region);
+         d.m_regionCount = 2;
+       },
+       "shell 0: edge 3 used 1 times in a closed region (2 expected)"},
       {"vertex loop of two uses",
        [](QkBrepData& d, auto&) {
          d.m_loops->GetDataArray()[0].m_vertexLoop = 1;

@@ -77,14 +77,10 @@ std::map<int, SatCounts> CountedHere(const std::string& path) {
   return counts;
 }
 
-// Corpus files with a body the kernel cannot build, and why: its B-rep data takes at most two
-// uses of an edge, and these bodies have edges shared by three faces.
+// Corpus files with a body the kernel cannot build, and why (none: bodies whose edges are
+// shared by more than two faces build as rings of uses).
 const std::map<std::string, std::string>& KnownFailures() {
-  static const std::map<std::string, std::string> kKnown = {
-      {"pyne__pyne__test_1.sat", "body $3: failed: result 1001: edge use 34: third use of edge 14"},
-      {"vibraphone__cgma__huge.sat",
-       "body $0: failed: result 1001: edge use 86: third use of edge 44"},
-  };
+  static const std::map<std::string, std::string> kKnown = {};
   return kKnown;
 }
 

@@ -7,13 +7,29 @@
 //
 // A new B-rep holds its infinite region (the space outside every body). Each face has two face
 // uses, mates, in the regions on its two sides: orientation 1 on the side its normal points
-// to, 2 on the other. A solid has a solid region (with the shells that bound it) and the mate
+// to, 2 on the other. A face's normal is its surface's normal (du x dv) when the face's sense
+// is 1 and the opposite when it is 2. A solid has a solid region (with the shells that bound it) and the mate
 // shells outside: the outer shell's in the infinite region, each further shell's in a void
 // region of its own. An open sheet is one two-sided shell of the infinite region holding both
 // uses of each face. Each use of an edge by a face gives one edge use under each face use,
 // running opposite ways; the two are mates and share one parameter-space curve slot. An edge
-// ring starts at the edge's primary edge use; a vertex ring lists the uses of the vertex by
-// loops that have no edge there (vertex loops, lone vertices).
+// ring starts at the edge's primary edge use and holds each face's use followed by its mate;
+// the use after a mate is the use of the face's neighbour across the edge in the region the
+// mate faces (so an edge used by more than two faces, as non-manifold bodies have them, is a
+// ring of pairs). A vertex ring lists the uses of the vertex by loops that have no edge there
+// (vertex loops, lone vertices). Besides the shells of face uses, the infinite region may hold
+// wire shells (each a loop use of a wire edge's two uses) and vertex shells (each a loop use
+// of one vertex use).
+//
+// Loops are stored in face sense: the loop uses of the face use of orientation 1 (the upward
+// ones) run counter-clockwise about the face's normal when they are outer (loop use
+// orientation 1) and clockwise when inner (2); in the surface's (u, v) plane an outer loop runs
+// counter-clockwise when the face's sense is 1 and clockwise when it is 2. A parameter-space
+// (UV) trim curve is a two-dimensional QkBSplineCurve that runs with its edge, inside the
+// surface's natural domain; an edge use and its mate share one slot (the upward use's), whose
+// curve the B-rep owns and deletes once. A seam (an edge a face uses twice) has a copy per use
+// pair, chosen so that each loop is continuous in (u, v). Consecutive uses may leave a gap in
+// (u, v) only along a side of the domain that collapses to a point (a pole).
 //
 // The B-rep owns all of it, with the faces' surfaces and the edges' curves: deleting it deletes
 // everything. Deleting a single element only takes it out of its ring; navigation through it
@@ -48,6 +64,8 @@ class QkVertex;
 class QkVertexuse;
 class QkAttribute;
 class QkBrepBuilder;  // the stand-in's builder of topology
+class QkBrepEditor;   // the stand-in's editor of topology
+class QkAxis2Placement;
 
 class QkRegion : public QkOwningTopology {
  public:
@@ -74,6 +92,7 @@ class QkRegion : public QkOwningTopology {
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   friend class QkBrep;
   uint64_t m_regionWord;
   uint32_t m_kind;
@@ -95,17 +114,32 @@ class QkShell : public QkOwningTopology {
   virtual int32_t GetFaces(QkTA<QkFace*>& faces) const;
 
   QkRegion* GetRegion() const;
-  int32_t GetFaceuses(QkTA<QkFaceuse*>& faceuses) const { return GetAllAs(faceuses); }
-  // 1: a shell of face uses (the only kind the stand-in makes).
-  int IsFaceuseShell() const { return m_shellKind == 1 ? 1 : 0; }
+  // The face uses of a shell of face uses (a wire or vertex shell has none).
+  int32_t GetFaceuses(QkTA<QkFaceuse*>& faceuses) const {
+    if (m_shellKind != kFaceuses) {
+      faceuses.SetSize(0);
+      return 1000;
+    }
+    return GetAllAs(faceuses);
+  }
+  // 1: a shell of face uses.
+  int IsFaceuseShell() const { return m_shellKind == kFaceuses ? 1 : 0; }
+  // 1: a shell of wire edges (loop uses of a wire edge's two uses each).
+  int IsWireShell() const { return m_shellKind == kWire ? 1 : 0; }
+  // 1: a shell of one vertex (a loop use of one vertex use).
+  int IsVertexShell() const { return m_shellKind == kVertex ? 1 : 0; }
 
  private:
+  friend class QkBrepBuilder;
+  friend class QkBrepEditor;
+  friend class QkBrep;
+  enum : uint32_t { kFaceuses = 1, kWire = 2, kVertex = 3 };
   uint32_t m_shellKind;
 };
 
 class QkFace : public QkTopology {
  public:
-  QkFace() : m_surface(nullptr), m_faceValue(0), m_tolerance(0.0), m_faceuse(nullptr) {}
+  QkFace() : m_surface(nullptr), m_sense(QK_OR_SAME), m_tolerance(0.0), m_faceuse(nullptr) {}
   QkFace(const QkFace&) = default;
   QkFace& operator=(const QkFace&) = default;
   ~QkFace() override {}
@@ -125,9 +159,35 @@ class QkFace : public QkTopology {
   virtual void Draw() const;  // stub: none
 
   QkSurface* GetSurface() const { return m_surface; }
-  // Exchanges u and v of the face's surface, whose normal turns over with them (the face keeps
-  // its orientation flag); 1001 for a face without a surface.
+  // 1 when the face's normal is its surface's normal (du x dv), 2 when it is the opposite.
+  QkOrTy GetSense() const { return static_cast<QkOrTy>(m_sense); }
+  // Exchanges u and v of the face's surface and of the UV trim curves of its edge uses. The
+  // surface's normal turns over, and the face's with it (the face keeps its sense): its two
+  // uses exchange their orientations and the other one becomes its upward use, whose loops
+  // run counter-clockwise in the new (u, v). The regions keep their uses. 1001 for a face
+  // without a surface (nothing changed). Done twice, everything is as it was.
   int32_t SwapUV();
+  // Turns the face over: its sense changes (the normal turns over), its loops and UV curves
+  // stay, and its two uses exchange their places in the shells (so each region is bounded as
+  // before). A loop that ran the wrong way for the face's sense runs the right way after. Done
+  // twice, everything is as it was.
+  int32_t FlipFaceOrientation();
+  // The loop's orientation in the face: 1 outer (counter-clockwise about the face's normal), 2
+  // inner, 0 when it wraps a closed direction of the surface (a band's circle). Measured in
+  // (u, v) from the UV trim curves of its upward uses, a gap between consecutive uses closed
+  // along the collapsed side it lies on; pass 1 samples each curve more finely. `extent`, when
+  // given, receives the loop's UV box. 1001 for a loop of another face or with a use without a
+  // UV curve.
+  int32_t ComputeLoopOrientation(const QkLoop* loop, QkOrTy& orientation, QkExtent2d* extent,
+                                 int pass) const;
+  // Per loop that holds an edge not used twice by the face, or a seam, in loop order: its count
+  // of curves in `counts` and copies of the UV curves of its upward uses in `curves`, each
+  // running in loop direction (reversed where the use runs against its edge), made in
+  // `context`; the caller owns them. `mode` and `flag` must be 1 (else 1001). On failure the
+  // lists are as they came.
+  int32_t CreateOrientedTrimBoundary(const QkContext& context, int mode, int flag,
+                                     QkTA<uint32_t>& counts,
+                                     QkTA<QkBSplineCurve*>& curves) const;
   double GetTolerance() const { return m_tolerance; }
   void SetTolerance(double tolerance) { m_tolerance = tolerance; }
   const QkExtent2d& GetDomain() const { return m_domain; }
@@ -139,9 +199,10 @@ class QkFace : public QkTopology {
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   friend class QkBrep;
   QkSurface* m_surface;  // owned by the B-rep
-  uint32_t m_faceValue;
+  uint32_t m_sense;
   double m_tolerance;
   QkFaceuse* m_faceuse;  // the use of orientation 1
   QkExtent2d m_domain;
@@ -186,6 +247,7 @@ class QkFaceuse : public QkOwningTopology {
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   QkFace* m_face;
   QkFaceuse* m_mate;
   uint32_t m_orientation;
@@ -209,9 +271,13 @@ class QkLoop : public QkTopology {
   int32_t GetEdges(QkTA<QkEdge*>& edges) const;
   QkFace* GetFace() const;
   QkLoopuse* GetUpwardLoopuse() const { return m_loopuse; }
+  // Reverses the loop: its two uses exchange their chains of edge uses (each with its UV
+  // curve), so the upward use runs the other way. Done twice, everything is as it was.
+  int32_t FlipLoopOrientation();
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   QkLoopuse* m_loopuse;  // the use under the face use of orientation 1
 };
 
@@ -225,6 +291,7 @@ class QkLoopuse : public QkTopology {
   int IsKindOf(int32_t id) const override {
     return id == 16004 || id == 16001 || id == 12060 || id == 11001;
   }
+  // The shell of its face use, or the wire or vertex shell that holds it.
   QkShell* GetShell() const override;
 
   // The edge uses in loop order.
@@ -245,6 +312,7 @@ class QkLoopuse : public QkTopology {
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   QkLoop* m_loop;
   QkLoopuse* m_mate;
   uint32_t m_orientation;
@@ -284,12 +352,18 @@ class QkEdge : public QkOwningTopology {
   uint32_t GetNumberFaceOccurances(const QkFace* face) const;
   // The first edge use of the edge under the face's upward face use, or null.
   QkEdgeuse* GetEdgeuseOfFace(const QkFace* face) const;
+  // 1 when the edge runs along a seam of the surface: a face on it uses the edge twice, the
+  // surface is closed, and the two uses' UV curves (when they have them) lie a period apart
+  // in a closed direction. 0 otherwise (a slit of a plane, an edge of other faces). `flag` is
+  // accepted and not needed.
+  int IsSeam(const QkSurface* surface, int flag) const;
 
  protected:
   QkEdge() : m_curve(nullptr), m_tolerance(0.0), m_start(nullptr), m_end(nullptr) {}
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   friend class QkBrep;
   QkCurve* m_curve;  // owned by the B-rep
   QkExtent1d m_interval;
@@ -345,11 +419,17 @@ class QkEdgeuse : public QkTopology {
   // The parameter-space curve, shared with the mate (null until one is made).
   QkBSplineCurve* GetUVTrimCurve() const { return *SharedCurveSlot(); }
   QkBSplineCurve* GetUVTrimCurvePointer() const { return *SharedCurveSlot(); }
-  int32_t SetUVTrimCurve(QkBSplineCurve* curve);  // stub: later
+  // Puts the curve (two-dimensional, running with the edge) into the slot the use shares with
+  // its mate; the B-rep owns it from then on. The curve it replaces is deleted (null empties
+  // the slot). 1007 for a curve that is not two-dimensional or that another slot holds (the
+  // slot keeps its curve). `tolerance` is accepted and not needed.
+  int32_t SetUVTrimCurve(QkBSplineCurve* curve, double tolerance = 0.0);
 
  private:
   friend class QkFilletEdgeuse;  // sets the use fields of fillet topology
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
+  friend class QkBrep;
   // The mates' one slot: the one of the use under the face use of orientation 1.
   QkBSplineCurve* const* SharedCurveSlot() const;
 
@@ -384,6 +464,7 @@ class QkVertex : public QkOwningTopology {
 
  private:
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   QkVector3d m_point;
   double m_tolerance;
 };
@@ -409,6 +490,7 @@ class QkVertexuse : public QkTopology {
  private:
   friend class QkFilletVertexuse;  // sets the use fields of fillet topology
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   uint32_t m_propertyID;
   QkTopology* m_property;
 };
@@ -418,25 +500,60 @@ class QkBrep : public QkSAGObject {
   // An empty B-rep holding its infinite region (made in the B-rep's context; when there is no
   // memory for it, 1002 is reported and the first call that needs it makes it).
   QkBrep();
-  // Deletes every region, shell, use, face, loop, edge and vertex, with the faces' surfaces
-  // and the edges' curves.
+  // Deletes every region, shell, use, face, loop, edge and vertex, with the faces' surfaces,
+  // the edges' curves and the UV trim curves.
   ~QkBrep() override;
-  // A B-rep is not copied member by member: two B-reps would own the same topology.
-  QkBrep(const QkBrep&) = delete;
-  QkBrep& operator=(const QkBrep&) = delete;
+  // A deep copy in the copy's own context: every element anew with copies of the geometry
+  // (surfaces, curves, UV curves), the tolerances, the switches, and copies of the attributes
+  // by their behaviour (QkAttribute::Copy), on the B-rep and on each element. When memory runs
+  // out, 1002 is reported and the copy holds only its infinite region.
+  QkBrep(const QkBrep& other);
+  // The same deep copy: the target's own topology is released first. On failure (1002
+  // reported) the target holds only its infinite region. Assigning a B-rep to itself changes
+  // nothing.
+  QkBrep& operator=(const QkBrep& other);
 
   int32_t GetType() const override { return 16011; }
   int IsKindOf(int32_t id) const override {
     return id == 16011 || id == 16050 || id == 12060 || id == 11001;
   }
   int32_t BuildGraphicsStructure(const QkDisplayParameters& parameters, uint32_t& count) override;  // stub: none
-  virtual int32_t CalculateBoundingBox(QkExtent3d& box) const;  // stub: later
-  virtual int32_t Transform(const QkMatrix& matrix);  // stub: later
-  virtual int32_t Mirror(const QkVector3d& point, const QkVector3d& normal);  // stub: later
-  virtual int32_t MakeCopy(const QkContext& context, QkBrep*& copy) const;  // stub: later
-  virtual int32_t MergeBrep(QkBrep* other);  // stub: later
-  virtual int IsManifoldSolid() const;  // stub: later
-  virtual int32_t DeleteFace(QkFace* face);  // stub: later
+  // Widens `box` (which the caller starts empty) by the B-rep's vertices, edges and faces:
+  // flag 1 by their geometry (each edge's curve over its interval, each face's surface over the
+  // box of its UV curves within the natural domain, or that domain when it has none; a plane's
+  // face lies within its edges' box); flag 0 by the vertices only.
+  virtual int32_t CalculateBoundingBox(QkExtent3d& box, int flag) const;
+  // Maps the B-rep by p' = O + X (sx x) + Y (sy y) + Z (sz z): the placement's origin O and
+  // axes, the scale (sx, sy, sz) when given (else 1). Vertices, curves and surfaces are mapped
+  // (UV curves keep their parameters), tolerances grow with the largest |s|. A map that turns
+  // space over (a negative sx sy sz, or a left-handed placement) also turns each face's
+  // sense and loops as Mirror does, so the normals keep their sides. 1007 for a degenerate
+  // placement or a zero or non-finite scale; on any failure the B-rep is as it was.
+  virtual int32_t Transform(const QkAxis2Placement& placement, const QkVector3d* scale);
+  // Mirrors the B-rep in the plane through the placement's origin spanned by its X and Y axes.
+  // Each face's sense turns and its loops are reversed, so that the normals stay on their
+  // sides (outward stays outward) and the upward loops keep running counter-clockwise about
+  // them. 1007 for a degenerate placement; on failure the B-rep is as it was.
+  virtual int32_t Mirror(const QkAxis2Placement& placement);
+  // A new deep copy (as the copy constructor) in `context`; 1002 without memory.
+  virtual int32_t MakeCopy(const QkContext& context, QkBrep*& copy) const;
+  // Moves everything of `source` into this B-rep (merge operation 0, the two further arguments
+  // 0; others are 1001): the shells of its infinite region into this one's infinite region,
+  // its other regions (solids and voids) beside this one's, its faces, edges and vertices
+  // after this one's. The source is left holding only its infinite region; its attributes stay
+  // with it. The tolerance becomes the larger one. 1001 for a null source, this B-rep itself
+  // or a source of another context (nothing moves).
+  virtual int32_t MergeBrep(QkBrep* source, int operation, int option1, int option2);
+  // 1 when the B-rep bounds solids only: two regions or more, no wire or vertex shell, every
+  // face's two uses in different regions, every edge used exactly twice by faces (two faces
+  // once each, or a seam of one face).
+  virtual int IsManifoldSolid() const;
+  // Deletes the face with its uses, loops and the uses of its edges. The regions on its two
+  // sides, when they differ, are merged into the infinite region, their shells with them; the
+  // two shells that held the face's uses become one (an emptied shell or region goes). Edges
+  // and vertices left without uses are deleted, unless the first switch is set (their curves
+  // go to the deleted-curves array when one is set). 1001 for a face of another B-rep.
+  virtual int32_t DeleteFace(QkFace* face);
   virtual int32_t CreateFaceFromSurface(QkSurface* surface, QkFace*& face);  // stub: later
   virtual int32_t OrientTrimmedSurfaces(double tolerance);  // stub: later
   virtual int32_t WriteToFile(const char* path, int mode) const;  // stub: none
@@ -444,26 +561,100 @@ class QkBrep : public QkSAGObject {
 
   // Builds the topology described by `data` into this B-rep, which must hold nothing but its
   // infinite region. The records are checked before anything is built; a fault is 1001 with a
-  // trace text naming the record ("edge use 17: edge 40 out of range"). Face-use orientation
-  // 1 becomes 1 and 0 becomes 2; edge-use sense likewise; a face's first loop is its outer
-  // loop use (orientation 1), the others inner (2); the described loops go on the face use of
-  // orientation 1 and their mates on the other. A closed region record makes a solid region
-  // (the kernel adds the mate shells: the first shell's in the infinite region, each further
-  // shell's in a void region of its own); an open one puts its shells, two-sided, into the
-  // infinite region. Edge-use kinds 1 and 3 make vertex uses. Attributes attach by their
-  // indexes into `attributes`. On success the curves and surfaces pass to the B-rep (the
-  // data's geometry arrays are then empty); on failure nothing is built, the B-rep keeps only
-  // its infinite region, the geometry stays in the data, and the attributes that no object
-  // carries are deleted (the array is then empty). 1002 when memory runs out. The last two
-  // arguments are the kernel's build options; the stand-in builds with (0, 1) only.
+  // trace text naming the record ("edge use 17: edge 40 out of range"). Refused besides
+  // indexes, runs, counts and senses out of range: a loop whose edge uses cannot be joined end
+  // to start whatever their senses, a header marked closed with an open region, and a shell of
+  // a closed region whose edges are not each used exactly twice within it. Senses that break
+  // the joins of a loop that can be joined are built as given (FixBadEdgeOrientations turns
+  // them). Face-use orientation 1 becomes 1 and 0 becomes 2; edge-use sense likewise; a face's
+  // first loop is its outer loop use (orientation 1), the others inner (2); the described
+  // loops go on the face use of orientation 1 and their mates on the other; faces have sense
+  // 1. A closed region record makes a solid region (the kernel adds the mate shells: the
+  // first shell's in the infinite region, each further shell's in a void region of its own);
+  // an open one puts its shells, two-sided, into the infinite region. An edge may be used by
+  // any number of faces: its uses form a ring of pairs in record order. Edge-use kinds 1 and 3
+  // make vertex uses. Attributes attach by their indexes into `attributes`. On success the
+  // curves and surfaces pass to the B-rep (the data's geometry arrays are then empty); on
+  // failure nothing is built, the B-rep keeps only its infinite region, the geometry stays in
+  // the data, and the attributes that no object carries are deleted (the array is then
+  // empty). 1002 when memory runs out. The last two arguments are the kernel's build options;
+  // the stand-in builds with (0, 1) only.
   int32_t MakeTopologyFromData(QkBrepData* data, QkTA<QkAttribute*>& attributes, int option1,
                                int option2);
-  // Checks every ring (links, owners, counts) and every mate; 1001 with a trace text naming the
-  // first fault.
+  // Checks the whole B-rep: every ring (links, owners, counts) and every mate; orientations and
+  // senses in range; each loop joined end to start through its uses' senses; each shell of a
+  // solid or void region closed (its edges used exactly twice within it); a seam's two uses by
+  // a face running opposite ways; UV curves two-dimensional, held only in the upward use's
+  // slot and by no other slot. 1001 with a trace text naming the first fault.
   int32_t ValidatePointers() const;
-  // With no shell: makes sure the infinite region is set (the stand-in always keeps it).
+  // With no shell: finds which region is the space outside the bodies by the signs of the
+  // regions' native volumes (each shell's volume seen from its region: positive for a bounded
+  // region, negative for the outside). When the B-rep was given inside out (every closed shell
+  // seen from the wrong side), each closed shell exchanges its uses with its mate shell; when
+  // one other region alone has a negative volume, it becomes the infinite region. Open shells
+  // take no part. 1001 when the volumes cannot be measured (a face whose edge uses lack UV
+  // curves where its surface is not a plane) or contradict every such reading (nothing
+  // changed). A shell given: 1001, not built.
   int32_t FindAndSetInfiniteRegion(QkShell* shell);
-  int32_t FixBadEdgeOrientations(uint32_t& fixed);  // stub: later
+  // Turns each edge-use pair whose sense breaks its loop's joins (the fewest turns that join
+  // every loop end to start); `fixed` receives the number of pairs turned. Loops that cannot
+  // be joined are left alone.
+  int32_t FixBadEdgeOrientations(uint32_t& fixed);
+  // A vertex at the point in a vertex shell of its own in the infinite region; 1007 for a
+  // point that is not finite, 1002 without memory (nothing made).
+  int32_t MakeShellVertex(const QkVector3d& point, QkVertex*& vertex);
+  // A wire edge on the curve over the interval (inside the curve's natural interval), in a wire
+  // shell of its own in the infinite region, with a vertex at each end (one for a closed
+  // curve). The B-rep takes the curve on success; on failure it stays the caller's. 1007 for
+  // an interval that is empty, not finite or outside the curve.
+  int32_t CreateWireEdgeFromCurve(QkCurve* curve, const QkExtent1d& interval, QkEdge*& edge);
+  // The vertices of the vertex shells and the edges of the wire shells, in region and shell
+  // order.
+  int32_t GetShellVertices(QkTA<QkVertex*>& vertices) const;
+  int32_t GetWireEdges(QkTA<QkEdge*>& edges) const;
+  // Makes the loop (one of the face's, not its first) a face of its own: a new face on a copy
+  // of the surface, with the face's sense, tolerance and copies of its attributes, whose uses
+  // lie in the shells of the face's uses; the loop moves to it as its outer loop (orientation
+  // 1) with its edge uses and UV curves. 1001 for a loop of another face or the face's first
+  // loop (nothing changed).
+  int32_t MakeFaceFromLoopOnFace(QkFace* face, QkLoop* loop, QkFace*& newFace);
+  // Splits the edge at the parameter t (strictly inside its interval): the edge keeps the part
+  // before t, a new edge (its primary use in `newUse`) takes the part after, both meeting at a
+  // new vertex at the curve's point. Every use of the edge (each face's, the mates, a wire's)
+  // gets a use of the new edge beside it in its loop, paired as the old one is; the UV curves
+  // are cut where they pass the new vertex. The new edge takes copies of the edge's attributes
+  // by behaviour. 1007 for t outside the interval's inside; on failure nothing changed.
+  int32_t SplitEdge(QkEdge* edge, double t, QkVertex*& vertex, QkEdge*& newEdge,
+                    QkEdgeuse*& newUse);
+  // Splits the face along the curves (three-dimensional, on the face's surface, within the
+  // tolerance), each classified against the face's vertices and edges (QkCurveClass). Mode 0:
+  // each stretch of a curve inside the face that reaches the boundary becomes a new edge (an
+  // edge it meets is split there): from a loop back to the same loop it cuts the loop in two and
+  // the second part, with the other loops inside it, becomes a new face; between two loops it
+  // joins them into one loop through the new edge used twice (a seam); from a loop to a free
+  // end inside the face it is a slit used twice. Where the face can be measured in (u, v) (UV
+  // curves, or a plane) only stretches inside it count; elsewhere those with both ends on the
+  // boundary. Mode 1: each closed curve that meets no loop becomes a seam edge used twice by a
+  // loop of its own. The original face keeps the part that holds its first loop's first use,
+  // with its identity and attributes; new faces (on copies of the surface, with copies of the
+  // face's attributes by behaviour, in the shells of the face's uses) are appended to
+  // `newFaces`, new edges to `newEdges`. New edges get UV curves on a plane (exact) and none on
+  // other surfaces. `options` is accepted and not needed (null). 1001 when a curve cannot be
+  // classified; a failure part-way leaves the splits made so far.
+  int32_t SplitFace(QkFace* face, double tolerance, const QkTA<QkCurve*>& curves,
+                    const void* options, QkTA<QkFace*>& newFaces, QkTA<QkEdge*>& newEdges,
+                    int mode);
+
+  // The editing word: bit 0 the first switch (edits keep edges and vertices left without
+  // uses), bit 1 the second (a face split keeps the original face as the first piece, with
+  // its identity and attributes). Callers save the word, set the switches around an edit and
+  // restore it.
+  uint32_t GetEditingWord() const { return m_brepValue; }
+  void SetEditingWord(uint32_t word) { m_brepValue = word & 3u; }
+  int GetFirstSwitch() const { return (m_brepValue & 1u) ? 1 : 0; }
+  void SetFirstSwitch(int on) { m_brepValue = on ? (m_brepValue | 1u) : (m_brepValue & ~1u); }
+  int GetSecondSwitch() const { return (m_brepValue & 2u) ? 1 : 0; }
+  void SetSecondSwitch(int on) { m_brepValue = on ? (m_brepValue | 2u) : (m_brepValue & ~2u); }
 
   QkRegion* GetInfiniteRegion() const { return m_infiniteRegion; }
   int32_t GetRegions(QkTA<QkRegion*>& regions) const { return GetAllAs(regions); }
@@ -473,7 +664,8 @@ class QkBrep : public QkSAGObject {
   int32_t GetVertices(QkTA<QkVertex*>& vertices) const;
   double GetTolerance() const { return m_tolerance; }
   void SetTolerance(double tolerance) { m_tolerance = tolerance; }
-  // The array that receives the curves of deleted edges; the caller's.
+  // The array that receives the curves of edges deleted by edits; the caller's (null: the
+  // curves are deleted with their edges).
   void SetDeletedCurvesArray(QkTA<QkCurve*>* curves) { m_deletedCurves = curves; }
 
   QK_CONTEXT_ALLOCATION
@@ -481,10 +673,9 @@ class QkBrep : public QkSAGObject {
  private:
   friend class QkFilletBrep;  // links fillet edges and vertices into the holders
   friend class QkBrepBuilder;
+  friend class QkBrepEditor;
   // Makes the holders and the infinite region when missing; 1002 without memory.
   int32_t MakeBasics();
-  // Deletes all topology but the infinite region (and that too when `all`).
-  void DeleteTopology(bool all);
 
   uint32_t m_closed;
   uint32_t m_brepValue;

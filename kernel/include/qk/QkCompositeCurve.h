@@ -7,6 +7,7 @@
 
 #include "qk/QkAObject.h"
 #include "qk/QkCurve.h"
+#include "qk/QkExtent2d.h"
 #include "qk/QkTArray.h"
 
 class QkCompositeCurve : public QkCurve {
@@ -36,6 +37,16 @@ class QkCompositeCurve : public QkCurve {
   // Appends a member with its sense (1 or 2, else 1007). The composite lists its members
   // without owning them.
   int32_t AppendSegment(QkCurve* curve, int32_t sense);
+  // The turning sense of the closed loop made of the curves in order (each run along it for
+  // flag 1, against it for 2; a gap between consecutive ends closed straight), projected along
+  // `direction`: 1 counter-clockwise about it, 2 clockwise, 0 for a loop that encloses no area.
+  // `extent`, when given, receives the loop's box in the projection plane (coordinates along
+  // two axes perpendicular to the direction; x and y for +Z). 1007 for a zero direction or a
+  // flag list shorter than the curves, 1001 when a curve does not evaluate.
+  static int32_t ComputeProjectedLoopOrientation(const QkTA<QkCurve*>& curves,
+                                                 const QkTA<int>& flags,
+                                                 const QkVector3d& direction,
+                                                 QkOrTy& orientation, QkExtent2d* extent);
 
  protected:
   QkTA<QkCurve*> m_segments;

@@ -3,6 +3,7 @@
 // such intervals (QkCurveClass, which owns its intervals: a copy owns a copy of them).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "qk/QkDefs.h"
 #include "qk/QkExtent1d.h"
@@ -76,8 +77,18 @@ class QkCurveClass : public QkObject {
 
   int32_t GetType() const override { return 16200; }
   int IsKindOf(int32_t id) const override { return id == 16200 || id == 11001; }
-  virtual int32_t IntersectVertices(const QkTA<QkVertex*>& vertices, const QkSurface& surface, int flag, QkSurface* other);  // stub: later
-  virtual int32_t IntersectEdges(const QkTA<QkEdge*>& edges, const QkSurface& surface, int flag, QkSurface* other);  // stub: later
+  // Classification of the curve (three-dimensional, on the surface) over the interval against
+  // a face on the surface: IntersectVertices notes where the curve passes within the tolerance
+  // of a vertex, IntersectEdges where it meets an edge elsewhere; the interval is then cut at
+  // those parameters into intervals (at most the count given at construction, when not 0),
+  // each with the classes of its start (point class 0), its inside (1) and its end (2): 104 at
+  // a vertex (object the vertex), 103 on an edge (object the edge, T the edge's parameter),
+  // and inside the face 101 or outside 100 (found in the face's (u, v) from its UV curves, or
+  // its edges' images on a plane; 100 when the face has neither). A run of the curve along an
+  // edge is met at its ends. `flag` and `other` are accepted and not needed. 1001 when a
+  // curve does not evaluate, 1007 beyond the count of intervals.
+  virtual int32_t IntersectVertices(const QkTA<QkVertex*>& vertices, const QkSurface& surface, int flag, QkSurface* other);
+  virtual int32_t IntersectEdges(const QkTA<QkEdge*>& edges, const QkSurface& surface, int flag, QkSurface* other);
 
   const QkCurve* GetCurve() const { return m_curve; }
   void SetCurve(const QkCurve* curve) { m_curve = curve; }
@@ -116,6 +127,16 @@ class QkCurveClass : public QkObject {
   // Own storage holding a copy of `count` intervals; false (no intervals) without memory.
   bool TakeIntervals(uint32_t count, const QkCurveInterval* intervals);
   void FreeIntervals();
+  // The intervals made from the hits noted so far, classified against the face of the edges.
+  int32_t Rebuild(const QkSurface& surface, const QkTA<QkEdge*>* edges);
+
+  // Where the curve meets the face's vertices and edges.
+  struct Hit {
+    double t;
+    QkPointClassType kind;
+    QkObject* object;
+    double objectT;
+  };
 
   const QkCurve* m_curve;
   const QkCurve* m_second;
@@ -128,6 +149,8 @@ class QkCurveClass : public QkObject {
   int m_ignoreTangency;
   int m_rayFire;
   int m_refine3D;
+  std::vector<Hit> m_hits;
+  uint32_t m_limit = 0;  // the count given at construction (0: no limit)
 };
 
 class QkFilletSideEdgeCurveClass : public QkCurveClass {

@@ -110,12 +110,14 @@ enum QkBSplineSurfaceForm : int32_t {
   QK_SURFACE_FORM_PLANE = 1,
 };
 
-// Where a point lies against a face or curve (100: not classified).
+// Where a point lies against a face or curve. The curve classification (QkCurveClass) answers
+// 100 for outside the face (or not classified), 101 inside, 103 on an edge, 104 at a vertex.
 enum QkPointClassType : int32_t {
   QK_POINT_UNCLASSIFIED = 100,
   QK_POINT_INSIDE = 101,
   QK_POINT_OUTSIDE = 102,
   QK_POINT_ON_BOUNDARY = 103,
+  QK_POINT_AT_VERTEX = 104,
 };
 
 // Continuity of a curve or surface at a knot, and the least over all its knots (what

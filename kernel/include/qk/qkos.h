@@ -45,3 +45,6 @@ void qkos_SetDumpPrinting(bool on);
 // Fault injection: the n-th next allocation through qkos_Calloc fails (1 = the next one);
 // 0 switches injection off. Returns nothing; the countdown is consumed by failing once.
 void qkos_FailAllocationAfter(uint32_t n);
+// The allocations left before the injected failure (0 once it was made, or when off): a sweep
+// over every n ends where the failure no longer comes.
+uint32_t qkos_AllocationFailurePending();

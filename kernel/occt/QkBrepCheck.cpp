@@ -1,0 +1,163 @@
+// The check of B-reps for tests and tools: native measures and the OCCT oracle side by side.
+#include "QkBrepCheck.h"
+
+#include <cmath>
+#include <limits>
+
+#include "QkBrepMeasure.h"
+#include "qk/QkBrep.h"
+#include "qk/qkos.h"
+
+#if KERNEL_WITH_OCCT
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Face.hxx>
+
+#include "OcctBrep.h"
+#endif
+
+namespace qkcheck {
+
+bool OcctAvailable() {
+#if KERNEL_WITH_OCCT
+  return true;
+#else
+  return false;
+#endif
+}
+
+int32_t NativeVolume(const QkBrep& brep, double& volume) {
+  return qkmeasure::BrepVolume(brep, volume);
+}
+
+int32_t NativeArea(const QkBrep& brep, double& area) { return qkmeasure::BrepArea(brep, area); }
+
+int32_t NativeFaceArea(const QkFace& face, double& area) {
+  return qkmeasure::FaceArea(face, area);
+}
+
+double BrepCheck::RelativeDifference() const {
+  if (nativeCode != 1000 || occtCode != 1000) return std::numeric_limits<double>::infinity();
+  const double a = solid ? nativeVolume : nativeArea;
+  const double b = solid ? occtVolume : occtArea;
+  if (a == 0.0) return b == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+  return std::fabs(b - a) / std::fabs(a);
+}
+
+namespace {
+
+uint32_t Size(uint32_t n) { return n; }
+
+// The native part: counts and measures.
+void Native(const QkBrep& brep, BrepCheck& c) {
+  QkTA<QkFace*> faces;
+  QkTA<QkEdge*> edges;
+  QkTA<QkVertex*> vertices;
+  brep.GetFaces(faces);
+  brep.GetEdges(edges);
+  brep.GetVertices(vertices);
+  c.faces = Size(faces.GetSize());
+  c.edges = Size(edges.GetSize());
+  c.vertices = Size(vertices.GetSize());
+  QkTA<QkRegion*> regions;
+  brep.GetRegions(regions);
+  for (uint32_t r = 0; r < regions.GetSize(); ++r) {
+    if (regions[r]->IsInfinite() || regions[r]->IsVoid()) continue;
+    QkTA<QkShell*> shells;
+    regions[r]->GetShells(shells);
+    for (uint32_t s = 0; s < shells.GetSize(); ++s)
+      if (qkmeasure::IsClosedShell(*shells[s])) c.solid = true;
+  }
+  c.nativeCode = qkmeasure::BrepArea(brep, c.nativeArea);
+  if (c.nativeCode == 1000 && c.solid) c.nativeCode = qkmeasure::BrepVolume(brep, c.nativeVolume);
+  if (c.nativeCode != 1000 && c.problem.empty()) c.problem = "the native measures failed";
+}
+
+#if KERNEL_WITH_OCCT
+void Occt(const TopoDS_Shape& shape, BrepCheck& c) {
+  try {
+    c.valid = BRepCheck_Analyzer(shape, Standard_True).IsValid() == Standard_True;
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(shape, area, 1e-9);
+    c.occtArea = area.Mass();
+    if (c.solid) {
+      GProp_GProps volume;
+      BRepGProp::VolumePropertiesGK(shape, volume, 1e-9, Standard_True, Standard_True);
+      c.occtVolume = volume.Mass();
+    }
+    TopTools_IndexedMapOfShape map;
+    const TopAbs_ShapeEnum kinds[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE,
+                                       TopAbs_VERTEX};
+    uint32_t* counts[5] = {&c.occtSolids, &c.occtShells, &c.occtFaces, &c.occtEdges,
+                           &c.occtVertices};
+    for (int i = 0; i < 5; ++i) {
+      map.Clear();
+      TopExp::MapShapes(shape, kinds[i], map);
+      *counts[i] = static_cast<uint32_t>(map.Extent());
+    }
+    c.occtCode = 1000;
+  } catch (const Standard_Failure& failure) {
+    c.occtCode = 1001;
+    if (c.problem.empty()) c.problem = std::string("OCCT failed: ") + failure.GetMessageString();
+  } catch (...) {
+    c.occtCode = 1001;
+    if (c.problem.empty()) c.problem = "OCCT failed";
+  }
+}
+#endif
+
+}  // namespace
+
+BrepCheck CheckBrep(const QkBrep& brep) {
+  BrepCheck c;
+  Native(brep, c);
+#if KERNEL_WITH_OCCT
+  TopoDS_Shape shape;
+  qkocct::BrepMaps maps;
+  std::string why;
+  c.occtCode = qkocct::BridgeBrep(brep, shape, maps, why);
+  if (c.occtCode != 1000) {
+    if (c.problem.empty()) c.problem = why;
+    return c;
+  }
+  Occt(shape, c);
+#else
+  c.occtCode = 1001;
+  if (c.problem.empty()) c.problem = "not available in this build";
+#endif
+  return c;
+}
+
+BrepCheck CheckFace(const QkFace& face) {
+  BrepCheck c;
+  c.faces = 1;
+  QkTA<QkEdge*> edges;
+  QkTA<QkVertex*> vertices;
+  face.GetEdges(edges);
+  face.GetVertices(vertices);
+  c.edges = edges.GetSize();
+  c.vertices = vertices.GetSize();
+  c.nativeCode = qkmeasure::FaceArea(face, c.nativeArea);
+  if (c.nativeCode != 1000) c.problem = "the native area failed";
+#if KERNEL_WITH_OCCT
+  TopoDS_Face shape;
+  qkocct::BrepMaps maps;
+  std::string why;
+  c.occtCode = qkocct::BridgeFace(face, shape, maps, why);
+  if (c.occtCode != 1000) {
+    if (c.problem.empty()) c.problem = why;
+    return c;
+  }
+  Occt(shape, c);
+#else
+  c.occtCode = 1001;
+  if (c.problem.empty()) c.problem = "not available in this build";
+#endif
+  return c;
+}
+
+}  // namespace qkcheck

@@ -1,0 +1,46 @@
+// The kernel stand-in's check of B-reps, for tests and tools (not part of the kernel's interface;
+// no OCCT types): the native measures of the stand-in, and the same B-rep bridged to OCCT as an
+// oracle, with OCCT's validity check and mass properties beside the native ones.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class QkBrep;
+class QkFace;
+
+namespace qkcheck {
+
+// True when the stand-in was built with OCCT (KERNEL_WITH_OCCT).
+bool OcctAvailable();
+
+// Native measures (no OCCT): the material volume of the B-rep's solid regions, the sum of its
+// faces' areas, one face's area. The stand-in's codes (1001 with a trace text when a face
+// cannot be measured).
+int32_t NativeVolume(const QkBrep& brep, double& volume);
+int32_t NativeArea(const QkBrep& brep, double& area);
+int32_t NativeFaceArea(const QkFace& face, double& area);
+
+// What the check found. Volumes are those of the solid regions (when `solid`), areas the sum
+// of the faces' areas.
+struct BrepCheck {
+  int32_t nativeCode = 0;  // 1000 when the native measures were taken
+  int32_t occtCode = 0;    // 1000 when bridged and measured; 1001 "not available in this build"
+  std::string problem;     // the first failure's text, empty when none
+  bool solid = false;      // the B-rep has closed solid regions (volumes are compared)
+  bool valid = false;      // OCCT's BRepCheck_Analyzer accepts the bridged shape
+  double nativeVolume = 0, occtVolume = 0;
+  double nativeArea = 0, occtArea = 0;
+  uint32_t faces = 0, edges = 0, vertices = 0;  // the B-rep's own
+  uint32_t occtSolids = 0, occtShells = 0, occtFaces = 0, occtEdges = 0, occtVertices = 0;
+  // |OCCT - native| / |native| of the volumes (areas when not solid); infinite when either
+  // measure is missing.
+  double RelativeDifference() const;
+};
+
+// The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell
+// vertices), checked and measured both ways. Reads the B-rep only.
+BrepCheck CheckBrep(const QkBrep& brep);
+// One face bridged alone, checked, its area measured both ways.
+BrepCheck CheckFace(const QkFace& face);
+
+}  // namespace qkcheck

@@ -1,0 +1,322 @@
+// The small steps of topology edits: rings of pairs, roles of a face's uses, chains of a
+// loop's uses, places in child lists, joins of loops, copies of attributes.
+#include "QkBrepEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qk/QkAttribute.h"
+#include "qk/QkCurve.h"
+#include "qk/QkPlane.h"
+#include "QkGeomSupport.h"
+
+namespace {
+
+// At most this many steps along a chain of edge uses.
+constexpr uint32_t kMaxChain = 100000000;
+
+// Replaces the owner's list by the children in the given order.
+void Relist(QkOwningTopology* owner, const std::vector<QkTopology*>& children) {
+  while (QkTopology* child = owner->GetList()) owner->Remove(child);
+  for (QkTopology* child : children) owner->PostInsert(child);
+}
+
+std::vector<QkTopology*> Children(const QkOwningTopology* owner) {
+  std::vector<QkTopology*> out;
+  QkTopology* child = owner->GetList();
+  for (uint32_t i = 0; i < owner->GetSize() && child; ++i, child = child->GetNext())
+    out.push_back(child);
+  return out;
+}
+
+}  // namespace
+
+QkFace* QkBrepEditor::FaceOf(const QkEdgeuse* use) {
+  const QkLoopuse* lu = use ? use->GetLoopuse() : nullptr;
+  const QkFaceuse* fu = lu ? lu->GetFaceuse() : nullptr;
+  return fu ? fu->GetFace() : nullptr;
+}
+
+QkRegion* QkBrepEditor::RegionOf(const QkEdgeuse* use) {
+  const QkLoopuse* lu = use ? use->GetLoopuse() : nullptr;
+  QkShell* shell = lu ? lu->GetShell() : nullptr;
+  return shell ? shell->GetRegion() : nullptr;
+}
+
+bool QkBrepEditor::IsUpward(const QkEdgeuse* use) {
+  const QkLoopuse* lu = use->GetLoopuse();
+  const QkFaceuse* fu = lu ? lu->GetFaceuse() : nullptr;
+  if (fu) return fu->GetOrientation() == QK_OR_SAME;
+  return use->GetOrientation() == QK_OR_SAME;
+}
+
+void QkBrepEditor::OrderRing(QkEdge* edge) {
+  std::vector<QkTopology*> uses = Children(edge);
+  if (uses.size() < 2) return;
+  std::vector<QkTopology*> ordered;
+  std::vector<bool> taken(uses.size(), false);
+  auto indexOf = [&](const QkTopology* t) -> size_t {
+    for (size_t i = 0; i < uses.size(); ++i)
+      if (uses[i] == t) return i;
+    return uses.size();
+  };
+  for (size_t i = 0; i < uses.size(); ++i) {
+    if (taken[i]) continue;
+    QkEdgeuse* a = static_cast<QkEdgeuse*>(uses[i]);
+    taken[i] = true;
+    QkEdgeuse* b = a->m_mate;
+    const size_t j = indexOf(b);
+    if (j == uses.size() || taken[j]) b = nullptr;
+    if (b) taken[j] = true;
+    QkEdgeuse* first = a;
+    QkEdgeuse* second = b;
+    if (b) {
+      if (ordered.empty()) {
+        if (!IsUpward(a) && IsUpward(b)) std::swap(first, second);
+      } else {
+        QkRegion* faced = RegionOf(static_cast<QkEdgeuse*>(ordered.back()));
+        if (RegionOf(a) == faced)
+          ;
+        else if (RegionOf(b) == faced)
+          std::swap(first, second);
+        else if (!IsUpward(a) && IsUpward(b))
+          std::swap(first, second);
+      }
+    }
+    ordered.push_back(first);
+    if (second) ordered.push_back(second);
+  }
+  if (ordered == uses) return;
+  Relist(edge, ordered);
+}
+
+void QkBrepEditor::OrderRings(const std::vector<QkEdge*>& edges) {
+  for (QkEdge* edge : edges) OrderRing(edge);
+}
+
+std::vector<QkEdge*> QkBrepEditor::EdgesOf(const QkFace* face) {
+  std::vector<QkEdge*> out;
+  const QkFaceuse* up = Up(face);
+  if (!up) return out;
+  for (QkTopology* l : Children(up))
+    for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
+      if (QkEdge* edge = e->GetEdge())
+        if (std::find(out.begin(), out.end(), edge) == out.end()) out.push_back(edge);
+  return out;
+}
+
+std::vector<QkVertex*> QkBrepEditor::VerticesOf(const QkFace* face) {
+  std::vector<QkVertex*> out;
+  const QkFaceuse* up = Up(face);
+  if (!up) return out;
+  for (QkTopology* l : Children(up))
+    for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
+      if (QkVertex* v = StartOf(e))
+        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  return out;
+}
+
+std::vector<QkEdgeuse*> QkBrepEditor::Chain(const QkLoopuse* loopuse) {
+  std::vector<QkEdgeuse*> out;
+  QkEdgeuse* first = loopuse->m_first;
+  QkEdgeuse* e = first;
+  for (uint32_t steps = 0; e && steps < kMaxChain; ++steps) {
+    out.push_back(e);
+    e = e->m_nextInLoop;
+    if (e == first) break;
+  }
+  return out;
+}
+
+void QkBrepEditor::Relink(QkLoopuse* loopuse, const std::vector<QkEdgeuse*>& chain) {
+  loopuse->m_first = chain.empty() ? nullptr : chain[0];
+  const size_t n = chain.size();
+  for (size_t i = 0; i < n; ++i) {
+    chain[i]->m_loopuse = loopuse;
+    chain[i]->m_nextInLoop = chain[(i + 1) % n];
+    chain[i]->m_lastInLoop = chain[(i + n - 1) % n];
+  }
+}
+
+void QkBrepEditor::SettleSlots(QkFace* face) {
+  for (QkFaceuse* fu : {Up(face), Down(face)}) {
+    if (!fu) continue;
+    for (QkTopology* l : Children(fu)) {
+      for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l))) {
+        if (IsUpward(e) || !e->m_uvCurve || !e->m_mate) continue;
+        if (!e->m_mate->m_uvCurve) {
+          e->m_mate->m_uvCurve = e->m_uvCurve;
+          e->m_uvCurve = nullptr;
+        }
+      }
+    }
+  }
+}
+
+void QkBrepEditor::SwapFaceuseRoles(QkFace* face) {
+  QkFaceuse* up = Up(face);
+  QkFaceuse* down = Down(face);
+  if (!up || !down) return;
+  for (QkTopology* l : Children(up))
+    for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
+      if (e->m_uvCurve && e->m_mate) {
+        e->m_mate->m_uvCurve = e->m_uvCurve;
+        e->m_uvCurve = nullptr;
+      }
+  up->m_orientation = QK_OR_OPPOSITE;
+  down->m_orientation = QK_OR_SAME;
+  face->m_faceuse = down;
+  for (QkTopology* l : Children(up)) {
+    QkLoopuse* lu = static_cast<QkLoopuse*>(l);
+    if (lu->m_loop && lu->m_mate) lu->m_loop->m_loopuse = lu->m_mate;
+  }
+  OrderRings(EdgesOf(face));
+}
+
+void QkBrepEditor::SwapLoopChains(QkLoop* loop) {
+  QkLoopuse* up = loop->m_loopuse;
+  QkLoopuse* down = up ? up->m_mate : nullptr;
+  if (!up || !down) return;
+  std::vector<QkEdgeuse*> a = Chain(up);
+  std::vector<QkEdgeuse*> b = Chain(down);
+  for (QkEdgeuse* e : a)
+    if (e->m_uvCurve && e->m_mate) {
+      e->m_mate->m_uvCurve = e->m_uvCurve;
+      e->m_uvCurve = nullptr;
+    }
+  for (QkEdgeuse* e : a) e->m_loopuse = down;
+  for (QkEdgeuse* e : b) e->m_loopuse = up;
+  up->m_first = b.empty() ? nullptr : b[0];
+  down->m_first = a.empty() ? nullptr : a[0];
+  std::vector<QkEdge*> edges;
+  for (QkEdgeuse* e : a)
+    if (QkEdge* edge = e->GetEdge())
+      if (std::find(edges.begin(), edges.end(), edge) == edges.end()) edges.push_back(edge);
+  OrderRings(edges);
+}
+
+void QkBrepEditor::ExchangePlaces(QkTopology* a, QkTopology* b) {
+  if (a == b) return;
+  QkOwningTopology* oa = a->GetOwner();
+  QkOwningTopology* ob = b->GetOwner();
+  if (!oa || !ob) return;
+  std::vector<QkTopology*> la = Children(oa);
+  if (oa == ob) {
+    for (QkTopology*& t : la) t = t == a ? b : (t == b ? a : t);
+    Relist(oa, la);
+    return;
+  }
+  std::vector<QkTopology*> lb = Children(ob);
+  for (QkTopology*& t : la)
+    if (t == a) t = b;
+  for (QkTopology*& t : lb)
+    if (t == b) t = a;
+  oa->Remove(a);
+  ob->Remove(b);
+  Relist(oa, la);
+  Relist(ob, lb);
+}
+
+QkVertex* QkBrepEditor::StartOf(const QkEdgeuse* use) { return use->GetStartVertex(); }
+
+QkVertex* QkBrepEditor::EndOf(const QkEdgeuse* use) {
+  if (QkEdge* edge = use->GetEdge())
+    return use->GetOrientation() == QK_OR_OPPOSITE ? edge->GetStartVertex()
+                                                   : edge->GetEndVertex();
+  return use->GetVertexuse() ? use->GetVertexuse()->GetVertex() : nullptr;
+}
+
+bool QkBrepEditor::JoinLoop(const std::vector<std::pair<uint64_t, uint64_t>>& ends,
+                            const std::vector<int>& current, std::vector<int>& joined,
+                            uint32_t& changes) {
+  const size_t n = ends.size();
+  joined = current;
+  changes = 0;
+  if (n == 0) return true;
+  constexpr uint32_t kInf = std::numeric_limits<uint32_t>::max();
+  auto start = [&](size_t i, int o) { return o == 1 ? ends[i].first : ends[i].second; };
+  auto end = [&](size_t i, int o) { return o == 1 ? ends[i].second : ends[i].first; };
+  uint32_t best = kInf;
+  std::vector<int> bestAssignment;
+  std::vector<uint32_t> cost(2 * n);
+  std::vector<int> from(2 * n);
+  for (int first = 1; first <= 2; ++first) {
+    std::fill(cost.begin(), cost.end(), kInf);
+    cost[first - 1] = current[0] == first ? 0 : 1;
+    for (size_t i = 1; i < n; ++i)
+      for (int o = 1; o <= 2; ++o)
+        for (int p = 1; p <= 2; ++p) {
+          const uint32_t before = cost[2 * (i - 1) + p - 1];
+          if (before == kInf || end(i - 1, p) != start(i, o)) continue;
+          const uint32_t c = before + (current[i] == o ? 0 : 1);
+          if (c < cost[2 * i + o - 1]) {
+            cost[2 * i + o - 1] = c;
+            from[2 * i + o - 1] = p;
+          }
+        }
+    for (int o = 1; o <= 2; ++o) {
+      const uint32_t c = cost[2 * (n - 1) + o - 1];
+      if (c == kInf || end(n - 1, o) != start(0, first) || c >= best) continue;
+      best = c;
+      bestAssignment.assign(n, 0);
+      int at = o;
+      for (size_t i = n - 1;; --i) {
+        bestAssignment[i] = at;
+        if (i == 0) break;
+        at = from[2 * i + at - 1];
+      }
+    }
+  }
+  if (best == kInf) return false;
+  joined = bestAssignment;
+  changes = best;
+  return true;
+}
+
+int32_t QkBrepEditor::CopyAttributes(const QkAObject* from, QkAObject* to) {
+  QkTA<QkAttribute*> attributes;
+  int32_t rc = from->GetAttributes(attributes);
+  if (rc != 1000) return rc;
+  for (uint32_t i = 0; i < attributes.GetSize(); ++i) {
+    rc = attributes[i]->Copy(from, to);
+    if (rc != 1000) return rc;
+  }
+  return 1000;
+}
+
+int32_t QkBrepEditor::PlanarUVCurve(const QkContext& context, const QkPlane& plane,
+                                    const QkCurve& curve, const QkExtent1d& interval,
+                                    QkBSplineCurve*& uv) {
+  if (!curve.IsKindOf(14033)) return QKG_FAIL(1001, "an edge curve that is not a B-spline");
+  const QkBSplineCurve& b = static_cast<const QkBSplineCurve&>(curve);
+  uint32_t degree = 0, count = 0;
+  QkTA<QkVector3d> points;
+  int32_t form = 0, knotType = 0;
+  QkTA<uint32_t> mults;
+  QkTA<double> knots, weights;
+  int32_t rc = b.GetCanonical(degree, count, points, form, mults, knots, knotType, weights);
+  if (rc != 1000) return rc;
+  QkTA<QkVector3d> mapped;
+  for (uint32_t i = 0; i < points.GetSize(); ++i) {
+    QkVector2d q;
+    if ((rc = plane.ProjectPointToUVDomain(points[i], q)) != 1000) return rc;
+    mapped.Add(QkVector3d(q.x, q.y, 0.0));
+  }
+  if (mapped.GetSize() != points.GetSize()) return QKG_FAIL(1002, "the list cannot grow");
+  const QkExtent1d natural = b.GetNaturalInterval();
+  QkBSplineCurve* made = nullptr;
+  rc = QkBSplineCurve::CreateCanonical(context, 2, degree, mapped, form, mults, knots, knotType,
+                                       weights.GetSize() ? &weights : nullptr, &natural, made);
+  if (rc != 1000) return rc;
+  const double slack = 1e-12 * (1 + std::fabs(natural.GetMin()) + std::fabs(natural.GetMax()));
+  if (interval.GetMin() > natural.GetMin() + slack || interval.GetMax() < natural.GetMax() - slack) {
+    QkExtent1d part = interval;
+    if ((rc = made->Trim(part)) != 1000) {
+      delete made;
+      return rc;
+    }
+  }
+  uv = made;
+  return 1000;
+}

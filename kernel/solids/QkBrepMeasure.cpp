@@ -1,0 +1,567 @@
+// Native face areas and volumes, and the infinite region found from the signs of the regions'
+// volumes.
+//
+// For a face on S(u, v) with the domain D inside its UV loops, both measures are surface
+// integrals of the form  I = integral over D of f(u, v) du dv,  with f = |Su x Sv| (area) or
+// f = (S - c) . (Su x Sv) / 3 (volume share). Green's theorem gives I = loop integral of
+// F(u, v) dv,  F(u, v) = integral from u0 to u of f(s, v) ds,  taken along the upward loops
+// (counter-clockwise in (u, v) for a face of sense 1; clockwise, and so -I, for sense 2). The
+// outer integral runs along each UV curve (split at its knots), the inner one across u (split at
+// the surface's u knots), both by adaptive Gauss-Kronrod 7-15 quadrature.
+#include "QkBrepMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "QkBrepEditor.h"
+#include "QkGeomSupport.h"
+#include "qk/QkCurve.h"
+#include "qk/QkPlane.h"
+#include "qk/QkSurface.h"
+
+using E = QkBrepEditor;
+
+namespace {
+
+// ---- adaptive Gauss-Kronrod quadrature of a pair of values ----------------------------------
+
+constexpr double kXk[8] = {0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+                           0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+                           0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+                           0.207784955007898467600689403773245, 0.0};
+constexpr double kWk[8] = {0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+                           0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+                           0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+                           0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+constexpr double kWg[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+                           0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+
+constexpr double kRelTol = 1e-13;
+constexpr double kFloor = 1e-15;
+
+struct Pair {
+  double a = 0, b = 0;
+  Pair operator+(const Pair& o) const { return {a + o.a, b + o.b}; }
+  Pair operator*(double s) const { return {a * s, b * s}; }
+};
+
+struct Piece15 {
+  double lo, hi;
+  Pair k, err;
+  double biggest;  // the largest |value| at its nodes
+};
+
+// One GK15 step over [lo, hi]; false when the integrand failed.
+template <class F>
+bool Step(F& f, double lo, double hi, Piece15& out) {
+  const double c = 0.5 * (lo + hi), h = 0.5 * (hi - lo);
+  Pair k, g;
+  double biggest = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int n = i == 7 ? 1 : 2;
+    for (int sgn = 0; sgn < n; ++sgn) {
+      const double x = c + (sgn ? -1.0 : 1.0) * h * kXk[i];
+      Pair v;
+      if (!f(x, v)) return false;
+      biggest = std::max(biggest, std::max(std::fabs(v.a), std::fabs(v.b)));
+      k = k + v * kWk[i];
+      if (i % 2 == 1) g = g + v * kWg[i / 2];
+    }
+  }
+  out.lo = lo;
+  out.hi = hi;
+  out.k = k * h;
+  g = g * h;
+  out.err = {std::fabs(out.k.a - g.a), std::fabs(out.k.b - g.b)};
+  out.biggest = biggest;
+  return true;
+}
+
+// The integral of f over [a, b] split first at the breaks (inside it). 1001 when f fails or
+// the error does not come down within the budget of pieces.
+template <class F>
+int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, uint32_t budget,
+                  Pair& result) {
+  result = Pair();
+  if (a == b) return 1000;
+  const double sign = a < b ? 1.0 : -1.0;
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  std::vector<double> cuts{lo};
+  for (double t : breaks)
+    if (t > lo && t < hi) cuts.push_back(t);
+  cuts.push_back(hi);
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<Piece15> pieces;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (!(cuts[i + 1] > cuts[i])) continue;
+    Piece15 p;
+    if (!Step(f, cuts[i], cuts[i + 1], p)) return 1001;
+    pieces.push_back(p);
+  }
+  for (;;) {
+    Pair total, err;
+    double biggest = 0;
+    size_t worst = 0;
+    double worstErr = -1;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      total = total + pieces[i].k;
+      err = err + pieces[i].err;
+      biggest = std::max(biggest, pieces[i].biggest);
+      const double e = std::max(pieces[i].err.a, pieces[i].err.b);
+      if (e > worstErr) {
+        worstErr = e;
+        worst = i;
+      }
+    }
+    const double floor = kFloor * biggest * (hi - lo);
+    const bool doneA = err.a <= std::max(kRelTol * std::fabs(total.a), floor);
+    const bool doneB = err.b <= std::max(kRelTol * std::fabs(total.b), floor);
+    if ((doneA && doneB) || pieces.size() >= budget) {
+      if (!(doneA && doneB)) {
+        // Out of budget: good enough only within 1e-8.
+        if (err.a > std::max(1e-8 * std::fabs(total.a), 1e3 * floor) ||
+            err.b > std::max(1e-8 * std::fabs(total.b), 1e3 * floor))
+          return 1001;
+      }
+      result = total * sign;
+      return 1000;
+    }
+    const Piece15 w = pieces[worst];
+    const double mid = 0.5 * (w.lo + w.hi);
+    if (!(mid > w.lo && mid < w.hi)) {
+      // Cannot split further: accept what there is.
+      pieces[worst].err = Pair();
+      continue;
+    }
+    Piece15 left, right;
+    if (!Step(f, w.lo, mid, left) || !Step(f, mid, w.hi, right)) return 1001;
+    pieces[worst] = left;
+    pieces.push_back(right);
+  }
+}
+
+// ---- the loops of a face as pieces in (u, v) -------------------------------------------------
+
+struct UVPoint {
+  double u, v, du, dv;  // the point and its derivative along the piece's parameter
+};
+
+// A piece of a loop in (u, v): a UV curve (reversed when its use runs against its edge), a plane
+// face's edge curve projected onto the plane, or a straight gap along a collapsed side.
+struct LoopPiece {
+  enum Kind { kCurve, kProjected, kGap } kind = kCurve;
+  const QkCurve* curve = nullptr;
+  double a = 0, b = 0;  // the parameter range, run from a to b
+  std::vector<double> breaks;
+  QkVector2d p{0.0, 0.0}, q{0.0, 0.0};  // a gap's ends
+};
+
+class FaceIntegrator {
+ public:
+  FaceIntegrator(const QkFace& face, const QkVector3d& reference)
+      : m_face(face), m_reference(reference) {}
+
+  // The area and the volume share.
+  int32_t Run(double& area, double& volume) {
+    m_surface = m_face.GetSurface();
+    if (!m_surface) return QKG_FAIL(1001, "a face without a surface");
+    int32_t rc = Setup();
+    if (rc != 1000) return rc;
+    QkTA<double> knots;
+    if (m_surface->GetKnots(QK_U_PARAM, knots, nullptr) == 1000)
+      for (uint32_t i = 0; i < knots.GetSize(); ++i) m_uKnots.push_back(knots[i]);
+    Pair total;
+    for (const LoopPiece& piece : m_pieces) {
+      auto outer = [&](double t, Pair& value) -> bool {
+        UVPoint p;
+        if (!At(piece, t, p)) return false;
+        if (p.dv == 0.0) {
+          value = Pair();
+          return true;
+        }
+        Pair inner;
+        if (Inner(p.u, p.v, inner) != 1000) return false;
+        value = inner * p.dv;
+        return true;
+      };
+      Pair part;
+      rc = Integrate(outer, piece.a, piece.b, piece.breaks, 4000, part);
+      if (rc != 1000) return QKG_FAIL(rc, "the loop integral did not converge");
+      total = total + part;
+    }
+    const double sense = m_face.GetSense() == QK_OR_OPPOSITE ? -1.0 : 1.0;
+    area = sense * total.a;
+    volume = total.b;
+    return 1000;
+  }
+
+ private:
+  // The pieces of every upward loop, with the gaps closed along collapsed sides.
+  int32_t Setup() {
+    QkTA<QkLoopuse*> loopuses;
+    if (m_face.GetUpwardLoopuses(loopuses) != 1000)
+      return QKG_FAIL(1002, "no memory for the face's loop uses");
+    const QkPlane* plane = m_surface->IsKindOf(15011) ? static_cast<const QkPlane*>(m_surface)
+                                                      : nullptr;
+    if (plane) {
+      // The affine map of the plane from space to (u, v).
+      QkVector2d o, ex, ey, ez;
+      if (plane->ProjectPointToUVDomain(QkVector3d(0, 0, 0), o) != 1000 ||
+          plane->ProjectPointToUVDomain(QkVector3d(1, 0, 0), ex) != 1000 ||
+          plane->ProjectPointToUVDomain(QkVector3d(0, 1, 0), ey) != 1000 ||
+          plane->ProjectPointToUVDomain(QkVector3d(0, 0, 1), ez) != 1000)
+        return QKG_FAIL(1001, "the plane does not map points to (u, v)");
+      m_planeOrigin = o;
+      m_planeJ[0] = ex - o;
+      m_planeJ[1] = ey - o;
+      m_planeJ[2] = ez - o;
+    }
+    QkExtent2d box;
+    for (uint32_t l = 0; l < loopuses.GetSize(); ++l) {
+      if (loopuses[l]->IsVertexLoopuse()) continue;
+      std::vector<LoopPiece> loop;
+      for (QkEdgeuse* e : E::Chain(loopuses[l])) {
+        QkEdge* edge = e->GetEdge();
+        if (!edge) continue;
+        LoopPiece piece;
+        const bool reversed = e->GetOrientation() == QK_OR_OPPOSITE;
+        if (const QkBSplineCurve* uv = e->GetUVTrimCurve()) {
+          piece.kind = LoopPiece::kCurve;
+          piece.curve = uv;
+          const QkExtent1d i = uv->GetNaturalInterval();
+          piece.a = reversed ? i.GetMax() : i.GetMin();
+          piece.b = reversed ? i.GetMin() : i.GetMax();
+        } else if (plane && edge->GetCurve()) {
+          piece.kind = LoopPiece::kProjected;
+          piece.curve = edge->GetCurve();
+          const QkExtent1d i = edge->GetInterval();
+          piece.a = reversed ? i.GetMax() : i.GetMin();
+          piece.b = reversed ? i.GetMin() : i.GetMax();
+        } else {
+          return QKG_FAIL(1001, "an edge use without a UV curve on a surface other than a plane");
+        }
+        QkTA<double> knots;
+        if (piece.curve->GetKnots(knots, nullptr) == 1000)
+          for (uint32_t k = 0; k < knots.GetSize(); ++k) piece.breaks.push_back(knots[k]);
+        loop.push_back(piece);
+      }
+      if (loop.empty()) continue;
+      // Ends in (u, v), and the box of the loop.
+      std::vector<QkVector2d> starts, ends;
+      for (const LoopPiece& piece : loop) {
+        UVPoint s, t, m;
+        if (!At(piece, piece.a, s) || !At(piece, piece.b, t) ||
+            !At(piece, 0.5 * (piece.a + piece.b), m))
+          return QKG_FAIL(1001, "a loop curve does not evaluate");
+        starts.push_back(QkVector2d(s.u, s.v));
+        ends.push_back(QkVector2d(t.u, t.v));
+        box.AddPoint2d(starts.back());
+        box.AddPoint2d(ends.back());
+        box.AddPoint2d(QkVector2d(m.u, m.v));
+      }
+      m_loops.push_back(loop);
+      m_starts.push_back(starts);
+      m_ends.push_back(ends);
+    }
+    if (m_loops.empty()) return 1000;
+    const QkVector2d size = box.GetSize();
+    const double uvScale = std::max(size.x, size.y);
+    m_u0 = 0.5 * (box.GetMin().x + box.GetMax().x);
+    // The face's size in space, for the collapse test of gaps.
+    double spaceSize = 0;
+    {
+      QkVector3d lo, hi;
+      if (m_surface->EvaluatePoint(box.GetMin(), lo) == 1000 &&
+          m_surface->EvaluatePoint(box.GetMax(), hi) == 1000)
+        spaceSize = (hi - lo).Length();
+      QkVector3d mid;
+      if (m_surface->EvaluatePoint(QkVector2d(m_u0, box.GetMin().y), mid) == 1000)
+        spaceSize = std::max(spaceSize, (mid - lo).Length());
+    }
+    const double gapTol = 1e-9 * std::max(uvScale, 1e-300);
+    const double collapseTol = 1e-7 * std::max(spaceSize, 1e-300);
+    for (size_t l = 0; l < m_loops.size(); ++l) {
+      const size_t n = m_loops[l].size();
+      for (size_t i = 0; i < n; ++i) {
+        m_pieces.push_back(m_loops[l][i]);
+        const QkVector2d q = m_ends[l][i], p = m_starts[l][(i + 1) % n];
+        if ((p - q).Length() <= gapTol) continue;
+        // A gap: only along a side that collapses to a point.
+        QkVector3d a, b, c;
+        if (m_surface->EvaluatePoint(q, a) != 1000 || m_surface->EvaluatePoint(p, b) != 1000 ||
+            m_surface->EvaluatePoint((p + q) * 0.5, c) != 1000)
+          return QKG_FAIL(1001, "a gap in (u, v) does not evaluate");
+        if ((a - b).Length() > collapseTol || (a - c).Length() > collapseTol)
+          return QKG_FAIL(1001, "a gap in (u, v) between consecutive uses, not along a collapsed "
+                                "side");
+        LoopPiece gap;
+        gap.kind = LoopPiece::kGap;
+        gap.p = q;
+        gap.q = p;
+        gap.a = 0.0;
+        gap.b = 1.0;
+        m_pieces.push_back(gap);
+      }
+    }
+    return 1000;
+  }
+
+  // The limit from inside the piece's range (from above in its lower half).
+  static int Side(const LoopPiece& piece, double t) {
+    return t < 0.5 * (piece.a + piece.b) ? 2 : 1;
+  }
+
+  bool At(const LoopPiece& piece, double t, UVPoint& out) const {
+    switch (piece.kind) {
+      case LoopPiece::kGap:
+        out = {piece.p.x + t * (piece.q.x - piece.p.x), piece.p.y + t * (piece.q.y - piece.p.y),
+               piece.q.x - piece.p.x, piece.q.y - piece.p.y};
+        return true;
+      case LoopPiece::kCurve: {
+        QkVector3d v[2];
+        if (piece.curve->Evaluate(t, 1, Side(piece, t), v) != 1000) return false;
+        out = {v[0].x, v[0].y, v[1].x, v[1].y};
+        return qkg::Finite(v[0]) && qkg::Finite(v[1]);
+      }
+      case LoopPiece::kProjected: {
+        QkVector3d v[2];
+        if (piece.curve->Evaluate(t, 1, Side(piece, t), v) != 1000) return false;
+        const QkVector2d uv = m_planeOrigin + m_planeJ[0] * v[0].x + m_planeJ[1] * v[0].y +
+                              m_planeJ[2] * v[0].z;
+        const QkVector2d d = m_planeJ[0] * v[1].x + m_planeJ[1] * v[1].y + m_planeJ[2] * v[1].z;
+        out = {uv.x, uv.y, d.x, d.y};
+        return qkg::Finite(v[0]) && qkg::Finite(v[1]);
+      }
+    }
+    return false;
+  }
+
+  // F(u, v): the integrals of both integrands across u from u0 to u.
+  int32_t Inner(double u, double v, Pair& out) const {
+    auto f = [&](double s, Pair& value) -> bool {
+      QkVector3d d[3];
+      if (m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000) return false;
+      const QkVector3d n = d[2] * d[1];  // du x dv
+      value.a = n.Length();
+      value.b = (d[0] - m_reference).Dot(n) / 3.0;
+      return qkg::Finite(d[0]) && std::isfinite(value.a) && std::isfinite(value.b);
+    };
+    return Integrate(f, m_u0, u, m_uKnots, 400, out);
+  }
+
+  const QkFace& m_face;
+  const QkVector3d m_reference;
+  const QkSurface* m_surface = nullptr;
+  std::vector<std::vector<LoopPiece>> m_loops;
+  std::vector<std::vector<QkVector2d>> m_starts, m_ends;
+  std::vector<LoopPiece> m_pieces;
+  std::vector<double> m_uKnots;
+  double m_u0 = 0;
+  QkVector2d m_planeOrigin;
+  QkVector2d m_planeJ[3];
+};
+
+template <class T>
+std::vector<T*> Kids(const QkOwningTopology* owner) {
+  std::vector<T*> out;
+  if (!owner) return out;
+  QkTopology* c = owner->GetList();
+  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
+    out.push_back(static_cast<T*>(c));
+  return out;
+}
+
+// A point near the middle of the shell's vertices (the reference of its volume integrals).
+QkVector3d CentreOf(const QkShell& shell) {
+  QkExtent3d box;
+  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell))
+    for (QkVertex* v : E::VerticesOf(fu->GetFace())) box.AddPoint3d(v->GetPoint());
+  if (!(box.GetMin().x <= box.GetMax().x)) return QkVector3d(0, 0, 0);
+  return (box.GetMin() + box.GetMax()) * 0.5;
+}
+
+}  // namespace
+
+namespace qkmeasure {
+
+int32_t FaceArea(const QkFace& face, double& area) {
+  double volume = 0;
+  return FaceIntegrator(face, QkVector3d(0, 0, 0)).Run(area, volume);
+}
+
+int32_t FaceVolume(const QkFace& face, const QkVector3d& reference, double& volume) {
+  double area = 0;
+  return FaceIntegrator(face, reference).Run(area, volume);
+}
+
+bool IsClosedShell(const QkShell& shell) {
+  if (!shell.IsFaceuseShell()) return false;
+  std::vector<const QkFace*> faces;
+  std::vector<const QkEdge*> uses;
+  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell)) {
+    faces.push_back(fu->GetFace());
+    for (QkTopology* l = fu->GetList(); l; l = l->GetNext()) {
+      for (QkEdgeuse* e : E::Chain(static_cast<QkLoopuse*>(l)))
+        if (e->GetEdge()) uses.push_back(e->GetEdge());
+      if (l->GetNext() == fu->GetList()) break;
+    }
+  }
+  std::sort(faces.begin(), faces.end());
+  if (std::adjacent_find(faces.begin(), faces.end()) != faces.end()) return false;
+  if (uses.empty()) return false;
+  std::sort(uses.begin(), uses.end());
+  for (size_t a = 0; a < uses.size();) {
+    size_t b = a;
+    while (b < uses.size() && uses[b] == uses[a]) ++b;
+    if (b - a != 2) return false;
+    a = b;
+  }
+  return true;
+}
+
+int32_t ShellVolume(const QkShell& shell, double& volume) {
+  volume = 0;
+  if (!shell.IsFaceuseShell()) return 1000;
+  const QkVector3d centre = CentreOf(shell);
+  double sum = 0;
+  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell)) {
+    double v = 0;
+    const int32_t rc = FaceVolume(*fu->GetFace(), centre, v);
+    if (rc != 1000) return rc;
+    sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
+  }
+  volume = sum;
+  return 1000;
+}
+
+int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShells) {
+  volume = 0;
+  closedShells = 0;
+  for (QkShell* shell : Kids<QkShell>(&region)) {
+    if (!IsClosedShell(*shell)) continue;
+    double v = 0;
+    const int32_t rc = ShellVolume(*shell, v);
+    if (rc != 1000) return rc;
+    volume += v;
+    ++closedShells;
+  }
+  return 1000;
+}
+
+int32_t BrepVolume(const QkBrep& brep, double& volume) {
+  volume = 0;
+  for (QkRegion* region : Kids<QkRegion>(&brep)) {
+    if (region->IsInfinite() || region->IsVoid()) continue;
+    double v = 0;
+    uint32_t closed = 0;
+    const int32_t rc = RegionVolume(*region, v, closed);
+    if (rc != 1000) return rc;
+    volume += v;
+  }
+  return 1000;
+}
+
+int32_t BrepArea(const QkBrep& brep, double& area) {
+  area = 0;
+  QkTA<QkFace*> faces;
+  if (brep.GetFaces(faces) != 1000) return QKG_FAIL(1002, "no memory for the list of faces");
+  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+    double a = 0;
+    const int32_t rc = FaceArea(*faces[i], a);
+    if (rc != 1000) return rc;
+    area += a;
+  }
+  return 1000;
+}
+
+}  // namespace qkmeasure
+
+// ---- The infinite region ------------------------------------------------------------------------
+
+int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
+  if (shell)
+    return QKG_FAIL(1001, "finding the infinite region from a shell: not built yet in the kernel "
+                          "stand-in");
+  if (MakeBasics() != 1000) return QKG_FAIL(1002, "no memory for the B-rep's holders");
+  std::vector<QkRegion*> regions = Kids<QkRegion>(this);
+  std::vector<double> volume(regions.size(), 0.0);
+  std::vector<uint32_t> closed(regions.size(), 0);
+  bool any = false;
+  double scale = 0;
+  for (size_t i = 0; i < regions.size(); ++i) {
+    const int32_t rc = qkmeasure::RegionVolume(*regions[i], volume[i], closed[i]);
+    if (rc != 1000)
+      return QKG_FAIL(rc, "the regions' volumes cannot be measured");
+    any = any || closed[i] > 0;
+    scale = std::max(scale, std::fabs(volume[i]));
+  }
+  if (!any) return 1000;  // open shells only: nothing to decide
+  const double zero = 1e-12 * scale;
+  // Whether an assignment reads well: the outside not bounded, every other region bounded.
+  auto reads = [&](size_t infinite, double sign) {
+    for (size_t i = 0; i < regions.size(); ++i) {
+      if (!closed[i]) continue;
+      const double v = sign * volume[i];
+      if (i == infinite ? v > zero : v <= zero) return false;
+    }
+    return true;
+  };
+  size_t current = 0;
+  for (size_t i = 0; i < regions.size(); ++i)
+    if (regions[i] == m_infiniteRegion) current = i;
+  if (reads(current, 1.0)) return 1000;
+  if (reads(current, -1.0)) {
+    // Given inside out: each closed shell takes its mate shell's uses and the other way round.
+    std::vector<std::pair<QkShell*, QkShell*>> pairs;
+    for (size_t i = 0; i < regions.size(); ++i)
+      for (QkShell* s : Kids<QkShell>(regions[i])) {
+        if (!qkmeasure::IsClosedShell(*s)) continue;
+        QkShell* mate = nullptr;
+        for (QkFaceuse* fu : Kids<QkFaceuse>(s)) {
+          QkShell* m = fu->GetOtherFaceuse()->GetShell();
+          if (mate && m != mate) mate = reinterpret_cast<QkShell*>(-1);
+          if (!mate) mate = m;
+        }
+        if (!mate || mate == reinterpret_cast<QkShell*>(-1) || mate == s)
+          return QKG_FAIL(1001, "a closed shell whose mate uses lie in several shells");
+        bool seen = false;
+        for (auto& p : pairs) seen = seen || p.first == mate;
+        if (!seen) pairs.push_back({s, mate});
+      }
+    for (auto& p : pairs) {
+      std::vector<QkFaceuse*> a = Kids<QkFaceuse>(p.first), b = Kids<QkFaceuse>(p.second);
+      for (QkFaceuse* fu : a) p.first->Remove(fu);
+      for (QkFaceuse* fu : b) p.second->Remove(fu);
+      for (QkFaceuse* fu : b) p.first->PostInsert(fu);
+      for (QkFaceuse* fu : a) p.second->PostInsert(fu);
+    }
+    E::OrderRings(Kids<QkEdge>(m_edgeHolder));
+    return 1000;
+  }
+  // One other region alone unbounded: it is the outside.
+  size_t negative = regions.size();
+  uint32_t negatives = 0;
+  for (size_t i = 0; i < regions.size(); ++i)
+    if (closed[i] && volume[i] < -zero) {
+      negative = i;
+      ++negatives;
+    }
+  if (negatives == 1 && negative != current && reads(negative, 1.0)) {
+    QkRegion* outside = regions[negative];
+    QkRegion* former = m_infiniteRegion;
+    // Wire and vertex shells stay in the outside.
+    for (QkShell* s : Kids<QkShell>(former))
+      if (!s->IsFaceuseShell()) {
+        former->Remove(s);
+        outside->PostInsert(s);
+      }
+    E::KindOf(former) = QkRegion::kSolid;
+    E::KindOf(outside) = QkRegion::kInfinite;
+    m_infiniteRegion = outside;
+    Remove(outside);
+    PreInsert(outside);
+    return 1000;
+  }
+  return QKG_FAIL(1001, "the regions' volumes fit no reading of which region is outside");
+}
