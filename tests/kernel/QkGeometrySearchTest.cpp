@@ -530,6 +530,63 @@ TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
   ExpectNoTrace();
 }
 
+TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampleStayWhole) {
+  const QkAxis2Placement f = Tilted();
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> cylinder = MakeCase(cases[0], context, false);
+  Owned<QkSurface> sphere = MakeCase(cases[1], context, false);
+  const QkVector3d o = f.GetOrigin(), x = f.GetXAxis(), y = f.GetYAxis(), z = f.GetZAxis();
+  const QkVector3d diagonal = (x + y) * (1.0 / std::sqrt(2.0));
+  // Circles and arcs with their surfaces, the pieces they drop to, and whether each piece is a
+  // straight parameter line.
+  QkEllipse backwards(o + z, x, y * -1.0, QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  QkEllipse opposite(o + z, x * -1.0, y * -1.0, QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  QkEllipse meridian(o, diagonal, z, QkExtent1d(0, kPi / 2), 3.0, 3.0, 3);
+  QkEllipse fromPole(o, z, diagonal * -1.0, QkExtent1d(0, kPi / 2), 3.0, 3.0, 3);
+  const struct {
+    const char* name;
+    const QkSurface* surface;
+    const QkCurve* curve;
+    uint32_t pieces;
+  } drops[] = {
+      {"a circle from the seam against u", cylinder.get(), &backwards, 1},
+      {"a circle crossing the seam at its middle sample", cylinder.get(), &opposite, 2},
+      {"a meridian from the equator to the pole", sphere.get(), &meridian, 1},
+      {"a meridian from the pole down", sphere.get(), &fromPole, 1},
+  };
+  for (const auto& c : drops) {
+    SCOPED_TRACE(c.name);
+    const QkExtent2d d = c.surface->GetNaturalUVDomain();
+    QkTA<QkBSplineCurve*> uvs;
+    double distance = -1, second = -1;
+    ASSERT_EQ(c.surface->DropCurve(context, d, *c.curve, c.curve->GetNaturalInterval(), 1e-7,
+                                   distance, second, uvs), 1000) << DescribeTrace();
+    std::vector<Owned<QkCurve>> owned;
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+    ASSERT_EQ(uvs.GetSize(), c.pieces);
+    EXPECT_LE(distance, 1e-9);
+    EXPECT_LE(second, 1e-7);
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) {
+      QkVector3d at, along;
+      EXPECT_EQ(uvs[i]->IsLine(64, 1e-9 * d.GetSize().x, at, along), 1) << i;
+      double achieved = -1;
+      QkBSplineCurve* lifted = nullptr;
+      ASSERT_EQ(c.surface->LiftCurve(context, d, *uvs[i], uvs[i]->GetNaturalInterval(), 1e-7,
+                                     achieved, lifted, 0), 1000);
+      Owned<QkCurve> back(lifted);
+      const QkExtent1d span = uvs[i]->GetNaturalInterval();
+      for (int k = 0; k <= 16; ++k) {
+        const double t = span.Evaluate(k / 16.0);
+        QkVector3d p, q;
+        ASSERT_EQ(c.curve->EvaluatePoint(t, p), 1000);
+        ASSERT_EQ(lifted->EvaluatePoint(t, q), 1000);
+        EXPECT_LE(p.DistanceBetween(q), 2e-7) << t;
+      }
+    }
+  }
+  ExpectNoTrace();
+}
+
 // ---- Tessellation, plane crossings, intersections --------------------------------------------
 
 TEST_F(QkGeometrySearchTest, TessellationKeepsItsChordAndTurnLimits) {
