@@ -185,6 +185,9 @@ int32_t QkBSplineCurve::GetKnots(QkTA<double>& knots, QkTA<uint32_t>* multiplici
     multiplicities->ReSet();
     for (uint32_t m : mults) multiplicities->Add(m);
   }
+  if (knots.GetSize() != values.size() ||
+      (multiplicities && multiplicities->GetSize() != mults.size()))
+    return QKG_FAIL(1002, "no memory for the knots");
   return 1000;
 }
 

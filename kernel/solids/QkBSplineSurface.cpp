@@ -11,17 +11,21 @@
 
 namespace {
 
-void SplitKnots(const double* U, int32_t count, QkTA<double>& values, QkTA<uint32_t>* mults) {
+// False when an array could not grow to hold what it was given.
+bool SplitKnots(const double* U, int32_t count, QkTA<double>& values, QkTA<uint32_t>* mults) {
   values.ReSet();
   if (mults) mults->ReSet();
+  uint32_t distinct = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (values.GetSize() > 0 && U[i] == values[values.GetSize() - 1]) {
-      if (mults) (*mults)[mults->GetSize() - 1] += 1;
+    if (i > 0 && U[i] == U[i - 1]) {
+      if (mults && mults->GetSize() == distinct) (*mults)[distinct - 1] += 1;
     } else {
+      ++distinct;
       values.Add(U[i]);
       if (mults) mults->Add(1);
     }
   }
+  return values.GetSize() == distinct && (!mults || mults->GetSize() == distinct);
 }
 
 short Side(int side) { return side == 1 ? 1 : 2; }
@@ -149,10 +153,10 @@ int32_t QkBSplineSurface::GetKnots(QkSurfParamType direction, QkTA<double>& knot
   const surface* s = nullptr;
   const int32_t rc = CheckedRecord(s);
   if (rc != 1000) return rc;
-  if (direction == QK_U_PARAM)
-    SplitKnots(s->U, s->n + s->p + 2, knots, multiplicities);
-  else
-    SplitKnots(s->V, s->m + s->q + 2, knots, multiplicities);
+  const bool held = direction == QK_U_PARAM
+                       ? SplitKnots(s->U, s->n + s->p + 2, knots, multiplicities)
+                       : SplitKnots(s->V, s->m + s->q + 2, knots, multiplicities);
+  if (!held) return QKG_FAIL(1002, "no memory for the knots");
   return 1000;
 }
 
@@ -431,8 +435,9 @@ int32_t QkBSplineSurface::GetCanonical(uint32_t& uDegree, uint32_t& vDegree, uin
   const surface* s = nullptr;
   const int32_t rc = CheckedRecord(s);
   if (rc != 1000) return rc;
-  SplitKnots(s->U, s->n + s->p + 2, uKnots, &uMultiplicities);
-  SplitKnots(s->V, s->m + s->q + 2, vKnots, &vMultiplicities);
+  if (!SplitKnots(s->U, s->n + s->p + 2, uKnots, &uMultiplicities) ||
+      !SplitKnots(s->V, s->m + s->q + 2, vKnots, &vMultiplicities))
+    return QKG_FAIL(1002, "no memory for the knots");
   const bool rational = U_issurr(s) != 0;
   points.ReSet();
   weights.ReSet();

@@ -245,13 +245,33 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   std::vector<double> ts;
   if ((rc = qks::SpanSamples(curve3d, range, 16, 64, ts, budget)) != 1000) return rc;
   std::vector<QkVector2d> uvs(ts.size());  // unwrapped
+  std::vector<int> pole(ts.size(), 0);      // 1 on a pole row along u, 2 along v
+  std::vector<QkVector2d> found(ts.size());  // the best foot of each, inside the box
   double far = 0.0;
   for (size_t i = 0; i < ts.size(); ++i) {
     QkVector3d p;
     if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
     std::vector<Foot> feet;
-    if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;
-    if (feet.empty()) return QKG_FAIL(1001, "a point of the curve has no foot on the surface");
+    // A curve that lies on the surface is followed: the foot polished from the one before,
+    // taken when the point lies on the surface there, away from seams (where the other copy
+    // counts). Elsewhere every foot is searched for.
+    if (i > 0) {
+      Foot local;
+      local.u = found[i - 1].x;
+      local.v = found[i - 1].y;
+      qks::PolishOnSurface(*this, box, p, local);
+      auto onSeam = [](double x, double a, double b) {
+        return std::fabs(x - a) <= 1e-9 * (b - a) || std::fabs(b - x) <= 1e-9 * (b - a);
+      };
+      if (local.d <= 0.5 * tolerance && !(closedU && onSeam(local.u, lo.x, hi.x)) &&
+          !(closedV && onSeam(local.v, lo.y, hi.y)))
+        feet.push_back(local);
+    }
+    if (feet.empty()) {
+      if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;
+      if (feet.empty()) return QKG_FAIL(1001, "a point of the curve has no foot on the surface");
+    }
+    found[i] = QkVector2d(feet[0].u, feet[0].v);
     QkVector2d best(feet[0].u, feet[0].v);
     if (i > 0) {
       // Copies of each foot around the copy of the one before.
@@ -272,6 +292,23 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     }
     uvs[i] = best;
     far = std::fmax(far, feet[0].d);
+    QkSurfParamType constant = QK_U_PARAM;
+    if (IsSingularity(QkVector2d(feet[0].u, feet[0].v), constant))
+      pole[i] = constant == QK_V_PARAM ? 1 : 2;
+  }
+  // A foot on a side that collapses to a point (a pole) has any value of the parameter along
+  // that side: it takes the value the curve comes with (or, at its start, leaves with), so that
+  // a curve that ends at a pole ends on the row of its approach.
+  size_t firstOff = 0;
+  while (firstOff < ts.size() && pole[firstOff]) ++firstOff;
+  if (firstOff == ts.size()) return QKG_FAIL(1001, "the curve lies on a pole of the surface");
+  for (size_t i = 0; i < ts.size(); ++i) {
+    if (!pole[i]) continue;
+    const QkVector2d& from = uvs[i < firstOff ? firstOff : i - 1];
+    if (pole[i] == 1)
+      uvs[i].x = from.x;
+    else
+      uvs[i].y = from.y;
   }
   // Pieces between seam crossings: the stretches where the unwrapped parameters keep to one
   // copy of the domain.
@@ -280,12 +317,37 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     const double kv = closedV ? std::floor((uv.y - lo.y) / width.y) : 0.0;
     return std::make_pair(ku, kv);
   };
-  // The foot of the curve's point at t polished from the unwrapped guess inside the guess's
-  // copy of the domain: its distance.
-  auto distanceNear = [&](double t, const QkVector2d& guess) {
+  // A sample on a seam belongs to the copies on both sides of it: it joins its neighbour's (the
+  // one before, else the one after), so that a curve that starts or ends on a seam does not
+  // begin or end with a piece of no length.
+  std::vector<std::pair<double, double>> copies(ts.size());
+  std::vector<std::pair<bool, bool>> onSeam(ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) {
+    copies[i] = copyOf(uvs[i]);
+    auto seam = [](double x, double low, double w) {
+      const double f = (x - low) / w - std::floor((x - low) / w);
+      return f <= 1e-9 || f >= 1.0 - 1e-9;
+    };
+    onSeam[i] = std::make_pair(closedU && seam(uvs[i].x, lo.x, width.x),
+                               closedV && seam(uvs[i].y, lo.y, width.y));
+  }
+  auto join = [&](size_t i, size_t j) {
+    // Sample i takes the copy of sample j in each direction where it sits on the seam between
+    // the two copies.
+    if (onSeam[i].first && std::fabs(copies[j].first - copies[i].first) == 1.0)
+      copies[i].first = copies[j].first;
+    if (onSeam[i].second && std::fabs(copies[j].second - copies[i].second) == 1.0)
+      copies[i].second = copies[j].second;
+  };
+  if (ts.size() > 1) {
+    join(0, 1);
+    for (size_t i = 1; i < ts.size(); ++i) join(i, i - 1);
+  }
+  // The foot of the curve's point at t polished from the unwrapped guess inside copy k of the
+  // domain (the guess's own, which on a seam is the one it joined): its distance.
+  auto distanceNear = [&](double t, const QkVector2d& guess, const std::pair<double, double>& k) {
     QkVector3d p;
     if (curve3d.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
-    const auto k = copyOf(guess);
     Foot f;
     f.u = guess.x - k.first * width.x;
     f.v = guess.y - k.second * width.y;
@@ -300,18 +362,18 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   size_t start = 0;
   double from = ts[0];
   for (size_t i = 1; i <= ts.size(); ++i) {
-    if (i < ts.size() && copyOf(uvs[i]) == copyOf(uvs[start])) continue;
+    if (i < ts.size() && copies[i] == copies[start]) continue;
     if (i == ts.size()) {
-      pieces.push_back({from, ts.back(), copyOf(uvs[start])});
+      pieces.push_back({from, ts.back(), copies[start]});
       break;
     }
     // A crossing between samples i - 1 and i: the parameter where the foot leaves the copy of
     // sample i - 1 for that of sample i (the nearer of the two polished feet), by bisection.
-    const auto k = copyOf(uvs[i - 1]);
+    const auto k = copies[i - 1];
     double ta = ts[i - 1], tb = ts[i];
     for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
       const double tm = 0.5 * (ta + tb);
-      if (distanceNear(tm, uvs[i - 1]) <= distanceNear(tm, uvs[i]))
+      if (distanceNear(tm, uvs[i - 1], copies[i - 1]) <= distanceNear(tm, uvs[i], copies[i]))
         ta = tm;
       else
         tb = tm;
@@ -332,27 +394,44 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     if (!(piece.b > piece.a)) continue;
     const QkVector2d shift(piece.copy.first * width.x, piece.copy.second * width.y);
     // The guess for a parameter: the sampled foot nearest it, in the piece's copy.
+    // The guess for a parameter: the sampled feet on either side of it, interpolated, in the
+    // piece's copy.
     auto guessAt = [&](double t) {
-      size_t j = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), t) - ts.begin());
-      if (j >= ts.size()) j = ts.size() - 1;
-      if (j > 0 && std::fabs(ts[j - 1] - t) < std::fabs(ts[j] - t)) --j;
-      QkVector2d g = uvs[j];
-      if (copyOf(g) != piece.copy) {
-        g.x = std::clamp(g.x, lo.x + shift.x, hi.x + shift.x);
-        g.y = std::clamp(g.y, lo.y + shift.y, hi.y + shift.y);
+      const size_t j = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), t) - ts.begin());
+      QkVector2d g = uvs[std::min(j, ts.size() - 1)];
+      if (j > 0 && j < ts.size() && ts[j] > ts[j - 1]) {
+        const double w = (t - ts[j - 1]) / (ts[j] - ts[j - 1]);
+        g = uvs[j - 1] * (1.0 - w) + uvs[j] * w;
       }
+      g.x = std::clamp(g.x, lo.x + shift.x, hi.x + shift.x);
+      g.y = std::clamp(g.y, lo.y + shift.y, hi.y + shift.y);
       return g;
     };
+    // The foot polished from the guess. A parameter that barely moves the point (the one along
+    // a pole's row near the pole) keeps the guess's value where that moves the foot by at most a
+    // thousandth of the tolerance: the foot is then as smooth as the curve, not as the search's
+    // noise.
     const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& out) {
       QkVector3d p;
       if (curve3d.EvaluatePoint(t, p) != 1000) return false;
-      const QkVector2d g = guessAt(t);
+      const QkVector2d g = guessAt(t) - shift;
       Foot ft;
-      ft.u = g.x - shift.x;
-      ft.v = g.y - shift.y;
+      ft.u = g.x;
+      ft.v = g.y;
       qks::PolishOnSurface(*this, box, p, ft);
+      if (!std::isfinite(ft.d)) return false;
+      for (int side = 0; side < 2; ++side) {
+        const QkVector2d keep = side == 0 ? QkVector2d(g.x, ft.v) : QkVector2d(ft.u, g.y);
+        QkVector3d q;
+        if (EvaluatePoint(keep, q) == 1000 && q.DistanceBetween(ft.point) <= 1e-3 * tolerance) {
+          ft.u = keep.x;
+          ft.v = keep.y;
+          ft.point = q;
+          ft.d = q.DistanceBetween(p);
+        }
+      }
       out = QkVector3d(ft.u, ft.v, 0.0);
-      return std::isfinite(ft.d);
+      return true;
     };
     qkg::WorkStack work;
     ::curve fit;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QkGeomSupport.h"
+#include "QkSearchSupport.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkIsoCurve.h"
@@ -107,6 +108,8 @@ int32_t QkCurve::GetKnots(QkTA<double>& knots, QkTA<uint32_t>* multiplicities) c
     multiplicities->Add(GetDegree() + 1);
     multiplicities->Add(GetDegree() + 1);
   }
+  if (knots.GetSize() != 2 || (multiplicities && multiplicities->GetSize() != 2))
+    return QKG_FAIL(1002, "no memory for the knots");
   return 1000;
 }
 
@@ -191,8 +194,30 @@ int32_t QkCurve::CreatePlaneProjection(const QkContext& context, int kind,
   const double dn = direction.Dot(n);
   if (!(std::fabs(dn) > 1e-12 * std::fmax(1.0, direction.Length())))
     return QKG_FAIL(1007, "projection direction parallel to the plane");
-  if (!IsKindOf(14033))
-    return QKG_FAIL(1001, "projection of this curve class not built yet in the kernel stand-in");
+  // A curve of another class is approximated first (within 1e-9 of its size, its knots kept
+  // as breaks), as its iso-curves are, and the approximation projected.
+  QkBSplineCurve* approximation = nullptr;
+  if (!IsKindOf(14033)) {
+    const QkExtent1d range = GetNaturalInterval();
+    if (QKG_CHECK_INTERVAL(range) != 1000) return 1001;
+    QkTA<double> breaks;
+    QkTA<double> knots;
+    if (GetKnots(knots, nullptr) == 1000 && knots.GetSize() <= 200)
+      for (uint32_t i = 0; i < knots.GetSize(); ++i) breaks.Add(knots[i]);
+    if (breaks.GetSize() < 2) {
+      breaks.ReSet();
+      breaks.Add(range.GetMin());
+      breaks.Add(range.GetMax());
+    }
+    const double tolerance = 1e-9 * std::fmax(1.0, qks::CurveSize(*this, range));
+    double achieved = 0.0;
+    const int32_t rc = ApproximateCurve(context, 0, breaks, tolerance, achieved, approximation, 0);
+    if (rc != 1000) return rc;
+  }
+  struct Dropped {
+    QkBSplineCurve* curve;
+    ~Dropped() { delete curve; }
+  } dropped{approximation};
   // p -> p - ((p - O) . n / (d . n)) d is affine: projecting the poles projects the curve.
   QkMatrix m(4, 4);
   for (int c = 0; c < 3; ++c) {
@@ -211,7 +236,8 @@ int32_t QkCurve::CreatePlaneProjection(const QkContext& context, int kind,
   m.SetAt(3, 2, 0.0);
   m.SetAt(3, 3, 1.0);
   // The projection is singular (rank 2): apply it to the poles directly.
-  const QkBSplineCurve* self = static_cast<const QkBSplineCurve*>(this);
+  const QkBSplineCurve* self =
+      approximation ? approximation : static_cast<const QkBSplineCurve*>(this);
   const ::curve* src = self->GetGwNurbPointer();
   if (!src || U_curval(src) != 0) return src ? QKG_NURBS_FAIL() : QKG_FAIL(1001, "no record");
   qkg::WorkStack work;

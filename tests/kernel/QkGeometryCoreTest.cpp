@@ -1220,20 +1220,37 @@ TEST_F(QkGeometryCoreTest, PlanesProjectionsAndBilinearPatches) {
   ASSERT_EQ(patch->EvaluatePoint(QkVector2d(0.5, 0.5), p), 1000);
   ExpectVec(p, 1.5, 1, 1);
   EXPECT_EQ(patch->GetNumberControlPoints(QK_U_PARAM), 2u);
-  // A curve projected along a direction onto a plane.
+  // Curves projected along a direction onto a plane: a B-spline exactly, a curve of another
+  // class (an arc whose points its subclass computes) through its approximation; each a
+  // B-spline curve on the same parameter.
   Owned<QkBSplineCurve> c = MakeCurve(context, 2, {QkVector3d(0, 0, 5), QkVector3d(1, 2, 7), QkVector3d(3, 1, 9)}, {});
-  QkCurve* projected = nullptr;
+  const QkUserDefinedArc arc(3, 0, 0, Tilted(), 2.0, 10.0, 250.0);
   const QkVector3d dir(1, 0, 1);
-  ASSERT_EQ(c->CreatePlaneProjection(context, 0, QkVector3d(0, 0, 1), QkVector3d(0, 0, 1), dir, projected), 1000);
-  Owned<QkCurve> pr(projected);
-  for (int i = 0; i <= 10; ++i) {
-    QkVector3d a, b;
-    c->EvaluatePoint(i / 10.0, a);
-    pr->EvaluatePoint(i / 10.0, b);
-    EXPECT_NEAR(b.z, 1.0, 1e-14);
-    const QkVector3d along = a - b;  // parallel to the direction
-    EXPECT_LE((along * dir).Length(), 1e-12);
+  const struct {
+    const char* name;
+    const QkCurve* curve;
+    double within;
+  } projections[] = {{"B-spline", c.get(), 1e-12}, {"user-defined arc", &arc, 1e-8}};
+  for (const auto& pc : projections) {
+    SCOPED_TRACE(pc.name);
+    QkCurve* projected = nullptr;
+    ASSERT_EQ(pc.curve->CreatePlaneProjection(context, 0, QkVector3d(0, 0, 1), QkVector3d(0, 0, 1), dir, projected), 1000);
+    Owned<QkCurve> pr(projected);
+    EXPECT_TRUE(pr->IsKindOf(14033));
+    const QkExtent1d range = pc.curve->GetNaturalInterval();
+    EXPECT_EQ(pr->GetNaturalInterval().GetMin(), range.GetMin());
+    EXPECT_EQ(pr->GetNaturalInterval().GetMax(), range.GetMax());
+    for (int i = 0; i <= 100; ++i) {
+      QkVector3d a, b;
+      ASSERT_EQ(pc.curve->EvaluatePoint(range.Evaluate(i / 100.0), a), 1000);
+      ASSERT_EQ(pr->EvaluatePoint(range.Evaluate(i / 100.0), b), 1000);
+      EXPECT_NEAR(b.z, 1.0, 1e-14);
+      // a - b runs along the direction, and its foot on the plane is b.
+      const QkVector3d foot = a - dir * ((a.z - 1.0) / dir.z);
+      EXPECT_LE(foot.DistanceBetween(b), pc.within) << i;
+    }
   }
+  ExpectNoTrace();
   QkCurve* refused = nullptr;
   EXPECT_EQ(c->CreatePlaneProjection(context, 0, QkVector3d(0, 0, 1), QkVector3d(0, 0, 1),
                                      QkVector3d(1, 0, 0), refused),

@@ -3,6 +3,7 @@
 // caches, the working scale of tiny and huge geometry, hostile input and failures of OCCT and of
 // memory.
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <random>
 #include <string>
@@ -17,6 +18,10 @@
 #include "qk/QkSolutionArray.h"
 #include "qk/QkUserDefinedArc.h"
 #include "qk/Varnex_Gexa_Fenn.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -528,6 +533,156 @@ TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
     }
   }
   ExpectNoTrace();
+}
+
+TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampleStayWhole) {
+  const QkAxis2Placement f = Tilted();
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> cylinder = MakeCase(cases[0], context, false);
+  Owned<QkSurface> sphere = MakeCase(cases[1], context, false);
+  const QkVector3d o = f.GetOrigin(), x = f.GetXAxis(), y = f.GetYAxis(), z = f.GetZAxis();
+  const QkVector3d diagonal = (x + y) * (1.0 / std::sqrt(2.0));
+  // Circles and arcs with their surfaces, the pieces they drop to, and whether each piece is a
+  // straight parameter line.
+  QkEllipse backwards(o + z, x, y * -1.0, QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  QkEllipse opposite(o + z, x * -1.0, y * -1.0, QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);
+  QkEllipse meridian(o, diagonal, z, QkExtent1d(0, kPi / 2), 3.0, 3.0, 3);
+  QkEllipse fromPole(o, z, diagonal * -1.0, QkExtent1d(0, kPi / 2), 3.0, 3.0, 3);
+  const struct {
+    const char* name;
+    const QkSurface* surface;
+    const QkCurve* curve;
+    uint32_t pieces;
+  } drops[] = {
+      {"a circle from the seam against u", cylinder.get(), &backwards, 1},
+      {"a circle crossing the seam at its middle sample", cylinder.get(), &opposite, 2},
+      {"a meridian from the equator to the pole", sphere.get(), &meridian, 1},
+      {"a meridian from the pole down", sphere.get(), &fromPole, 1},
+  };
+  for (const auto& c : drops) {
+    SCOPED_TRACE(c.name);
+    const QkExtent2d d = c.surface->GetNaturalUVDomain();
+    QkTA<QkBSplineCurve*> uvs;
+    double distance = -1, second = -1;
+    ASSERT_EQ(c.surface->DropCurve(context, d, *c.curve, c.curve->GetNaturalInterval(), 1e-7,
+                                   distance, second, uvs), 1000) << DescribeTrace();
+    std::vector<Owned<QkCurve>> owned;
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+    ASSERT_EQ(uvs.GetSize(), c.pieces);
+    EXPECT_LE(distance, 1e-9);
+    EXPECT_LE(second, 1e-7);
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) {
+      QkVector3d at, along;
+      EXPECT_EQ(uvs[i]->IsLine(64, 1e-9 * d.GetSize().x, at, along), 1) << i;
+      double achieved = -1;
+      QkBSplineCurve* lifted = nullptr;
+      ASSERT_EQ(c.surface->LiftCurve(context, d, *uvs[i], uvs[i]->GetNaturalInterval(), 1e-7,
+                                     achieved, lifted, 0), 1000);
+      Owned<QkCurve> back(lifted);
+      const QkExtent1d span = uvs[i]->GetNaturalInterval();
+      for (int k = 0; k <= 16; ++k) {
+        const double t = span.Evaluate(k / 16.0);
+        QkVector3d p, q;
+        ASSERT_EQ(c.curve->EvaluatePoint(t, p), 1000);
+        ASSERT_EQ(lifted->EvaluatePoint(t, q), 1000);
+        EXPECT_LE(p.DistanceBetween(q), 2e-7) << t;
+      }
+    }
+  }
+  ExpectNoTrace();
+}
+
+// Every pool allocation of a lift or a drop failing in turn: 1002 with nothing left behind (the
+// fixture checks the pool; the sanitizer build the heap), until the operation succeeds.
+TEST_F(QkGeometrySearchTest, EveryFailedPoolAllocationOfALiftOrADropAnswers1002) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> torus = MakeCase(cases[2], context, false);
+  const QkExtent2d d = torus->GetNaturalUVDomain();
+  QkBSplineCurve* made = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(d.Evaluate(0.1, 0.2).x, d.Evaluate(0.1, 0.2).y, 0),
+                                              QkVector3d(d.Evaluate(0.7, 0.9).x, d.Evaluate(0.7, 0.9).y, 0), made, 0),
+            1000);
+  Owned<QkCurve> uv(made);
+  const QkAxis2Placement f = Tilted();
+  // A circle around the torus's tube: it crosses the seam of v once.
+  QkEllipse tube(f.GetOrigin() + f.GetXAxis() * 5.0, f.GetXAxis(), f.GetZAxis(),
+                 QkExtent1d(0, 2 * kPi), 1.0, 1.0, 3);
+  const struct {
+    const char* name;
+    std::function<int32_t(std::vector<Owned<QkCurve>>&)> run;
+  } operations[] = {
+      {"lift",
+       [&](std::vector<Owned<QkCurve>>& out) {
+         double achieved = 0;
+         QkBSplineCurve* lifted = nullptr;
+         const int32_t rc = torus->LiftCurve(context, d, *made, made->GetNaturalInterval(), 1e-7,
+                                             achieved, lifted, 0);
+         if (rc == 1000) out.emplace_back(lifted);
+         return rc;
+       }},
+      {"drop",
+       [&](std::vector<Owned<QkCurve>>& out) {
+         QkTA<QkBSplineCurve*> uvs;
+         double distance = 0, second = 0;
+         const int32_t rc = torus->DropCurve(context, d, tube, tube.GetNaturalInterval(), 1e-7,
+                                             distance, second, uvs);
+         for (uint32_t i = 0; i < uvs.GetSize(); ++i) out.emplace_back(uvs[i]);
+         return rc;
+       }},
+  };
+  for (const auto& op : operations) {
+    SCOPED_TRACE(op.name);
+    const uint32_t before = InUse();
+    bool succeeded = false;
+    uint32_t failures = 0;
+    for (uint32_t k = 1; k < 1000 && !succeeded; ++k) {
+      std::vector<Owned<QkCurve>> out;
+      qkos_FailAllocationAfter(k);
+      const int32_t rc = op.run(out);
+      qkos_FailAllocationAfter(0);
+      EXPECT_TRUE(rc == 1000 || rc == 1002) << k << ": " << rc << "\n" << DescribeTrace();
+      succeeded = rc == 1000;
+      if (!succeeded) {
+        ++failures;
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(InUse(), before) << k;
+      } else {
+        EXPECT_FALSE(out.empty());
+      }
+      qkos_ClearTrace();
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_GE(failures, 1u);
+  }
+}
+
+// A context's finaliser frees the bridged copies its searches cached, with the context: nothing
+// of them is left (the sanitizer build asks LeakSanitizer at once).
+TEST(QkGeometryBridgeCaches, ADestroyedContextFreesTheCopiesItsSearchesCached) {
+  const void* pool = nullptr;
+  {
+    QkContext own;
+    pool = own.GetMemPool();
+    const std::vector<SurfaceCase> cases = SurfaceCases();
+    Owned<QkSurface> surface = MakeCase(cases[1], own, true);
+    QkBSplineCurve* made = nullptr;
+    ASSERT_EQ(QkBSplineCurve::CreateLineSegment(own, 3, QkVector3d(0, 0, 0), QkVector3d(1, 2, 3), made, 0), 1000);
+    Owned<QkCurve> curve(made);
+    QkSolutionArray solutions;
+    ASSERT_EQ(surface->GlobalPointSolve(surface->GetNaturalUVDomain(), 3, QkVector3d(9, 9, 9), 1e-9,
+                                        nullptr, 0, solutions), 1000);
+    ASSERT_EQ(curve->GlobalPointSolve(curve->GetNaturalInterval(), 3, QkVector3d(9, 9, 9), 1e-9,
+                                      nullptr, nullptr, 0, solutions), 1000);
+    EXPECT_GE(qkgeo::CachedCopies(pool), 2u);
+    // The objects go first; their copies stay in the cache until the context ends.
+    surface.reset();
+    curve.reset();
+    EXPECT_GE(qkgeo::CachedCopies(pool), 2u);
+  }
+  EXPECT_EQ(qkgeo::CachedCopies(pool), 0u);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 // ---- Tessellation, plane crossings, intersections --------------------------------------------

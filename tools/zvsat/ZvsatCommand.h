@@ -46,6 +46,7 @@ ZvsatCommand ZvsatInfoCommand();
 ZvsatCommand ZvsatRoundtripCommand();
 ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
+ZvsatCommand ZvsatKgeomCommand();
 ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and

@@ -144,7 +144,7 @@ void ZvsatArrivals::PrintLosses() const {
 int ZvsatLossStatus(const char* command, const std::string& path, unsigned losses, bool allowed) {
   if (losses == 0) return 0;
   std::fflush(stdout);
-  std::fprintf(stderr, "zvsat gexa %s: %u bodies, faces or edges of %s did not arrive%s\n", command,
+  std::fprintf(stderr, "zvsat %s: %u bodies, faces or edges of %s did not arrive%s\n", command,
                losses, path.c_str(), allowed ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
   return allowed ? 0 : 1;
 }

@@ -61,6 +61,7 @@ class ZvsatArrivals {
   const ZvsatGexaFlatObjects* m_flat = nullptr;
 };
 
-// The line that ends a command which lost something: "N items of FILE did not arrive" with the
-// hint about --allow-loss; answers 1 unless losses are allowed.
+// The line that ends a command (its words after "zvsat", "gexa check") which lost something:
+// "N items of FILE did not arrive" with the hint about --allow-loss; answers 1 unless losses are
+// allowed.
 int ZvsatLossStatus(const char* command, const std::string& path, unsigned losses, bool allowed);

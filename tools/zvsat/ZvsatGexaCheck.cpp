@@ -292,5 +292,5 @@ int ZvsatGexaCheck(const std::vector<std::string>& files, const ZvsatGexaOptions
                  path.c_str(), withFaces);
     return 1;
   }
-  return ZvsatLossStatus("check", path, arrivals.Losses(), options.allowLoss);
+  return ZvsatLossStatus("gexa check", path, arrivals.Losses(), options.allowLoss);
 }

@@ -276,7 +276,7 @@ int ZvsatGexaSatInfo(const std::string& path, const ZvsatGexaOptions& options) {
   arrivals.FindLosses();
   arrivals.PrintLosses();
   if (arrivals.Losses() != 0) std::printf("lost %u\n", arrivals.Losses());
-  return ZvsatLossStatus("info", path, arrivals.Losses(), options.allowLoss);
+  return ZvsatLossStatus("gexa info", path, arrivals.Losses(), options.allowLoss);
 }
 
 const char* ZvsatGexaMajorName(ZvGexaObjectMajorType major) {

@@ -178,5 +178,5 @@ int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options)
     std::fprintf(stderr, "zvsat gexa sample: checked 0 bodies of %s\n", path.c_str());
     return 1;
   }
-  return ZvsatLossStatus("sample", path, losses, options.allowLoss);
+  return ZvsatLossStatus("gexa sample", path, losses, options.allowLoss);
 }

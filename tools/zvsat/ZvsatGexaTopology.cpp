@@ -388,18 +388,22 @@ class GexaFaceSurface : public ZvsatSurfaceView {
   mutable double m_u0 = 0, m_u1 = 0, m_v0 = 0, m_v1 = 0;
 };
 
-// The shells of a solid with their senses.
-void ShellsOf(const ZvGexaObject& object, std::vector<std::pair<const ZvGexaShell*, bool>>& shells) {
+}  // namespace
+
+void ZvsatGexaShells(const ZvGexaObject& object,
+                     std::vector<std::pair<const ZvGexaShell*, bool>>& shells) {
   if (object.GetMajorType() == kZvGexaMajorBrep) {
     const auto& brep = static_cast<const ZvGexaBrep&>(object);
     for (const ZvGexaShell* shell : brep.GetOpenShells()) shells.emplace_back(shell, true);
     for (const auto& entry : brep.GetClosedShells()) shells.emplace_back(entry.first, entry.second);
   } else if (object.GetMajorType() == kZvGexaMajorNMTBrep) {
     const auto& nmt = static_cast<const ZvGexaNMTBrep&>(object);
-    for (const ZvGexaBrep* member : nmt.GetBreps()) ShellsOf(*member, shells);
+    for (const ZvGexaBrep* member : nmt.GetBreps()) ZvsatGexaShells(*member, shells);
     for (const auto& entry : nmt.GetNMTShells()) shells.emplace_back(entry.first, entry.second);
   }
 }
+
+namespace {
 
 class Builder {
  public:
@@ -408,7 +412,7 @@ class Builder {
 
   void Solid(const ZvGexaObject& object) {
     std::vector<std::pair<const ZvGexaShell*, bool>> shells;
-    ShellsOf(object, shells);
+    ZvsatGexaShells(object, shells);
     // Each shell counts as a part of its own: the faces of an exploded B-rep, one per shell,
     // hold copies of the edges they shared.
     const int part = m_part;

@@ -4,12 +4,21 @@
 // object cannot evaluate itself).
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ZvsatTopology.h"
 
 class ZvGexaObject;
 class ZvGexaCurve;
 class ZvGexaSurface;
+class ZvGexaShell;
+
+// The shells of a B-rep (its open shells, then its closed ones) or of a non-manifold B-rep (its
+// members' shells, then its own), each with the sense in which the body uses it; nothing for
+// other objects.
+void ZvsatGexaShells(const ZvGexaObject& object,
+                     std::vector<std::pair<const ZvGexaShell*, bool>>& shells);
 
 // Appends the topology of `object` (a B-rep, a non-manifold B-rep or a curve; other objects add
 // nothing and answer false) to `view`, its items named after `name` and marked with `part`.

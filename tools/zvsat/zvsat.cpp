@@ -14,7 +14,7 @@ namespace {
 
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
-          ZvsatKbrepCommand(), ZvsatGexaCommand()};
+          ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

@@ -86,7 +86,8 @@ class QkCurve : public QkAObject {
     return 1001;
   }
   // The curve projected along `direction` onto the plane through `point` with the normal (kind
-  // 0): a B-spline's poles are projected, which is exact; other curves answer 1001.
+  // 0), as a B-spline curve: a B-spline's poles are projected, which is exact; another curve is
+  // approximated within 1e-9 of its size first (its knots kept as breaks).
   virtual int32_t CreatePlaneProjection(const QkContext& context, int kind, const QkVector3d& point,
                                         const QkVector3d& normal, const QkVector3d& direction,
                                         QkCurve*& curve) const;

@@ -64,7 +64,11 @@ double WorkingScale(double tolerance, double diagonal) {
   if (diagonal > 1e7 && k == 0) k = -static_cast<int>(std::ceil(std::log10(diagonal / 1e7)));
   if (k > 30) k = 30;
   if (k < -30) k = -30;
-  return std::pow(10.0, k);
+  // 10^|k| by products, exact up to 10^22 (a library's pow need not be: MinGW-w64's pow(10, -2)
+  // is not 0.01), and its reciprocal for a negative k.
+  double scale = 1.0;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) scale *= 10.0;
+  return k < 0 ? 1.0 / scale : scale;
 }
 
 #if KERNEL_WITH_OCCT

@@ -1,0 +1,213 @@
+#include "ZvsatKernelGeometry.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "ZvGexaCurve.h"
+#include "ZvGexaNurbs.h"
+#include "ZvGexaShell.h"
+#include "ZvGexaStack.h"
+#include "ZvGexaSurface.h"
+#include "ZvsatGexaTopology.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkExtent3d.h"
+#include "qk/QkSurface.h"
+#include "qk/qkos.h"
+
+namespace {
+
+std::string CodeText(const char* what, ZvResultCode code) {
+  std::string text = std::string(what) + " " + std::to_string(code);
+  const char* words = ZvLookupErrorMessage(code);
+  if (words[0]) text += std::string(" (") + words + ")";
+  return text;
+}
+
+// The kernel's trace since it was last cleared, as one text.
+std::string KernelTrace(const char* what) {
+  std::string text = what;
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    if (!e.text.empty()) text += ": " + e.text;
+  qkos_ClearTrace();
+  return text;
+}
+
+template <class Gexa>
+std::string TypeOf(const Gexa& object, const char* fallback) {
+  ZvStdString text;
+  if (object.GetTypeString(text) != ZV_OK) return fallback;
+  return text.c_str();
+}
+
+class Maker {
+ public:
+  Maker(const QkContext& context, ZvsatKernelBody& body) : m_context(context), m_body(body) {}
+
+  void Solid(const ZvGexaObject& object) {
+    std::vector<std::pair<const ZvGexaShell*, bool>> shells;
+    ZvsatGexaShells(object, shells);
+    for (const auto& shell : shells) {
+      const ZvGexaSolidComponents& store = shell.first->GetComponents();
+      for (const auto& face : shell.first->GetFaces())
+        Face(store, face.first, shell.second ? face.second : !face.second);
+    }
+  }
+
+ private:
+  typedef std::pair<const void*, uint32_t> Key;
+
+  std::string Of(const ZvGexaSolidComponents& store) {
+    auto found = m_stores.find(store.GetInternal());
+    if (found == m_stores.end())
+      found = m_stores.emplace(store.GetInternal(), static_cast<int>(m_stores.size())).first;
+    return found->second == 0 ? "" : " of store " + std::to_string(found->second);
+  }
+
+  int Vertex(const ZvGexaSolidComponents& store, uint32_t index) {
+    if (index >= store.GetNumberVertices()) return -1;
+    const Key key(store.GetInternal(), index);
+    auto found = m_vertices.find(key);
+    if (found != m_vertices.end()) return found->second;
+    const point p = store.GetVertex(index);
+    m_body.vertices.push_back({"vertex " + std::to_string(index) + Of(store), QkVector3d(p.x, p.y, p.z)});
+    return m_vertices[key] = static_cast<int>(m_body.vertices.size() - 1);
+  }
+
+  int Edge(const ZvGexaSolidComponents& store, uint32_t index) {
+    if (index >= store.GetNumberEdges()) return -1;
+    const Key key(store.GetInternal(), index);
+    auto found = m_edges.find(key);
+    if (found != m_edges.end()) return found->second;
+    const ZvGexaSolidEdge& record = store.GetEdge(index);
+    ZvsatKernelEdge edge;
+    edge.name = "edge " + std::to_string(index) + Of(store);
+    edge.start = Vertex(store, record.p_start_vertex);
+    edge.end = Vertex(store, record.p_end_vertex);
+    if (!record.p_curve) {
+      edge.kind = "no curve";
+      edge.why = "the edge has no curve";
+    } else {
+      edge.kind = TypeOf(*record.p_curve, "curve");
+      Curve(*record.p_curve, edge);
+    }
+    m_body.edges.push_back(std::move(edge));
+    return m_edges[key] = static_cast<int>(m_body.edges.size() - 1);
+  }
+
+  // The curve's exact NURBS form as a kernel B-spline curve.
+  void Curve(const ZvGexaCurve& gexa, ZvsatKernelEdge& edge) {
+    ZvGexaStack stack;
+    curve* record = nullptr;
+    const ZvResultCode rc = gexa.MakeSingleNurbs(stack(), kZvGexaNurbsExact, 1e-9, record);
+    if (rc != ZV_OK) {
+      edge.why = CodeText("its NURBS form is refused with", rc);
+      return;
+    }
+    qkos_ClearTrace();
+    QkBSplineCurve* made = new (m_context) QkBSplineCurve(3, record);
+    if (!made || !made->GetGwNurbPointer()) {
+      delete made;
+      edge.why = KernelTrace("the kernel refuses its NURBS form");
+      return;
+    }
+    edge.curve.reset(made);
+  }
+
+  // The surface's NURBS form within the face's tolerance as a kernel B-spline surface.
+  void Surface(const ZvGexaSurface& gexa, ZvsatKernelFace& face) {
+    ZvGexaStack stack;
+    surface* record = nullptr;
+    const ZvResultCode rc = gexa.MakeNurbs(stack(), face.tolerance, record);
+    if (rc != ZV_OK) {
+      face.why = CodeText("its NURBS form is refused with", rc);
+      return;
+    }
+    qkos_ClearTrace();
+    QkBSplineSurface* made = new (m_context) QkBSplineSurface(record);
+    if (!made || !made->GetGwNurbPointer()) {
+      delete made;
+      face.why = KernelTrace("the kernel refuses its NURBS form");
+      return;
+    }
+    face.surface.reset(made);
+  }
+
+  void Face(const ZvGexaSolidComponents& store, uint32_t index, bool sense) {
+    if (index >= store.GetNumberFaces()) return;
+    if (!m_faces.emplace(store.GetInternal(), index).second) return;
+    const ZvGexaSolidFace* record = store.GetFace(index);
+    ZvsatKernelFace face;
+    face.name = "face " + std::to_string(index) + Of(store);
+    face.sense = sense;
+    face.tolerance = record->p_tolerance > 0 ? record->p_tolerance : 1e-6;
+    if (!record->p_surface) {
+      face.kind = "no surface";
+      face.why = "the face has no surface";
+    } else {
+      face.kind = TypeOf(*record->p_surface, "surface");
+      Surface(*record->p_surface, face);
+    }
+    const int self = static_cast<int>(m_body.faces.size());
+    for (uint32_t l : record->p_loop_indices) {
+      if (l >= store.GetNumberLoops()) continue;
+      for (const ZvGexaSolidEdgeUse* use : store.GetLoop(l)->p_edge_uses) {
+        if (!use->p_is_edge) {
+          Vertex(store, use->p_index);
+          continue;
+        }
+        const int e = Edge(store, use->p_index);
+        if (e < 0) continue;
+        bool known = false;
+        for (int f : face.edges) known = known || f == e;
+        if (!known) {
+          face.edges.push_back(e);
+          m_body.edges[e].faces.push_back(self);
+        }
+      }
+    }
+    m_body.faces.push_back(std::move(face));
+  }
+
+  const QkContext& m_context;
+  ZvsatKernelBody& m_body;
+  std::map<const void*, int> m_stores;
+  std::map<Key, int> m_vertices, m_edges;
+  std::set<Key> m_faces;
+};
+
+}  // namespace
+
+bool ZvsatKernelBody::Make(const QkContext& context, const ZvGexaObject& object) {
+  const ZvGexaObjectMajorType major = object.GetMajorType();
+  if (major != kZvGexaMajorBrep && major != kZvGexaMajorNMTBrep) return false;
+  Maker maker(context, *this);
+  maker.Solid(object);
+  return true;
+}
+
+double ZvsatKernelBody::Size() const {
+  QkExtent3d box;
+  bool any = false;
+  auto add = [&](const QkVector3d& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    box.AddPoint3d(p);
+    any = true;
+  };
+  for (const ZvsatKernelVertex& v : vertices) add(v.point);
+  for (const ZvsatKernelEdge& e : edges) {
+    if (!e.curve) continue;
+    const QkExtent1d range = e.curve->GetNaturalInterval();
+    for (int i = 0; i <= 8; ++i) {
+      QkVector3d p;
+      if (e.curve->EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / 8, p) == 1000)
+        add(p);
+    }
+  }
+  qkos_ClearTrace();
+  if (!any) return 1;
+  const double d = box.GetMin().DistanceBetween(box.GetMax());
+  return d > 0 ? d : 1;
+}

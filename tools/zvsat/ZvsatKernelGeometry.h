@@ -1,0 +1,64 @@
+// The kernel's geometry of a body that the SAT reader handed over: for the probes that run the
+// kernel stand-in on real files (zvsat kgeom, and the kernel probes after it). Every face
+// surface of a Gexa B-rep or non-manifold B-rep becomes a kernel B-spline surface made from the
+// surface's NURBS form (a surface that the store bounded to its face's loops, as it does every
+// unbounded one, keeps those bounds), and every edge curve a kernel B-spline curve made from its
+// exact NURBS form, running from the edge's start vertex to its end vertex over the record's
+// interval. The faces, edges and vertices keep the store's topology: which faces use an edge,
+// which vertices bound it. An item whose geometry cannot be made keeps the reason instead.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+#include "qk/QkVector3d.h"
+
+class QkContext;
+class ZvGexaObject;
+
+// Deletes a kernel object through its virtual destructor.
+struct ZvsatKernelDelete {
+  template <class T>
+  void operator()(T* object) const { delete object; }
+};
+
+struct ZvsatKernelFace {
+  std::string name;  // "face 3" or "face 3 of store 1", as the probes' views name it
+  std::string kind;  // the Gexa surface's type string
+  std::unique_ptr<QkBSplineSurface, ZvsatKernelDelete> surface;
+  std::string why;   // why there is no surface; empty when there is one
+  bool sense = true;       // the face's normal runs with the surface's
+  double tolerance = 0;    // the face's tolerance, within which the NURBS form was made
+  std::vector<int> edges;  // the edges its loops use, each once
+};
+
+struct ZvsatKernelEdge {
+  std::string name;
+  std::string kind;  // the Gexa curve's type string
+  std::unique_ptr<QkBSplineCurve, ZvsatKernelDelete> curve;
+  std::string why;
+  int start = -1, end = -1;  // vertices
+  std::vector<int> faces;    // the faces whose loops use it, each once
+};
+
+struct ZvsatKernelVertex {
+  std::string name;
+  QkVector3d point;
+};
+
+class ZvsatKernelBody {
+ public:
+  // Makes the kernel geometry of every face and edge of `object` (a B-rep or non-manifold
+  // B-rep; false for anything else, which adds nothing) in `context`, which must outlive the
+  // body. Items are named after the store they come from, as ZvsatGexaBody names them.
+  bool Make(const QkContext& context, const ZvGexaObject& object);
+
+  // The diagonal of the box of the vertices and the edge curves; 1 when empty.
+  double Size() const;
+
+  std::vector<ZvsatKernelVertex> vertices;
+  std::vector<ZvsatKernelEdge> edges;
+  std::vector<ZvsatKernelFace> faces;
+};
