@@ -188,6 +188,19 @@ class QkFace : public QkTopology {
   int32_t CreateOrientedTrimBoundary(const QkContext& context, int mode, int flag,
                                      QkTA<uint32_t>& counts,
                                      QkTA<QkBSplineCurve*>& curves) const;
+  // Gives every edge use of the face a UV trim curve (`mode` 1; others 1001). Uses that carry
+  // one keep it; the others get their edge's projection onto the surface (exact on a plane),
+  // shifted by whole periods so that the joins of each loop meet, clamped into the natural
+  // domain and measured against the edge at 17 points. `curves` and `orientations` must be
+  // null (the kernel's other forms are not built). The results: `maxDeviation` the largest
+  // distance measured, `maxGap` the largest UV gap between consecutive uses; the other four
+  // are 0. 1001 with nothing installed when an edge has no projection (an edge that crosses
+  // a seam, a surface that needs OCCT in a build without it: "not available in this build")
+  // or one misses its edge by more than 1e-3 of the face's size. Only the face's own uses
+  // (and their mates, which share their slots) change.
+  int32_t CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves, const QkTA<int>* orientations,
+                           double& maxDeviation, double& maxGap, double& result3,
+                           double& result4, double& result5, double& result6);
   double GetTolerance() const { return m_tolerance; }
   void SetTolerance(double tolerance) { m_tolerance = tolerance; }
   const QkExtent2d& GetDomain() const { return m_domain; }
@@ -357,6 +370,12 @@ class QkEdge : public QkOwningTopology {
   // in a closed direction. 0 otherwise (a slit of a plane, an edge of other faces). `flag` is
   // accepted and not needed.
   int IsSeam(const QkSurface* surface, int flag) const;
+  // Measures how far the edge's geometry strays: its vertices from the curve's ends and from
+  // the surfaces of its faces, its curve from those surfaces and from its uses' UV curves
+  // (17 points each). With `flag` 1 the edge's tolerance (and its vertices') is raised to the
+  // largest deviation found, never lowered; with 0 nothing changes. 1001 when a measure cannot
+  // be taken (a curve or surface that cannot be evaluated).
+  int32_t ValidateGeometry(int flag);
 
  protected:
   QkEdge() : m_curve(nullptr), m_tolerance(0.0), m_start(nullptr), m_end(nullptr) {}
@@ -424,6 +443,14 @@ class QkEdgeuse : public QkTopology {
   // the slot). 1007 for a curve that is not two-dimensional or that another slot holds (the
   // slot keeps its curve). `tolerance` is accepted and not needed.
   int32_t SetUVTrimCurve(QkBSplineCurve* curve, double tolerance = 0.0);
+  // The projection of the use's edge onto `surface`, or its face's surface when null, as a new
+  // two-dimensional curve running with the edge over its interval inside the natural domain
+  // (the caller owns it; nothing is installed), and the largest distance of its image from the
+  // edge at 17 points. 1001 when the edge has no single projection (it crosses a seam, or a
+  // point has no foot), for a use without edge or surface, and on a surface other than a plane
+  // in a build without OCCT ("not available in this build").
+  int32_t CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
+                            const QkSurface* surface) const;
 
  private:
   friend class QkFilletEdgeuse;  // sets the use fields of fillet topology

@@ -388,8 +388,38 @@ class QkTessCallback {
   virtual void Draw() {}
 };
 
+class QkBrep;
+class QkContext;
+class QkFace;
+template <class T>
+class QkTA;
+
 // The kernel's trimming tools (their functions are the kernel's).
 class QkTrimmingTools {
  public:
   QkTrimmingTools& operator=(const QkTrimmingTools&) { return *this; }
+
+  // Cuts the face at the seams of its closed surface so that each loop lies inside the natural
+  // domain without wrapping: an edge that crosses a seam is split there and the face cut along
+  // the seam between the crossings (a patch across the seam becomes two faces, the new ones
+  // appended to `newFaces`); two loops that wrap a closed direction (a band) are joined into one
+  // loop through a seam edge used twice; a loop that wraps alone about a pole (a cap) gets a
+  // seam edge from its vertex to the pole, used twice (the loop crosses the collapsed side in a
+  // gap); a face without loops gets its natural boundary (MakeNaturalBoundary). A face on a
+  // surface closed in no direction is left alone. The face's UV trim curves are removed
+  // wherever it is cut (CreateTrimCurves makes them anew). A tolerance <= 0 takes the B-rep's.
+  // `splitAtMiddle` must be 0 (else 1001). 1001 when an edge cannot be projected; a failure
+  // part-way leaves the cuts made so far.
+  static int32_t SplitAtSeams(const QkContext& context, double tolerance, QkFace* face,
+                              QkTA<QkFace*>& newFaces, int splitAtMiddle);
+  // The same on every face of the B-rep, in order; the first failure is returned.
+  static int32_t SplitAtSeams(const QkContext& context, double tolerance, QkBrep* brep,
+                              QkTA<QkFace*>& newFaces, int splitAtMiddle);
+  // Bounds a face without loops on a closed surface by its natural domain, as the face builders
+  // need it: on a surface closed in one direction whose other sides collapse to poles (a
+  // sphere), one loop of a seam edge from pole to pole used twice, with a vertex at each pole;
+  // on a surface closed in both directions (a torus), one loop of the two seam edges (closed,
+  // through one vertex at the domain's corner) each used twice. Without UV trim curves (made by
+  // CreateTrimCurves). 1001 for a face that has loops or another surface; 1002 without memory.
+  static int32_t MakeNaturalBoundary(QkFace* face, double tolerance);
 };

@@ -1,0 +1,445 @@
+// UV trim curves of faces: the projection of an edge onto a face's surface, a face's trim curves
+// made from its edges (shifted by whole periods so that each loop is continuous in (u, v)), and
+// an edge's geometry measured against its vertices, its faces and its uses' UV curves.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "QkBrepEditor.h"
+#include "QkGeomSupport.h"
+#include "QkSearchSupport.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkPlane.h"
+#include "qk/QkSurface.h"
+#include "qk/Varnex_Gexa_Fenn.h"
+
+using E = QkBrepEditor;
+
+namespace {
+
+constexpr int kMeasures = 17;  // points at which a UV curve is held against its edge
+
+// The context the B-rep of an edge makes its objects in.
+const QkContext* ContextOf(const QkEdge& edge) {
+  const QkBrep* brep = edge.GetBrep();
+  return brep ? brep->GetContext() : edge.GetContext();
+}
+
+// The largest distance of the UV curve's image on the surface from the edge curve, at
+// kMeasures points of the edge's interval (the UV curve runs with the edge). Infinite when a
+// point cannot be evaluated.
+double Deviation(const QkSurface& surface, const QkCurve& curve, const QkExtent1d& interval,
+                 const QkBSplineCurve& uv) {
+  double far = 0.0;
+  const QkExtent1d uvRange = uv.GetNaturalInterval();
+  for (int i = 0; i < kMeasures; ++i) {
+    const double s = static_cast<double>(i) / (kMeasures - 1);
+    const double t = interval.GetMin() + (interval.GetMax() - interval.GetMin()) * s;
+    const double tu = uvRange.GetMin() + (uvRange.GetMax() - uvRange.GetMin()) * s;
+    QkVector3d p, q, on;
+    if (curve.EvaluatePoint(t, p) != 1000 || uv.EvaluatePoint(tu, q) != 1000 ||
+        surface.EvaluatePoint(QkVector2d(q.x, q.y), on) != 1000 || !qkg::Finite(on))
+      return HUGE_VAL;
+    far = std::fmax(far, on.DistanceBetween(p));
+  }
+  return far;
+}
+
+// The size of a face: the diagonal of the box of its edges' points (the surface's over its
+// natural domain for a face without edges).
+double FaceSize(const QkFace& face) {
+  QkExtent3d box;
+  for (QkEdge* edge : E::EdgesOf(&face)) {
+    const QkCurve* c = edge->GetCurve();
+    if (!c) continue;
+    const QkExtent1d iv = edge->GetInterval();
+    for (int i = 0; i <= 8; ++i) {
+      QkVector3d p;
+      if (c->EvaluatePoint(iv.GetMin() + (iv.GetMax() - iv.GetMin()) * i / 8.0, p) == 1000 &&
+          qkg::Finite(p))
+        box.AddPoint3d(p);
+    }
+  }
+  if (box.GetMin().x > box.GetMax().x) {
+    const QkSurface* s = face.GetSurface();
+    return s ? qks::SurfaceSize(*s, s->GetNaturalUVDomain()) : 1.0;
+  }
+  return std::fmax(box.GetSize().Length(), 1e-300);
+}
+
+// Start and end of a UV curve in the direction the use runs.
+bool UseEnds(const QkBSplineCurve& uv, QkOrTy orientation, QkVector2d& start, QkVector2d& end) {
+  const QkExtent1d r = uv.GetNaturalInterval();
+  QkVector3d a, b;
+  if (uv.EvaluatePoint(r.GetMin(), a) != 1000 || uv.EvaluatePoint(r.GetMax(), b) != 1000)
+    return false;
+  start = QkVector2d(a.x, a.y);
+  end = QkVector2d(b.x, b.y);
+  if (orientation == QK_OR_OPPOSITE) std::swap(start, end);
+  return true;
+}
+
+// The box of a UV curve's poles (the curve lies in their hull).
+QkExtent2d PoleBox(const QkBSplineCurve& uv) {
+  QkExtent2d box;
+  const curve* r = uv.GetGwNurbPointer();
+  if (!r) return box;
+  for (int32_t i = 0; i <= r->n; ++i) box.AddPoint2d(QkVector2d(r->P[i].x, r->P[i].y));
+  return box;
+}
+
+void ShiftPoles(QkBSplineCurve& uv, const QkVector2d& shift, const QkExtent2d& domain) {
+  curve* r = uv.GetGwNurbPointer();
+  if (!r) return;
+  // A curve along an iso line (every pole at one value, to within 1e-9 of the domain's width)
+  // is made exactly straight: the fit's noise would otherwise cross the line.
+  for (int c = 0; c < 2 && r->n >= 0; ++c) {
+    const double width = c == 0 ? domain.GetSize().x : domain.GetSize().y;
+    const double scale = (width > 0 && width < 1e19) ? width : 1.0;
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (int32_t i = 0; i <= r->n; ++i) {
+      const double x = c == 0 ? r->P[i].x : r->P[i].y;
+      low = std::fmin(low, x);
+      high = std::fmax(high, x);
+    }
+    if (high - low > 1e-9 * scale) continue;
+    const double value = 0.5 * (low + high);
+    for (int32_t i = 0; i <= r->n; ++i) (c == 0 ? r->P[i].x : r->P[i].y) = value;
+  }
+  // Clamped only where the domain is a finite interval (a plane's is unbounded).
+  const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
+  const bool clampU = lo.x <= hi.x && std::isfinite(lo.x) && std::isfinite(hi.x) && hi.x - lo.x < 1e19;
+  const bool clampV = lo.y <= hi.y && std::isfinite(lo.y) && std::isfinite(hi.y) && hi.y - lo.y < 1e19;
+  for (int32_t i = 0; i <= r->n; ++i) {
+    r->P[i].x += shift.x;
+    r->P[i].y += shift.y;
+    if (clampU) r->P[i].x = std::clamp(r->P[i].x, lo.x, hi.x);
+    if (clampV) r->P[i].y = std::clamp(r->P[i].y, lo.y, hi.y);
+  }
+}
+
+}  // namespace
+
+int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
+                                     const QkSurface* surface) const {
+  const QkEdge* edge = GetEdge();
+  if (!edge || !edge->GetCurve()) return QKG_FAIL(1001, "an edge use without an edge curve");
+  if (!surface) {
+    const QkFace* face = E::FaceOf(this);
+    surface = face ? face->GetSurface() : nullptr;
+  }
+  if (!surface) return QKG_FAIL(1001, "an edge use without a surface");
+  const QkContext* context = ContextOf(*edge);
+  if (!context) return QKG_FAIL(1001, "an edge without a context");
+  const QkCurve& c = *edge->GetCurve();
+  const QkExtent1d interval = edge->GetInterval();
+  QkBSplineCurve* made = nullptr;
+  int32_t rc = 1000;
+  // On a plane the image of a B-spline is exact: its poles mapped into the plane.
+  if (surface->IsKindOf(15011) && c.IsKindOf(14033)) {
+    rc = E::PlanarUVCurve(*context, static_cast<const QkPlane&>(*surface), c, interval, made);
+    if (rc != 1000) return rc;
+  } else {
+    const double size = std::fmax(qks::CurveSize(c, interval), 1e-300);
+    const double tolerance = std::fmax(1e-9 * size, 1e-12);
+    double distance = 0.0, second = 0.0;
+    QkTA<QkBSplineCurve*> pieces;
+    rc = surface->DropCurve(*context, surface->GetNaturalUVDomain(), c, interval, tolerance,
+                            distance, second, pieces);
+    if (rc != 1000) {
+      for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
+      return rc;
+    }
+    if (pieces.GetSize() != 1) {
+      for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
+      return QKG_FAIL(1001, "the edge crosses a seam of the surface");
+    }
+    made = pieces[0];
+    // A projection that runs straight at a constant speed (a circle on its cylinder, a seam's
+    // line) is made an exact line: the fit's noise would only hinder later measures.
+    const QkExtent2d domain = surface->GetNaturalUVDomain();
+    const double scale = std::fmax(domain.GetSize().Length(), 1e-300);
+    const QkExtent1d r = made->GetNaturalInterval();
+    QkVector3d a, b;
+    bool straight = made->EvaluatePoint(r.GetMin(), a) == 1000 &&
+                    made->EvaluatePoint(r.GetMax(), b) == 1000;
+    for (int i = 1; i < 32 && straight; ++i) {
+      QkVector3d m;
+      const double s = i / 32.0;
+      straight = made->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * s, m) == 1000 &&
+                 (m - (a + (b - a) * s)).Length() <= 1e-10 * scale;
+    }
+    QkBSplineCurve* line = nullptr;
+    if (straight && QkBSplineCurve::CreateLineSegment(*context, 2, a, b, line, 0) == 1000) {
+      if (line->EditParameterization(r) == 1000) {
+        delete made;
+        made = line;
+      } else {
+        delete line;
+      }
+    }
+  }
+  const double far = Deviation(*surface, c, interval, *made);
+  if (!std::isfinite(far)) {
+    delete made;
+    return QKG_FAIL(1001, "the projected edge cannot be evaluated");
+  }
+  deviation = far;
+  curve = made;
+  return 1000;
+}
+
+int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
+                                 const QkTA<int>* orientations, double& maxDeviation,
+                                 double& maxGap, double& result3, double& result4,
+                                 double& result5, double& result6) {
+  if (mode != 1 || curves || orientations)
+    return QKG_FAIL(1001, "only the trim curves of the face's own edges are made");
+  if (!m_surface) return QKG_FAIL(1001, "face without a surface");
+  if (!m_faceuse) return QKG_FAIL(1001, "face without its uses");
+  const QkExtent2d domain = m_surface->GetNaturalUVDomain();
+  const QkVector2d width = domain.GetSize();
+  const bool closed[2] = {m_surface->IsClosed(domain, QK_U_PARAM, nullptr) != 0,
+                          m_surface->IsClosed(domain, QK_V_PARAM, nullptr) != 0};
+  const double size = FaceSize(*this);
+
+  // Per upward loop use, its edge uses with the curve each has or is to get.
+  struct Item {
+    QkEdgeuse* use;
+    QkBSplineCurve* curve;
+    bool made;  // a new projection (else the use's own curve)
+  };
+  std::vector<std::vector<Item>> loops;
+  auto dropMade = [&]() {
+    for (auto& loop : loops)
+      for (Item& it : loop)
+        if (it.made) delete it.curve;
+  };
+  double deviation = 0.0;
+  const QkTopology* l = m_faceuse->GetList();
+  for (uint32_t i = 0; i < m_faceuse->GetSize() && l; ++i, l = l->GetNext()) {
+    loops.emplace_back();
+    for (QkEdgeuse* use : E::Chain(static_cast<const QkLoopuse*>(l))) {
+      if (!use->GetEdge()) continue;
+      if (QkBSplineCurve* own = use->GetUVTrimCurve()) {
+        loops.back().push_back({use, own, false});
+        continue;
+      }
+      double far = 0.0;
+      QkBSplineCurve* made = nullptr;
+      const int32_t rc = use->CreateUVTrimCurve(far, made, m_surface);
+      if (rc != 1000) {
+        dropMade();
+        return rc;
+      }
+      loops.back().push_back({use, made, true});
+      if (far > 1e-3 * size) {
+        dropMade();
+        return QKG_FAIL(1001, "a projected edge misses its edge");
+      }
+      deviation = std::fmax(deviation, far);
+    }
+  }
+
+  // Each loop continuous in (u, v): every new curve takes the copy, a whole number of periods
+  // away and inside the domain (a seam's curve has two, one on each side), that makes the
+  // joins of its loop meet best, a gap along a collapsed side (a pole) costing nothing. Where
+  // that leaves a choice (a seam between poles), the loop turns the way its role asks: an outer
+  // loop counter-clockwise in (u, v) for sense 1, clockwise for sense 2; inner loops the other
+  // way.
+  const double slack[2] = {1e-7 * width.x, 1e-7 * width.y};
+  auto copiesOf = [&](const Item& it) {
+    std::vector<QkVector2d> shifts;
+    if (!it.made) {
+      shifts.emplace_back(0.0, 0.0);
+      return shifts;
+    }
+    const QkExtent2d box = PoleBox(*it.curve);
+    for (int ku = -1; ku <= 1; ++ku)
+      for (int kv = -1; kv <= 1; ++kv) {
+        if ((ku && !closed[0]) || (kv && !closed[1])) continue;
+        const QkVector2d s(ku * width.x, kv * width.y);
+        if (box.GetMin().x + s.x >= domain.GetMin().x - slack[0] &&
+            box.GetMax().x + s.x <= domain.GetMax().x + slack[0] &&
+            box.GetMin().y + s.y >= domain.GetMin().y - slack[1] &&
+            box.GetMax().y + s.y <= domain.GetMax().y + slack[1])
+          shifts.push_back(s);
+      }
+    if (shifts.empty()) shifts.emplace_back(0.0, 0.0);
+    return shifts;
+  };
+  // The cost of a join from a to b: their distance in (u, v), 0 along a collapsed side.
+  const double unit = (closed[0] || closed[1]) ? std::fmax(width.Length(), 1e-300) : 1.0;
+  auto joinCost = [&](const QkVector2d& a, const QkVector2d& b) {
+    const double d = (b - a).Length();
+    if (d <= 1e-12 * unit) return 0.0;
+    QkSurfParamType da = QK_U_PARAM, db = QK_U_PARAM;
+    if ((closed[0] || closed[1]) && m_surface->IsSingularity(a, da) &&
+        m_surface->IsSingularity(b, db) && da == db &&
+        (da == QK_U_PARAM ? std::fabs(a.x - b.x) : std::fabs(a.y - b.y)) <= 1e-9 * unit)
+      return 0.0;
+    return d;
+  };
+  double gap = 0.0;
+  for (auto& loop : loops) {
+    const size_t n = loop.size();
+    if (n == 0) continue;
+    std::vector<std::vector<QkVector2d>> copies(n);
+    size_t anchor = n;
+    for (size_t k = 0; k < n; ++k) {
+      copies[k] = copiesOf(loop[k]);
+      if (anchor == n && copies[k].size() == 1) anchor = k;
+    }
+    if (anchor == n) anchor = 0;
+    std::vector<QkVector2d> chosen(n, QkVector2d(0.0, 0.0));
+    std::vector<QkVector2d> starts(n), ends(n);
+    for (size_t k = 0; k < n; ++k)
+      if (!UseEnds(*loop[k].curve, loop[k].use->GetOrientation(), starts[k], ends[k])) {
+        dropMade();
+        return QKG_FAIL(1001, "a UV trim curve cannot be evaluated");
+      }
+    // Shortest joins round the cycle from the anchor's first copy (each use's copies tried
+    // against each copy of the use before).
+    std::vector<std::vector<double>> cost(n);
+    std::vector<std::vector<size_t>> from(n);
+    const size_t a0 = anchor;
+    cost[0].assign(copies[a0].size(), HUGE_VAL);
+    from[0].assign(copies[a0].size(), 0);
+    cost[0][0] = 0.0;
+    for (size_t step = 1; step < n; ++step) {
+      const size_t k = (a0 + step) % n, before = (a0 + step - 1) % n;
+      cost[step].assign(copies[k].size(), HUGE_VAL);
+      from[step].assign(copies[k].size(), 0);
+      for (size_t c = 0; c < copies[k].size(); ++c)
+        for (size_t p = 0; p < copies[before].size(); ++p) {
+          if (!std::isfinite(cost[step - 1][p])) continue;
+          const double total = cost[step - 1][p] +
+                               joinCost(ends[before] + copies[before][p], starts[k] + copies[k][c]);
+          if (total < cost[step][c]) {
+            cost[step][c] = total;
+            from[step][c] = p;
+          }
+        }
+    }
+    {
+      size_t bestC = 0;
+      double best = HUGE_VAL;
+      const size_t last = (a0 + n - 1) % n;
+      for (size_t c = 0; c < copies[last].size(); ++c) {
+        if (!std::isfinite(cost[n - 1][c])) continue;
+        const double total =
+            cost[n - 1][c] + joinCost(ends[last] + copies[last][c], starts[a0] + copies[a0][0]);
+        if (total < best - 1e-12 * unit) {
+          best = total;
+          bestC = c;
+        }
+      }
+      for (size_t step = n; step-- > 0;) {
+        const size_t k = (a0 + step) % n;
+        chosen[k] = copies[k][bestC];
+        bestC = from[step][bestC];
+      }
+    }
+    // A seam's two uses lie a period apart: the second takes the other copy when the joins
+    // left both on one (poles on both ends make every choice join).
+    for (size_t k = 0; k < n; ++k)
+      for (size_t m = k + 1; m < n; ++m)
+        if (loop[k].made && loop[m].made && loop[k].use->GetEdge() == loop[m].use->GetEdge() &&
+            (chosen[k] - chosen[m]).Length() <= 1e-12 * unit)
+          for (const QkVector2d& c : copies[m])
+            if ((c - chosen[k]).Length() > 1e-12 * unit) {
+              chosen[m] = c;
+              break;
+            }
+    // The turning sense asked of the loop: a seam's two uses exchange copies when it is wrong.
+    {
+      std::vector<QkVector2d> polygon;
+      for (size_t k = 0; k < n; ++k) {
+        const QkExtent1d r = loop[k].curve->GetNaturalInterval();
+        for (int i = 0; i < 8; ++i) {
+          double s = i / 8.0;
+          if (loop[k].use->GetOrientation() == QK_OR_OPPOSITE) s = 1.0 - s;
+          QkVector3d q;
+          if (loop[k].curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * s, q) == 1000)
+            polygon.push_back(QkVector2d(q.x, q.y) + chosen[k]);
+        }
+      }
+      double twice = 0.0;
+      for (size_t i = 0; i < polygon.size(); ++i) {
+        const QkVector2d& p = polygon[i];
+        const QkVector2d& q = polygon[(i + 1) % polygon.size()];
+        twice += p.x * q.y - q.x * p.y;
+      }
+      const QkLoopuse* lu = loop[0].use->GetLoopuse();
+      const bool outer = !lu || lu->GetOrientation() != QK_OR_OPPOSITE;
+      const bool wantCounter = outer == (m_sense != QK_OR_OPPOSITE);
+      if (std::fabs(twice) > 1e-9 * unit * unit && (twice > 0) != wantCounter) {
+        for (size_t k = 0; k < n; ++k)
+          for (size_t m = k + 1; m < n; ++m)
+            if (loop[k].made && loop[m].made && loop[k].use->GetEdge() == loop[m].use->GetEdge() &&
+                copies[k].size() > 1 && copies[m].size() > 1)
+              std::swap(chosen[k], chosen[m]);
+      }
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const size_t next = (k + 1) % n;
+      gap = std::fmax(gap, (starts[next] + chosen[next] - ends[k] - chosen[k]).Length());
+    }
+    for (size_t k = 0; k < n; ++k)
+      if (loop[k].made) ShiftPoles(*loop[k].curve, chosen[k], domain);
+  }
+
+  // Installed all together: a fresh two-dimensional curve in an empty slot cannot be refused.
+  for (auto& loop : loops)
+    for (Item& it : loop)
+      if (it.made) {
+        const int32_t rc = it.use->SetUVTrimCurve(it.curve, 0.0);
+        if (rc != 1000) delete it.curve;
+        it.made = false;
+      }
+  maxDeviation = deviation;
+  maxGap = gap;
+  result3 = result4 = result5 = result6 = 0.0;
+  return 1000;
+}
+
+int32_t QkEdge::ValidateGeometry(int flag) {
+  if (!m_curve) return QKG_FAIL(1001, "an edge without a curve");
+  QkVector3d a, b;
+  if (m_curve->EvaluatePoint(m_interval.GetMin(), a) != 1000 ||
+      m_curve->EvaluatePoint(m_interval.GetMax(), b) != 1000 || !qkg::Finite(a) ||
+      !qkg::Finite(b))
+    return QKG_FAIL(1001, "the edge curve cannot be evaluated at its ends");
+  double far = 0.0;
+  if (m_start) far = std::fmax(far, m_start->GetPoint().DistanceBetween(a));
+  if (m_end) far = std::fmax(far, m_end->GetPoint().DistanceBetween(b));
+  // The curve against the images of its uses' UV curves on their faces' surfaces, and the
+  // vertices against those images' ends.
+  const QkTopology* u = GetList();
+  for (uint32_t i = 0; i < GetSize() && u; ++i, u = u->GetNext()) {
+    const QkEdgeuse* use = static_cast<const QkEdgeuse*>(u);
+    const QkBSplineCurve* uv = use->GetUVTrimCurve();
+    const QkFace* face = E::FaceOf(use);
+    if (!uv || !face || !face->GetSurface() || !E::IsUpward(use)) continue;
+    const QkSurface& s = *face->GetSurface();
+    const double d = Deviation(s, *m_curve, m_interval, *uv);
+    if (!std::isfinite(d)) return QKG_FAIL(1001, "a UV trim curve of the edge cannot be evaluated");
+    far = std::fmax(far, d);
+    const QkExtent1d r = uv->GetNaturalInterval();
+    QkVector3d p0, p1, s0, s1;
+    if (uv->EvaluatePoint(r.GetMin(), p0) != 1000 || uv->EvaluatePoint(r.GetMax(), p1) != 1000 ||
+        s.EvaluatePoint(QkVector2d(p0.x, p0.y), s0) != 1000 ||
+        s.EvaluatePoint(QkVector2d(p1.x, p1.y), s1) != 1000)
+      return QKG_FAIL(1001, "a UV trim curve of the edge cannot be evaluated");
+    if (m_start) far = std::fmax(far, m_start->GetPoint().DistanceBetween(s0));
+    if (m_end) far = std::fmax(far, m_end->GetPoint().DistanceBetween(s1));
+  }
+  if (flag == 1 && far > m_tolerance) {
+    m_tolerance = far;
+    if (m_start && m_start->GetTolerance() < far) m_start->SetTolerance(far);
+    if (m_end && m_end->GetTolerance() < far) m_end->SetTolerance(far);
+  }
+  return 1000;
+}
