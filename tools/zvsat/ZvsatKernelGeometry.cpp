@@ -1,5 +1,6 @@
 #include "ZvsatKernelGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -51,8 +52,14 @@ class Maker {
     ZvsatGexaShells(object, shells);
     for (const auto& shell : shells) {
       const ZvGexaSolidComponents& store = shell.first->GetComponents();
-      for (const auto& face : shell.first->GetFaces())
-        Face(store, face.first, shell.second ? face.second : !face.second);
+      ZvsatKernelShell kernelShell;
+      kernelShell.closed = shell.first->IsClosed();
+      kernelShell.inverted = !shell.second;
+      for (const auto& face : shell.first->GetFaces()) {
+        const int k = Face(store, face.first, shell.second ? face.second : !face.second);
+        if (k >= 0) kernelShell.faces.push_back(k);
+      }
+      m_body.shells.push_back(std::move(kernelShell));
     }
   }
 
@@ -135,9 +142,11 @@ class Maker {
     face.surface.reset(made);
   }
 
-  void Face(const ZvGexaSolidComponents& store, uint32_t index, bool sense) {
-    if (index >= store.GetNumberFaces()) return;
-    if (!m_faces.emplace(store.GetInternal(), index).second) return;
+  // The body's index of the face (-1 for an index out of range).
+  int Face(const ZvGexaSolidComponents& store, uint32_t index, bool sense) {
+    if (index >= store.GetNumberFaces()) return -1;
+    const auto placed = m_faces.emplace(Key(store.GetInternal(), index), static_cast<int>(m_body.faces.size()));
+    if (!placed.second) return placed.first->second;
     const ZvGexaSolidFace* record = store.GetFace(index);
     ZvsatKernelFace face;
     face.name = "face " + std::to_string(index) + Of(store);
@@ -153,6 +162,7 @@ class Maker {
     const int self = static_cast<int>(m_body.faces.size());
     for (uint32_t l : record->p_loop_indices) {
       if (l >= store.GetNumberLoops()) continue;
+      face.loops.emplace_back();
       for (const ZvGexaSolidEdgeUse* use : store.GetLoop(l)->p_edge_uses) {
         if (!use->p_is_edge) {
           Vertex(store, use->p_index);
@@ -160,6 +170,7 @@ class Maker {
         }
         const int e = Edge(store, use->p_index);
         if (e < 0) continue;
+        face.loops.back().emplace_back(e, use->p_forward);
         bool known = false;
         for (int f : face.edges) known = known || f == e;
         if (!known) {
@@ -168,14 +179,18 @@ class Maker {
         }
       }
     }
+    face.loops.erase(std::remove_if(face.loops.begin(), face.loops.end(),
+                                    [](const std::vector<std::pair<int, bool>>& l) { return l.empty(); }),
+                     face.loops.end());
     m_body.faces.push_back(std::move(face));
+    return self;
   }
 
   const QkContext& m_context;
   ZvsatKernelBody& m_body;
   std::map<const void*, int> m_stores;
   std::map<Key, int> m_vertices, m_edges;
-  std::set<Key> m_faces;
+  std::map<Key, int> m_faces;
 };
 
 }  // namespace

@@ -32,6 +32,17 @@ struct ZvsatKernelFace {
   bool sense = true;       // the face's normal runs with the surface's
   double tolerance = 0;    // the face's tolerance, within which the NURBS form was made
   std::vector<int> edges;  // the edges its loops use, each once
+  // Its loops in the store's order: per edge use, the edge and whether the use runs with it
+  // (vertex uses left out).
+  std::vector<std::vector<std::pair<int, bool>>> loops;
+};
+
+// A shell of the body: its faces in order, and whether the store holds it as closed (a solid's
+// boundary; `inverted` when the solid lies outside it, a cavity).
+struct ZvsatKernelShell {
+  std::vector<int> faces;
+  bool closed = false;
+  bool inverted = false;
 };
 
 struct ZvsatKernelEdge {
@@ -61,4 +72,5 @@ class ZvsatKernelBody {
   std::vector<ZvsatKernelVertex> vertices;
   std::vector<ZvsatKernelEdge> edges;
   std::vector<ZvsatKernelFace> faces;
+  std::vector<ZvsatKernelShell> shells;
 };

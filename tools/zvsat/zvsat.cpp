@@ -14,7 +14,7 @@ namespace {
 
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
-          ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatGexaCommand()};
+          ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {
