@@ -17,7 +17,7 @@
 // a one-face body without loops. The closing line counts the closed manifold bodies and those
 // of them valid with volumes within 1e-6 relative. Exits 1 when the file cannot be read and,
 // with --strict, when a body could not be built or readied, is not valid, or its volumes differ
-// by more than 1e-6 relative.
+// by more than 1e-6 relative; with --body, when the file has no such body.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -394,6 +394,10 @@ int Ksolid(const ZvsatArgs& args) {
     std::printf("record %s %s: %s\n", entry.first.c_str(),
                 ZvsatGexaMajorName(entry.second->GetMajorType()), line.c_str());
     std::fflush(stdout);
+  }
+  if (only >= 0 && bodies == 0) {
+    std::fprintf(stderr, "zvsat ksolid: %s has no body record %d\n", path.c_str(), only);
+    return 1;
   }
   std::printf("ksolid: %u bodies, %u closed manifold of which %u valid with agreeing volumes, "
               "%u not valid or not built, %u left out\n",
