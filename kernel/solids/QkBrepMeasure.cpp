@@ -480,10 +480,37 @@ int32_t BrepArea(const QkBrep& brep, double& area) {
 // ---- The infinite region ------------------------------------------------------------------------
 
 int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
-  if (shell)
-    return QKG_FAIL(1001, "finding the infinite region from a shell: not built yet in the kernel "
-                          "stand-in");
   if (MakeBasics() != 1000) return QKG_FAIL(1002, "no memory for the B-rep's holders");
+  // Makes the region the outside: the former outside's wire and vertex shells move to it.
+  auto makeOutside = [&](QkRegion* outside) {
+    QkRegion* former = m_infiniteRegion;
+    if (outside == former) return;
+    for (QkShell* s : Kids<QkShell>(former))
+      if (!s->IsFaceuseShell()) {
+        former->Remove(s);
+        outside->PostInsert(s);
+      }
+    E::KindOf(former) = QkRegion::kSolid;
+    E::KindOf(outside) = QkRegion::kInfinite;
+    m_infiniteRegion = outside;
+    Remove(outside);
+    PreInsert(outside);
+  };
+  if (shell) {
+    // The shell is known to face the outside: its region becomes the infinite one, unless the
+    // shell is closed and bounds its region (a positive volume seen from it).
+    QkRegion* region = shell->GetRegion();
+    if (!region || region->GetBrep() != this || !shell->IsFaceuseShell())
+      return QKG_FAIL(1001, "not a shell of faces of this B-rep");
+    if (qkmeasure::IsClosedShell(*shell)) {
+      double v = 0.0;
+      const int32_t rc = qkmeasure::ShellVolume(*shell, v);
+      if (rc != 1000) return QKG_FAIL(rc, "the shell's volume cannot be measured");
+      if (v > 0.0) return QKG_FAIL(1001, "the shell bounds its region, which is not the outside");
+    }
+    makeOutside(region);
+    return 1000;
+  }
   std::vector<QkRegion*> regions = Kids<QkRegion>(this);
   std::vector<double> volume(regions.size(), 0.0);
   std::vector<uint32_t> closed(regions.size(), 0);
@@ -548,19 +575,7 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
       ++negatives;
     }
   if (negatives == 1 && negative != current && reads(negative, 1.0)) {
-    QkRegion* outside = regions[negative];
-    QkRegion* former = m_infiniteRegion;
-    // Wire and vertex shells stay in the outside.
-    for (QkShell* s : Kids<QkShell>(former))
-      if (!s->IsFaceuseShell()) {
-        former->Remove(s);
-        outside->PostInsert(s);
-      }
-    E::KindOf(former) = QkRegion::kSolid;
-    E::KindOf(outside) = QkRegion::kInfinite;
-    m_infiniteRegion = outside;
-    Remove(outside);
-    PreInsert(outside);
+    makeOutside(regions[negative]);
     return 1000;
   }
   return QKG_FAIL(1001, "the regions' volumes fit no reading of which region is outside");

@@ -365,7 +365,15 @@ class FaceSplitter {
   int32_t NewUses(QkEdge* edge, std::vector<QkEdgeuse*>& uses) {
     for (int i = 0; i < 4; ++i) {
       QkEdgeuse* u = E::Make<QkEdgeuse>(m_context);
-      if (!u) return QKG_FAIL(1002, "no memory for the edge uses");
+      if (!u) {
+        // The edge just made goes again, with the uses made so far.
+        for (QkEdgeuse* made : uses) delete made;
+        uses.clear();
+        if (m_edges.GetSize() && m_edges[m_edges.GetSize() - 1] == edge) m_edges.RemoveLast();
+        delete E::CurveOf(edge);
+        delete edge;
+        return QKG_FAIL(1002, "no memory for the edge uses");
+      }
       E::OrientationOf(u) = (i == 0 || i == 3) ? QK_OR_SAME : QK_OR_OPPOSITE;
       edge->PostInsert(u);
       uses.push_back(u);

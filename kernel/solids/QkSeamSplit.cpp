@@ -43,6 +43,10 @@ SurfaceFrame FrameOf(const QkSurface& s) {
   SurfaceFrame f;
   f.domain = s.GetNaturalUVDomain();
   f.width = f.domain.GetSize();
+  // (A plane's domain is unbounded: closed in neither direction, nothing to ask.)
+  if (!qkg::Finite(f.domain.GetMin()) || !qkg::Finite(f.domain.GetMax()) || !(f.width.x > 0) ||
+      !(f.width.y > 0) || f.width.x >= 1e19 || f.width.y >= 1e19)
+    return f;
   f.closed[0] = s.IsClosed(f.domain, QK_U_PARAM, nullptr) != 0;
   f.closed[1] = s.IsClosed(f.domain, QK_V_PARAM, nullptr) != 0;
   if (!f.closed[0] && !f.closed[1]) return f;
@@ -69,7 +73,11 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     std::vector<QkVector2d> samples;
     for (uint32_t i = 0; i < pieces.GetSize() && rc == 1000; ++i) {
       const QkExtent1d r = pieces[i]->GetNaturalInterval();
-      if (i + 1 < pieces.GetSize()) crossings.push_back({edge, r.GetMax()});
+      const QkExtent1d whole = edge->GetInterval();
+      const double slack = 1e-9 * (whole.GetMax() - whole.GetMin());
+      if (i + 1 < pieces.GetSize() && r.GetMax() > whole.GetMin() + slack &&
+          r.GetMax() < whole.GetMax() - slack)
+        crossings.push_back({edge, r.GetMax()});
       for (int k = 0; k <= 8; ++k) {
         QkVector3d q;
         if ((rc = pieces[i]->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * k / 8.0, q)) !=
@@ -217,9 +225,17 @@ int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopu
   QkEdge* edge = nullptr;
   rc = poleAtEnd ? NewIsoEdge(context, brep, s, direction, value, range, vertex, pole, tol, edge)
                  : NewIsoEdge(context, brep, s, direction, value, range, pole, vertex, tol, edge);
-  if (rc != 1000) return rc;
   QkEdgeuse* uses[4];
-  if (!NewUses(&context, edge, uses)) return QKG_FAIL(1002, "no memory for the edge uses");
+  if (rc == 1000 && !NewUses(&context, edge, uses)) rc = QKG_FAIL(1002, "no memory for the edge uses");
+  if (rc != 1000) {
+    // Nothing made stays.
+    if (edge) {
+      delete E::CurveOf(edge);
+      delete edge;
+    }
+    delete pole;
+    return rc;
+  }
   QkEdgeuse* out = poleAtEnd ? uses[0] : uses[2];
   QkEdgeuse* back = poleAtEnd ? uses[2] : uses[0];
   std::vector<QkEdgeuse*> chain = E::Chain(loopuse);
@@ -431,55 +447,75 @@ int32_t QkTrimmingTools::MakeNaturalBoundary(QkFace* face, double tolerance) {
   E::UpwardOf(loop) = up;
   up->SetOrientation(QK_OR_SAME);
   down->SetOrientation(QK_OR_SAME);
-  E::Up(face)->PostInsert(up);
-  E::Down(face)->PostInsert(down);
   int32_t rc = 1000;
   std::vector<QkEdgeuse*> chain;
   std::vector<QkEdge*> made;
+  std::vector<QkVertex*> points;
+  // On failure everything made goes again (the uses with their edges).
+  auto undo = [&](int32_t code) {
+    for (QkEdge* e : made) {
+      for (QkTopology* u = e->GetList(); u; u = e->GetList()) delete u;
+      delete E::CurveOf(e);
+      delete e;
+    }
+    for (QkVertex* v : points) delete v;
+    delete up;
+    delete down;
+    delete loop;
+    return code;
+  };
   if (f.closed[0] && f.closed[1]) {
     // Two closed seams through one corner vertex: along u at v = lo, along v at u = lo.
     QkVector3d corner;
-    if ((rc = s.EvaluatePoint(lo, corner)) != 1000) return rc;
+    if ((rc = s.EvaluatePoint(lo, corner)) != 1000) return undo(rc);
     QkVertex* v = NewVertex(context, brep, corner, tolerance);
-    if (!v) return QKG_FAIL(1002, "no memory for the vertex");
+    if (!v) return undo(QKG_FAIL(1002, "no memory for the vertex"));
+    points.push_back(v);
     QkEdge *alongU = nullptr, *alongV = nullptr;
     if ((rc = NewIsoEdge(*context, brep, s, QK_V_PARAM, lo.y, QkExtent1d(lo.x, hi.x), v, v,
-                         tolerance, alongU)) != 1000 ||
-        (rc = NewIsoEdge(*context, brep, s, QK_U_PARAM, lo.x, QkExtent1d(lo.y, hi.y), v, v,
+                         tolerance, alongU)) != 1000)
+      return undo(rc);
+    made.push_back(alongU);
+    if ((rc = NewIsoEdge(*context, brep, s, QK_U_PARAM, lo.x, QkExtent1d(lo.y, hi.y), v, v,
                          tolerance, alongV)) != 1000)
-      return rc;
+      return undo(rc);
+    made.push_back(alongV);
     QkEdgeuse *a[4], *b[4];
     if (!NewUses(context, alongU, a) || !NewUses(context, alongV, b))
-      return QKG_FAIL(1002, "no memory for the edge uses");
+      return undo(QKG_FAIL(1002, "no memory for the edge uses"));
     // Counter-clockwise round the domain: +u at v = lo, +v at u = hi, -u at v = hi, -v at
     // u = lo (the other way for a face of sense 2).
     chain = {a[0], b[0], a[2], b[2]};
     if (face->GetSense() == QK_OR_OPPOSITE) chain = {b[0], a[0], b[2], a[2]};
-    made = {alongU, alongV};
   } else {
     // One closed direction; the other's two sides collapse to poles.
     const int d = f.closed[0] ? 0 : 1;
     const int other = 1 - d;
     if (!f.closed[d] || !f.pole[other][0] || !f.pole[other][1])
-      return QKG_FAIL(1001, "a surface whose natural domain has no boundary of seams and poles");
+      return undo(QKG_FAIL(1001, "a surface whose natural domain has no boundary of seams and poles"));
     const QkSurfParamType iso = d == 0 ? QK_U_PARAM : QK_V_PARAM;
     const double at = d == 0 ? lo.x : lo.y;
     const QkExtent1d range = d == 0 ? QkExtent1d(lo.y, hi.y) : QkExtent1d(lo.x, hi.x);
     QkVector3d p0, p1;
     const QkVector2d q0 = d == 0 ? QkVector2d(at, range.GetMin()) : QkVector2d(range.GetMin(), at);
     const QkVector2d q1 = d == 0 ? QkVector2d(at, range.GetMax()) : QkVector2d(range.GetMax(), at);
-    if ((rc = s.EvaluatePoint(q0, p0)) != 1000 || (rc = s.EvaluatePoint(q1, p1)) != 1000) return rc;
+    if ((rc = s.EvaluatePoint(q0, p0)) != 1000 || (rc = s.EvaluatePoint(q1, p1)) != 1000)
+      return undo(rc);
     QkVertex* v0 = NewVertex(context, brep, p0, tolerance);
+    if (v0) points.push_back(v0);
     QkVertex* v1 = v0 ? NewVertex(context, brep, p1, tolerance) : nullptr;
-    if (!v1) return QKG_FAIL(1002, "no memory for the vertices");
+    if (!v1) return undo(QKG_FAIL(1002, "no memory for the vertices"));
+    points.push_back(v1);
     QkEdge* seam = nullptr;
     if ((rc = NewIsoEdge(*context, brep, s, iso, at, range, v0, v1, tolerance, seam)) != 1000)
-      return rc;
+      return undo(rc);
+    made.push_back(seam);
     QkEdgeuse* u[4];
-    if (!NewUses(context, seam, u)) return QKG_FAIL(1002, "no memory for the edge uses");
+    if (!NewUses(context, seam, u)) return undo(QKG_FAIL(1002, "no memory for the edge uses"));
     chain = {u[0], u[2]};
-    made = {seam};
   }
+  E::Up(face)->PostInsert(up);
+  E::Down(face)->PostInsert(down);
   SetChain(up, chain);
   for (QkEdge* e : made) E::OrderRing(e);
   return 1000;

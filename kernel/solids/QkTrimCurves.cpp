@@ -201,8 +201,11 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
   if (!m_faceuse) return QKG_FAIL(1001, "face without its uses");
   const QkExtent2d domain = m_surface->GetNaturalUVDomain();
   const QkVector2d width = domain.GetSize();
-  const bool closed[2] = {m_surface->IsClosed(domain, QK_U_PARAM, nullptr) != 0,
-                          m_surface->IsClosed(domain, QK_V_PARAM, nullptr) != 0};
+  // (A plane's domain is unbounded: closed in neither direction, nothing to ask.)
+  const bool bounded = qkg::Finite(domain.GetMin()) && qkg::Finite(domain.GetMax()) &&
+                       width.x > 0 && width.y > 0 && width.x < 1e19 && width.y < 1e19;
+  const bool closed[2] = {bounded && m_surface->IsClosed(domain, QK_U_PARAM, nullptr) != 0,
+                          bounded && m_surface->IsClosed(domain, QK_V_PARAM, nullptr) != 0};
   const double size = FaceSize(*this);
 
   // Per upward loop use, its edge uses with the curve each has or is to get.

@@ -658,7 +658,9 @@ TEST_F(QkBrepEditTest, TheInfiniteRegionIsFoundFromTheVolumes) {
   const std::string before = Snapshot(*sheet);
   EXPECT_EQ(sheet->FindAndSetInfiniteRegion(nullptr), 1000);
   EXPECT_EQ(Snapshot(*sheet), before);
-  EXPECT_EQ(sheet->FindAndSetInfiniteRegion(Kids<QkShell>(sheet->GetInfiniteRegion())[0]), 1001);
+  // A shell facing the outside that already lies in it: nothing to change.
+  EXPECT_EQ(sheet->FindAndSetInfiniteRegion(Kids<QkShell>(sheet->GetInfiniteRegion())[0]), 1000);
+  EXPECT_EQ(Snapshot(*sheet), before);
   qkos_ClearTrace();
   delete sheet;
   ExpectNoTrace();

@@ -68,6 +68,26 @@ Body CubeWithCavity(const QkContext& c) {
   return b;
 }
 
+// A torus (major radius 5, minor 1) as two half-tori meeting at two meridian circles.
+Body HalfTori(const QkContext& c) {
+  Body b;
+  const double R = 5, r = 1;
+  b.vertices = {QkVector3d(R + r, 0, 0), QkVector3d(-R - r, 0, 0)};
+  // Meridians in the planes y = 0 at x = +R and x = -R, each a circle about the tube's axis.
+  auto meridian = [&](double x, const QkVector3d& radial) {
+    QkAxis2Placement p;
+    p.SetCanonical(QkVector3d(x, 0, 0), radial, QkVector3d(0, 0, 1));
+    return new (c) QkEllipse(p, r, r, QkExtent1d(0.0, 360.0));
+  };
+  b.edges = {{meridian(R, QkVector3d(1, 0, 0)), 0, 0}, {meridian(-R, QkVector3d(-1, 0, 0)), 1, 1}};
+  auto torus = [&](double from, double to) {
+    return new (c) QkTorus(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+                           QkExtent2d(QkVector2d(from, 0), QkVector2d(to, 360)), R, r, 0);
+  };
+  b.faces = {{torus(0, 360), false, {{{0, 1}}, {{1, 0}}}}, {torus(0, 360), false, {{{1, 1}}, {{0, 0}}}}};
+  return b;
+}
+
 struct Case {
   const char* name;
   std::function<Body(const QkContext&)> make;
@@ -83,6 +103,7 @@ const std::vector<Case>& Cases() {
       {"frustum", [](const QkContext& c) { return Frustum(c, 2, 1, 3); }, 7 * kPi, 3, false},
       {"hemispheres", [](const QkContext& c) { return Hemispheres(c, 3); }, 36 * kPi, 2, false},
       {"cube with a loopless cavity", CubeWithCavity, 1000 - 36 * kPi, 7, false},
+      {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
   };
   return cases;
 }
@@ -161,6 +182,181 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
     EXPECT_EQ(brep->IsManifoldSolid(), 1);
     delete brep;
   }
+}
+
+// What a face's readying leaves to measure: counts, pointers, UV curves present.
+std::string Snapshot(const QkBrep& brep) {
+  QkTA<QkFace*> faces;
+  QkTA<QkEdge*> edges;
+  QkTA<QkVertex*> vertices;
+  brep.GetFaces(faces);
+  brep.GetEdges(edges);
+  brep.GetVertices(vertices);
+  std::string text = std::to_string(faces.GetSize()) + " " + std::to_string(edges.GetSize()) +
+                     " " + std::to_string(vertices.GetSize()) + " uv";
+  for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+    QkTA<QkLoopuse*> loopuses;
+    faces[f]->GetUpwardLoopuses(loopuses);
+    for (uint32_t l = 0; l < loopuses.GetSize(); ++l) {
+      QkTA<QkEdgeuse*> uses;
+      loopuses[l]->GetEdgeuses(uses);
+      text += " " + std::to_string(uses.GetSize()) + ":";
+      for (uint32_t u = 0; u < uses.GetSize(); ++u) text += uses[u]->GetUVTrimCurve() ? "1" : "0";
+    }
+  }
+  return text + " pointers " + std::to_string(brep.ValidatePointers());
+}
+
+// The seamed band of the block's hole gives one oriented loop whose curves join end to start.
+TEST_F(QkTrimCurvesTest, TheSeamedBandHasOneOrientedLoopThatJoins) {
+  QkBrep* brep = Build(Cases()[0]);
+  ASSERT_NE(brep, nullptr);
+  ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  QkFace* band = faces[6];
+  ASSERT_TRUE(band->GetSurface()->IsKindOf(15012));
+  QkTA<uint32_t> counts;
+  QkTA<QkBSplineCurve*> curves;
+  ASSERT_EQ(band->CreateOrientedTrimBoundary(context, 1, 1, counts, curves), 1000) << DescribeTrace();
+  ASSERT_EQ(counts.GetSize(), 1u);
+  ASSERT_EQ(counts[0], 4u);
+  ASSERT_EQ(curves.GetSize(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    QkVector3d end, start;
+    const QkExtent1d a = curves[i]->GetNaturalInterval(), b = curves[(i + 1) % 4]->GetNaturalInterval();
+    ASSERT_EQ(curves[i]->EvaluatePoint(a.GetMax(), end), 1000);
+    ASSERT_EQ(curves[(i + 1) % 4]->EvaluatePoint(b.GetMin(), start), 1000);
+    EXPECT_LE(end.DistanceBetween(start), 1e-9) << i;
+  }
+  // The seam edge is used twice by the band, a period apart.
+  QkTA<QkEdge*> edges;
+  band->GetEdges(edges);
+  uint32_t seams = 0;
+  for (uint32_t e = 0; e < edges.GetSize(); ++e) seams += edges[e]->IsSeam(band->GetSurface(), 0);
+  EXPECT_EQ(seams, 1u);
+  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  delete brep;
+}
+
+// ValidateGeometry raises an edge whose vertex lies 1e-4 off its curve to at least that distance
+// (the vertex with it) and leaves a good edge as it was; with flag 0 it only measures. (Edges
+// with their trim curves are measured by the closed-form cases above.)
+TEST_F(QkTrimCurvesTest, ValidateGeometryRaisesAnEdgeToWhatItsGeometryStrays) {
+  {
+    Body body = BlockWithRoundHole(context);
+    body.vertices[8] = QkVector3d(7, 5, 1e-4);  // the bottom circle's vertex, lifted
+    QkBrep* brep = curved::Build(context, body);
+    ASSERT_NE(brep, nullptr);
+    QkTA<QkEdge*> edges;
+    brep->GetEdges(edges);
+    QkEdge* good = edges[1];    // a straight edge of the box
+    QkEdge* circle = edges[12];  // the bottom circle
+    ASSERT_EQ(circle->GetStartVertex()->GetPoint().z, 1e-4);
+    const double goodBefore = good->GetTolerance(), before = circle->GetTolerance();
+    EXPECT_EQ(circle->ValidateGeometry(0), 1000) << DescribeTrace();
+    EXPECT_EQ(circle->GetTolerance(), before);
+    EXPECT_EQ(good->ValidateGeometry(1), 1000) << DescribeTrace();
+    EXPECT_EQ(good->GetTolerance(), goodBefore);
+    EXPECT_EQ(circle->ValidateGeometry(1), 1000) << DescribeTrace();
+    EXPECT_GE(circle->GetTolerance(), 1e-4);
+    EXPECT_LT(circle->GetTolerance(), 2e-4);
+    EXPECT_GE(circle->GetStartVertex()->GetTolerance(), 1e-4);
+    delete brep;
+  }
+}
+
+// Without a projection (OCCT switched off as in a build without it), readying a face on a
+// cylinder answers 1001 and leaves the B-rep as it was; planar faces still get their curves.
+TEST_F(QkTrimCurvesTest, AProjectionThatFailsLeavesTheBrepAsItWas) {
+  QkBrep* brep = Build(Cases()[0]);
+  ASSERT_NE(brep, nullptr);
+  uint32_t fixed = 0;
+  ASSERT_EQ(brep->FixBadEdgeOrientations(fixed), 1000);
+  const std::string before = Snapshot(*brep);
+  qkgeo::SetAvailableForTests(false);
+  QkTA<QkFace*> split;
+  EXPECT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, brep, split, 0), 1001);
+  EXPECT_NE(DescribeTrace().find("not available in this build"), std::string::npos) << DescribeTrace();
+  qkos_ClearTrace();
+  EXPECT_EQ(Snapshot(*brep), before);
+  qkgeo::SetAvailableForTests(true);
+  ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, brep, split, 0), 1000) << DescribeTrace();
+  const std::string seamed = Snapshot(*brep);
+  qkgeo::SetAvailableForTests(false);
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  double r[6];
+  EXPECT_EQ(faces[6]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1001);
+  EXPECT_NE(DescribeTrace().find("not available in this build"), std::string::npos) << DescribeTrace();
+  qkos_ClearTrace();
+  EXPECT_EQ(Snapshot(*brep), seamed);
+  EXPECT_EQ(faces[0]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1000)
+      << DescribeTrace();
+  qkgeo::SetAvailableForTests(true);
+  // Other forms are refused.
+  QkTA<QkCurve*> none;
+  EXPECT_EQ(faces[1]->CreateTrimCurves(2, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1001);
+  EXPECT_EQ(faces[1]->CreateTrimCurves(1, &none, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1001);
+  EXPECT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, brep, split, 1), 1001);
+  qkos_ClearTrace();
+  delete brep;
+}
+
+// A shell known to face the outside: its region becomes the infinite one, unless it bounds it.
+TEST_F(QkTrimCurvesTest, AShellFacingTheOutsideSetsTheInfiniteRegion) {
+  for (bool insideOut : {false, true}) {
+    SCOPED_TRACE(insideOut);
+    Case k = Cases()[2];  // the frustum
+    k.insideOut = insideOut;
+    QkBrep* brep = Build(k);
+    ASSERT_NE(brep, nullptr);
+    ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+    QkTA<QkRegion*> regions;
+    brep->GetRegions(regions);
+    ASSERT_EQ(regions.GetSize(), 2u);
+    QkRegion* other = regions[0] == brep->GetInfiniteRegion() ? regions[1] : regions[0];
+    QkTA<QkShell*> inner, outer;
+    other->GetShells(inner);
+    brep->GetInfiniteRegion()->GetShells(outer);
+    // Given the right way round the solid region's shell bounds it (refused); inside out it is
+    // the one that faces the outside.
+    QkShell* facing = insideOut ? inner[0] : outer[0];
+    QkShell* bounding = insideOut ? outer[0] : inner[0];
+    EXPECT_EQ(brep->FindAndSetInfiniteRegion(bounding), 1001);
+    qkos_ClearTrace();
+    EXPECT_EQ(brep->FindAndSetInfiniteRegion(facing), 1000) << DescribeTrace();
+    EXPECT_EQ(facing->GetRegion(), brep->GetInfiniteRegion());
+    EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+    double volume = 0;
+    ASSERT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+    EXPECT_NEAR(volume, 7 * kPi, 1e-9 * 7 * kPi);
+    delete brep;
+  }
+}
+
+// Every pool allocation failed in turn through the readying of the block with its round hole:
+// each run ends with a code, nothing leaks, and what is left validates.
+TEST_F(QkTrimCurvesTest, EveryAllocationFailureThroughTheReadyingEndsWithACode) {
+  uint32_t k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE(k);
+    QkBrep* brep = Build(Cases()[0]);
+    ASSERT_NE(brep, nullptr);
+    qkos_FailAllocationAfter(k);
+    const int32_t rc = Prepare(*brep);
+    const bool failed = qkos_AllocationFailurePending() == 0;
+    qkos_FailAllocationAfter(0);
+    EXPECT_TRUE(rc == 1000 || rc == 1001 || rc == 1002) << rc;
+    EXPECT_EQ(brep->ValidatePointers(), 1000) << "after " << rc << ": " << DescribeTrace();
+    delete brep;
+    qkos_ClearTrace();
+    if (!failed) {
+      EXPECT_EQ(rc, 1000);
+      break;
+    }
+  }
+  EXPECT_GT(k, 20u);
 }
 
 }  // namespace

@@ -621,7 +621,11 @@ class QkBrep : public QkSAGObject {
   // one other region alone has a negative volume, it becomes the infinite region. Open shells
   // take no part. 1001 when the volumes cannot be measured (a face whose edge uses lack UV
   // curves where its surface is not a plane) or contradict every such reading (nothing
-  // changed). A shell given: 1001, not built.
+  // changed). A shell given (a shell of faces known to face the outside): the region holding
+  // it becomes the infinite region, the former one a solid region (wire and vertex shells move
+  // to the outside); 1001 for a shell of another B-rep, a wire or vertex shell, or a closed
+  // shell whose volume seen from its region is positive (it bounds that region), nothing
+  // changed.
   int32_t FindAndSetInfiniteRegion(QkShell* shell);
   // Turns each edge-use pair whose sense breaks its loop's joins (the fewest turns that join
   // every loop end to start); `fixed` receives the number of pairs turned. Loops that cannot
