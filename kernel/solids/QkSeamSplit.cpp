@@ -3,6 +3,7 @@
 // domain.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "QkBrepEditor.h"
@@ -240,7 +241,7 @@ int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopu
   QkEdgeuse* back = poleAtEnd ? uses[2] : uses[0];
   std::vector<QkEdgeuse*> chain = E::Chain(loopuse);
   const size_t i = std::find(chain.begin(), chain.end(), use) - chain.begin();
-  std::rotate(chain.begin(), chain.begin() + static_cast<long>(i), chain.end());
+  std::rotate(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(i), chain.end());
   chain.insert(chain.begin(), back);
   chain.insert(chain.begin(), out);
   SetChain(loopuse, chain);
