@@ -176,7 +176,9 @@ class FaceIntegrator {
       auto outer = [&](double t, Pair& value) -> bool {
         UVPoint p;
         if (!At(piece, t, p)) return false;
-        if (p.dv == 0.0) {
+        // Along an iso line of v the fitted UV curve's v' is rounding noise: nothing to add
+        // (and noise the quadrature could never settle).
+        if (std::fabs(p.dv) <= 1e-13 * std::fabs(p.du)) {
           value = Pair();
           return true;
         }

@@ -40,6 +40,7 @@ struct Body {
   std::vector<Face> faces;
   std::vector<uint32_t> shellStarts = {0};  // the first face of each shell
   bool insideOut = false;                   // every face use written the other way
+  bool open = false;                        // one open sheet (both uses of each face)
 };
 
 inline QkAxis2Placement Frame(const QkVector3d& origin) {
@@ -97,17 +98,24 @@ inline QkBrep* Build(const QkContext& context, const Body& body) {
     use.m_face = index;
     use.m_orientation = (face.inward != body.insideOut) ? 1 : 0;
     data->m_faceuses->Add(use);
+    if (body.open) {
+      use.m_orientation = 1 - use.m_orientation;
+      data->m_faceuses->Add(use);
+    }
   }
   for (size_t s = 0; s < body.shellStarts.size(); ++s) {
     const uint32_t first = body.shellStarts[s];
     const uint32_t end = s + 1 < body.shellStarts.size() ? body.shellStarts[s + 1]
                                                           : static_cast<uint32_t>(body.faces.size());
+    const uint32_t uses = body.open ? 2 : 1;
     QkShellData shell;
-    shell.m_firstFaceuse = first;
-    shell.m_faceuseCount = end - first;
+    shell.m_firstFaceuse = uses * first;
+    shell.m_faceuseCount = uses * (end - first);
     data->m_shells->Add(shell);
   }
+  data->m_closed = body.open ? 0 : 1;
   QkRegionData region;
+  region.m_twoSided = body.open ? 1 : 0;
   region.m_shellCount = static_cast<uint32_t>(body.shellStarts.size());
   data->m_regions->Add(region);
   data->m_regionCount = 1;

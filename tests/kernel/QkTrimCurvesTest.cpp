@@ -359,4 +359,51 @@ TEST_F(QkTrimCurvesTest, EveryAllocationFailureThroughTheReadyingEndsWithACode) 
   EXPECT_GT(k, 20u);
 }
 
+// A patch of a cylinder (radius 2, height 1) from -60 to 60 degrees, across the seam at 0, as an
+// open sheet: cut at the seam it becomes two faces whose areas add up to 2 r h (2 pi / 3).
+TEST_F(QkTrimCurvesTest, APatchAcrossTheSeamBecomesTwoFaces) {
+  const double r = 2, c = std::cos(kPi / 3), s = std::sin(kPi / 3);
+  Body b;
+  b.open = true;
+  b.vertices = {QkVector3d(r * c, -r * s, 0), QkVector3d(r * c, r * s, 0),
+                QkVector3d(r * c, r * s, 1), QkVector3d(r * c, -r * s, 1)};
+  auto arc = [&](double z) {
+    return new (context) QkEllipse(curved::Frame(QkVector3d(0, 0, z)), r, r, QkExtent1d(-60, 60));
+  };
+  b.edges = {{arc(0), 0, 1},
+             {new (context) QkLine(b.vertices[1], b.vertices[2]), 1, 2},
+             {arc(1), 3, 2},
+             {new (context) QkLine(b.vertices[3], b.vertices[0]), 3, 0}};
+  b.faces = {{curved::Cone(context, QkVector3d(0, 0, 0), r, 0, 1), false,
+              {{{0, 1}, {1, 1}, {2, 0}, {3, 1}}}}};
+  QkBrep* brep = curved::Build(context, b);
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 2u);
+  const double expected = 2 * r * 1 * kPi / 3;
+  double total = 0;
+  for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+    double area = 0;
+    ASSERT_EQ(qkcheck::NativeFaceArea(*faces[f], area), 1000) << DescribeTrace();
+    EXPECT_NEAR(area, expected / 2, 1e-9 * expected);
+    total += area;
+    QkTA<QkLoop*> loops;
+    faces[f]->GetLoops(loops);
+    ASSERT_EQ(loops.GetSize(), 1u);
+    QkOrTy measured = QK_OR_UNKNOWN;
+    EXPECT_EQ(faces[f]->ComputeLoopOrientation(loops[0], measured, nullptr, 1), 1000);
+    EXPECT_EQ(measured, QK_OR_SAME);
+  }
+  EXPECT_NEAR(total, expected, 1e-9 * expected);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  if (qkcheck::OcctAvailable()) {
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
+  }
+  delete brep;
+}
+
 }  // namespace
