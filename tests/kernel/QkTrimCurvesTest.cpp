@@ -134,8 +134,16 @@ class QkTrimCurvesTest : public PooledKernelTest {
 };
 
 TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
+  std::vector<Case> cases = Cases();
   for (const Case& k : Cases()) {
-    SCOPED_TRACE(k.name);
+    // Every body given inside out too.
+    if (k.insideOut) continue;
+    Case turned = k;
+    turned.insideOut = true;
+    cases.push_back(turned);
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + (k.insideOut ? " (inside out)" : ""));
     QkBrep* brep = Build(k);
     ASSERT_NE(brep, nullptr) << DescribeTrace();
     const int32_t prepared = Prepare(*brep);
