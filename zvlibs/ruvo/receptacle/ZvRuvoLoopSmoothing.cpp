@@ -42,28 +42,31 @@ ZvResultCode IsStraight(const QkBSplineCurve& curve, double tolerance, QkTA<QkVe
   return ZV_OK;
 }
 
-// Deletes the curves it holds unless released.
+// The fitted curves; deletes those it still holds (a kernel array keeps what it holds when it
+// cannot grow).
 class NewCurves {
  public:
   NewCurves() {}
   ~NewCurves() {
-    for (QkBSplineCurve* c : m_curves) delete c;
+    for (uint32_t i = 0; i < m_curves.GetSize(); ++i) delete m_curves[i];
   }
   NewCurves(const NewCurves&) = delete;
   NewCurves& operator=(const NewCurves&) = delete;
 
   ZvResultCode Add(QkBSplineCurve* curve) {
-    m_curves.push_back(curve);
-    if (m_curves.IsOkay() != ZV_OK) {
+    const uint32_t before = m_curves.GetSize();
+    m_curves.Add(curve);
+    if (m_curves.GetSize() != before + 1) {
       delete curve;
       return ZV_OUT_OF_MEMORY;
     }
     return ZV_OK;
   }
-  ZvStdVector<QkBSplineCurve*>& Get() { return m_curves; }
+  const QkTA<QkBSplineCurve*>& Get() const { return m_curves; }
+  void Release() { m_curves.ReSet(); }
 
  private:
-  ZvStdVector<QkBSplineCurve*> m_curves;
+  QkTA<QkBSplineCurve*> m_curves;
 };
 
 class Smoother {
@@ -201,16 +204,23 @@ ZvResultCode DetectAndSmoothPiecewiseLinearLoop(const QkContext& context, uint32
     if (rc == ZV_OUT_OF_MEMORY) ZV_RUVO_FAIL_WITH(rc);
     return ZV_OK;
   }
-  ZvStdVector<QkBSplineCurve*>& fresh = made.Get();
-  if (fresh.size() == 0) return ZV_OK;
+  const QkTA<QkBSplineCurve*>& pieces = made.Get();
+  if (pieces.GetSize() == 0) return ZV_OK;
 
   QkTA<QkAttribute*> attributes;
   ZV_RUVO_CHECK(curves[0]->GetAttributes(attributes));
-  for (QkBSplineCurve* f : fresh)
-    for (uint32_t a = 0; a < attributes.GetSize(); ++a) ZV_RUVO_CHECK(attributes[a]->Copy(curves[0], f));
+  for (uint32_t i = 0; i < pieces.GetSize(); ++i)
+    for (uint32_t a = 0; a < attributes.GetSize(); ++a)
+      ZV_RUVO_CHECK(attributes[a]->Copy(curves[0], pieces[i]));
 
-  // The swap hands the old curves to `made`, which deletes them.
+  ZvStdVector<QkBSplineCurve*> fresh;
+  fresh.reserve(pieces.GetSize());
+  ZV_RUVO_CHECK(fresh.IsOkay());
+  for (uint32_t i = 0; i < pieces.GetSize(); ++i) fresh.push_back(pieces[i]);
+  ZV_RUVO_CHECK(fresh.IsOkay());
+  made.Release();
   curves.swap(fresh);
+  for (QkBSplineCurve* old : fresh) delete old;
   ZV_RUVO_CHECK(logger.Send(ZvSeverityInfoDetail, "Loop replaced with smooth approximation"));
   return ZV_OK;
 }

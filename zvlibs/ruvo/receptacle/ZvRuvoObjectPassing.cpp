@@ -139,6 +139,9 @@ ZvResultCode PassCurveCarrier(ZvRuvoReceptacleInterface& receptacle, QkBrep& car
   ZV_RUVO_CHECK(carrier.GetWireEdges(edges));
   ZvStdVector<QkBSplineCurve*> curves;
   ConsumedCurves consumed(curves);
+  // Room for all first: a vector that cannot grow loses what it holds.
+  curves.reserve(edges.GetSize());
+  ZV_RUVO_CHECK(curves.IsOkay());
   for (uint32_t i = 0; i < edges.GetSize(); ++i) {
     const QkCurve* curve = edges[i]->GetCurve();
     if (!curve) continue;
