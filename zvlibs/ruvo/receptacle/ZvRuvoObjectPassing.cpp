@@ -85,10 +85,9 @@ const ZvAbstractIdentifier* FindIdentifier(const QkTopology& object) {
   return static_cast<const ZvRuvoIdAttribute*>(a)->GetId();
 }
 
-// A point or frame: the carrier's own attributes, detached from it, go with the values; the
-// identifier is copied first, since it lives in one of those attributes.
+// A point or frame: the carrier's own attributes, detached from it, go with the values.
 ZvResultCode PassMarker(ZvRuvoReceptacleInterface& receptacle, QkBrep& carrier, int32_t kind,
-                        const ZvAbstractIdentifier* borrowed) {
+                        const ZvAbstractIdentifier& id) {
   QkTA<QkVertex*> vertices;
   ZV_RUVO_CHECK(carrier.GetShellVertices(vertices));
   QkVector3d origin(0, 0, 0), xAxis(1, 0, 0), yAxis(0, 1, 0), zAxis(0, 0, 1);
@@ -101,17 +100,6 @@ ZvResultCode PassMarker(ZvRuvoReceptacleInterface& receptacle, QkBrep& carrier, 
   } else {
     ZV_RUVO_CHECK(ConvertVerticesToSystem(vertices, origin, xAxis, yAxis, zAxis));
   }
-
-  ZvStdAutoPtr<ZvAbstractIdentifier> copied;
-  if (borrowed) {
-    ZvAbstractIdentifier* copy = nullptr;
-    ZvResultCode rc = borrowed->MakeCopy(copy);
-    copied.reset(copy);
-    ZV_RUVO_CHECK(rc);
-    if (!copy) ZV_RUVO_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  }
-  ZvNoIdentifier none;
-  const ZvAbstractIdentifier& id = copied.get() ? *copied.get() : none;
 
   QkTA<QkAttribute*> own;
   ZV_RUVO_CHECK(carrier.GetAttributes(own));
@@ -199,9 +187,19 @@ QkVector3d Local(const QkVector3d& p, const QkVector3d& origin, const QkVector3d
 ZvResultCode PassTopologyObject(ZvRuvoReceptacleInterface& receptacle, QkTopology* object) {
   if (!object) ZV_RUVO_FAIL_WITH(ZV_FAIL);
   Carrier carrier(object);
-  const ZvAbstractIdentifier* borrowed = FindIdentifier(*object);
+  // The identifier lives in an attribute of the carrier, which the receptacle may delete (with
+  // the carrier, or among the attributes handed over) before it is done with the identifier:
+  // the receptacle gets a copy that lives through the call.
+  ZvStdAutoPtr<ZvAbstractIdentifier> copied;
+  if (const ZvAbstractIdentifier* borrowed = FindIdentifier(*object)) {
+    ZvAbstractIdentifier* copy = nullptr;
+    const ZvResultCode rc = borrowed->MakeCopy(copy);
+    copied.reset(copy);
+    ZV_RUVO_CHECK(rc);
+    if (!copy) ZV_RUVO_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
   ZvNoIdentifier none;
-  const ZvAbstractIdentifier& id = borrowed ? *borrowed : none;
+  const ZvAbstractIdentifier& id = copied.get() ? *copied.get() : none;
   const bool isBrep = object->IsKindOf(16011) != 0;
   const bool isPolyBrep = object->IsKindOf(18001) != 0;
   QkBrep* brep = isBrep ? static_cast<QkBrep*>(object) : nullptr;
@@ -209,7 +207,7 @@ ZvResultCode PassTopologyObject(ZvRuvoReceptacleInterface& receptacle, QkTopolog
   int32_t kind = 0;
   const bool hasKind = FindKind(*object, kind);
   if (hasKind && isBrep && (kind == kKindPoint || kind == kKindFrame)) {
-    ZV_RUVO_CHECK(PassMarker(receptacle, *brep, kind, borrowed));
+    ZV_RUVO_CHECK(PassMarker(receptacle, *brep, kind, id));
     return ZV_OK;
   }
   if (hasKind && isBrep && kind == kKindCurve) {

@@ -26,7 +26,8 @@ class QkContext;
 class QkCurve;
 class QkTopology;
 
-// Unpacks one carrier into the receptacle (see above). A null object is 1001.
+// Unpacks one carrier into the receptacle (see above), with a copy of the carrier's identifier
+// (a ZvNoIdentifier without one) that lives through the call. A null object is 1001.
 ZvResultCode PassTopologyObject(ZvRuvoReceptacleInterface& receptacle, QkTopology* object);
 
 // PassTopologyObject for each object in order; the first failure is returned and the objects
