@@ -108,7 +108,14 @@ ZvResultCode PassMarker(ZvRuvoReceptacleInterface& receptacle, QkBrep& carrier, 
   ZV_RUVO_CHECK(attributes.IsOkay());
   for (uint32_t i = 0; i < own.GetSize(); ++i) attributes.push_back(own[i]);
   ZV_RUVO_CHECK(attributes.IsOkay());
-  for (uint32_t i = 0; i < own.GetSize(); ++i) ZV_RUVO_CHECK(carrier.RemoveAttribute(own[i], 1));
+  for (uint32_t i = 0; i < own.GetSize(); ++i) {
+    const ZvResultCode rc = carrier.RemoveAttribute(own[i], 1);
+    if (rc != ZV_OK) {
+      // Those detached already are nobody's but ours now.
+      for (uint32_t k = 0; k < i; ++k) delete own[k];
+      ZV_RUVO_FAIL_WITH(rc);
+    }
+  }
 
   if (kind == kKindPoint) {
     ZV_RUVO_CHECK(receptacle.PassPoint(id, origin, attributes));
