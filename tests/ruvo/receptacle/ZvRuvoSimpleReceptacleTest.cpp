@@ -12,6 +12,8 @@
 #include "qk/QkCurve.h"
 #include "qk/QkPoly.h"
 #include "QkSolidFixtures.h"
+#include "ZvCoordinateSystem.h"
+#include "ZvGexaAnnotation.h"
 #include "ZvHeaderInfo.h"
 #include "ZvOptions.h"
 #include "ZvRuvoAttributes.h"
@@ -342,6 +344,34 @@ TEST_F(ZvRuvoSortTest, WhatArrivesWithoutItsArrayIsDeleted) {
             ZV_OK);
   EXPECT_EQ(r.PassBrep(id, Face(2)), ZV_ASSERT_FAILURE);
   EXPECT_EQ(r.PassTrimmedSurface(id, Face(3)), ZV_ASSERT_FAILURE);
+}
+
+// The interface's annotation passing hands leader lines and anchor points on without asking what
+// is wanted: without curve and point arrays they are deleted; with them they land there.
+TEST_F(ZvRuvoSortTest, AnnotationsReachTheArraysOrAreDropped) {
+  for (bool wanted : {false, true}) {
+    SCOPED_TRACE(wanted);
+    QkTA<QkVector3d> points;
+    QkTA<QkCurve*> curves;
+    ZvRuvoSimpleReceptacle r(nullptr, true, false, wanted ? &points : nullptr,
+                             wanted ? &curves : nullptr, nullptr, nullptr);
+    auto* annotation = new ZvGexaAnnotation;
+    ZvCoordinateSystem frame;
+    ASSERT_EQ(frame.SetStandardSystem(ZvMakePoint(1, 1, 0)), ZV_OK);
+    ZvStdVector<ZvGexaAnnotationText*> texts;
+    ZvStdVector<point> anchors;
+    anchors.push_back(ZvMakePoint(5, 5, 0));
+    anchors.push_back(ZvMakePoint(6, 5, 0));
+    ZvStdVector<ZvStdString> fdts;
+    ASSERT_EQ(anchors.IsOkay(), ZV_OK);
+    ASSERT_EQ(annotation->Set(4, frame, texts, anchors, 1, fdts), ZV_OK);
+    ZvStdVector<QkAttribute*> attributes;
+    ZvNoIdentifier id;
+    EXPECT_EQ(r.PassAnnotation(id, annotation, attributes), ZV_OK);
+    EXPECT_EQ(points.GetSize(), wanted ? 2u : 0u);
+    EXPECT_EQ(curves.GetSize(), wanted ? 2u : 0u);
+    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  }
 }
 
 TEST_F(ZvRuvoSortTest, WantedKindsLandInTheirArrays) {
