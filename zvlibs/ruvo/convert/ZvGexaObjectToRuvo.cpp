@@ -83,6 +83,9 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTransformation(const rmatrix& matrix,
   ZV_RGO_CHECK(y.Unitize());
   QkAxis2Placement made;
   ZV_RGO_CHECK(made.SetCanonical(origin, c0, y));
+  // The second column must be the placement's y axis: a shear or unequal scales between the
+  // first two columns are no placement either.
+  if ((made.GetYAxis() - c1).Length() > 1e-5) ZV_RGO_FAIL_WITH(ZV_FAIL);
   QkVector3d axis = made.GetZAxis();
   bool mirror;
   if ((axis - c2).Length() <= 1e-5) {
