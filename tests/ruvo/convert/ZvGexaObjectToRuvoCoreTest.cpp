@@ -184,6 +184,89 @@ TEST_F(ZvGexaObjectToRuvoCoreTest, EveryAttributeKindGivesItsKernelAttribute) {
   delete kernelLine;
 }
 
+// The other rows of the attribute table, one attribute each: the kernel id and the value read
+// back from the kernel attribute.
+TEST_F(ZvGexaObjectToRuvoCoreTest, EachPropertyRowKeepsItsValue) {
+  auto comment = new ZvGexaCommentProperty;
+  ASSERT_EQ(comment->SetComment("note"), ZV_OK);
+  const double rotation[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  const double position[3] = {4, 5, 6};
+  auto level = new ZvGexaLevel;
+  ZvStdVector<unsigned int> levels;
+  levels.push_back(3);
+  levels.push_back(9);
+  ASSERT_EQ(level->SetLevels(levels), ZV_OK);
+  auto doubles = new ZvGexaDoublesProperty;
+  ZvStdVector<double> values;
+  values.push_back(2.5);
+  ASSERT_EQ(doubles->SetDoubles(5001, values), ZV_OK);
+  auto label = new ZvGexaLabel;
+  ASSERT_EQ(label->SetLabel("L", 12), ZV_OK);
+  auto weight = new ZvGexaLineWeight;
+  weight->SetLineWeight(0.75);
+  auto font = new ZvGexaLineFont;
+  font->SetLineFont(4);
+  auto size = new ZvGexaPlaneDisplaySize;
+  size->SetPlaneDisplaySize(33.0);
+  auto id = new ZvGexaIdProperty(new ZvNoIdentifier);
+  ZvGexaAttribute* chain[] = {comment, new ZvGexaTransformProperty(rotation, position), level,
+                              doubles, label, weight, font, id, size};
+  struct Row {
+    uint32_t id;
+    std::string value;
+  } rows[] = {{9502, "note"}, {9505, "-1 4"}, {9503, "3 9"}, {9504, "5001 2.5"},
+              {9506, "L 12"}, {9507, "0.75"}, {9508, "4"}, {9511, "id"}, {9512, "33"}};
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    QkAttribute* made = nullptr;
+    ASSERT_EQ(worker.ConvertAttribute(chain[i], made), ZV_OK) << rows[i].id;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetAttributeID(), rows[i].id);
+    std::ostringstream value;
+    switch (rows[i].id) {
+      case 9502:
+      case 9501:
+        value << static_cast<ZvRuvoStringAttribute*>(made)->GetValue().c_str();
+        break;
+      case 9505: {
+        double r[3][3];
+        static_cast<ZvRuvoTransformAttribute*>(made)->GetRotation(r);
+        value << r[0][1] << " " << static_cast<ZvRuvoTransformAttribute*>(made)->GetPosition().x;
+        break;
+      }
+      case 9503: {
+        const ZvStdVector<int32_t>& v = static_cast<ZvRuvoLongsAttribute*>(made)->GetValue();
+        value << v[0] << " " << v[1];
+        break;
+      }
+      case 9504:
+        value << static_cast<ZvRuvoIgesDoublesAttribute*>(made)->GetForm() << " "
+              << static_cast<ZvRuvoIgesDoublesAttribute*>(made)->GetDoubles()[0];
+        break;
+      case 9506:
+        value << static_cast<ZvRuvoStringAndIntAttribute*>(made)->GetString().c_str() << " "
+              << static_cast<ZvRuvoStringAndIntAttribute*>(made)->GetSubscript();
+        break;
+      case 9507:
+      case 9512:
+        value << static_cast<ZvRuvoDoubleAttribute*>(made)->GetValue();
+        break;
+      case 9508:
+        value << static_cast<QkLongAttribute*>(made)->GetValue();
+        break;
+      case 9511:
+        // A copy of the identifier, not the property's own.
+        value << (static_cast<ZvRuvoIdAttribute*>(made)->GetId() != nullptr &&
+                          static_cast<ZvRuvoIdAttribute*>(made)->GetId() != id->GetId()
+                      ? "id"
+                      : "none");
+        break;
+    }
+    EXPECT_EQ(value.str(), rows[i].value) << rows[i].id;
+    delete made;
+  }
+  for (ZvGexaAttribute* a : chain) delete a;
+}
+
 TEST_F(ZvGexaObjectToRuvoCoreTest, AnEmptyChainOrAnInternalNumberGivesNothing) {
   ZvStdVector<QkAttribute*> made;
   EXPECT_EQ(worker.ConvertAttributes(static_cast<const ZvGexaAttribute*>(nullptr), made), ZV_OK);
