@@ -12,6 +12,7 @@
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaPlane.h"
+#include "ZvGexaRuledSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
 #include "ZvGexaTrimmedCurves.h"
@@ -42,6 +43,48 @@ TEST_F(ZvGexaObjectToRuvoHostileTest, ACurveOnAPlaneIsApproximatedAsOneCurve) {
   ASSERT_EQ(curves[0]->EvaluatePoint(curves[0]->GetNaturalInterval().GetMax(), end), ZV_OK);
   EXPECT_LT((start - QkVector3d(1, 1, 5)).Length(), 1e-3);
   EXPECT_LT((end - QkVector3d(4, 5, 5)).Length(), 1e-3);
+  for (QkBSplineCurve* c : curves) delete c;
+}
+
+// A ruled surface gives no derivatives but keeps its parameters in its NURBS form: its curves
+// are lifted from their UV pieces, and a piece that runs along a pole is left out.
+TEST_F(ZvGexaObjectToRuvoHostileTest, CurvesOnARuledSurfaceAreLiftedAndPolePiecesSkipped) {
+  ZvGexaStraight bottom(0, 0, 0, 10, 0, 0);
+  ZvGexaStraight apex(5, 10, 0, 5 + 2e-6, 10, 0);  // within the tolerance of a point
+  ZvGexaRuledSurface triangle;
+  ASSERT_EQ(triangle.Create(&bottom, &apex, 0, 0), ZV_OK);
+  ASSERT_FALSE(triangle.CanEvaluateDeriv());
+  ASSERT_TRUE(triangle.NurbsParameterizationCorrect());
+
+  ZvGexaStraight inside(0.1, 0.1, 0, 0.9, 0.8, 0);
+  ZvGexaCurveOnSurface lifted;
+  ASSERT_EQ(lifted.SetCurveAndSurface(&inside, &triangle), ZV_OK);
+  ZvStdVector<QkBSplineCurve*> curves;
+  ASSERT_EQ(worker.ConvertCurve(3, Curve(&lifted), curves), ZV_OK);
+  ASSERT_EQ(curves.size(), 1u);
+  // Where the surface's own B-spline puts the UV end point.
+  QkSurface* kernelSurface = nullptr;
+  ASSERT_EQ(worker.ConvertSurface(&triangle, true, kernelSurface), ZV_OK);
+  QkVector3d want;
+  ASSERT_EQ(kernelSurface->EvaluatePoint(QkVector2d(0.9, 0.8), want), ZV_OK);
+  delete kernelSurface;
+  QkVector3d end;
+  ASSERT_EQ(curves[0]->EvaluatePoint(curves[0]->GetNaturalInterval().GetMax(), end), ZV_OK);
+  EXPECT_LT((end - want).Length(), 1e-3);
+  for (QkBSplineCurve* c : curves) delete c;
+  curves.clear();
+
+  // Along the apex (v = 1), then down to the bottom: the first piece collapses to the apex.
+  ZvGexaCompositeCurve path;
+  ASSERT_EQ(path.AddCurve(new ZvGexaStraight(0, 1, 0, 1, 1, 0)), ZV_OK);
+  ASSERT_EQ(path.AddCurve(new ZvGexaStraight(1, 1, 0, 0.5, 0, 0)), ZV_OK);
+  ZvGexaCurveOnSurface overThePole;
+  ASSERT_EQ(overThePole.SetCurveAndSurface(&path, &triangle), ZV_OK);
+  ASSERT_EQ(worker.ConvertCurve(3, Curve(&overThePole), curves), ZV_OK);
+  ASSERT_EQ(curves.size(), 1u);
+  QkVector3d start;
+  ASSERT_EQ(curves[0]->EvaluatePoint(curves[0]->GetNaturalInterval().GetMin(), start), ZV_OK);
+  EXPECT_LT((start - QkVector3d(5, 10, 0)).Length(), 1e-3);
   for (QkBSplineCurve* c : curves) delete c;
 }
 
