@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "qk/QkBrep.h"
+#include "ZvGexaAnnotation.h"
 #include "ZvGexaCircle.h"
+#include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaImporterToRuvoReceptacle.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
@@ -149,6 +152,58 @@ TEST_F(ZvGexaToRuvoDriverTest, TheImporterSkipsInfiniteSurfacesAndPassesOthers) 
   ASSERT_EQ(bounded.SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 1, 0, 1), ZV_OK);
   ASSERT_EQ(importer.PassSurface(id, &bounded), ZV_OK);
   EXPECT_EQ(receptacle.calls, std::vector<std::string>{"PassSurface"});
+}
+
+// The driver's nested conversions, reached as its dispatch reaches them.
+class NestingDriver : public ZvGexaToRuvo {
+ public:
+  using ZvGexaToRuvo::ConvertObject;
+  using ZvGexaToRuvo::ZvGexaToRuvo;
+};
+
+TEST_F(ZvGexaToRuvoDriverTest, NestedObjectsBecomeTaggedBreps) {
+  NestingDriver driver(context, logger, receptacle, nullptr);
+  driver.Set3DTolerance(1e-3);
+  ZvGexaPoint point(P(1, 2, 3));
+  ZvGexaCoordinateSystem system;
+  ZvGexaStraight line(0, 0, 0, 1, 0, 0);
+  ZvGexaCircle bad;
+  ZvGexaAnnotation annotation;
+  struct Case {
+    const char* name;
+    const ZvGexaObject* object;
+    ZvResultCode rc;
+    int tag;            // 0: nothing appended
+    uint32_t vertices;  // of the appended B-rep
+  } cases[] = {
+      {"point", &point, ZV_OK, 1, 1},
+      {"coordinate system", &system, ZV_OK, 2, 4},
+      {"curve", &line, ZV_OK, 4, 2},
+      {"annotation", &annotation, ZV_OK, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ZvStdVector<QkTopology*> out;
+    ASSERT_EQ(driver.ConvertObject(c.object, out), c.rc) << c.name;
+    if (c.tag == 0) {
+      EXPECT_EQ(out.size(), 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    QkBrep* brep = static_cast<QkBrep*>(out[0]);
+    QkAttribute* tag = brep->FindAttribute(9515);
+    ASSERT_NE(tag, nullptr) << c.name;
+    EXPECT_EQ(static_cast<QkLongAttribute*>(tag)->GetValue(), c.tag) << c.name;
+    QkTA<QkVertex*> vertices;
+    ASSERT_EQ(brep->GetVertices(vertices), 1000);
+    EXPECT_EQ(vertices.GetSize(), c.vertices) << c.name;
+    delete brep;
+  }
+  // A nested curve that fails counts as found: the count block shows it failed.
+  ZvStdVector<QkTopology*> out;
+  EXPECT_NE(driver.ConvertObject(&bad, out), ZV_OK);
+  EXPECT_EQ(out.size(), 0u);
+  EXPECT_EQ(driver.GetCurvesFound(), 2);
+  EXPECT_EQ(driver.GetCurvesCreated(), 0);
 }
 
 }  // namespace
