@@ -132,8 +132,8 @@ class ZvGexaObjectToRuvo {
   // ---- Surfaces --------------------------------------------------------------------------------
 
   // One kernel surface (a B-spline surface, or an offset surface over one); `keep` asks for the
-  // Gexa (u, v) parameterisation, otherwise only the shape matters. `out` is set only on
-  // success.
+  // Gexa (u, v) parameterisation, otherwise only the shape matters. `out` is null on failure:
+  // whatever was made before the failure is deleted here.
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, bool keep, QkSurface*& out);
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out);
   // The same with keep, and first whether the surface's NURBS keeps its parameterisation (that

@@ -87,6 +87,7 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaSurface* surface, Qk
 
 ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaSurface* surface, bool keep,
                                                 QkSurface*& out) {
+  out = nullptr;
   if (ProgressTracker != nullptr) ZV_RGO_CHECK(ProgressTracker->Heartbeat());
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   const double tolerance = Tolerance3D;
