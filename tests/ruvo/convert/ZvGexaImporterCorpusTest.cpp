@@ -6,6 +6,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,41 @@ TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
     EXPECT_EQ(static_cast<size_t>(driver.GetCurvesFound()), passed + failedCurves);
     EXPECT_EQ(Blocks(), startBlocks);
   }
+}
+
+// Each file cut at ten points (a tenth, two tenths ... of its length, the last cut just before
+// its end): every read ends with a code and gives back what it took.
+TEST_F(ZvGexaImporterCorpusTest, CutCorpusFilesEndWithACode) {
+  const std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
+  const std::string folder = zvtest::MakeScratchFolder("zvcut");
+  ASSERT_FALSE(folder.empty());
+  const std::string cut = folder + "/cut.sat";
+  for (const std::string& name : files) {
+    std::ifstream in(std::string(zvtest::CorpusDir()) + "/" + name, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    for (int i = 1; i <= 10; ++i) {
+      const size_t length = i < 10 ? text.size() * i / 10 : text.size() - 1;
+      SCOPED_TRACE(name + " cut at " + std::to_string(length));
+      {
+        std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(length));
+      }
+      LineLogger logger;
+      RecordingReceptacle receptacle;
+      ZvGexaStack stack;
+      ZvImportOptions options;
+      ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
+      ZvResultCode rc = ZvGexaSatRead(ZvStdString(cut.c_str()), nullptr, stack(), importer,
+                                      logger, options, nullptr);
+      EXPECT_GE(rc, ZV_OK);
+      EXPECT_EQ(Blocks(), startBlocks);
+    }
+  }
+  std::remove(cut.c_str());
+  std::remove(folder.c_str());
 }
 
 }  // namespace
