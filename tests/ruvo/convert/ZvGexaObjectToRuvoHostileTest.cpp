@@ -109,6 +109,19 @@ TEST_F(ZvGexaObjectToRuvoHostileTest, NothingLiftedIsNoGoodLiftAndTheSampledSpli
   ASSERT_EQ(none[0]->EvaluatePoint((i.GetMin() + i.GetMax()) / 2, middle), ZV_OK);
   EXPECT_LT((middle - QkVector3d(2.5, 3, 0)).Length(), 1e-6);
   delete none[0];
+
+  // A curve beside the Gexa curve, 5 away: not good, and the error says how far.
+  QkBSplineCurve* beside = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(1, 1, 5), QkVector3d(4, 5, 5),
+                                              beside, 0),
+            1000);
+  ZvStdVector<QkBSplineCurve*> stray;
+  stray.push_back(beside);
+  ASSERT_EQ(stray.IsOkay(), ZV_OK);
+  ASSERT_EQ(CheckLiftedCurves(&onPlane, stray, 0, 1e-3, good, error), ZV_OK);
+  EXPECT_FALSE(good);
+  EXPECT_NEAR(error, 5.0, 1e-6);
+  delete beside;
 }
 
 TEST_F(ZvGexaObjectToRuvoHostileTest, UnusableCurvesEndWithACode) {
