@@ -2,6 +2,7 @@
 // kernel curves, surfaces and fillet laws that evaluate Gexa geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>

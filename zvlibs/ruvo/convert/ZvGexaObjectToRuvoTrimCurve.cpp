@@ -1,7 +1,9 @@
 // Trimmed curves: the base curve as one kernel B-spline, cut at the parameters nearest to the
 // two trim points; trim points a little off the curve, given the wrong way round, or running
 // over the seam of a closed curve are handled.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "qk/QkCurve.h"
 #include "ZvGexaCurveOnSurface.h"
