@@ -16,6 +16,7 @@
 #include "ZvGexaCircle.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCylinder.h"
+#include "ZvGexaNSidedSurface.h"
 #include "ZvGexaOffsetSurface.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaSphere.h"
@@ -380,6 +381,13 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, BlendsWaitForTheBlendConversion) {
   for (const QkosTraceEntry& e : qkos_GetTrace())
     said = said || e.text == "not built yet: blend conversion";
   EXPECT_TRUE(said);
+  // N-sided surfaces: never one kernel surface, and their patches wait for the blends too.
+  ZvGexaNSidedSurface nSided;
+  EXPECT_EQ(worker.ConvertSurface(&nSided, false, made), ZV_FAIL);
+  EXPECT_EQ(made, nullptr);
+  QkBrep* brep = reinterpret_cast<QkBrep*>(&nSided);
+  EXPECT_EQ(worker.ConvertSurface(&nSided, brep), ZV_FAIL);
+  EXPECT_EQ(brep, nullptr);
 }
 
 }  // namespace

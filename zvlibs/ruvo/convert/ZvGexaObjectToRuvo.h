@@ -17,6 +17,7 @@ class QkAttribute;
 class QkAxis2Placement;
 class QkBSplineCurve;
 class QkBSplineSurface;
+class QkBrep;
 class QkContext;
 class QkSurface;
 class ZvAbstractIdentifier;
@@ -39,6 +40,7 @@ class ZvGexaLevel;
 class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaNameProperty;
+class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
 class ZvGexaPlaneDisplaySize;
 class ZvGexaStraight;
@@ -140,8 +142,10 @@ class ZvGexaObjectToRuvo {
   // of an offset's base).
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out,
                               bool& parameterizationCorrect);
-  // Members of the blend conversion (1001 until it is built).
+  // Members of the blend conversion (1001 until it is built): a blend as one kernel surface, and
+  // an N-sided surface as a sewn B-rep of corner-blend patches.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
+  ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);
