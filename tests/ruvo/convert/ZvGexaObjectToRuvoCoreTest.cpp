@@ -14,6 +14,7 @@
 #include "qk/QkLine.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBlendRadius.h"
+#include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaStraight.h"
@@ -336,6 +337,14 @@ TEST_F(ZvGexaObjectToRuvoCoreTest, TheCurveEvaluatorAnswersFromTheGexaCurve) {
   delete copy;
   delete curve;  // the Gexa curve lives on
   EXPECT_EQ(line.GetParameterRange(t0, t1), ZV_OK);
+
+  // A curve without a range gives no evaluator, never an interval made of a failure code.
+  ZvGexaCurveOnSurface empty;  // no parts
+  ASSERT_NE(empty.GetParameterRange(t0, t1), ZV_OK);
+  ZvRuvoCurveInternalGexa* none = nullptr;
+  EXPECT_EQ(ZvRuvoCurveInternalGexa::Create(context, 3, &empty, none),
+            empty.GetParameterRange(t0, t1));
+  EXPECT_EQ(none, nullptr);
 }
 
 // A plane over [0, 1] x [0, 1] that points exactly where it is asked, inside or outside.
