@@ -398,6 +398,21 @@ class QkBSplineSurface : public QkSurface {
   static int32_t CreateBilinearSurface(const QkContext& context, const QkVector3d& p00,
                                        const QkVector3d& p01, const QkVector3d& p10,
                                        const QkVector3d& p11, QkBSplineSurface*& surface);
+  // Skinning: a surface through compatible sections (one degree, one knot vector, as
+  // QkBSplineCurve::SyncronizeKnotsOfCurves leaves them). Section i becomes the iso-curve at
+  // parameters[i] in `direction` (QK_V_PARAM: S(u, parameters[i]) is section i), interpolated
+  // across with `degree` (fewer sections: their count - 1) on knots averaged from the
+  // parameters. `compatible` must be 1, the tolerance 0, the start and end curves and both
+  // slots null, `flag` 0. 1001 for incompatible or non-finite sections, parameters that do
+  // not rise, fewer than 2 or more than 1,000 sections; 1002 without memory; on any failure
+  // `surface` is null. Without OCCT 1001 "not available in this build".
+  static int32_t CreateSkinnedSurface(const QkContext& context,
+                                      const QkTA<QkBSplineCurve*>& sections, int compatible,
+                                      QkSurfParamType direction, double tolerance,
+                                      const QkBSplineCurve* startCurve,
+                                      const QkBSplineCurve* endCurve, int flag,
+                                      const QkTA<double>& parameters, QkSurface* slots[2],
+                                      QkBSplineSurface*& surface, uint32_t degree);
 
  protected:
   // Replaces the record by a copy of `record` (1002 without memory; unchanged on failure).
