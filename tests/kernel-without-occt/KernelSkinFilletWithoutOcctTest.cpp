@@ -7,6 +7,9 @@
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
+#include "qk/QkFilletSolver.h"
+#include "qk/QkFilletTopology.h"
+#include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
 
@@ -41,6 +44,66 @@ TEST(KernelSkinFilletWithoutOcct, SkinningIsNotAvailable) {
   EXPECT_EQ(made, nullptr);
   ExpectNotAvailable("CreateSkinnedSurface");
   for (uint32_t i = 0; i < sections.GetSize(); ++i) delete sections[i];
+}
+
+// A constant radius of 1.
+class UnitLaw : public QkFilletLaw {
+ public:
+  int32_t Evaluate(double, const QkExtent1d&, int, double* out) const override {
+    out[0] = 1.0;
+    out[1] = out[2] = 0.0;
+    return 1000;
+  }
+};
+
+TEST(KernelSkinFilletWithoutOcct, TheFilletSolverAndItsGeneratorsAreNotAvailable) {
+  QkContext context;
+  QkPlane xPlane(QkVector3d(0, -4, 0), QkVector3d(0, 1, 0), QkVector3d(0, 0, 1), QkVector2d(1, 1),
+                 QkExtent2d(QkVector2d(0, 0), QkVector2d(4, 10)));
+  QkPlane yPlane(QkVector3d(-4, 0, 0), QkVector3d(0, 0, 1), QkVector3d(1, 0, 0), QkVector2d(1, 1),
+                 QkExtent2d(QkVector2d(0, 0), QkVector2d(10, 4)));
+  QkBSplineCurve* spine = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(0, 0, 0), QkVector3d(0, 0, 10),
+                                              spine, 0),
+            1000);
+  UnitLaw law;
+  QkCircularCrossSectionFSG circular(0, 1e-3, 0, 0);
+  QkLinearCrossSectionFSG linear;
+  qkos_ClearTrace();
+  for (QkFilletSurfaceGenerator* generator : {static_cast<QkFilletSurfaceGenerator*>(&circular),
+                                              static_cast<QkFilletSurfaceGenerator*>(&linear)}) {
+    QkVariableRadiusSpineFS solver(context, 1e-5, 0.5235987755982988, 0.017453292519943295,
+                                   &xPlane, &yPlane, -1, -1, spine, law, 0);
+    solver.SetFilletSurfaceGenerator(generator);
+    EXPECT_EQ(solver.CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1)), 1001);
+    ExpectNotAvailable("CalcSurfaceFilletGeomWSpine");
+    EXPECT_EQ(solver.CalcSurfaceFilletGeomWSpineSteping(QkExtent1d(0, 1), 100), 1001);
+    ExpectNotAvailable("CalcSurfaceFilletGeomWSpineSteping");
+    QkTA<QkFilletGeom*> geoms;
+    EXPECT_EQ(solver.GetFilletGeoms(geoms), 1000);
+    EXPECT_EQ(geoms.GetSize(), 0u);
+    QkBSplineCurve* section = nullptr;
+    EXPECT_EQ(generator->CreateCrossSection(context, &xPlane, &yPlane, nullptr, nullptr,
+                                            QkVector3d(-1, -1, 0), QkVector3d(0, -1, 0),
+                                            QkVector3d(-1, 0, 0), 1.0, section),
+              1001);
+    EXPECT_EQ(section, nullptr);
+    ExpectNotAvailable("CreateCrossSection");
+    QkTA<QkTsectPnt*> points;
+    QkBSplineSurface* made = nullptr;
+    EXPECT_EQ(generator->CreateSurface(solver, nullptr, nullptr, nullptr, points, &xPlane, nullptr,
+                                       &yPlane, nullptr, made),
+              1001);
+    EXPECT_EQ(made, nullptr);
+    ExpectNotAvailable("CreateSurface");
+  }
+  QkBSplineSurface* made = nullptr;
+  EXPECT_EQ(circular.CreateSurfaceFromCurves(context, *spine, *spine, *spine, 1e-6, 0, nullptr,
+                                             nullptr, nullptr, nullptr, made),
+            1001);
+  EXPECT_EQ(made, nullptr);
+  ExpectNotAvailable("CreateSurfaceFromCurves");
+  delete spine;
 }
 
 }  // namespace
