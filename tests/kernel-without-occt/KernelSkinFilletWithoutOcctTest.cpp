@@ -46,6 +46,20 @@ TEST(KernelSkinFilletWithoutOcct, SkinningIsNotAvailable) {
   for (uint32_t i = 0; i < sections.GetSize(); ++i) delete sections[i];
 }
 
+TEST(KernelSkinFilletWithoutOcct, CornerFillingIsNotAvailable) {
+  QkContext context;
+  QkTA<QkCurve*> curves;
+  QkTA<QkOrTy> orientations;
+  QkTA<QkBSplineCurve*> uvCurves;
+  QkTA<QkSurface*> supports;
+  QkTA<QkBSplineSurface*> patches;
+  EXPECT_EQ(QkBSplineSurface::CreateCornerBlend(context, curves, orientations, uvCurves, supports,
+                                                1e-5, 0.03490658503988659, patches),
+            1001);
+  EXPECT_EQ(patches.GetSize(), 0u);
+  ExpectNotAvailable("CreateCornerBlend");
+}
+
 // A constant radius of 1.
 class UnitLaw : public QkFilletLaw {
  public:

@@ -413,6 +413,20 @@ class QkBSplineSurface : public QkSurface {
                                       const QkBSplineCurve* endCurve, int flag,
                                       const QkTA<double>& parameters, QkSurface* slots[2],
                                       QkBSplineSurface*& surface, uint32_t degree);
+  // Corner filling: the sides (curves in order, each used with its orientation, lying on its
+  // support surface along its UV curve) must close within `tolerance`, else 1001. Three or four
+  // sides give one patch (constrained filling tangent to the supports); more sides one quad patch
+  // per corner between two sides, around the centre, each bounded by the halves of its two
+  // sides and two inner curves. Each patch boundary lies within the tolerance of its side and
+  // is tangent to its support within `angle` at 20 points per side, else 1001 and no patch.
+  // The supports must be B-spline surfaces and the UV curves B-spline curves. The patches are
+  // appended to `patches` and belong to the caller. Without OCCT 1001 "not available in this
+  // build".
+  static int32_t CreateCornerBlend(const QkContext& context, const QkTA<QkCurve*>& curves,
+                                   const QkTA<QkOrTy>& orientations,
+                                   const QkTA<QkBSplineCurve*>& uvCurves,
+                                   const QkTA<QkSurface*>& surfaces, double tolerance,
+                                   double angle, QkTA<QkBSplineSurface*>& patches);
 
  protected:
   // Replaces the record by a copy of `record` (1002 without memory; unchanged on failure).
