@@ -9,6 +9,7 @@
 // contacts, m_uvs[0..1] their UVs on the supports, m_uvs[2] (t, r), m_vectors[0] the centre.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -239,11 +240,20 @@ void DeleteRecords(QkTA<QkFilletGeom*>& geoms, int32_t& owns) {
 }  // namespace qkfillet
 
 int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpine(const QkExtent1d& interval) {
-  return CalcSurfaceFilletGeomWSpineSteping(interval, 0);
+  return CalcSpineFillet(interval, 0);
 }
 
 int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d& interval,
                                                           uint32_t steps) {
+  if (steps == 0) {
+    qkfillet::DeleteRecords(m_geoms, m_values[0]);
+    if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+    return QKG_FAIL(1001, "the stepping fillet needs at least one step");
+  }
+  return CalcSpineFillet(interval, steps);
+}
+
+int32_t QkCurveBasedFS::CalcSpineFillet(const QkExtent1d& interval, uint32_t steps) {
   // Each calculation replaces the solver's records.
   qkfillet::DeleteRecords(m_geoms, m_values[0]);
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();

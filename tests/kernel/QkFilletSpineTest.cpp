@@ -270,7 +270,7 @@ TEST_F(QkFilletSpineTest, HostileInputGives1001WithATrace) {
     QkFilletLaw* law;
     QkSurface* first;
     QkExtent1d range;
-    uint32_t steps;
+    uint32_t steps;  // 0: the refining form, except in the "no step" row
     std::vector<std::string> texts;
   } cases[] = {
       {"a law failing at one station", &failing, nullptr, QkExtent1d(0, 1), 10,
@@ -278,6 +278,7 @@ TEST_F(QkFilletSpineTest, HostileInputGives1001WithATrace) {
       {"a radius that is not positive", &negative, nullptr, QkExtent1d(0, 1), 0,
        {"the fillet law gives no positive radius"}},
       {"10^4 sections", &good, nullptr, QkExtent1d(0, 1), 10000, {"more fillet steps than 999"}},
+      {"no step", &good, nullptr, QkExtent1d(0, 1), 0, {"the stepping fillet needs at least one step"}},
       {"a degree-30 support", &good, &highFirst, QkExtent1d(0, 1), 0,
        {"a fillet support's degree is above 25"}},
       {"a NaN range", &good, nullptr, QkExtent1d(nan, 1), 0,
@@ -286,8 +287,9 @@ TEST_F(QkFilletSpineTest, HostileInputGives1001WithATrace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QkVariableRadiusSpineFS* solver = Solver(*c.law, circular, c.first);
-    const int32_t rc = c.steps ? solver->CalcSurfaceFilletGeomWSpineSteping(c.range, c.steps)
-                               : solver->CalcSurfaceFilletGeomWSpine(c.range);
+    const bool stepping = c.steps || std::string(c.name) == "no step";
+    const int32_t rc = stepping ? solver->CalcSurfaceFilletGeomWSpineSteping(c.range, c.steps)
+                                : solver->CalcSurfaceFilletGeomWSpine(c.range);
     EXPECT_EQ(rc, 1001);
     QkTA<QkFilletGeom*> geoms;
     EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);

@@ -2,6 +2,7 @@
 // parameter, the surface between them as interpolation makes it, and every refusal leaving the
 // output null with 1001 (1002 for a failed allocation), nothing left behind.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "KernelTestSupport.h"

@@ -277,6 +277,9 @@ class QkCurveBasedFS : public QkFilletSolver {
   double GetPlaneD() const { return m_planeD; }
 
  protected:
+  // Both forms: `steps` equal steps, or (0) stations refined to the settings.
+  int32_t CalcSpineFillet(const QkExtent1d& interval, uint32_t steps);
+
   const QkCurve* m_originalCurve;
   uint64_t m_curveWord;
   uint64_t m_curveWord2;
