@@ -14,7 +14,9 @@
 #include "qk/QkCurve.h"
 #include "qk/QkFilletSolver.h"
 #include "qk/QkFilletTopology.h"
+#include "qk/QkAxis2Placement.h"
 #include "qk/QkPlane.h"
+#include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
 
 namespace {
@@ -340,6 +342,42 @@ TEST_F(QkFilletSpineTest, WithoutOcctItIsNotAvailable) {
   EXPECT_EQ(rc, 1001);
   ExpectTrace({{1001, "QkFilletSpine.cpp", "not available in this build"}});
   delete solver;
+}
+
+// A curved support: the fillet of radius 0.25 between a boss (the cylinder of radius 5 about z)
+// and the floor z = 0, both on their normal sides (w = +1), along a third of the boss's foot:
+// a piece of the torus about z with radii 5.25 and 0.25 at height 0.25, within the setting.
+TEST_F(QkFilletSpineTest, AFilletBetweenABossAndItsFloorIsATorusPiece) {
+  QkCylinder boss(QkVector3d(0, 0, -0.25), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 5.0, 0, 0);
+  QkPlane floor(QkVector3d(-10, -10, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkVector2d(1, 1),
+                QkExtent2d(QkVector2d(0, 0), QkVector2d(20, 20)));
+  QkPeriodicSurface wall(boss, boss.GetNaturalUVDomain()), ground(floor, floor.GetNaturalUVDomain());
+  QkBSplineCurve* foot = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, QkAxis2Placement(), 5.0, 30, 150, 0, foot), 1000);
+  TestLaw law(0.25, 0.0);
+  QkVariableRadiusSpineFS* solver = new (context) QkVariableRadiusSpineFS(
+      context, 10 * 1e-6, 0.5235987755982988, 0.017453292519943295, &wall, &ground, 1, 1, foot,
+      law, 0);
+  solver->SetSurfaceExtensionFactor(0);
+  solver->SetFilletSurfaceGenerator(&circular);
+  ASSERT_EQ(solver->CalcSurfaceFilletGeomWSpine(foot->GetNaturalInterval()), 1000) << DescribeTrace();
+  QkBSplineSurface* s = TheSurface(*solver);
+  ASSERT_NE(s, nullptr);
+  EXPECT_LT(Worst(*s, [](const QkVector3d& p) {
+              return std::fabs(std::hypot(std::hypot(p.x, p.y) - 5.25, p.z - 0.25) - 0.25);
+            }),
+            1e-5);
+  // Its contacts: on the boss at v = 0, on the floor at v = 1.
+  const QkExtent2d d = s->GetNaturalUVDomain();
+  QkVector3d a, b;
+  ASSERT_EQ(s->EvaluatePoint(d.Evaluate(0.5, 0.0), a), 1000);
+  ASSERT_EQ(s->EvaluatePoint(d.Evaluate(0.5, 1.0), b), 1000);
+  EXPECT_NEAR(std::hypot(a.x, a.y), 5.0, 1e-7);
+  EXPECT_NEAR(b.z, 0.0, 1e-7);
+  delete solver;
+  delete foot;
+  ExpectNoTrace();
 }
 
 // The circular generator's surface from a centre line and two rails: the quarter cone again.
