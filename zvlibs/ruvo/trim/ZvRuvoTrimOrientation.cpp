@@ -89,6 +89,9 @@ ZvResultCode ZvRuvoTrimmingTools::ComputeLoopOrientations(const QkFace* face,
     QkOrTy orientation = QK_OR_UNKNOWN;
     ZV_RTR_CHECK(QkCompositeCurve::ComputeProjectedLoopOrientation(curves, flags, kUp,
                                                                    orientation, nullptr));
+    // The boundary runs in (u, v); a face whose normal is against its surface's (sense 2)
+    // turns the other way about it, so the sense read in (u, v) is the other one.
+    if (face->GetSense() == QK_OR_OPPOSITE) orientation = Other(orientation);
     orientations.Add(orientation);
     offset += c;
     ++k;
