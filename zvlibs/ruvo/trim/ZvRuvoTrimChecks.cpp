@@ -14,9 +14,8 @@
 
 #include <cmath>
 
-namespace {
+namespace zvtrim {
 
-// Whether the straight UV segment from p to q stays near its ends in model space.
 ZvResultCode IsUVSegmentLocal(const QkSurface* surface, const QkVector2d& p, const QkVector2d& q,
                               double tolerance, bool& result) {
   QkVector3d P, Q, M;
@@ -28,6 +27,24 @@ ZvResultCode IsUVSegmentLocal(const QkSurface* surface, const QkVector2d& p, con
   result = (M - P).Length() < 10.0 * c;
   return ZV_OK;
 }
+
+ZvResultCode UseUVEnds(const QkEdgeuse* use, QkVector2d& start, QkVector2d& end) {
+  ZV_RTR_REQUIRE(use != nullptr);
+  const QkBSplineCurve* uv = use->GetUVTrimCurve();
+  ZV_RTR_REQUIRE(uv != nullptr);
+  QkVector3d a, b;
+  ZV_RTR_CHECK(uv->GetEnds(a, b));
+  start = QkVector2d(a.x, a.y);
+  end = QkVector2d(b.x, b.y);
+  if (use->GetOrientation() == QK_OR_OPPOSITE) ZvRuvoTrimmingTools::Swap(start, end);
+  return ZV_OK;
+}
+
+}  // namespace zvtrim
+
+namespace {
+
+using zvtrim::IsUVSegmentLocal;
 
 // The UV point where the use starts (start = true) or ends in loop direction.
 ZvResultCode UseEnd(const QkEdgeuse* use, bool start, QkVector2d& point) {

@@ -36,7 +36,10 @@ class CurveListDeleter {
 
 }  // namespace zvtrim
 
+class QkEdgeuse;
 class QkFace;
+class QkSurface;
+class QkVector2d;
 class QkVertex;
 class QkVertexuse;
 
@@ -44,6 +47,14 @@ namespace zvtrim {
 
 // The first use of the vertex whose face use belongs to the face; null for none (or no face).
 QkVertexuse* FindVertexuseOfFace(const QkVertex* vertex, const QkFace* face);
+
+// Whether the straight UV segment from p to q stays near its ends in model space.
+ZvResultCode IsUVSegmentLocal(const QkSurface* surface, const QkVector2d& p, const QkVector2d& q,
+                              double tolerance, bool& result);
+
+// The UV ends of the use's curve in loop direction (exchanged when it runs against it); 1005
+// without a UV curve.
+ZvResultCode UseUVEnds(const QkEdgeuse* use, QkVector2d& start, QkVector2d& end);
 
 // Writes the face's surface kind and name to the installed debugging logger (nothing without
 // one).

@@ -85,6 +85,36 @@ class ZvRuvoTrimmingTools {
   static ZvResultCode GetLoopUVExtent(const QkFace* face, const QkLoop* loop,
                                       QkExtent2d& extent);
 
+  // --- Face repair after trimming --------------------------------------------------------
+  // Classifies the face's loops (outer, inner, seam), makes the outer loop the first, flips a
+  // face whose loops came out reversed or swapped (warning 2338) and makes each further outer
+  // loop a face of its own in the face's B-rep. `changed` 1 when loops moved or faces were
+  // made. 1001 for a face without loops or without any outer loop.
+  static ZvResultCode FixTrimLoopOrder(QkFace* face, int& changed);
+  // Cuts the tiny end spans (below 1e-7) off the B-spline curves of the face's edges and
+  // straightens one-span rational linear ones.
+  static ZvResultCode CleanGeneratedEdgeCurves(QkFace* face);
+  // Repairs the outer loop of a face on a closed surface whose seam curve lies on the wrong
+  // side of the seam, or whose straight UV curve across the closed direction runs backwards.
+  static ZvResultCode FixBackwardsOuterLoopOnSeam(QkFace* face, int& changed);
+
+  // --- Seams and poles ---------------------------------------------------------------------
+  // Closes UV gaps between consecutive uses that are shorter than 2 x the gap size at their
+  // midpoints.
+  static ZvResultCode FixTrimLoopTinyParameterSpaceGaps(QkLoop* loop, double gapSize,
+                                                        int& changed);
+  static ZvResultCode FixTrimLoopTinyParameterSpaceGaps(QkFace* face, double gapSize,
+                                                        int& changed);
+  // Moves a seam curve that lies on the wrong copy of the seam to the other one.
+  static ZvResultCode FixMisplacedEdgeOnSeam(QkFace* face, int& changed);
+  // Re-spaces the first control points of a long UV curve that was dropped across the seam.
+  static ZvResultCode FixBadDropOnSeam(QkFace* face, int& changed);
+  // Splits the face's edges where they pass through a pole of its surface (the B-rep form
+  // does every face; each face's surface must have an owner). The face is left without UV
+  // curves; the B-rep's switches are as they were.
+  static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkFace* face);
+  static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkBrep* brep);
+
   // --- Checks and small tools --------------------------------------------------------------
   // Reports (1001) each joint of the loop whose ends do not meet in model space; 1000 unless
   // an evaluation fails or a UV curve is missing (1005).
@@ -123,6 +153,24 @@ class ZvRuvoTrimmingTools {
   static ZvResultCode LoopuseContainment(const QkLoopuse* first, const QkLoopuse* second,
                                          uint32_t& containment);
   static ZvResultCode CheckOuterLoopContainsOthers(QkFace* face, int& changed);
+
+  static ZvResultCode EnsureLastEdgeuseUVCorrect(const QkSurface* surface,
+                                                 QkTA<QkEdgeuse*>& edgeuses, int& nothingToDo);
+  static ZvResultCode CheckForBackwardsEdge(QkBSplineCurve* curve, uint32_t direction,
+                                            const QkVector2d& seamPoint,
+                                            const QkVector2d& otherEnd,
+                                            const QkVector2d& neighbour,
+                                            const QkVector2d& steps, QkVector2d lo,
+                                            QkVector2d hi, int& changed);
+  static ZvResultCode CheckForMisplacedEdge(const QkSurface* surface, QkBSplineCurve* curve,
+                                            bool forward, uint32_t direction,
+                                            const QkVector2d& a, const QkVector2d& b,
+                                            const QkVector2d& n, const QkVector2d& step,
+                                            QkVector2d lo, QkVector2d hi, int& changed);
+  static ZvResultCode ReplaceCurveWithStraight(QkBSplineCurve* curve, const QkVector2d& start,
+                                               const QkVector2d& end);
+  static ZvResultCode ReplaceCurveWithStraight(QkBSplineCurve* curve, const QkVector3d& start,
+                                               const QkVector3d& end);
 
   static ZvResultCode MirrorCurve(QkBSplineCurve* curve, QkSurfParamType direction, double a,
                                   double b);
