@@ -55,6 +55,26 @@ struct ZvRuvoTrimmingToolsAccess {
     return T::CopyNonDegenerate(counts, curves, flags, surface, tolerance, newCounts, newCurves,
                                 newFlags);
   }
+  static ZvResultCode CheckForMisplacedEdge(const QkSurface* s, QkBSplineCurve* c, bool forward,
+                                            uint32_t l, const QkVector2d& a, const QkVector2d& b,
+                                            const QkVector2d& n, const QkVector2d& step,
+                                            QkVector2d lo, QkVector2d hi, int& changed) {
+    return T::CheckForMisplacedEdge(s, c, forward, l, a, b, n, step, lo, hi, changed);
+  }
+  static ZvResultCode CheckForBackwardsEdge(QkBSplineCurve* c, uint32_t j, const QkVector2d& p,
+                                            const QkVector2d& o, const QkVector2d& r,
+                                            const QkVector2d& steps, QkVector2d lo,
+                                            QkVector2d hi, int& changed) {
+    return T::CheckForBackwardsEdge(c, j, p, o, r, steps, lo, hi, changed);
+  }
+  static ZvResultCode EnsureLastEdgeuseUVCorrect(const QkSurface* s, QkTA<QkEdgeuse*>& uses,
+                                                 int& nothing) {
+    return T::EnsureLastEdgeuseUVCorrect(s, uses, nothing);
+  }
+  static ZvResultCode ReplaceCurveWithStraight(QkBSplineCurve* c, const QkVector2d& a,
+                                               const QkVector2d& b) {
+    return T::ReplaceCurveWithStraight(c, a, b);
+  }
   template <class E>
   static void ReverseArray(QkTA<E>& a, uint32_t s, uint32_t e) {
     T::ReverseArray(a, s, e);
