@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "QkSolidFixtures.h"
+#include "ZvRuvoMathTestSupport.h"
 #include "ZvRuvoTestSupport.h"
+#include "qk/QkAxis2Placement.h"
 #include "ZvRuvoTrimmingTools.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
@@ -183,6 +185,37 @@ inline solid::BodySpec SquareWithHole(double s, double a, double b, bool holeFir
     face.loops = {outer, hole};
   body.faces = {face};
   return body;
+}
+
+// A sphere of radius r about the origin (poles on the z axis) as two hemispheres x >= 0 and
+// x <= 0 bounded by one closed edge: the great circle in x = 0 through both poles, starting
+// at (0, r, 0).
+inline std::unique_ptr<QkBrep> HalfSpheres(const QkContext& context, double r) {
+  solid::BodySpec body;
+  body.vertices = {solid::V(0, r, 0)};
+  body.edges = {{0, 0}};
+  body.faces = {{solid::V(0, 0, 0), solid::V(1, 0, 0), {{{0, 1}}}},
+                {solid::V(0, 0, 0), solid::V(-1, 0, 0), {{{0, 0}}}}};
+  QkTA<QkAttribute*> attributes;
+  QkBrepData* data = solid::MakeData(context, body, attributes);
+  QkAxis2Placement placement;
+  EXPECT_EQ(placement.SetCanonical(P(0, 0, 0), P(0, 1, 0), P(0, 0, 1)), 1000);
+  QkBSplineCurve* circle = nullptr;
+  uint32_t count = 0;
+  EXPECT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, placement, r, 0, 360, 0, circle),
+            1000);
+  delete (*data->m_curves)[0];
+  (*data->m_curves)[0] = circle;
+  (*data->m_edges)[0].m_interval = circle->GetNaturalInterval();
+  for (uint32_t i = 0; i < 2; ++i) {
+    delete (*data->m_surfaces)[i];
+    (*data->m_surfaces)[i] = zvmathtest::MakeSphere(context, P(0, 0, 0), r);
+  }
+  std::unique_ptr<QkBrep> brep(new (context) QkBrep());
+  EXPECT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000) << DescribeTrace();
+  delete data;
+  qkos_ClearTrace();
+  return brep;
 }
 
 }  // namespace zvtrimtest
