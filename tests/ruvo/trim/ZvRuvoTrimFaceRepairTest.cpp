@@ -185,6 +185,46 @@ TEST_F(TrimFaceRepairTest, TinyEndSpansOfEdgeCurvesGo) {
   ExpectNoTrace();
 }
 
+// A one-span rational straight (weights 1 and 2) becomes the plain straight between its ends,
+// over the same parameters.
+TEST_F(TrimFaceRepairTest, RationalStraightEdgeCurvesAreStraightened) {
+  solid::BodySpec body = solid::Square(1.0);
+  QkTA<QkAttribute*> attributes;
+  QkBrepData* data = solid::MakeData(context, body, attributes);
+  QkTA<QkVector3d> points;
+  points.Add(P(0, 0, 0));
+  points.Add(P(1, 0, 0));
+  QkTA<uint32_t> mults;
+  mults.Add(2);
+  mults.Add(2);
+  QkTA<double> knots, weights;
+  knots.Add(0);
+  knots.Add(1);
+  weights.Add(1);
+  weights.Add(2);
+  QkBSplineCurve* spline = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 1, points, 0, mults, knots, 0, &weights,
+                                            nullptr, spline),
+            1000);
+  ASSERT_TRUE(spline->IsRational());
+  const uint32_t slot = (*data->m_edges)[0].m_curve;
+  delete (*data->m_curves)[slot];
+  (*data->m_curves)[slot] = spline;
+  std::unique_ptr<QkBrep> brep(new (context) QkBrep());
+  ASSERT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000) << DescribeTrace();
+  delete data;
+  EXPECT_EQ(Tools::CleanGeneratedEdgeCurves(FaceOf(*brep, 0)), 1000) << DescribeTrace();
+  QkTA<QkEdge*> edges;
+  brep->GetEdges(edges);
+  const QkCurve* c = edges[0]->GetCurve();
+  EXPECT_FALSE(c->IsRational());
+  EXPECT_EQ(c->GetDegree(), 1u);
+  QkVector3d mid;
+  ASSERT_EQ(c->EvaluatePoint(0.5, mid), 1000);
+  EXPECT_LE(zvruvotest::Distance(mid, P(0.5, 0, 0)), 1e-15);
+  ExpectNoTrace();
+}
+
 // On a sphere (closed in u): a seam curve on the high copy whose neighbour ends on the low copy
 // moves to exactly lo, keeping its own direction; a curve away from the seam stays.
 TEST_F(TrimFaceRepairTest, MisplacedSeamCurveMovesToTheOtherCopy) {
