@@ -2,6 +2,7 @@
 // puts a non-seam use last.
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "ZvRuvoTrimInternal.h"
@@ -32,7 +33,7 @@ class TrimSeamToolsTest : public RuvoTest {
 TEST_F(TrimSeamToolsTest, LocalSegments) {
   const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
   const double v = (lo.y + hi.y) / 2;  // the equator: radius 3 about the axis
-  const double du = 1e-7 / 3.0 * (hi.x - lo.x) / (2 * 3.14159265358979323846);
+  const double du = 1e-7 / 3.0 * (hi.x - lo.x) / (2 * std::numbers::pi);
   const struct {
     QkVector2d p, q;
     double tolerance;
