@@ -96,6 +96,9 @@ TEST_F(TrimOrientationTest, VertexLoopConsumesNoCount) {
     ASSERT_EQ(solid::SetPlanarUVCurves(*brep), 1000);
   }
   EXPECT_EQ(Orientations(FaceOf(*brep, 0)), (std::vector<int>{1, 2, 2}));
+  // The vertex loop's use has no edge and needs no UV curve.
+  EXPECT_EQ(ZvRuvoTrimmingTools::AreUVCurvesPresent(LoopOf(FaceOf(*brep, 0), 1)), 1);
+  EXPECT_EQ(ZvRuvoTrimmingTools::AreUVCurvesPresent(brep.get()), 1);
   // The hole turned round must read outer, or the vertex loop took its count.
   ASSERT_EQ(LoopOf(FaceOf(*brep, 0), 2)->FlipLoopOrientation(), 1000);
   EXPECT_EQ(Orientations(FaceOf(*brep, 0)), (std::vector<int>{1, 2, 1}));

@@ -37,8 +37,9 @@ int ZvRuvoTrimmingTools::AreUVCurvesPresent(const QkLoop* loop) {
   if (loopuses.GetSize() == 0) return 1;
   QkTA<QkEdgeuse*> uses;
   loopuses[0]->GetEdgeuses(uses);
+  // The use of a vertex loop stands for its vertex: it has no edge and carries no curve.
   for (uint32_t i = 0; i < uses.GetSize(); ++i)
-    if (!uses[i]->GetUVTrimCurve()) return 0;
+    if (uses[i]->GetEdge() && !uses[i]->GetUVTrimCurve()) return 0;
   return 1;
 }
 
