@@ -99,6 +99,15 @@ TEST_F(TrimOrientationTest, VertexLoopConsumesNoCount) {
   // The vertex loop's use has no edge and needs no UV curve.
   EXPECT_EQ(ZvRuvoTrimmingTools::AreUVCurvesPresent(LoopOf(FaceOf(*brep, 0), 1)), 1);
   EXPECT_EQ(ZvRuvoTrimmingTools::AreUVCurvesPresent(brep.get()), 1);
+  // Nor has it joints to check or close.
+  QkFace* face = FaceOf(*brep, 0);
+  for (uint32_t l = 0; l < 3; ++l) {
+    EXPECT_EQ(ZvRuvoTrimmingTools::CheckLoop(face->GetSurface(), LoopOf(face, l), 1e-7, 1e-7),
+              1000);
+  }
+  int changed = -1;
+  EXPECT_EQ(ZvRuvoTrimmingTools::FixTrimLoopTinyParameterSpaceGaps(face, 1e-6, changed), 1000);
+  EXPECT_EQ(changed, 0);
   // The hole turned round must read outer, or the vertex loop took its count.
   ASSERT_EQ(LoopOf(FaceOf(*brep, 0), 2)->FlipLoopOrientation(), 1000);
   EXPECT_EQ(Orientations(FaceOf(*brep, 0)), (std::vector<int>{1, 2, 1}));

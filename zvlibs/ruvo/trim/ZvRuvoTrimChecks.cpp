@@ -112,6 +112,8 @@ ZvResultCode ZvRuvoTrimmingTools::CheckLoop(const QkSurface* surface, const QkLo
   QkTA<QkLoopuse*> loopuses;
   ZV_RTR_CHECK(loop->GetLoopuses(loopuses));
   ZV_RTR_REQUIRE(loopuses.GetSize() > 0);
+  // A vertex loop (an apex, say) has no joints to check.
+  if (loopuses[0]->IsVertexLoopuse()) return ZV_OK;
   QkTA<QkEdgeuse*> uses;
   ZV_RTR_CHECK(loopuses[0]->GetEdgeuses(uses));
   const uint32_t n = uses.GetSize();

@@ -60,6 +60,11 @@ ZvResultCode FirstUseEdgeuses(const QkLoop* loop, QkTA<QkEdgeuse*>& uses) {
   QkTA<QkLoopuse*> loopuses;
   ZV_RTR_CHECK(loop->GetLoopuses(loopuses));
   ZV_RTR_REQUIRE(loopuses.GetSize() > 0);
+  // A vertex loop has no joints: nothing of it to repair.
+  if (loopuses[0]->IsVertexLoopuse()) {
+    uses.SetSize(0);
+    return ZV_OK;
+  }
   ZV_RTR_CHECK(loopuses[0]->GetEdgeuses(uses));
   return ZV_OK;
 }
