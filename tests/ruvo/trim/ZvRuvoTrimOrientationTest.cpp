@@ -108,6 +108,9 @@ TEST_F(TrimOrientationTest, VertexLoopConsumesNoCount) {
   int changed = -1;
   EXPECT_EQ(ZvRuvoTrimmingTools::FixTrimLoopTinyParameterSpaceGaps(face, 1e-6, changed), 1000);
   EXPECT_EQ(changed, 0);
+  // The loop order takes the vertex loop for a seam loop and leaves the face as it is.
+  EXPECT_EQ(ZvRuvoTrimmingTools::FixTrimLoopOrder(face, changed), 1000) << DescribeTrace();
+  EXPECT_EQ(changed, 0);
   // The hole turned round must read outer, or the vertex loop took its count.
   ASSERT_EQ(LoopOf(FaceOf(*brep, 0), 2)->FlipLoopOrientation(), 1000);
   EXPECT_EQ(Orientations(FaceOf(*brep, 0)), (std::vector<int>{1, 2, 1}));
