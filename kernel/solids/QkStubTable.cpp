@@ -80,11 +80,6 @@ int32_t QkBrep::CreateFaceFromSurface(QkSurface*, QkFace*&) {
   return 1001;
 }
 
-int32_t QkBrep::OrientTrimmedSurfaces(double) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkBrep::WriteToFile(const char*, int) const {
   QK_STUB(kNone);
   return 1001;
@@ -1048,21 +1043,6 @@ int32_t QkPolygonToMESHOutput::EndFaceTess() {
 
 int32_t QkSAGObject::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkSewCallBack::SelectTopologyToKeep(QkTopology*, QkTopology*, double, double&, int&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSew::DoSewing(QkBrep*, const QkTA<QkVertex*>*, const QkTA<QkEdge*>*, uint32_t&, uint32_t&, double&, double&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSew::EdgeLengthSewing(QkBrep*, uint32_t, uint32_t&, uint32_t&) {
-  QK_STUB(kLater);
   return 1001;
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "QkBrepCheck.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
 #include "qk/QkPlane.h"
+#include "qk/QkSew.h"
 #include "qk/qkos.h"
 
 namespace {
@@ -69,6 +71,30 @@ TEST(KernelFacesWithoutOcct, SquareWithAHoleIsBuiltAndClassifiedNatively) {
     ASSERT_EQ(face->InsertLoop(loops[1]), 1000);
     EXPECT_EQ(brep.ValidatePointers(), 1000);
   }
+  qkos_ClearTrace();
+}
+
+}  // namespace
+
+namespace {
+
+// Sewing runs on OCCT: without it every call answers 1001 "not available in this build" and
+// the B-rep stays as it was.
+TEST(KernelFacesWithoutOcct, SewingIsNotAvailable) {
+  QkContext context;
+  QkBrep brep;
+  QkSewCallBack callBack;
+  QkSew sew(callBack, 1e-3, 0, 0);
+  uint32_t a = 7, b = 8;
+  double low = 0, high = 0;
+  qkos_ClearTrace();
+  EXPECT_EQ(sew.DoSewing(&brep, nullptr, nullptr, a, b, low, high), 1001);
+  EXPECT_EQ(sew.EdgeLengthSewing(&brep, 20, a, b), 1001);
+  EXPECT_EQ(a, 7u);
+  EXPECT_EQ(b, 8u);
+  bool said = false;
+  for (const QkosTraceEntry& e : qkos_GetTrace()) said = said || e.text == std::string("not available in this build");
+  EXPECT_TRUE(said);
   qkos_ClearTrace();
 }
 

@@ -509,6 +509,24 @@ class QkVertexuse : public QkTopology {
   QkTopology* m_property;
 };
 
+// A callback of the kernel's long walks over a B-rep: called as the work goes on with the count
+// of elements done, their total and the B-rep; writing non-zero into `stop` ends the walk. The
+// default writes 0. Not a kernel object.
+class QkTimerCallback {
+ public:
+  QkTimerCallback() {}
+  QkTimerCallback(const QkTimerCallback&) = default;
+  QkTimerCallback& operator=(const QkTimerCallback&) = default;
+  virtual ~QkTimerCallback() {}
+  virtual int32_t Progress(uint32_t done, uint32_t total, QkBrep* brep, int& stop) {
+    (void)done;
+    (void)total;
+    (void)brep;
+    stop = 0;
+    return 1000;
+  }
+};
+
 class QkBrep : public QkSAGObject {
  public:
   // An empty B-rep holding its infinite region (made in the B-rep's context; when there is no
@@ -591,7 +609,14 @@ class QkBrep : public QkSAGObject {
                              QkOrTy faceOrientation, QkRegion*& regionOut, QkShell*& shellOut,
                              QkFace*& face);
   virtual int32_t CreateFaceFromSurface(QkSurface* surface, QkFace*& face);  // stub: later
-  virtual int32_t OrientTrimmedSurfaces(double tolerance);  // stub: later
+  // Makes the faces' normals agree: breadth-first over the edges that two faces share once each,
+  // a face whose upward uses run the same way as its neighbour's is turned over (its sense and
+  // its loops); then each closed shell of a solid region is made to face outward by its native
+  // volume (its faces turned over, its shell and the mate shell exchanging their regions).
+  // `flipped` receives the number of faces turned over. The timer, when given, is called once
+  // per face reached and ends the walk when it writes non-zero into its last argument. `flag`
+  // is accepted and not needed. 1001 for a mode other than 1.
+  virtual int32_t OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerCallback* timer);
   virtual int32_t WriteToFile(const char* path, int mode) const;  // stub: none
   virtual void Draw() const;  // stub: none
 
