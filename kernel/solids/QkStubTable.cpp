@@ -26,7 +26,6 @@
 #include "qk/QkPoly.h"
 #include "qk/QkPolygonOutputCallback.h"
 #include "qk/QkSAGObject.h"
-#include "qk/QkSew.h"
 #include "qk/QkShape.h"
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
@@ -1043,11 +1042,6 @@ int32_t QkPolygonToMESHOutput::EndFaceTess() {
 
 int32_t QkSAGObject::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkSew::FindDuplicateFaces(QkBrep*, double, uint32_t, QkTA<QkFace*>&) {
-  QK_STUB(kLater);
   return 1001;
 }
 

@@ -53,16 +53,6 @@ TEST_F(QkMergeSewTest, SewHoldsItsToleranceAndOptionWords) {
   ExpectNoTrace();
 }
 
-TEST_F(QkMergeSewTest, DuplicateSearchIsPendingAndLeavesItsOutputsAlone) {
-  QkSewCallBack callBack;
-  QkSew sew(callBack, 1e-3, 1, 1);
-  QkTA<QkFace*> faces;
-  faces.Add(nullptr);
-  EXPECT_EQ(sew.FindDuplicateFaces(brep, 100.0, 5, faces), 1001);
-  EXPECT_EQ(faces.GetSize(), 1u);
-  ExpectTrace({{1001, "QkStubTable.cpp", kLater}});
-}
-
 // The merge fields no accessor reads.
 struct MergeView : QkMerge {
   using QkMerge::QkMerge;

@@ -320,4 +320,59 @@ TEST_F(QkSewTest, EveryAllocationFailureInSewingEndsWithACode) {
   }
 }
 
+// A cube with one face doubled: the later copy alone is listed; the copy moved off by ten times
+// the tolerance, or a half-size face on the same plane, is no duplicate.
+TEST_F(QkSewTest, DuplicateFacesAreTheLaterCopiesLyingOnEarlierFaces) {
+  struct Case {
+    const char* what;
+    double shift;
+    double size;
+    bool duplicate;
+  };
+  const double tol = 1e-6;
+  const Case cases[] = {
+      {"an exact copy", 0.0, 10.0, true},
+      {"a copy 10 tol off", 10 * tol, 10.0, false},
+      {"a half-size face", 0.0, 5.0, false},
+  };
+  const std::vector<QkVector3d> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  struct Frame {
+    QkVector3d o, x, y;
+  };
+  const Frame frames[6] = {
+      {{0, 10, 0}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, 10}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},   {{10, 10, 0}, {-1, 0, 0}, {0, 0, 1}},
+      {{10, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{0, 10, 0}, {0, -1, 0}, {0, 0, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    QkBrep* cube = new (context) QkBrep();
+    cube->SetTolerance(tol);
+    QkFace* face = nullptr;
+    for (int i = 0; i < 6; ++i) {
+      QkBrep* one = OneFace(Plane(frames[i].o, frames[i].x, frames[i].y), {square}, false, i, face);
+      ASSERT_EQ(cube->MergeBrep(one, 0, 0, 0), 1000);
+      delete one;
+    }
+    const std::vector<QkVector3d> copy = {{0, 0, 0}, {k.size, 0, 0}, {k.size, k.size, 0}, {0, k.size, 0}};
+    QkBrep* one = OneFace(Plane(QkVector3d(0, 0, 10 + k.shift), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)),
+                          {copy}, false, 6, face);
+    ASSERT_EQ(cube->MergeBrep(one, 0, 0, 0), 1000);
+    delete one;
+    QkSewCallBack callBack;
+    QkSew sew(callBack, tol, 1, 1);
+    QkTA<QkFace*> found;
+    found.Add(nullptr);
+    ASSERT_EQ(sew.FindDuplicateFaces(cube, 100.0, 5, found), 1000) << DescribeTrace();
+    if (k.duplicate) {
+      ASSERT_EQ(found.GetSize(), 1u);
+      EXPECT_EQ(found[0], face);
+    } else {
+      EXPECT_EQ(found.GetSize(), 0u);
+    }
+    delete cube;
+    qkos_ClearTrace();
+  }
+}
+
 }  // namespace

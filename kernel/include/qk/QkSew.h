@@ -54,7 +54,12 @@ class QkSew {
   // / `length`); 1001 for a `length` of 0.
   int32_t EdgeLengthSewing(QkBrep* brep, uint32_t length, uint32_t& first, uint32_t& second);
   // Fills `faces` with the faces of the B-rep that duplicate others.
-  int32_t FindDuplicateFaces(QkBrep* brep, double factor, uint32_t count, QkTA<QkFace*>& faces);  // stub: later
+  // Empties `faces`, then lists the faces of the B-rep that lie on an earlier face: their boxes
+  // within the sewing tolerance, the areas differing by less than 1 / `factor` of the larger, and
+  // the points of a `count` x `count` grid over each face on the other within the tolerance. Only
+  // the later face of a pair is listed, each once. Native (no OCCT). 1001 for a null B-rep, a
+  // factor or tolerance not finite and above 0, a count of 0 or above 64.
+  int32_t FindDuplicateFaces(QkBrep* brep, double factor, uint32_t count, QkTA<QkFace*>& faces);
 
   void SetSewingTolerance(double tolerance) { m_tolerance = tolerance; }
   double GetSewingTolerance() const { return m_tolerance; }
