@@ -457,17 +457,32 @@ int32_t QkFace::Point3DClassify(const QkVector3d& point, double tolerance, int f
       return 1000;
     }
   }
-  QkExtent2d box = m_domain.GetMax().x >= m_domain.GetMin().x && m_domain.GetMax().y >= m_domain.GetMin().y
-                       ? m_domain
-                       : m_surface->GetNaturalUVDomain();
+  std::vector<qksearch::UVLoop> loops;
+  const int32_t rc = qksearch::FaceUVLoops(*this, 8, loops);
+  if (rc != 1000) return rc;
+  auto valid = [](const QkExtent2d& d) {
+    return d.GetMax().x >= d.GetMin().x && d.GetMax().y >= d.GetMin().y;
+  };
+  QkExtent2d box = valid(m_domain) ? m_domain : m_surface->GetNaturalUVDomain();
+  if (!valid(box)) {
+    // A surface without bounds (a plane): the loops' box, with a margin.
+    double lu = HUGE_VAL, hu = -HUGE_VAL, lv = HUGE_VAL, hv = -HUGE_VAL;
+    for (const auto& l : loops)
+      for (const QkVector2d& p : l.points) {
+        lu = std::min(lu, p.x), hu = std::max(hu, p.x), lv = std::min(lv, p.y), hv = std::max(hv, p.y);
+      }
+    if (!(hu >= lu && hv >= lv)) {
+      classification = QK_POINT_UNCLASSIFIED;
+      return 1000;
+    }
+    const double mu = 0.1 * (hu - lu) + 1e-9, mv = 0.1 * (hv - lv) + 1e-9;
+    box = QkExtent2d(QkVector2d(lu - mu, lv - mv), QkVector2d(hu + mu, hv + mv));
+  }
   QkVector2d uv;
   if (!qksearch::Invert(*m_surface, box, point, tolerance, uv)) {
     classification = QK_POINT_UNCLASSIFIED;
     return 1000;
   }
-  std::vector<qksearch::UVLoop> loops;
-  const int32_t rc = qksearch::FaceUVLoops(*this, 8, loops);
-  if (rc != 1000) return rc;
   classification = qksearch::Winding(loops, uv) != 0 ? QK_POINT_INSIDE : QK_POINT_UNCLASSIFIED;
   return 1000;
 }

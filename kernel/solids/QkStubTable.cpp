@@ -880,16 +880,6 @@ int32_t QkHermiteCurve::EvaluatePoint(double, QkVector3d&) const {
   return 1001;
 }
 
-int32_t QkTopologyIntersector::Relate(QkObject*, QkObject*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType, QkBrep*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*&) {
   QK_STUB(kLater);
   return 1001;

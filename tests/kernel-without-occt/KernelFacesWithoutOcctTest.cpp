@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QkBrepCheck.h"
+#include "QkMergeFixtures.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
@@ -95,6 +96,37 @@ TEST(KernelFacesWithoutOcct, SewingIsNotAvailable) {
   bool said = false;
   for (const QkosTraceEntry& e : qkos_GetTrace()) said = said || e.text == std::string("not available in this build");
   EXPECT_TRUE(said);
+  qkos_ClearTrace();
+}
+
+}  // namespace
+
+namespace {
+
+// The non-manifold merge of two cubes sharing a face is native.
+TEST(KernelFacesWithoutOcct, NonManifoldMergeIsNative) {
+  QkContext context;
+  QkBrep* a = solid::CubeAt(context, 0);
+  QkBrep* b = solid::CubeAt(context, 1);
+  ASSERT_TRUE(a && b);
+  {
+    QkMerge merge(context, a, b, 1e-6, 0.35);
+    EXPECT_EQ(solid::RelateShared(merge, *a, *b), 8u);
+    QkBrep* result = a;
+    ASSERT_EQ(merge.NonManifoldBoolean(QK_BOOLEAN_NON_MANIFOLD_MERGE, result), 1000);
+  }
+  QkTA<QkRegion*> regions;
+  a->GetRegions(regions);
+  EXPECT_EQ(regions.GetSize(), 3u);
+  QkTA<QkFace*> faces;
+  a->GetFaces(faces);
+  EXPECT_EQ(faces.GetSize(), 11u);
+  EXPECT_EQ(a->ValidatePointers(), 1000);
+  double volume = 0;
+  ASSERT_EQ(qkcheck::NativeVolume(*a, volume), 1000);
+  EXPECT_NEAR(volume, 2.0, 1e-12);
+  delete a;
+  delete b;
   qkos_ClearTrace();
 }
 

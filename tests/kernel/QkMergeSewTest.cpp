@@ -101,7 +101,8 @@ TEST_F(QkMergeSewTest, MergeSettersIntersectorAndCopies) {
   ExpectNoTrace();
 }
 
-TEST_F(QkMergeSewTest, MergingIsPendingAndLeavesTheResultAlone) {
+// Without a second B-rep there is nothing to merge or relate; the piecewise merge is pending.
+TEST_F(QkMergeSewTest, MergingWithoutASecondBrepLeavesTheResultAlone) {
   QkMerge merge(context, brep, nullptr, 1e-4, 0.35);
   QkBrep* result = brep;
   EXPECT_EQ(merge.NonManifoldBoolean(QK_BOOLEAN_NON_MANIFOLD_MERGE, result), 1001);
@@ -110,9 +111,9 @@ TEST_F(QkMergeSewTest, MergingIsPendingAndLeavesTheResultAlone) {
   brep->GetEdges(edges);
   EXPECT_EQ(merge.GetTopologyIntersector().Relate(edges[0], edges[1]), 1001);
   EXPECT_EQ(result, brep);
-  ExpectTrace({{1001, "QkStubTable.cpp", kLater},
+  ExpectTrace({{1001, "QkMerge.cpp", "the merge has not two B-reps"},
                {1001, "QkStubTable.cpp", kLater},
-               {1001, "QkStubTable.cpp", kLater}});
+               {1001, "QkMerge.cpp", "related elements must be the primary B-rep's and the other's"}});
 }
 
 TEST_F(QkMergeSewTest, MergeCallBackDefaultsReadTheVoidRegions) {
