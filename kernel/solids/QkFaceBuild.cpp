@@ -486,3 +486,67 @@ int32_t QkFace::Point3DClassify(const QkVector3d& point, double tolerance, int f
   classification = qksearch::Winding(loops, uv) != 0 ? QK_POINT_INSIDE : QK_POINT_UNCLASSIFIED;
   return 1000;
 }
+
+// ---- Faces over a domain ------------------------------------------------------------------------
+
+int32_t QkBrep::CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& domain, QkFace*& face) {
+  if (!surface) return QKG_FAIL(1001, "no surface for the face");
+  const QkExtent2d natural = surface->GetNaturalUVDomain();
+  const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
+  const QkVector2d nlo = natural.GetMin(), nhi = natural.GetMax();
+  const double su = 1e-9 * std::max(1.0, nhi.x - nlo.x), sv = 1e-9 * std::max(1.0, nhi.y - nlo.y);
+  if (!std::isfinite(lo.x + lo.y + hi.x + hi.y) || !(hi.x > lo.x) || !(hi.y > lo.y) ||
+      lo.x < nlo.x - su || lo.y < nlo.y - sv || hi.x > nhi.x + su || hi.y > nhi.y + sv) {
+    delete surface;
+    return QKG_FAIL(1001, "a domain that is empty or beyond the surface's natural one");
+  }
+  if (MakeBasics() != 1000) {
+    delete surface;
+    return QKG_FAIL(1002, "no memory for the B-rep's holders");
+  }
+  const double tolerance = m_tolerance > 0 ? m_tolerance : 1e-6;
+  const QkVector2d corner[4] = {lo, QkVector2d(hi.x, lo.y), hi, QkVector2d(lo.x, hi.y)};
+  QkTA<uint32_t> sizes;
+  QkTA<QkBSplineCurve*> uv;
+  QkTA<QkOrTy> orientations;
+  const QkContext& context = *GetContext();
+  for (int side = 0; side < 4; ++side) {
+    const QkVector2d a = corner[side], b = corner[(side + 1) % 4];
+    // A side whose points all meet in one (a pole) is left out.
+    QkVector3d first;
+    bool collapsed = surface->EvaluatePoint(a, first) == 1000;
+    for (int k = 1; k <= 8 && collapsed; ++k) {
+      QkVector3d p;
+      collapsed = surface->EvaluatePoint(a + (b - a) * (k / 8.0), p) == 1000 &&
+                  (p - first).Length() <= tolerance;
+    }
+    if (collapsed) continue;
+    QkBSplineCurve* line = nullptr;
+    if (QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(a.x, a.y, 0), QkVector3d(b.x, b.y, 0),
+                                          line, 0) != 1000 || !line) {
+      for (uint32_t i = 0; i < uv.GetSize(); ++i) delete uv[i];
+      delete surface;
+      return QKG_FAIL(1002, "no memory for the boundary's curves");
+    }
+    const uint32_t before = uv.GetSize();
+    uv.Add(line);
+    orientations.Add(QK_OR_SAME);
+    if (uv.GetSize() != before + 1 || orientations.GetSize() != before + 1) {
+      if (uv.GetSize() == before) delete line;
+      for (uint32_t i = 0; i < uv.GetSize(); ++i) delete uv[i];
+      delete surface;
+      return QKG_FAIL(1002, "no memory for the boundary's curves");
+    }
+  }
+  sizes.Add(uv.GetSize());
+  if (sizes.GetSize() != 1 || uv.GetSize() < 2) {
+    for (uint32_t i = 0; i < uv.GetSize(); ++i) delete uv[i];
+    delete surface;
+    return QKG_FAIL(uv.GetSize() < 2 ? 1001 : 1002, "no boundary for the face");
+  }
+  QkRegion* region = nullptr;
+  QkShell* shell = nullptr;
+  QkTA<QkVector3d> none;
+  return MakeFaceWithCurves(m_infiniteRegion, sizes, nullptr, &uv, orientations, none, surface,
+                            domain, QK_OR_SAME, region, shell, face);
+}

@@ -74,11 +74,6 @@ int32_t QkBrep::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   return 1001;
 }
 
-int32_t QkBrep::CreateFaceFromSurface(QkSurface*, QkFace*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkBrep::WriteToFile(const char*, int) const {
   QK_STUB(kNone);
   return 1001;

@@ -3,6 +3,7 @@
 // face: a square with a round hole measured natively and through OCCT, a cylinder's natural
 // boundary whose seam sides become one edge used twice, and a pool failure at every step.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,73 @@ TEST_F(QkFaceBuildTest, EveryAllocationFailureInTheBuilderEndsWith1002) {
       }
       ASSERT_LT(k, 5000u);
     }
+  }
+}
+
+// Faces over a surface's natural domain: a sphere's poles left out and its seam one edge used
+// twice, a torus's two seams, a plane's four sides; domains empty or beyond the natural one are
+// refused.
+TEST_F(QkFaceBuildTest, FacesFromSurfacesTakeTheirNaturalBoundary) {
+  QkAxis2Placement f;
+  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
+  struct Case {
+    const char* what;
+    std::function<QkSurface*()> make;
+    uint32_t edges, vertices, seams;
+    double area;
+  };
+  const Case cases[] = {
+      {"sphere r 3",
+       [&] { return new (context) QkSphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0); },
+       1, 2, 1, 36 * kPi},
+      {"torus 5, 1",
+       [&] {
+         return new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                      QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+       },
+       2, 1, 2, 20 * kPi * kPi},
+      {"plane", [&] { return Plane(); }, 4, 4, 0, 200.0 * 200.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    QkBrep brep;
+    brep.SetTolerance(1e-7);
+    QkSurface* surface = k.make();
+    const QkExtent2d natural = surface->GetNaturalUVDomain();
+    QkFace* face = nullptr;
+    ASSERT_EQ(brep.CreateFaceFromSurface(surface, natural, face), 1000) << DescribeTrace();
+    QkTA<QkEdge*> edges;
+    brep.GetEdges(edges);
+    EXPECT_EQ(edges.GetSize(), k.edges);
+    QkTA<QkVertex*> vertices;
+    brep.GetVertices(vertices);
+    EXPECT_EQ(vertices.GetSize(), k.vertices);
+    uint32_t seams = 0;
+    for (uint32_t i = 0; i < edges.GetSize(); ++i) seams += edges[i]->GetNumberFaceOccurances(face) == 2;
+    EXPECT_EQ(seams, k.seams);
+    EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
+    double area = 0;
+    ASSERT_EQ(qkcheck::NativeFaceArea(*face, area), 1000) << DescribeTrace();
+    EXPECT_NEAR(area, k.area, 1e-6 * k.area);
+    if (qkcheck::OcctAvailable()) {
+      const qkcheck::BrepCheck check = qkcheck::CheckFace(*face);
+      EXPECT_TRUE(check.valid) << check.problem;
+      EXPECT_NEAR(check.occtArea, k.area, 1e-6 * k.area);
+    }
+    // Domains empty or beyond the natural one: nothing built.
+    const QkVector2d lo = natural.GetMin(), hi = natural.GetMax();
+    const QkExtent2d wrong[] = {QkExtent2d(), QkExtent2d(lo, QkVector2d(lo.x, hi.y)),
+                                QkExtent2d(lo - QkVector2d(1, 0), hi)};
+    for (const QkExtent2d& d : wrong) {
+      QkFace* none = nullptr;
+      EXPECT_EQ(brep.CreateFaceFromSurface(k.make(), d, none), 1001);
+      EXPECT_EQ(none, nullptr);
+    }
+    EXPECT_EQ(brep.CreateFaceFromSurface(nullptr, natural, face), 1001);
+    QkTA<QkFace*> faces;
+    brep.GetFaces(faces);
+    EXPECT_EQ(faces.GetSize(), 1u);
+    qkos_ClearTrace();
   }
 }
 

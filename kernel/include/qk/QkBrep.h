@@ -608,7 +608,13 @@ class QkBrep : public QkSAGObject {
                              QkSurface* surface, const QkExtent2d& domain,
                              QkOrTy faceOrientation, QkRegion*& regionOut, QkShell*& shellOut,
                              QkFace*& face);
-  virtual int32_t CreateFaceFromSurface(QkSurface* surface, QkFace*& face);  // stub: later
+  // A face on the surface over `domain` (within the natural domain) with its natural boundary,
+  // built as MakeFaceWithCurves builds it from UV loops, into the infinite region: the domain's
+  // four sides as iso lines, a side whose image collapses to a point (a pole) left out, the two
+  // sides of a direction the surface closes in one seam edge used twice, corners shared. The
+  // B-rep takes the surface whatever the result (deleted on failure). 1001 for a null surface,
+  // a domain that is empty or reaches beyond the natural one (nothing built).
+  virtual int32_t CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& domain, QkFace*& face);
   // Makes the faces' normals agree: breadth-first over the edges that two faces share once each,
   // a face whose upward uses run the same way as its neighbour's is turned over (its sense and
   // its loops); then each closed shell of a solid region is made to face outward by its native
