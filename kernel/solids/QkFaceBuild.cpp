@@ -101,6 +101,13 @@ bool SameImage(const Piece& a, const Piece& b, double tolerance, bool& sameWay) 
   return true;
 }
 
+// The context the B-rep's new geometry is made in: its own, or for a B-rep on the stack (which
+// has none) the stand-in's default one.
+const QkContext& ContextOf(const QkBrep& brep) {
+  static QkContext fallback;
+  return brep.GetContext() ? *brep.GetContext() : fallback;
+}
+
 }  // namespace
 
 int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopSizes,
@@ -149,7 +156,7 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
   if (!region || region->GetBrep() != this)
     return refuse(1001, "no region of this B-rep for the face", __LINE__);
   if (MakeBasics() != 1000) return refuse(1002, "no memory for the B-rep's holders", __LINE__);
-  const QkContext& context = *GetContext();
+  const QkContext& context = ContextOf(*this);
   const double tolerance = m_tolerance > 0 ? m_tolerance : 1e-6;
   QkExtent2d faceDomain = domain;
   if (!(faceDomain.GetMax().x >= faceDomain.GetMin().x && faceDomain.GetMax().y >= faceDomain.GetMin().y)) faceDomain = surface->GetNaturalUVDomain();
@@ -242,8 +249,8 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
   }
 
   // The description of one open face, built in a B-rep of its own and moved into this one.
-  QkBrepData* data = new (&context) QkBrepData(1);
-  QkBrep* built = data ? new (&context) QkBrep() : nullptr;
+  QkBrepData* data = new (GetContext()) QkBrepData(1);
+  QkBrep* built = data ? new (GetContext()) QkBrep() : nullptr;
   auto drop = [&](int32_t code, const char* text, int line) {
     if (data) {
       if (data->m_curves) data->m_curves->SetSize(0);
@@ -509,7 +516,7 @@ int32_t QkBrep::CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& doma
   QkTA<uint32_t> sizes;
   QkTA<QkBSplineCurve*> uv;
   QkTA<QkOrTy> orientations;
-  const QkContext& context = *GetContext();
+  const QkContext& context = ContextOf(*this);
   for (int side = 0; side < 4; ++side) {
     const QkVector2d a = corner[side], b = corner[(side + 1) % 4];
     // A side whose points all meet in one (a pole) is left out.
@@ -549,4 +556,93 @@ int32_t QkBrep::CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& doma
   QkTA<QkVector3d> none;
   return MakeFaceWithCurves(m_infiniteRegion, sizes, nullptr, &uv, orientations, none, surface,
                             domain, QK_OR_SAME, region, shell, face);
+}
+
+// ---- Faces split at tangent breaks --------------------------------------------------------------
+
+int32_t QkBrep::SubdivideFaceAtDiscontinuities(QkFace* face, QkTA<QkFace*>& faces,
+                                               int32_t continuity, const void* options,
+                                               void* other) {
+  (void)options;
+  (void)other;
+  if (!face || face->GetBrep() != this || !face->GetSurface())
+    return QKG_FAIL(1001, "no face of this B-rep with a surface");
+  const QkSurface& surface = *face->GetSurface();
+  const QkContext& context = ContextOf(*this);
+  const double tolerance = m_tolerance > 0 ? m_tolerance : 1e-6;
+  QkExtent2d box = face->GetDomain();
+  if (!(box.GetMax().x >= box.GetMin().x && box.GetMax().y >= box.GetMin().y))
+    box = surface.GetNaturalUVDomain();
+  QkTA<QkCurve*> isos;
+  auto release = [&]() {
+    for (uint32_t i = 0; i < isos.GetSize(); ++i) delete isos[i];
+  };
+  for (QkSurfParamType direction : {QK_U_PARAM, QK_V_PARAM}) {
+    QkContinuityType overall = QK_CONTINUITY_C2;
+    QkTA<QkContinuityType> perKnot;
+    QkTA<double> knots;
+    int32_t rc = surface.CalculateContinuities(direction, overall, perKnot);
+    if (rc == 1000) rc = surface.GetKnots(direction, knots, nullptr);
+    if (rc != 1000) {
+      release();
+      return rc;
+    }
+    if (overall > continuity) continue;
+    const double lo = direction == QK_U_PARAM ? box.GetMin().x : box.GetMin().y;
+    const double hi = direction == QK_U_PARAM ? box.GetMax().x : box.GetMax().y;
+    const QkExtent1d across = direction == QK_U_PARAM
+                                  ? QkExtent1d(box.GetMin().y, box.GetMax().y)
+                                  : QkExtent1d(box.GetMin().x, box.GetMax().x);
+    for (uint32_t k = 0; k < perKnot.GetSize() && k + 1 < knots.GetSize(); ++k) {
+      const double value = knots[k + 1];
+      if (perKnot[k] > continuity || !(value > lo) || !(value < hi)) continue;
+      QkBSplineCurve* iso = nullptr;
+      rc = surface.CreateIsoParametricCurve(context, direction, value, tolerance, iso, &across);
+      if (rc != 1000 || !iso) {
+        release();
+        return rc != 1000 ? rc : QKG_FAIL(1001, "no iso line at a tangent break");
+      }
+      const uint32_t before = isos.GetSize();
+      isos.Add(iso);
+      if (isos.GetSize() != before + 1) {
+        delete iso;
+        release();
+        return QKG_FAIL(1002, "no memory for the iso lines");
+      }
+    }
+  }
+  faces.SetSize(0);
+  faces.Add(face);
+  if (faces.GetSize() != 1) {
+    release();
+    return QKG_FAIL(1002, "no memory for the list of faces");
+  }
+  if (isos.GetSize() == 0) return 1000;
+  const uint32_t word = GetEditingWord();
+  SetSecondSwitch(1);
+  QkTA<QkFace*> pieces;
+  QkTA<QkEdge*> edges;
+  const int32_t rc = SplitFace(face, tolerance, isos, nullptr, pieces, edges, 0);
+  SetEditingWord(word);
+  release();
+  if (rc != 1000) return rc;
+  for (uint32_t i = 0; i < pieces.GetSize(); ++i) faces.Add(pieces[i]);
+  if (faces.GetSize() != pieces.GetSize() + 1) return QKG_FAIL(1002, "no memory for the list of faces");
+  return 1000;
+}
+
+int32_t QkBrep::MakeFacesWithCurves(QkRegion* region, const QkTA<uint32_t>& loopSizes,
+                                    const QkTA<QkCurve*>* curves,
+                                    const QkTA<QkBSplineCurve*>* uvCurves,
+                                    const QkTA<QkOrTy>& orientations,
+                                    const QkTA<QkVector3d>& points, QkSurface* surface,
+                                    const QkExtent2d& domain, QkOrTy faceOrientation,
+                                    QkTA<QkFace*>& faces) {
+  QkRegion* regionOut = nullptr;
+  QkShell* shell = nullptr;
+  QkFace* face = nullptr;
+  const int32_t rc = MakeFaceWithCurves(region, loopSizes, curves, uvCurves, orientations, points,
+                                        surface, domain, faceOrientation, regionOut, shell, face);
+  if (rc != 1000) return rc;
+  return SubdivideFaceAtDiscontinuities(face, faces, QK_CONTINUITY_C0, nullptr, nullptr);
 }

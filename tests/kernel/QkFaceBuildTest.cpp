@@ -407,4 +407,94 @@ TEST_F(QkFaceBuildTest, FacesFromSurfacesTakeTheirNaturalBoundary) {
   }
 }
 
+// Two bilinear patches meeting at a crease as one surface, only C0 across u = 0.5: the face
+// builder of several faces and the subdivision of a face give the same two faces sharing the
+// crease edge; the surface with the crease flattened stays one face.
+TEST_F(QkFaceBuildTest, FacesAreSplitAtTheSurfacesTangentBreaks) {
+  auto patches = [&](double z) {
+    QkTA<QkVector3d> net;
+    for (QkVector3d p : {QkVector3d(0, 0, 0), QkVector3d(0, 1, 0), QkVector3d(1, 0, 0), QkVector3d(1, 1, 0),
+                         QkVector3d(2, 0, z), QkVector3d(2, 1, z)})
+      net.Add(p);
+    QkTA<uint32_t> um, vm;
+    QkTA<double> uk, vk;
+    for (uint32_t m : {2u, 1u, 2u}) um.Add(m);
+    for (uint32_t m : {2u, 2u}) vm.Add(m);
+    for (double k : {0.0, 0.5, 1.0}) uk.Add(k);
+    for (double k : {0.0, 1.0}) vk.Add(k);
+    QkBSplineSurface* surface = nullptr;
+    EXPECT_EQ(QkBSplineSurface::CreateCanonical(context, 1, 1, net, 0, um, vm, uk, vk, 0, nullptr,
+                                                nullptr, surface),
+              1000);
+    return surface;
+  };
+  auto boundary = [&](Loops& l) {
+    const QkVector3d c[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    l.sizes.Add(4);
+    for (int i = 0; i < 4; ++i) Add(l, true, Segment(2, c[i], c[(i + 1) % 4]), QK_OR_SAME);
+  };
+  auto expectCrease = [&](QkBrep& brep, const QkTA<QkFace*>& faces) {
+    ASSERT_EQ(faces.GetSize(), 2u);
+    QkTA<QkEdge*> edges;
+    brep.GetEdges(edges);
+    uint32_t shared = 0;
+    for (uint32_t i = 0; i < edges.GetSize(); ++i) {
+      if (edges[i]->GetNumberFaceOccurances(faces[0]) != 1 || edges[i]->GetNumberFaceOccurances(faces[1]) != 1)
+        continue;
+      ++shared;
+      QkVector3d a = edges[i]->GetStartVertex()->GetPoint(), b = edges[i]->GetEndVertex()->GetPoint();
+      EXPECT_NEAR(a.x, 1.0, 1e-9);
+      EXPECT_NEAR(b.x, 1.0, 1e-9);
+    }
+    EXPECT_EQ(shared, 1u);
+    EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
+  };
+  {
+    SCOPED_TRACE("MakeFacesWithCurves");
+    QkBrep* owned = new (context) QkBrep();
+    QkBrep& brep = *owned;
+    brep.SetTolerance(1e-7);
+    Loops l;
+    boundary(l);
+    QkTA<QkFace*> faces;
+    QkTA<QkVector3d> none;
+    ASSERT_EQ(brep.MakeFacesWithCurves(brep.GetInfiniteRegion(), l.sizes, nullptr, &l.uv, l.orientations,
+                                       none, patches(1.0), QkExtent2d(), QK_OR_SAME, faces),
+              1000)
+        << DescribeTrace();
+    expectCrease(brep, faces);
+    delete owned;
+  }
+  {
+    SCOPED_TRACE("SubdivideFaceAtDiscontinuities");
+    QkBrep* owned = new (context) QkBrep();
+    QkBrep& brep = *owned;
+    brep.SetTolerance(1e-7);
+    QkSurface* surface = patches(1.0);
+    QkFace* face = nullptr;
+    ASSERT_EQ(brep.CreateFaceFromSurface(surface, surface->GetNaturalUVDomain(), face), 1000) << DescribeTrace();
+    QkTA<QkFace*> faces;
+    ASSERT_EQ(brep.SubdivideFaceAtDiscontinuities(face, faces, 2, nullptr, nullptr), 1000) << DescribeTrace();
+    EXPECT_EQ(faces[0], face);
+    expectCrease(brep, faces);
+    delete owned;
+  }
+  {
+    SCOPED_TRACE("no crease");
+    QkBrep* owned = new (context) QkBrep();
+    QkBrep& brep = *owned;
+    brep.SetTolerance(1e-7);
+    Loops l;
+    boundary(l);
+    QkTA<QkFace*> faces;
+    QkTA<QkVector3d> none;
+    ASSERT_EQ(brep.MakeFacesWithCurves(brep.GetInfiniteRegion(), l.sizes, nullptr, &l.uv, l.orientations,
+                                       none, patches(0.0), QkExtent2d(), QK_OR_SAME, faces),
+              1000)
+        << DescribeTrace();
+    EXPECT_EQ(faces.GetSize(), 1u);
+    delete owned;
+  }
+}
+
 }  // namespace

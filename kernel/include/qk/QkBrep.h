@@ -615,6 +615,21 @@ class QkBrep : public QkSAGObject {
   // B-rep takes the surface whatever the result (deleted on failure). 1001 for a null surface,
   // a domain that is empty or reaches beyond the natural one (nothing built).
   virtual int32_t CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& domain, QkFace*& face);
+  // MakeFaceWithCurves, then the face split along the iso lines where its surface is no better
+  // than C0 (SubdivideFaceAtDiscontinuities with continuity 2); `faces` receives the face and
+  // the pieces, in order.
+  int32_t MakeFacesWithCurves(QkRegion* region, const QkTA<uint32_t>& loopSizes,
+                              const QkTA<QkCurve*>* curves, const QkTA<QkBSplineCurve*>* uvCurves,
+                              const QkTA<QkOrTy>& orientations, const QkTA<QkVector3d>& points,
+                              QkSurface* surface, const QkExtent2d& domain,
+                              QkOrTy faceOrientation, QkTA<QkFace*>& faces);
+  // Splits the face (SplitFace, mode 0, the face kept as the first piece) along the iso lines
+  // at the inner knots of its surface across which the continuity is `continuity` or less (2:
+  // a tangent break); `faces` receives the face and its pieces in order. `options` and `other`
+  // are accepted and not needed. A face of a surface without such knots stays one face. 1001
+  // for a face of another B-rep or without a surface.
+  int32_t SubdivideFaceAtDiscontinuities(QkFace* face, QkTA<QkFace*>& faces, int32_t continuity,
+                                         const void* options, void* other);
   // Makes the faces' normals agree: breadth-first over the edges that two faces share once each,
   // a face whose upward uses run the same way as its neighbour's is turned over (its sense and
   // its loops); then each closed shell of a solid region is made to face outward by its native
