@@ -369,12 +369,7 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
     }
     E::SettleSlots(made);
   }
-  for (Piece& p : pieces) {
-    if (p.pairedWith >= 0) {
-      handed.curves.push_back(p.edgeCurve);
-      p.edgeCurve = nullptr;
-    }
-  }
+  // What is still listed (a seam's second side's curve) goes aside.
   handed.SetAside(*this);
   if (faceOrientation == QK_OR_OPPOSITE) made->FlipFaceOrientation();
 
