@@ -26,7 +26,6 @@
 #include "qk/QkPoly.h"
 #include "qk/QkPolygonOutputCallback.h"
 #include "qk/QkSAGObject.h"
-#include "qk/QkSew.h"
 #include "qk/QkShape.h"
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
@@ -72,16 +71,6 @@ void QkVertex::Draw() const {
 
 int32_t QkBrep::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkBrep::CreateFaceFromSurface(QkSurface*, QkFace*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkBrep::OrientTrimmedSurfaces(double) {
-  QK_STUB(kLater);
   return 1001;
 }
 
@@ -851,16 +840,6 @@ int32_t QkHermiteCurve::EvaluatePoint(double, QkVector3d&) const {
   return 1001;
 }
 
-int32_t QkTopologyIntersector::Relate(QkObject*, QkObject*) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType, QkBrep*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*&) {
   QK_STUB(kLater);
   return 1001;
@@ -1013,26 +992,6 @@ int32_t QkPolygonToMESHOutput::EndFaceTess() {
 
 int32_t QkSAGObject::BuildGraphicsStructure(const QkDisplayParameters&, uint32_t&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkSewCallBack::SelectTopologyToKeep(QkTopology*, QkTopology*, double, double&, int&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSew::DoSewing(QkBrep*, const QkTA<QkVertex*>*, const QkTA<QkEdge*>*, uint32_t&, uint32_t&, double&, double&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSew::EdgeLengthSewing(QkBrep*, uint32_t, uint32_t&, uint32_t&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkSew::FindDuplicateFaces(QkBrep*, double, uint32_t, QkTA<QkFace*>&) {
-  QK_STUB(kLater);
   return 1001;
 }
 

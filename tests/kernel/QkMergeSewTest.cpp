@@ -53,32 +53,6 @@ TEST_F(QkMergeSewTest, SewHoldsItsToleranceAndOptionWords) {
   ExpectNoTrace();
 }
 
-TEST_F(QkMergeSewTest, SewingIsPendingAndLeavesItsOutputsAlone) {
-  QkSewCallBack callBack;
-  QkSew sew(callBack, 1e-3, 1, 1);
-  uint32_t first = 7, second = 8;
-  double minimum = 1.5, maximum = 2.5;
-  EXPECT_EQ(sew.DoSewing(brep, nullptr, nullptr, first, second, minimum, maximum), 1001);
-  EXPECT_EQ(sew.EdgeLengthSewing(brep, 20, first, second), 1001);
-  QkTA<QkFace*> faces;
-  faces.Add(nullptr);
-  EXPECT_EQ(sew.FindDuplicateFaces(brep, 100.0, 5, faces), 1001);
-  double tolerance = 3;
-  int keep = 4;
-  EXPECT_EQ(callBack.SelectTopologyToKeep(nullptr, nullptr, 0.1, tolerance, keep), 1001);
-  EXPECT_EQ(first, 7u);
-  EXPECT_EQ(second, 8u);
-  EXPECT_EQ(minimum, 1.5);
-  EXPECT_EQ(maximum, 2.5);
-  EXPECT_EQ(faces.GetSize(), 1u);
-  EXPECT_EQ(tolerance, 3);
-  EXPECT_EQ(keep, 4);
-  ExpectTrace({{1001, "QkStubTable.cpp", kLater},
-               {1001, "QkStubTable.cpp", kLater},
-               {1001, "QkStubTable.cpp", kLater},
-               {1001, "QkStubTable.cpp", kLater}});
-}
-
 // The merge fields no accessor reads.
 struct MergeView : QkMerge {
   using QkMerge::QkMerge;
@@ -127,7 +101,8 @@ TEST_F(QkMergeSewTest, MergeSettersIntersectorAndCopies) {
   ExpectNoTrace();
 }
 
-TEST_F(QkMergeSewTest, MergingIsPendingAndLeavesTheResultAlone) {
+// Without a second B-rep there is nothing to merge or relate; the piecewise merge is pending.
+TEST_F(QkMergeSewTest, MergingWithoutASecondBrepLeavesTheResultAlone) {
   QkMerge merge(context, brep, nullptr, 1e-4, 0.35);
   QkBrep* result = brep;
   EXPECT_EQ(merge.NonManifoldBoolean(QK_BOOLEAN_NON_MANIFOLD_MERGE, result), 1001);
@@ -136,9 +111,9 @@ TEST_F(QkMergeSewTest, MergingIsPendingAndLeavesTheResultAlone) {
   brep->GetEdges(edges);
   EXPECT_EQ(merge.GetTopologyIntersector().Relate(edges[0], edges[1]), 1001);
   EXPECT_EQ(result, brep);
-  ExpectTrace({{1001, "QkStubTable.cpp", kLater},
+  ExpectTrace({{1001, "QkMerge.cpp", "the merge has not two B-reps"},
                {1001, "QkStubTable.cpp", kLater},
-               {1001, "QkStubTable.cpp", kLater}});
+               {1001, "QkMerge.cpp", "related elements must be the primary B-rep's and the other's"}});
 }
 
 TEST_F(QkMergeSewTest, MergeCallBackDefaultsReadTheVoidRegions) {

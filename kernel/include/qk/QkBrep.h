@@ -209,6 +209,20 @@ class QkFace : public QkTopology {
   QkFaceuse* GetUpwardFaceuse() const { return m_faceuse; }
   // The face's loops, the outer first.
   int32_t GetLoops(QkTA<QkLoop*>& loops) const;
+  // Takes the loop (one of this face's) out of the face with both its loop uses and their edge
+  // uses and UV curves, which stay alive and in their edges' rings for InsertLoop; the face's
+  // next loop becomes its first. 1001 for a loop of another face (nothing changed).
+  int32_t RemoveLoop(QkLoop* loop);
+  // Puts a loop taken out by RemoveLoop (of a face of the same B-rep) into this face: its upward
+  // use under the face's upward use, its mate under the other, appended as an inner loop (as
+  // the outer loop when the face has none). 1001 for a loop still in a face or of another B-rep.
+  int32_t InsertLoop(QkLoop* loop);
+  // Where the point lies against the face: 104 within the tolerance of one of its vertices, 103
+  // of one of its edges, 101 inside it, 100 outside or farther than the tolerance from its
+  // surface. Measured in (u, v) from the UV curves (a plane's edges' images when it has none).
+  // `flag` is accepted and not needed. 1001 when the face cannot be measured.
+  int32_t Point3DClassify(const QkVector3d& point, double tolerance, int flag,
+                          QkPointClassType& classification) const;
 
  private:
   friend class QkBrepBuilder;
@@ -522,6 +536,24 @@ class QkVertexuse : public QkTopology {
   QkTopology* m_property;
 };
 
+// A callback of the kernel's long walks over a B-rep: called as the work goes on with the count
+// of elements done, their total and the B-rep; writing non-zero into `stop` ends the walk. The
+// default writes 0. Not a kernel object.
+class QkTimerCallback {
+ public:
+  QkTimerCallback() {}
+  QkTimerCallback(const QkTimerCallback&) = default;
+  QkTimerCallback& operator=(const QkTimerCallback&) = default;
+  virtual ~QkTimerCallback() {}
+  virtual int32_t Progress(uint32_t done, uint32_t total, QkBrep* brep, int& stop) {
+    (void)done;
+    (void)total;
+    (void)brep;
+    stop = 0;
+    return 1000;
+  }
+};
+
 class QkBrep : public QkSAGObject {
  public:
   // An empty B-rep holding its infinite region (made in the B-rep's context; when there is no
@@ -581,8 +613,58 @@ class QkBrep : public QkSAGObject {
   // and vertices left without uses are deleted, unless the first switch is set (their curves
   // go to the deleted-curves array when one is set). 1001 for a face of another B-rep.
   virtual int32_t DeleteFace(QkFace* face);
-  virtual int32_t CreateFaceFromSurface(QkSurface* surface, QkFace*& face);  // stub: later
-  virtual int32_t OrientTrimmedSurfaces(double tolerance);  // stub: later
+  // The face builder: one face on the surface from loops of curves, into the region's B-rep (this
+  // one) as an open face, both its uses in one two-sided shell of the region, its sense 1 (2
+  // turns it over after). `loopSizes` gives each loop's count of curves, in order, the first
+  // loop outer (loop use orientation 1), the others inner; `orientations` one per curve (1 the
+  // curve runs with its loop, 2 against it). Model-space form (`curves`, `uvCurves` null): an
+  // edge per curve, no UV curves (made later). Parameter-space form (`curves` null): each UV
+  // curve lifted onto the surface (a plane's exactly) as its edge's curve and installed as the
+  // use's UV curve. Curve ends within the B-rep's tolerance (1e-6 when it has none) become one
+  // vertex, snapped to a point of `points` within that tolerance; two curves of the face with
+  // the same image (a seam's two sides) become one edge used twice. The face's domain is
+  // `domain` (the surface's natural domain when empty). The B-rep takes the surface and every
+  // curve from the call on, whatever the result: on failure the curves go to the
+  // deleted-curves array (deleted when none is set), the surface is deleted and the B-rep is
+  // otherwise unchanged. Checked first, before anything is built (1001): a surface, one loop
+  // or more each of one curve or more, the sizes summing to the curves, one orientation (1 or
+  // 2) per curve, no null curve, the region one of this B-rep's. 1002 without memory.
+  int32_t MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopSizes,
+                             const QkTA<QkCurve*>* curves, const QkTA<QkBSplineCurve*>* uvCurves,
+                             const QkTA<QkOrTy>& orientations, const QkTA<QkVector3d>& points,
+                             QkSurface* surface, const QkExtent2d& domain,
+                             QkOrTy faceOrientation, QkRegion*& regionOut, QkShell*& shellOut,
+                             QkFace*& face);
+  // A face on the surface over `domain` (within the natural domain) with its natural boundary,
+  // built as MakeFaceWithCurves builds it from UV loops, into the infinite region: the domain's
+  // four sides as iso lines, a side whose image collapses to a point (a pole) left out, the two
+  // sides of a direction the surface closes in one seam edge used twice, corners shared. The
+  // B-rep takes the surface whatever the result (deleted on failure). 1001 for a null surface,
+  // a domain that is empty or reaches beyond the natural one (nothing built).
+  virtual int32_t CreateFaceFromSurface(QkSurface* surface, const QkExtent2d& domain, QkFace*& face);
+  // MakeFaceWithCurves, then the face split along the iso lines where its surface is no better
+  // than C0 (SubdivideFaceAtDiscontinuities with continuity 2); `faces` receives the face and
+  // the pieces, in order.
+  int32_t MakeFacesWithCurves(QkRegion* region, const QkTA<uint32_t>& loopSizes,
+                              const QkTA<QkCurve*>* curves, const QkTA<QkBSplineCurve*>* uvCurves,
+                              const QkTA<QkOrTy>& orientations, const QkTA<QkVector3d>& points,
+                              QkSurface* surface, const QkExtent2d& domain,
+                              QkOrTy faceOrientation, QkTA<QkFace*>& faces);
+  // Splits the face (SplitFace, mode 0, the face kept as the first piece) along the iso lines
+  // at the inner knots of its surface across which the continuity is `continuity` or less (2:
+  // a tangent break); `faces` receives the face and its pieces in order. `options` and `other`
+  // are accepted and not needed. A face of a surface without such knots stays one face. 1001
+  // for a face of another B-rep or without a surface.
+  int32_t SubdivideFaceAtDiscontinuities(QkFace* face, QkTA<QkFace*>& faces, int32_t continuity,
+                                         const void* options, void* other);
+  // Makes the faces' normals agree: breadth-first over the edges that two faces share once each,
+  // a face whose upward uses run the same way as its neighbour's is turned over (its sense and
+  // its loops); then each closed shell of a solid region is made to face outward by its native
+  // volume (its faces turned over, its shell and the mate shell exchanging their regions).
+  // `flipped` receives the number of faces turned over. The timer, when given, is called once
+  // per face reached and ends the walk when it writes non-zero into its last argument. `flag`
+  // is accepted and not needed. 1001 for a mode other than 1.
+  virtual int32_t OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerCallback* timer);
   virtual int32_t WriteToFile(const char* path, int mode) const;  // stub: none
   virtual void Draw() const;  // stub: none
 

@@ -1,7 +1,8 @@
 // The kernel's merge of B-reps: QkMerge combines two B-reps under a caller's QkMergeCallBack,
-// relating their topology through its embedded QkTopologyIntersector. The merge and the
-// relating are the kernel's; the stand-in does not build them yet (they report 1001 with "not
-// built yet in the kernel stand-in" and answer 1001, their outputs untouched).
+// relating their topology through its embedded QkTopologyIntersector. The stand-in relates edges
+// and vertices (kept in the merge's arrays) and merges non-manifold bodies that share related
+// topology (NonManifoldBoolean, native). The piecewise merge (a general fuse) is not built yet
+// (it reports 1001 with "not built yet in the kernel stand-in", its output untouched).
 #pragma once
 #include <cstdint>
 
@@ -32,8 +33,11 @@ class QkTopologyIntersector {
   QkTopologyIntersector& operator=(const QkTopologyIntersector&) = default;
   ~QkTopologyIntersector() {}
 
-  // Records that the two objects (edges or vertices of the two B-reps) are the same.
-  int32_t Relate(QkObject* primary, QkObject* other);  // stub: later
+  // Records that the two objects, two edges or two vertices, one of the primary B-rep and one
+  // of the other, are the same (in the arrays of the merge this intersector belongs to). 1001
+  // for mixed kinds, objects of other B-reps or an intersector outside a merge; 1002 without
+  // memory.
+  int32_t Relate(QkObject* primary, QkObject* other);
 
   void SetPrimaryBrep(QkBrep* brep) { m_primary = brep; }
   QkBrep* GetPrimaryBrep() const { return m_primary; }
@@ -99,18 +103,9 @@ class QkMergeCallBack {
 class QkMerge : public QkObject {
  public:
   // A merge of `other` into `primary` in `context`, within `tolerance` and `angle` (radians);
-  // its arrays take the context.
+  // its arrays take the context. Its intersector relates topology for it from then on.
   QkMerge(const QkContext& context, QkBrep* primary, QkBrep* other, double tolerance,
-          double angle)
-      : m_callBack(nullptr), m_postProcess(0), m_value(0), m_loopClosed(0), m_cookieCutter(0),
-        m_imprinting(0), m_value2(0), m_keepOperand(0) {
-    SetContext(&context);
-    TakeOwnContext();
-    m_intersector.SetPrimaryBrep(primary);
-    m_intersector.SetOtherBrep(other);
-    m_intersector.Set3DApproximationTolerance(tolerance);
-    m_intersector.SetAngleTolerance(angle);
-  }
+          double angle);
   // The settings and the intersector; arrays of their own (without a context) holding the
   // source's elements. The context is not copied.
   QkMerge(const QkMerge& other)
@@ -127,10 +122,15 @@ class QkMerge : public QkObject {
     }
   }
   QkMerge& operator=(const QkMerge&) = delete;
-  ~QkMerge() override {}
+  ~QkMerge() override;
 
-  // Merges the other B-rep into `result` (holding the primary one).
-  int32_t NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& result);  // stub: later
+  // Operation 3: moves all of the other B-rep into the primary one (the other is left empty),
+  // the related vertices and edges of the other joining their partners; two faces whose edges
+  // are all related and whose surfaces coincide at sample points become one face (the primary
+  // one's) used by the solids on its two sides. `result` receives the primary B-rep. Other
+  // operations 1001; 1001 for a missing or foreign B-rep or a related element no longer in its
+  // B-rep (nothing changed).
+  int32_t NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& result);
   // Merges the other B-rep into the primary one piece by piece.
   int32_t PiecewiseMerge(QkSurfaceRelationType relation, int option1, int option2, QkBrep*& result);  // stub: later
 
@@ -147,6 +147,9 @@ class QkMerge : public QkObject {
   }
   void SetIgnoreSurafceTangency(int ignore) { m_intersector.SetIgnoreSurfaceTangency(ignore); }
   QkTopologyIntersector& GetTopologyIntersector() { return m_intersector; }
+  // The stand-in's record of a relation its intersector made (`edges`: two edges, else two
+  // vertices), in the arrays; 1002 without memory (nothing recorded).
+  int32_t RecordRelation(QkTopology* primary, QkTopology* other, bool edges);
 
  protected:
   // The arrays take the merge's own context (none for a copy on the stack).
