@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "OcctBridge.h"
+#include "QkBrepEditor.h"
 #include "QkBrepMeasure.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
@@ -40,15 +41,6 @@ struct Refusal {
   std::string text;
 };
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
-    out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 std::vector<QkEdgeuse*> ChainOf(const QkLoopuse* lu) {
   QkTA<QkEdgeuse*> uses;
@@ -322,11 +314,11 @@ int32_t BridgeBrep(const QkBrep& brep, TopoDS_Shape& shape, BrepMaps& maps, std:
       TopoDS_Solid solid;
       b.MakeSolid(solid);
       bool any = false;
-      for (QkShell* s : Kids<QkShell>(region)) {
+      for (QkShell* s : QkBrepEditor::Children<QkShell>(region)) {
         if (!s->IsFaceuseShell()) continue;
         TopoDS_Shell shell;
         b.MakeShell(shell);
-        for (QkFaceuse* fu : Kids<QkFaceuse>(s)) {
+        for (QkFaceuse* fu : QkBrepEditor::Children<QkFaceuse>(s)) {
           b.Add(shell, bridge.Face(fu->GetFace()).Oriented(FaceOrientation(fu)));
           inSolids.push_back(fu->GetFace());
         }
@@ -340,10 +332,10 @@ int32_t BridgeBrep(const QkBrep& brep, TopoDS_Shape& shape, BrepMaps& maps, std:
     // Open shells: each face not in a solid, once, with its normal, one shell per set of faces
     // connected through their edges.
     for (uint32_t r = 0; r < regions.GetSize(); ++r) {
-      for (QkShell* s : Kids<QkShell>(regions[r])) {
+      for (QkShell* s : QkBrepEditor::Children<QkShell>(regions[r])) {
         if (!s->IsFaceuseShell()) continue;
         std::vector<const QkFace*> faces;
-        for (QkFaceuse* fu : Kids<QkFaceuse>(s)) {
+        for (QkFaceuse* fu : QkBrepEditor::Children<QkFaceuse>(s)) {
           const QkFace* f = fu->GetFace();
           if (std::binary_search(inSolids.begin(), inSolids.end(), f)) continue;
           if (std::find(faces.begin(), faces.end(), f) == faces.end()) faces.push_back(f);

@@ -29,15 +29,6 @@ std::vector<QkLoopuse*> Loopuses(const QkFaceuse* fu) {
   return out;
 }
 
-template <class T>
-std::vector<T*> ChildrenOf(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
-    out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 // The upward edge uses of a face, loop by loop.
 std::vector<QkEdgeuse*> UpwardUses(const QkFace* face) {
@@ -187,7 +178,7 @@ class BrepCopier {
     t.SetEditingWord(s.GetEditingWord());
 
     // Vertices, edges (with their curves), faces (with their surfaces).
-    for (QkVertex* v : ChildrenOf<QkVertex>(E::VertexHolder(s))) {
+    for (QkVertex* v : E::Children<QkVertex>(E::VertexHolder(s))) {
       QkVertex* n = New<QkVertex>();
       if (!n) return 1002;
       E::VertexHolder(t)->PostInsert(n);
@@ -196,7 +187,7 @@ class BrepCopier {
       map[v] = n;
       if ((rc = E::CopyAttributes(v, n)) != 1000) return rc;
     }
-    for (QkEdge* e : ChildrenOf<QkEdge>(E::EdgeHolder(s))) {
+    for (QkEdge* e : E::Children<QkEdge>(E::EdgeHolder(s))) {
       QkEdge* n = E::Make<QkEdge>(context);
       if (!n) return 1002;
       E::EdgeHolder(t)->PostInsert(n);
@@ -214,7 +205,7 @@ class BrepCopier {
       }
       if ((rc = E::CopyAttributes(e, n)) != 1000) return rc;
     }
-    for (QkFace* f : ChildrenOf<QkFace>(E::FaceHolder(s))) {
+    for (QkFace* f : E::Children<QkFace>(E::FaceHolder(s))) {
       QkFace* n = New<QkFace>();
       if (!n) return 1002;
       E::FaceHolder(t)->PostInsert(n);
@@ -234,7 +225,7 @@ class BrepCopier {
 
     // Regions and shells, in the source's order; the infinite one is there already.
     std::vector<QkTopology*> regionOrder;
-    for (QkRegion* r : ChildrenOf<QkRegion>(&s)) {
+    for (QkRegion* r : E::Children<QkRegion>(&s)) {
       QkRegion* n = r == s.GetInfiniteRegion() ? t.GetInfiniteRegion() : New<QkRegion>();
       if (!n) return 1002;
       if (n != t.GetInfiniteRegion()) {
@@ -248,7 +239,7 @@ class BrepCopier {
       map[r] = n;
       regionOrder.push_back(n);
       if ((rc = E::CopyAttributes(r, n)) != 1000) return rc;
-      for (QkShell* sh : ChildrenOf<QkShell>(r)) {
+      for (QkShell* sh : E::Children<QkShell>(r)) {
         QkShell* m = New<QkShell>();
         if (!m) return 1002;
         n->PostInsert(m);
@@ -256,11 +247,11 @@ class BrepCopier {
         map[sh] = m;
         if ((rc = E::CopyAttributes(sh, m)) != 1000) return rc;
         if (!sh->IsFaceuseShell()) {
-          for (QkLoopuse* lu : ChildrenOf<QkLoopuse>(sh))
+          for (QkLoopuse* lu : E::Children<QkLoopuse>(sh))
             if ((rc = CopyShellLoopuse(lu, m)) != 1000) return rc;
           continue;
         }
-        for (QkFaceuse* fu : ChildrenOf<QkFaceuse>(sh)) {
+        for (QkFaceuse* fu : E::Children<QkFaceuse>(sh)) {
           QkFaceuse* nf = New<QkFaceuse>();
           if (!nf) return 1002;
           m->PostInsert(nf);
@@ -272,7 +263,7 @@ class BrepCopier {
       }
     }
     // Face-use mates and upward uses.
-    for (QkFace* f : ChildrenOf<QkFace>(E::FaceHolder(s))) {
+    for (QkFace* f : E::Children<QkFace>(E::FaceHolder(s))) {
       QkFaceuse* up = E::Up(f);
       QkFaceuse* down = E::Down(f);
       QkFaceuse* nu = Mapped(up);
@@ -283,7 +274,7 @@ class BrepCopier {
       E::UpwardOf(Mapped(f)) = nu;
     }
     // Loops, both uses of each together, with their chains.
-    for (QkFace* f : ChildrenOf<QkFace>(E::FaceHolder(s))) {
+    for (QkFace* f : E::Children<QkFace>(E::FaceHolder(s))) {
       for (QkLoopuse* lu : Loopuses(E::Up(f))) {
         QkLoopuse* mate = lu->GetMate();
         QkLoop* loop = New<QkLoop>();
@@ -323,14 +314,14 @@ class BrepCopier {
       for (QkLoopuse* lu : Loopuses(fu)) order.push_back(Mapped(lu));
       Relist(Mapped(fu), order);
     }
-    for (QkEdge* e : ChildrenOf<QkEdge>(E::EdgeHolder(s))) {
+    for (QkEdge* e : E::Children<QkEdge>(E::EdgeHolder(s))) {
       std::vector<QkTopology*> order;
-      for (QkEdgeuse* u : ChildrenOf<QkEdgeuse>(e)) order.push_back(Mapped(u));
+      for (QkEdgeuse* u : E::Children<QkEdgeuse>(e)) order.push_back(Mapped(u));
       Relist(Mapped(e), order);
     }
-    for (QkVertex* v : ChildrenOf<QkVertex>(E::VertexHolder(s))) {
+    for (QkVertex* v : E::Children<QkVertex>(E::VertexHolder(s))) {
       std::vector<QkTopology*> order;
-      for (QkVertexuse* u : ChildrenOf<QkVertexuse>(v)) order.push_back(Mapped(u));
+      for (QkVertexuse* u : E::Children<QkVertexuse>(v)) order.push_back(Mapped(u));
       Relist(Mapped(v), order);
     }
     return 1000;
@@ -340,7 +331,7 @@ class BrepCopier {
 
   std::vector<QkFaceuse*> AllFaceuses() {
     std::vector<QkFaceuse*> out;
-    for (QkFace* f : ChildrenOf<QkFace>(E::FaceHolder(s))) {
+    for (QkFace* f : E::Children<QkFace>(E::FaceHolder(s))) {
       out.push_back(E::Up(f));
       out.push_back(E::Down(f));
     }
@@ -491,14 +482,14 @@ int32_t QkBrep::MakeCopy(const QkContext& context, QkBrep*& copy) const {
 // ---- Boxes ----------------------------------------------------------------------------------------
 
 int32_t QkBrep::CalculateBoundingBox(QkExtent3d& box, int flag) const {
-  for (QkVertex* v : ChildrenOf<QkVertex>(m_vertexHolder)) box.AddPoint3d(v->GetPoint());
+  for (QkVertex* v : E::Children<QkVertex>(m_vertexHolder)) box.AddPoint3d(v->GetPoint());
   if (flag == 0) return 1000;
-  for (QkEdge* e : ChildrenOf<QkEdge>(m_edgeHolder)) {
+  for (QkEdge* e : E::Children<QkEdge>(m_edgeHolder)) {
     if (!e->GetCurve()) continue;
     const int32_t rc = e->GetCurve()->CalculateBoundingBox(e->GetInterval(), box, nullptr);
     if (rc != 1000) return rc;
   }
-  for (QkFace* f : ChildrenOf<QkFace>(m_faceHolder)) {
+  for (QkFace* f : E::Children<QkFace>(m_faceHolder)) {
     const QkSurface* surface = f->GetSurface();
     // A plane's face lies within the box of its edges.
     if (!surface || surface->IsKindOf(15011)) continue;
@@ -549,8 +540,8 @@ int32_t ApplyAffine(QkBrep& brep, const double L[3][3], const QkVector3d& T) {
   const QkContext* context = brep.GetContext();
   QkContext fallback;
   const QkContext& ctx = context ? *context : fallback;
-  std::vector<QkEdge*> edges = ChildrenOf<QkEdge>(E::EdgeHolder(brep));
-  std::vector<QkFace*> faces = ChildrenOf<QkFace>(E::FaceHolder(brep));
+  std::vector<QkEdge*> edges = E::Children<QkEdge>(E::EdgeHolder(brep));
+  std::vector<QkFace*> faces = E::Children<QkFace>(E::FaceHolder(brep));
   std::vector<QkCurve*> curves(edges.size(), nullptr);
   std::vector<QkSurface*> surfaces(faces.size(), nullptr);
   auto dropAll = [&]() {
@@ -584,7 +575,7 @@ int32_t ApplyAffine(QkBrep& brep, const double L[3][3], const QkVector3d& T) {
     E::SurfaceOf(faces[i]) = surfaces[i];
   }
   const double grow = affine.maxScale;
-  for (QkVertex* v : ChildrenOf<QkVertex>(E::VertexHolder(brep))) {
+  for (QkVertex* v : E::Children<QkVertex>(E::VertexHolder(brep))) {
     E::PointOf(v) = affine.Point(v->GetPoint());
     v->SetTolerance(v->GetTolerance() * grow);
   }
@@ -652,11 +643,11 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
     return QKG_FAIL(1002, "no memory for the B-rep's holders");
   const bool wasEmpty = GetSize() == 1 && m_faceHolder->GetSize() == 0 &&
                         m_edgeHolder->GetSize() == 0 && m_vertexHolder->GetSize() == 0;
-  for (QkShell* shell : ChildrenOf<QkShell>(source->m_infiniteRegion)) {
+  for (QkShell* shell : E::Children<QkShell>(source->m_infiniteRegion)) {
     source->m_infiniteRegion->Remove(shell);
     m_infiniteRegion->PostInsert(shell);
   }
-  for (QkRegion* region : ChildrenOf<QkRegion>(source)) {
+  for (QkRegion* region : E::Children<QkRegion>(source)) {
     if (region == source->m_infiniteRegion) continue;
     source->Remove(region);
     PostInsert(region);
@@ -664,7 +655,7 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
   QkOwningTopology* from[3] = {source->m_faceHolder, source->m_edgeHolder, source->m_vertexHolder};
   QkOwningTopology* to[3] = {m_faceHolder, m_edgeHolder, m_vertexHolder};
   for (int i = 0; i < 3; ++i)
-    for (QkTopology* t : ChildrenOf<QkTopology>(from[i])) {
+    for (QkTopology* t : E::Children<QkTopology>(from[i])) {
       from[i]->Remove(t);
       to[i]->PostInsert(t);
     }
@@ -678,18 +669,18 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
 
 int QkBrep::IsManifoldSolid() const {
   if (GetSize() < 2 || !m_faceHolder || !m_edgeHolder) return 0;
-  for (QkRegion* region : ChildrenOf<QkRegion>(this))
-    for (QkShell* shell : ChildrenOf<QkShell>(region))
+  for (QkRegion* region : E::Children<QkRegion>(this))
+    for (QkShell* shell : E::Children<QkShell>(region))
       if (!shell->IsFaceuseShell()) return 0;
-  for (QkFace* f : ChildrenOf<QkFace>(m_faceHolder)) {
+  for (QkFace* f : E::Children<QkFace>(m_faceHolder)) {
     QkFaceuse* up = E::Up(f);
     QkFaceuse* down = E::Down(f);
     if (!up || !down || !up->GetShell() || !down->GetShell()) return 0;
     if (up->GetShell()->GetRegion() == down->GetShell()->GetRegion()) return 0;
   }
-  for (QkEdge* e : ChildrenOf<QkEdge>(m_edgeHolder)) {
+  for (QkEdge* e : E::Children<QkEdge>(m_edgeHolder)) {
     std::vector<const QkFace*> faces;
-    for (QkEdgeuse* u : ChildrenOf<QkEdgeuse>(e)) {
+    for (QkEdgeuse* u : E::Children<QkEdgeuse>(e)) {
       if (!E::IsUpward(u)) continue;
       const QkFace* face = E::FaceOf(u);
       if (!face) return 0;
@@ -728,7 +719,7 @@ int32_t QkBrep::DeleteFace(QkFace* face) {
   if (r1 && r2 && r1 != r2) {
     for (QkRegion* r : {r1, r2}) {
       if (r == m_infiniteRegion) continue;
-      for (QkShell* shell : ChildrenOf<QkShell>(r)) {
+      for (QkShell* shell : E::Children<QkShell>(r)) {
         r->Remove(shell);
         m_infiniteRegion->PostInsert(shell);
       }
@@ -738,7 +729,7 @@ int32_t QkBrep::DeleteFace(QkFace* face) {
   }
   if (s2 == s1) s2 = nullptr;
   if (s1 && s2) {
-    for (QkTopology* t : ChildrenOf<QkTopology>(s2)) {
+    for (QkTopology* t : E::Children<QkTopology>(s2)) {
       s2->Remove(t);
       s1->PostInsert(t);
     }
@@ -771,7 +762,7 @@ int32_t QkBrep::DeleteFace(QkFace* face) {
     if (v->GetSize() == 0) candidates.push_back(v);
   if (!candidates.empty()) {
     std::vector<const QkVertex*> ends;
-    for (QkEdge* e : ChildrenOf<QkEdge>(m_edgeHolder)) {
+    for (QkEdge* e : E::Children<QkEdge>(m_edgeHolder)) {
       ends.push_back(e->GetStartVertex());
       ends.push_back(e->GetEndVertex());
     }
@@ -880,10 +871,10 @@ int32_t QkBrep::CreateWireEdgeFromCurve(QkCurve* curve, const QkExtent1d& interv
 
 int32_t QkBrep::GetShellVertices(QkTA<QkVertex*>& vertices) const {
   vertices.SetSize(0);
-  for (QkRegion* r : ChildrenOf<QkRegion>(this))
-    for (QkShell* s : ChildrenOf<QkShell>(r)) {
+  for (QkRegion* r : E::Children<QkRegion>(this))
+    for (QkShell* s : E::Children<QkShell>(r)) {
       if (!s->IsVertexShell()) continue;
-      for (QkLoopuse* lu : ChildrenOf<QkLoopuse>(s)) {
+      for (QkLoopuse* lu : E::Children<QkLoopuse>(s)) {
         QkEdgeuse* e = lu->GetFirstEdgeuse();
         QkVertexuse* vu = e ? e->GetVertexuse() : nullptr;
         if (!vu || !vu->GetVertex()) continue;
@@ -897,10 +888,10 @@ int32_t QkBrep::GetShellVertices(QkTA<QkVertex*>& vertices) const {
 
 int32_t QkBrep::GetWireEdges(QkTA<QkEdge*>& edges) const {
   edges.SetSize(0);
-  for (QkRegion* r : ChildrenOf<QkRegion>(this))
-    for (QkShell* s : ChildrenOf<QkShell>(r)) {
+  for (QkRegion* r : E::Children<QkRegion>(this))
+    for (QkShell* s : E::Children<QkShell>(r)) {
       if (!s->IsWireShell()) continue;
-      for (QkLoopuse* lu : ChildrenOf<QkLoopuse>(s)) {
+      for (QkLoopuse* lu : E::Children<QkLoopuse>(s)) {
         QkEdgeuse* e = lu->GetFirstEdgeuse();
         if (!e || !e->GetEdge()) continue;
         const uint32_t before = edges.GetSize();
@@ -917,7 +908,7 @@ int32_t QkBrep::FixBadEdgeOrientations(uint32_t& fixed) {
   fixed = 0;
   std::vector<std::pair<uint64_t, uint64_t>> ends;
   std::vector<int> current, joined;
-  for (QkFace* f : ChildrenOf<QkFace>(m_faceHolder)) {
+  for (QkFace* f : E::Children<QkFace>(m_faceHolder)) {
     for (QkLoopuse* lu : Loopuses(E::Up(f))) {
       std::vector<QkEdgeuse*> chain = E::Chain(lu);
       ends.clear();

@@ -22,14 +22,6 @@ void Relist(QkOwningTopology* owner, const std::vector<QkTopology*>& children) {
   for (QkTopology* child : children) owner->PostInsert(child);
 }
 
-std::vector<QkTopology*> Children(const QkOwningTopology* owner) {
-  std::vector<QkTopology*> out;
-  QkTopology* child = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && child; ++i, child = child->GetNext())
-    out.push_back(child);
-  return out;
-}
-
 }  // namespace
 
 QkFace* QkBrepEditor::FaceOf(const QkEdgeuse* use) {
@@ -52,7 +44,7 @@ bool QkBrepEditor::IsUpward(const QkEdgeuse* use) {
 }
 
 void QkBrepEditor::OrderRing(QkEdge* edge) {
-  std::vector<QkTopology*> uses = Children(edge);
+  std::vector<QkTopology*> uses = Children<QkTopology>(edge);
   if (uses.size() < 2) return;
   std::vector<QkTopology*> ordered;
   std::vector<bool> taken(uses.size(), false);
@@ -99,7 +91,7 @@ std::vector<QkEdge*> QkBrepEditor::EdgesOf(const QkFace* face) {
   std::vector<QkEdge*> out;
   const QkFaceuse* up = Up(face);
   if (!up) return out;
-  for (QkTopology* l : Children(up))
+  for (QkTopology* l : Children<QkTopology>(up))
     for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
       if (QkEdge* edge = e->GetEdge())
         if (std::find(out.begin(), out.end(), edge) == out.end()) out.push_back(edge);
@@ -110,11 +102,26 @@ std::vector<QkVertex*> QkBrepEditor::VerticesOf(const QkFace* face) {
   std::vector<QkVertex*> out;
   const QkFaceuse* up = Up(face);
   if (!up) return out;
-  for (QkTopology* l : Children(up))
+  for (QkTopology* l : Children<QkTopology>(up))
     for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
       if (QkVertex* v = StartOf(e))
         if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
   return out;
+}
+
+void QkBrepEditor::MergeVertexInto(QkBrep& brep, QkVertex* gone, QkVertex* keep,
+                                   const std::vector<QkEdge*>& edges) {
+  for (QkEdge* e : edges) {
+    if (e->GetStartVertex() == gone) StartVertexOf(e) = keep;
+    if (e->GetEndVertex() == gone) EndVertexOf(e) = keep;
+  }
+  for (QkVertexuse* vu : Children<QkVertexuse>(gone)) {
+    gone->Remove(vu);
+    keep->PostInsert(vu);
+  }
+  keep->SetTolerance(std::max(keep->GetTolerance(), gone->GetTolerance()));
+  VertexHolder(brep)->Remove(gone);
+  delete gone;
 }
 
 std::vector<QkEdgeuse*> QkBrepEditor::Chain(const QkLoopuse* loopuse) {
@@ -142,7 +149,7 @@ void QkBrepEditor::Relink(QkLoopuse* loopuse, const std::vector<QkEdgeuse*>& cha
 void QkBrepEditor::SettleSlots(QkFace* face) {
   for (QkFaceuse* fu : {Up(face), Down(face)}) {
     if (!fu) continue;
-    for (QkTopology* l : Children(fu)) {
+    for (QkTopology* l : Children<QkTopology>(fu)) {
       for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l))) {
         if (IsUpward(e) || !e->m_uvCurve || !e->m_mate) continue;
         if (!e->m_mate->m_uvCurve) {
@@ -158,7 +165,7 @@ void QkBrepEditor::SwapFaceuseRoles(QkFace* face) {
   QkFaceuse* up = Up(face);
   QkFaceuse* down = Down(face);
   if (!up || !down) return;
-  for (QkTopology* l : Children(up))
+  for (QkTopology* l : Children<QkTopology>(up))
     for (QkEdgeuse* e : Chain(static_cast<QkLoopuse*>(l)))
       if (e->m_uvCurve && e->m_mate) {
         e->m_mate->m_uvCurve = e->m_uvCurve;
@@ -167,7 +174,7 @@ void QkBrepEditor::SwapFaceuseRoles(QkFace* face) {
   up->m_orientation = QK_OR_OPPOSITE;
   down->m_orientation = QK_OR_SAME;
   face->m_faceuse = down;
-  for (QkTopology* l : Children(up)) {
+  for (QkTopology* l : Children<QkTopology>(up)) {
     QkLoopuse* lu = static_cast<QkLoopuse*>(l);
     if (lu->m_loop && lu->m_mate) lu->m_loop->m_loopuse = lu->m_mate;
   }
@@ -201,13 +208,13 @@ void QkBrepEditor::ExchangePlaces(QkTopology* a, QkTopology* b) {
   QkOwningTopology* oa = a->GetOwner();
   QkOwningTopology* ob = b->GetOwner();
   if (!oa || !ob) return;
-  std::vector<QkTopology*> la = Children(oa);
+  std::vector<QkTopology*> la = Children<QkTopology>(oa);
   if (oa == ob) {
     for (QkTopology*& t : la) t = t == a ? b : (t == b ? a : t);
     Relist(oa, la);
     return;
   }
-  std::vector<QkTopology*> lb = Children(ob);
+  std::vector<QkTopology*> lb = Children<QkTopology>(ob);
   for (QkTopology*& t : la)
     if (t == a) t = b;
   for (QkTopology*& t : lb)

@@ -44,6 +44,21 @@ class QkBrepEditor {
   // Exchanges the places of two children in their owners' lists (the same list or two).
   static void ExchangePlaces(QkTopology* a, QkTopology* b);
 
+  // The children of an owner (a holder, shell, face use, vertex...) in list order, as T.
+  template <class T>
+  static std::vector<T*> Children(const QkOwningTopology* owner) {
+    std::vector<T*> out;
+    if (!owner) return out;
+    QkTopology* c = owner->GetList();
+    for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
+      out.push_back(static_cast<T*>(c));
+    return out;
+  }
+  // Merges vertex `gone` into `keep`: the given edges' ends and gone's vertex uses move to keep,
+  // which takes the larger tolerance; gone leaves the B-rep's vertex holder and is deleted.
+  static void MergeVertexInto(QkBrep& brep, QkVertex* gone, QkVertex* keep,
+                              const std::vector<QkEdge*>& edges);
+
   // The chain of a loop use, in loop order.
   static std::vector<QkEdgeuse*> Chain(const QkLoopuse* loopuse);
   // Relinks a loop use's chain in the given order.

@@ -364,20 +364,11 @@ class FaceIntegrator {
   QkVector2d m_planeJ[3];
 };
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
-    out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 // A point near the middle of the shell's vertices (the reference of its volume integrals).
 QkVector3d CentreOf(const QkShell& shell) {
   QkExtent3d box;
-  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell))
+  for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell))
     for (QkVertex* v : E::VerticesOf(fu->GetFace())) box.AddPoint3d(v->GetPoint());
   if (!(box.GetMin().x <= box.GetMax().x)) return QkVector3d(0, 0, 0);
   return (box.GetMin() + box.GetMax()) * 0.5;
@@ -401,7 +392,7 @@ bool IsClosedShell(const QkShell& shell) {
   if (!shell.IsFaceuseShell()) return false;
   std::vector<const QkFace*> faces;
   std::vector<const QkEdge*> uses;
-  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell)) {
+  for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
     faces.push_back(fu->GetFace());
     for (QkTopology* l = fu->GetList(); l; l = l->GetNext()) {
       for (QkEdgeuse* e : E::Chain(static_cast<QkLoopuse*>(l)))
@@ -427,7 +418,7 @@ int32_t ShellVolume(const QkShell& shell, double& volume) {
   if (!shell.IsFaceuseShell()) return 1000;
   const QkVector3d centre = CentreOf(shell);
   double sum = 0;
-  for (QkFaceuse* fu : Kids<QkFaceuse>(&shell)) {
+  for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
     double v = 0;
     const int32_t rc = FaceVolume(*fu->GetFace(), centre, v);
     if (rc != 1000) return rc;
@@ -440,7 +431,7 @@ int32_t ShellVolume(const QkShell& shell, double& volume) {
 int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShells) {
   volume = 0;
   closedShells = 0;
-  for (QkShell* shell : Kids<QkShell>(&region)) {
+  for (QkShell* shell : E::Children<QkShell>(&region)) {
     if (!IsClosedShell(*shell)) continue;
     double v = 0;
     const int32_t rc = ShellVolume(*shell, v);
@@ -453,7 +444,7 @@ int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShe
 
 int32_t BrepVolume(const QkBrep& brep, double& volume) {
   volume = 0;
-  for (QkRegion* region : Kids<QkRegion>(&brep)) {
+  for (QkRegion* region : E::Children<QkRegion>(&brep)) {
     if (region->IsInfinite() || region->IsVoid()) continue;
     double v = 0;
     uint32_t closed = 0;
@@ -487,7 +478,7 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
   auto makeOutside = [&](QkRegion* outside) {
     QkRegion* former = m_infiniteRegion;
     if (outside == former) return;
-    for (QkShell* s : Kids<QkShell>(former))
+    for (QkShell* s : E::Children<QkShell>(former))
       if (!s->IsFaceuseShell()) {
         former->Remove(s);
         outside->PostInsert(s);
@@ -513,7 +504,7 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
     makeOutside(region);
     return 1000;
   }
-  std::vector<QkRegion*> regions = Kids<QkRegion>(this);
+  std::vector<QkRegion*> regions = E::Children<QkRegion>(this);
   std::vector<double> volume(regions.size(), 0.0);
   std::vector<uint32_t> closed(regions.size(), 0);
   bool any = false;
@@ -544,10 +535,10 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
     // Given inside out: each closed shell takes its mate shell's uses and the other way round.
     std::vector<std::pair<QkShell*, QkShell*>> pairs;
     for (size_t i = 0; i < regions.size(); ++i)
-      for (QkShell* s : Kids<QkShell>(regions[i])) {
+      for (QkShell* s : E::Children<QkShell>(regions[i])) {
         if (!qkmeasure::IsClosedShell(*s)) continue;
         QkShell* mate = nullptr;
-        for (QkFaceuse* fu : Kids<QkFaceuse>(s)) {
+        for (QkFaceuse* fu : E::Children<QkFaceuse>(s)) {
           QkShell* m = fu->GetOtherFaceuse()->GetShell();
           if (mate && m != mate) mate = reinterpret_cast<QkShell*>(-1);
           if (!mate) mate = m;
@@ -559,13 +550,13 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
         if (!seen) pairs.push_back({s, mate});
       }
     for (auto& p : pairs) {
-      std::vector<QkFaceuse*> a = Kids<QkFaceuse>(p.first), b = Kids<QkFaceuse>(p.second);
+      std::vector<QkFaceuse*> a = E::Children<QkFaceuse>(p.first), b = E::Children<QkFaceuse>(p.second);
       for (QkFaceuse* fu : a) p.first->Remove(fu);
       for (QkFaceuse* fu : b) p.second->Remove(fu);
       for (QkFaceuse* fu : b) p.first->PostInsert(fu);
       for (QkFaceuse* fu : a) p.second->PostInsert(fu);
     }
-    E::OrderRings(Kids<QkEdge>(m_edgeHolder));
+    E::OrderRings(E::Children<QkEdge>(m_edgeHolder));
     return 1000;
   }
   // One other region alone unbounded: it is the outside.

@@ -16,15 +16,6 @@ using E = QkBrepEditor;
 
 namespace {
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext())
-    out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 // Copies of the attributes of `original` onto `piece` as a split gives them (behaviour 0).
 int32_t SplitAttributes(QkAObject* original, QkAObject* piece) {
@@ -87,7 +78,7 @@ int32_t QkBrep::SplitEdge(QkEdge* edge, double t, QkVertex*& vertex, QkEdge*& ne
   int32_t rc = edge->GetCurve()->EvaluatePoint(t, point);
   if (rc != 1000) return rc;
   // Everything new first, so that a failure changes nothing.
-  std::vector<QkEdgeuse*> ring = Kids<QkEdgeuse>(edge);
+  std::vector<QkEdgeuse*> ring = QkBrepEditor::Children<QkEdgeuse>(edge);
   QkVertex* v = E::Make<QkVertex>(context);
   QkEdge* e2 = v ? E::Make<QkEdge>(context) : nullptr;
   QkCurve* curve = nullptr;
@@ -224,7 +215,7 @@ struct Stretch {
 
 // The upward loop use of the face holding a use that starts at the vertex, and that use.
 bool FindAtVertex(QkFace* face, const QkVertex* v, QkLoopuse*& loopuse, QkEdgeuse*& use) {
-  for (QkLoopuse* lu : Kids<QkLoopuse>(face->GetUpwardFaceuse()))
+  for (QkLoopuse* lu : QkBrepEditor::Children<QkLoopuse>(face->GetUpwardFaceuse()))
     for (QkEdgeuse* e : E::Chain(lu))
       if (E::StartOf(e) == v) {
         loopuse = lu;
@@ -511,7 +502,7 @@ class FaceSplitter {
       std::vector<qksearch::UVLoop> outer{pieceLoops[0]};
       std::vector<qksearch::UVLoop> own;
       if (qksearch::FaceUVLoops(*m_face, 8, own) == 1000) {
-        std::vector<QkLoopuse*> loopuses = Kids<QkLoopuse>(m_face->GetUpwardFaceuse());
+        std::vector<QkLoopuse*> loopuses = QkBrepEditor::Children<QkLoopuse>(m_face->GetUpwardFaceuse());
         for (size_t i = 0; i < loopuses.size() && i < own.size(); ++i) {
           if (loopuses[i] == la || own[i].points.empty()) continue;
           if (qksearch::Winding(outer, own[i].points[0]) == 0) continue;

@@ -26,17 +26,9 @@ std::map<const QkTopologyIntersector*, QkMerge*>& Registry() {
   return registry;
 }
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext()) out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 bool Holds(const QkOwningTopology* holder, const QkTopology* t) {
-  for (QkTopology* k : Kids<QkTopology>(holder))
+  for (QkTopology* k : E::Children<QkTopology>(holder))
     if (k == t) return true;
   return false;
 }
@@ -144,7 +136,7 @@ int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& r
   // surface passes through their points.
   const double tolerance = std::max({m_intersector.Get3DApproximationTolerance(), a->GetTolerance(), 1e-9});
   std::vector<std::pair<QkFace*, QkFace*>> unified;  // (A's face, B's face)
-  for (QkFace* fb : Kids<QkFace>(E::FaceHolder(*b))) {
+  for (QkFace* fb : E::Children<QkFace>(E::FaceHolder(*b))) {
     std::vector<QkEdge*> mapped;
     bool all = true;
     for (QkEdge* e : E::EdgesOf(fb)) {
@@ -157,7 +149,7 @@ int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& r
     }
     if (!all || mapped.empty()) continue;
     std::sort(mapped.begin(), mapped.end());
-    for (QkFace* fa : Kids<QkFace>(E::FaceHolder(*a))) {
+    for (QkFace* fa : E::Children<QkFace>(E::FaceHolder(*a))) {
       std::vector<QkEdge*> own = E::EdgesOf(fa);
       std::sort(own.begin(), own.end());
       if (own != mapped) continue;
@@ -193,24 +185,14 @@ int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& r
   // Everything of B into A.
   int32_t rc = a->MergeBrep(b, 0, 0, 0);
   if (rc != 1000) return rc;
-  const std::vector<QkEdge*> edges = Kids<QkEdge>(E::EdgeHolder(*a));
+  const std::vector<QkEdge*> edges = E::Children<QkEdge>(E::EdgeHolder(*a));
   for (const auto& [vb, va] : vertexInto) {
     if (vb == va) continue;
-    for (QkEdge* e : edges) {
-      if (e->GetStartVertex() == vb) E::StartVertexOf(e) = va;
-      if (e->GetEndVertex() == vb) E::EndVertexOf(e) = va;
-    }
-    for (QkVertexuse* vu : Kids<QkVertexuse>(vb)) {
-      vb->Remove(vu);
-      va->PostInsert(vu);
-    }
-    va->SetTolerance(std::max(va->GetTolerance(), vb->GetTolerance()));
-    E::VertexHolder(*a)->Remove(vb);
-    delete vb;
+    E::MergeVertexInto(*a, vb, va, edges);
   }
   for (const auto& [eb, ea] : edgeInto) {
     const bool reversed = eb->GetStartVertex() != ea->GetStartVertex();
-    for (QkEdgeuse* u : Kids<QkEdgeuse>(eb)) {
+    for (QkEdgeuse* u : E::Children<QkEdgeuse>(eb)) {
       eb->Remove(u);
       ea->PostInsert(u);
       if (reversed) {
@@ -244,7 +226,7 @@ int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& r
     from->Remove(outsideA);
     to->PostInsert(outsideA);
     for (QkFaceuse* fu : {E::Up(fb), E::Down(fb)}) {
-      for (QkLoopuse* lu : Kids<QkLoopuse>(fu)) QkBrepBuilder::DeleteLoopuse(lu);
+      for (QkLoopuse* lu : E::Children<QkLoopuse>(fu)) QkBrepBuilder::DeleteLoopuse(lu);
       if (QkShell* shell = fu->GetShell()) shell->Remove(fu);
     }
     for (QkFaceuse* fu : {E::Up(fb), E::Down(fb)}) delete fu;
@@ -259,7 +241,7 @@ int32_t QkMerge::NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& r
     E::FaceHolder(*a)->Remove(fb);
     delete fb;
   }
-  std::vector<QkEdge*> left = Kids<QkEdge>(E::EdgeHolder(*a));
+  std::vector<QkEdge*> left = E::Children<QkEdge>(E::EdgeHolder(*a));
   E::OrderRings(left);
   for (int i = 0; i < 2; ++i) {
     m_vertices[i].SetSize(0);

@@ -23,19 +23,11 @@ using E = QkBrepEditor;
 
 namespace {
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext()) out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 // The face uses' upward edge uses of an edge, each with its face.
 std::vector<QkEdgeuse*> UpwardUses(const QkEdge* edge) {
   std::vector<QkEdgeuse*> out;
-  for (QkEdgeuse* u : Kids<QkEdgeuse>(edge))
+  for (QkEdgeuse* u : E::Children<QkEdgeuse>(edge))
     if (E::IsUpward(u) && E::FaceOf(u)) out.push_back(u);
   return out;
 }
@@ -99,7 +91,7 @@ struct UnionFind {
 // its normal points to the other side.
 void TurnOver(QkFace* face) {
   face->FlipFaceOrientation();
-  for (QkLoopuse* lu : Kids<QkLoopuse>(E::Up(face))) lu->GetLoop()->FlipLoopOrientation();
+  for (QkLoopuse* lu : E::Children<QkLoopuse>(E::Up(face))) lu->GetLoop()->FlipLoopOrientation();
 }
 
 }  // namespace
@@ -126,7 +118,7 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
     vertexMerges = pairs = 0;
     return 1000;
   }
-  const std::vector<QkFace*> faces = Kids<QkFace>(E::FaceHolder(*brep));
+  const std::vector<QkFace*> faces = E::Children<QkFace>(E::FaceHolder(*brep));
   if (faces.size() > qksewbridge::FaceCap())
     return QKG_FAIL(1001, "more faces than one sewing call takes");
   std::vector<qksewbridge::SewnEdges> groups;
@@ -168,7 +160,7 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
   }
 
   // The vertices that the pairs join.
-  const std::vector<QkVertex*> vertices = Kids<QkVertex>(E::VertexHolder(*brep));
+  const std::vector<QkVertex*> vertices = E::Children<QkVertex>(E::VertexHolder(*brep));
   std::map<const QkVertex*, size_t> vertexIndex;
   for (size_t i = 0; i < vertices.size(); ++i) vertexIndex[vertices[i]] = i;
   UnionFind vs(vertices.size());
@@ -194,7 +186,7 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
     turned[p.gone] = p.reversed;
   }
   auto target = [&](const QkEdge* e) { auto f = into.find(e); return f == into.end() ? const_cast<QkEdge*>(e) : f->second; };
-  const std::vector<QkEdge*> edges = Kids<QkEdge>(E::EdgeHolder(*brep));
+  const std::vector<QkEdge*> edges = E::Children<QkEdge>(E::EdgeHolder(*brep));
   // Per surviving edge: its upward uses (face, runs with the survivor).
   struct Use {
     size_t face;
@@ -296,23 +288,13 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
     QkVertex* keep = survivor[vs.Find(i)];
     QkVertex* gone = vertices[i];
     if (keep == gone) continue;
-    for (QkEdge* e : edges) {
-      if (e->GetStartVertex() == gone) E::StartVertexOf(e) = keep;
-      if (e->GetEndVertex() == gone) E::EndVertexOf(e) = keep;
-    }
-    for (QkVertexuse* vu : Kids<QkVertexuse>(gone)) {
-      gone->Remove(vu);
-      keep->PostInsert(vu);
-    }
-    keep->SetTolerance(std::max(keep->GetTolerance(), gone->GetTolerance()));
-    E::VertexHolder(*brep)->Remove(gone);
-    delete gone;
+    E::MergeVertexInto(*brep, gone, keep, edges);
     ++vertexMerges;
   }
   minimum = HUGE_VAL;
   maximum = 0;
   for (const Pair& p : joins) {
-    for (QkEdgeuse* u : Kids<QkEdgeuse>(p.gone)) {
+    for (QkEdgeuse* u : E::Children<QkEdgeuse>(p.gone)) {
       p.gone->Remove(u);
       p.keep->PostInsert(u);
       if (p.reversed) {

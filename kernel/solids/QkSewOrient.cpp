@@ -10,18 +10,10 @@ using E = QkBrepEditor;
 
 namespace {
 
-template <class T>
-std::vector<T*> Kids(const QkOwningTopology* owner) {
-  std::vector<T*> out;
-  if (!owner) return out;
-  QkTopology* c = owner->GetList();
-  for (uint32_t i = 0; i < owner->GetSize() && c; ++i, c = c->GetNext()) out.push_back(static_cast<T*>(c));
-  return out;
-}
 
 void TurnOver(QkFace* face) {
   face->FlipFaceOrientation();
-  for (QkLoopuse* lu : Kids<QkLoopuse>(E::Up(face))) lu->GetLoop()->FlipLoopOrientation();
+  for (QkLoopuse* lu : E::Children<QkLoopuse>(E::Up(face))) lu->GetLoop()->FlipLoopOrientation();
 }
 
 }  // namespace
@@ -31,7 +23,7 @@ int32_t QkBrep::OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerC
   if (mode != 1) return QKG_FAIL(1001, "orientation modes other than 1 not supported by the kernel stand-in");
   flipped = 0;
   if (!m_faceHolder) return 1000;
-  const std::vector<QkFace*> faces = Kids<QkFace>(m_faceHolder);
+  const std::vector<QkFace*> faces = E::Children<QkFace>(m_faceHolder);
   std::vector<char> reached(faces.size(), 0);
   auto indexOf = [&](const QkFace* f) {
     for (size_t i = 0; i < faces.size(); ++i)
@@ -56,7 +48,7 @@ int32_t QkBrep::OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerC
       }
       for (QkEdge* edge : E::EdgesOf(face)) {
         std::vector<QkEdgeuse*> ups;
-        for (QkEdgeuse* u : Kids<QkEdgeuse>(edge))
+        for (QkEdgeuse* u : E::Children<QkEdgeuse>(edge))
           if (E::IsUpward(u) && E::FaceOf(u)) ups.push_back(u);
         if (ups.size() != 2 || E::FaceOf(ups[0]) == E::FaceOf(ups[1])) continue;
         QkEdgeuse* mine = E::FaceOf(ups[0]) == face ? ups[0] : ups[1];
@@ -74,13 +66,13 @@ int32_t QkBrep::OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerC
     }
   }
   // Closed shells of solid regions outward.
-  for (QkRegion* region : Kids<QkRegion>(this)) {
+  for (QkRegion* region : E::Children<QkRegion>(this)) {
     if (region->IsInfinite() || region->IsVoid()) continue;
-    for (QkShell* shell : Kids<QkShell>(region)) {
+    for (QkShell* shell : E::Children<QkShell>(region)) {
       if (!qkmeasure::IsClosedShell(*shell)) continue;
       double volume = 0;
       if (qkmeasure::ShellVolume(*shell, volume) != 1000 || !(volume < 0)) continue;
-      std::vector<QkFaceuse*> uses = Kids<QkFaceuse>(shell);
+      std::vector<QkFaceuse*> uses = E::Children<QkFaceuse>(shell);
       if (uses.empty()) continue;
       QkShell* mate = uses[0]->GetOtherFaceuse() ? uses[0]->GetOtherFaceuse()->GetShell() : nullptr;
       for (QkFaceuse* fu : uses) {
