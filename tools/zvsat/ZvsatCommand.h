@@ -47,6 +47,7 @@ ZvsatCommand ZvsatRoundtripCommand();
 ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
 ZvsatCommand ZvsatKgeomCommand();
+ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and

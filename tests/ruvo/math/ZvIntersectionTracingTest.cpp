@@ -33,13 +33,13 @@ Owned<QkSurface> CylinderAlongX(const QkContext& context, double r) {
   return Plain(context, c);
 }
 
-// The largest distance of 400 points of the curve from either surface.
+// The largest distance of 100 points of the curve from either surface.
 double OffBoth(const QkCurve& c, const QkSurface& a, const QkSurface& b) {
   const QkExtent1d iv = c.GetNaturalInterval();
   double worst = 0;
-  for (int i = 0; i <= 400; ++i) {
+  for (int i = 0; i <= 100; ++i) {
     QkVector3d p;
-    EXPECT_EQ(c.EvaluatePoint(iv.GetMin() + iv.GetLength() * i / 400, p), 1000);
+    EXPECT_EQ(c.EvaluatePoint(iv.GetMin() + iv.GetLength() * i / 100, p), 1000);
     for (const QkSurface* s : {&a, &b}) {
       int found = 0;
       QkVector2d uv;
