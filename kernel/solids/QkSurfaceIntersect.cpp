@@ -234,6 +234,56 @@ Station Predict(const Branch& br, double x, QkVector3d& direction) {
   return st;
 }
 
+// The seeds chained in order: each span from its chord, points solved onto both surfaces in
+// planes across the chord. False when a span does not run on from one seed to the next (the
+// seeds lie on different branches, or the branch turns back).
+bool ChainSeeds(const SurfaceView& A, const SurfaceView& B, const std::vector<Station>& seeds,
+                bool closedSeeds, double size, std::vector<Station>& stations) {
+  const size_t n = seeds.size();
+  if (n < 2 || (closedSeeds && n < 3)) return false;
+  double total = 0;
+  for (size_t i = 0; i + 1 < n; ++i) total += seeds[i].p.DistanceBetween(seeds[i + 1].p);
+  if (!(total > 0)) return false;
+  const double h = total / 200.0;
+  stations.push_back(seeds[0]);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    Station from = stations.back();
+    Station to = seeds[i + 1];
+    if (closedSeeds && i + 2 == n) to = seeds[0];
+    to.a = A.Near(to.a, from.a);
+    to.b = B.Near(to.b, from.b);
+    const QkVector3d chord = to.p - from.p;
+    const double len = chord.Length();
+    if (!(len > 0)) continue;
+    const QkVector3d unit = chord / len;
+    const uint32_t m = static_cast<uint32_t>(std::fmin(2000.0, std::fmax(2.0, std::ceil(len / h))));
+    double lastAlong = 0;
+    for (uint32_t j = 1; j < m; ++j) {
+      const double f = static_cast<double>(j) / m;
+      Station st;
+      st.p = from.p + chord * f;
+      st.a = from.a + (to.a - from.a) * f;
+      st.b = from.b + (to.b - from.b) * f;
+      if (!qki::PolishPair(A, B, st.p, unit, st.a, st.b, size) || !A.Point(st.a, st.p)) return false;
+      // The point must stay near its chord, run on along it, and the curve must cross the
+      // chord's plane, not run along it.
+      const double along = (st.p - from.p).Dot(unit);
+      bool tangential = false;
+      const QkVector3d t = qki::Direction(A, B, st.a, st.b, tangential);
+      if (along <= lastAlong || along >= len || (st.p - (from.p + unit * along)).Length() > 0.5 * len ||
+          (!tangential && std::fabs(t.Dot(unit)) < 0.2))
+        return false;
+      lastAlong = along;
+      stations.push_back(st);
+    }
+    if (closedSeeds && i + 2 == n) {
+      to.p = seeds[0].p;
+    }
+    stations.push_back(to);
+  }
+  return stations.size() >= 2;
+}
+
 int32_t Fail(int32_t code, uint32_t line, const char* text) {
   qkos_ErrorMessage(code, __FILE__, line, text);
   return code;
@@ -299,123 +349,143 @@ int32_t QkSurface::PointBasedSurfaceIntersect(
   }
   const bool closedSeeds = seeds.front().p.DistanceBetween(seeds.back().p) <= tolerance;
 
-  // OCCT's walk from the first seed; the branch that passes every seed.
-  std::vector<std::vector<qkgeo::BranchPoint>> walked;
-  QkExtent2d boxA = domain, boxB = otherDomain;
-  rc = qkgeo::WalkIntersection(*this, boxA, *other, boxB, seeds[0].a, seeds[0].b, tolerance,
-                               size, walked);
-  if (rc != 1000) return rc;
-  const double slack = std::fmax(100.0 * tolerance, 2e-3 * size);
-  Branch best;
-  double bestWorst = 1e300;
-  std::vector<double> positions(n), bestPositions;
-  for (auto& w : walked) {
-    Branch br;
-    br.uv = w;
-    for (size_t k = 0; k < br.uv.size(); ++k) {
-      if (k > 0) {
-        br.uv[k].uvA = A.Near(br.uv[k].uvA, br.uv[k - 1].uvA);
-        br.uv[k].uvB = B.Near(br.uv[k].uvB, br.uv[k - 1].uvB);
+  // OCCT's walk from the first seed: the stations along the branch that passes every seed.
+  auto fromWalk = [&](std::vector<Station>& stations, const char*& why) -> int32_t {
+    // OCCT's walk from the first seed; the branch that passes every seed.
+    std::vector<std::vector<qkgeo::BranchPoint>> walked;
+    QkExtent2d boxA = domain, boxB = otherDomain;
+    int32_t rc = qkgeo::WalkIntersection(*this, boxA, *other, boxB, seeds[0].a, seeds[0].b, tolerance,
+                                 size, walked);
+    if (rc == 1002) return rc;
+    if (rc != 1000) {
+      why = "OCCT's walk from the first seed finds no branch";
+      return 1001;
+    }
+    const double slack = std::fmax(100.0 * tolerance, 2e-3 * size);
+    Branch best;
+    double bestWorst = 1e300;
+    std::vector<double> positions(n), bestPositions;
+    for (auto& w : walked) {
+      Branch br;
+      br.uv = w;
+      for (size_t k = 0; k < br.uv.size(); ++k) {
+        if (k > 0) {
+          br.uv[k].uvA = A.Near(br.uv[k].uvA, br.uv[k - 1].uvA);
+          br.uv[k].uvB = B.Near(br.uv[k].uvB, br.uv[k - 1].uvB);
+        }
+        QkVector3d p;
+        if (!A.Point(br.uv[k].uvA, p)) { why = "a branch point cannot be evaluated"; return 1001; }
+        br.pts.push_back(p);
+        br.s.push_back(k == 0 ? 0.0 : br.s.back() + p.DistanceBetween(br.pts[k - 1]));
       }
-      QkVector3d p;
-      if (!A.Point(br.uv[k].uvA, p)) return QKI_FAIL(1001, "a branch point cannot be evaluated");
-      br.pts.push_back(p);
-      br.s.push_back(k == 0 ? 0.0 : br.s.back() + p.DistanceBetween(br.pts[k - 1]));
-    }
-    br.length = br.s.back();
-    const double gap = br.pts.front().DistanceBetween(br.pts.back());
-    double longest = 0;
-    for (size_t k = 1; k < br.s.size(); ++k) longest = std::fmax(longest, br.s[k] - br.s[k - 1]);
-    if (br.pts.size() > 3 && gap <= std::fmax(2.0 * longest, slack)) {
-      br.closed = true;
-      if (gap > 0) {
-        br.uv.push_back({A.Near(br.uv.front().uvA, br.uv.back().uvA),
-                         B.Near(br.uv.front().uvB, br.uv.back().uvB)});
-        br.pts.push_back(br.pts.front());
-        br.s.push_back(br.s.back() + gap);
-        br.length = br.s.back();
+      br.length = br.s.back();
+      const double gap = br.pts.front().DistanceBetween(br.pts.back());
+      double longest = 0;
+      for (size_t k = 1; k < br.s.size(); ++k) longest = std::fmax(longest, br.s[k] - br.s[k - 1]);
+      if (br.pts.size() > 3 && gap <= std::fmax(2.0 * longest, slack)) {
+        br.closed = true;
+        if (gap > 0) {
+          br.uv.push_back({A.Near(br.uv.front().uvA, br.uv.back().uvA),
+                           B.Near(br.uv.front().uvB, br.uv.back().uvB)});
+          br.pts.push_back(br.pts.front());
+          br.s.push_back(br.s.back() + gap);
+          br.length = br.s.back();
+        }
+      }
+      if (!(br.length > 0)) continue;
+      double worst = 0;
+      for (uint32_t i = 0; i < n; ++i) {
+        double d, x, k;
+        FootOnPolyline(br.pts, br.s, seeds[i].p, d, x, k);
+        worst = std::fmax(worst, d);
+        positions[i] = x;
+      }
+      if (worst <= slack && worst < bestWorst) {
+        bestWorst = worst;
+        best = br;
+        bestPositions = positions;
       }
     }
-    if (!(br.length > 0)) continue;
-    double worst = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      double d, x, k;
-      FootOnPolyline(br.pts, br.s, seeds[i].p, d, x, k);
-      worst = std::fmax(worst, d);
-      positions[i] = x;
-    }
-    if (worst <= slack && worst < bestWorst) {
-      bestWorst = worst;
-      best = br;
-      bestPositions = positions;
-    }
-  }
-  if (bestWorst > slack) return QKI_FAIL(1001, "no intersection branch passes all seeds");
-  if (closedSeeds && !best.closed)
-    return QKI_FAIL(1001, "the seeds close but the branch through them does not");
+    if (bestWorst > slack) { why = "no intersection branch passes all seeds"; return 1001; }
+    if (closedSeeds && !best.closed)
+      { why = "the seeds close but the branch through them does not"; return 1001; }
 
-  // The sense along the branch: along `direction` at the first seed, else the seeds' order.
-  QkVector3d along;
-  Predict(best, bestPositions[0], along);
-  double sense = 1.0;
-  if (direction.Length() > 0) {
-    sense = along.Dot(direction) < 0 ? -1.0 : 1.0;
-  } else if (!best.closed) {
-    sense = bestPositions[1] < bestPositions[0] ? -1.0 : 1.0;
-  }
-  // Each seed interval as a signed run along the branch.
-  std::vector<double> runs(n - 1);
-  double total = 0;
-  const double eps = std::fmax(slack, 1e-9 * best.length);
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    double d = sense * (bestPositions[i + 1] - bestPositions[i]);
-    if (best.closed) {
-      d = std::fmod(std::fmod(d, best.length) + best.length, best.length);
-      if (d > best.length - eps && !(closedSeeds && i + 2 == n)) d = 0;
-      if (closedSeeds && i + 2 == n && d < eps) d = best.length;
-    } else if (d < -eps) {
-      return QKI_FAIL(1001, "the seeds do not follow each other along the branch");
+    // The sense along the branch: along `direction` at the first seed, else the seeds' order.
+    QkVector3d along;
+    Predict(best, bestPositions[0], along);
+    double sense = 1.0;
+    if (direction.Length() > 0) {
+      sense = along.Dot(direction) < 0 ? -1.0 : 1.0;
+    } else if (!best.closed) {
+      sense = bestPositions[1] < bestPositions[0] ? -1.0 : 1.0;
     }
-    runs[i] = std::fmax(0.0, d);
-    total += runs[i];
-  }
-  if (best.closed && total > best.length + (n + 1) * eps)
-    return QKI_FAIL(1001, "the seeds do not follow each other along the branch");
-  if (!(total > 0)) return QKI_FAIL(1001, "the seeds do not span a piece of the branch");
+    // Each seed interval as a signed run along the branch.
+    std::vector<double> runs(n - 1);
+    double total = 0;
+    const double eps = std::fmax(slack, 1e-9 * best.length);
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      double d = sense * (bestPositions[i + 1] - bestPositions[i]);
+      if (best.closed) {
+        d = std::fmod(std::fmod(d, best.length) + best.length, best.length);
+        if (d > best.length - eps && !(closedSeeds && i + 2 == n)) d = 0;
+        if (closedSeeds && i + 2 == n && d < eps) d = best.length;
+      } else if (d < -eps) {
+        { why = "the seeds do not follow each other along the branch"; return 1001; }
+      }
+      runs[i] = std::fmax(0.0, d);
+      total += runs[i];
+    }
+    if (best.closed && total > best.length + (n + 1) * eps)
+      { why = "the seeds do not follow each other along the branch"; return 1001; }
+    if (!(total > 0)) { why = "the seeds do not span a piece of the branch"; return 1001; }
 
-  // Stations: the seeds and points between them, solved onto both surfaces.
-  const double h = total / 400.0;
+    // Stations: the seeds and points between them, solved onto both surfaces.
+    const double h = total / 400.0;
+    stations.push_back(seeds[0]);
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      const uint32_t m = static_cast<uint32_t>(std::fmin(2000.0, std::fmax(4.0, std::ceil(runs[i] / h))));
+      if (runs[i] > 0) {
+        for (uint32_t j = 1; j < m; ++j) {
+          QkVector3d dir;
+          Station st = Predict(best, bestPositions[i] + sense * runs[i] * j / m, dir);
+          st.a = A.Near(st.a, stations.back().a);
+          st.b = B.Near(st.b, stations.back().b);
+          QkVector2d a = st.a, b = st.b;
+          if (!qki::PolishPair(A, B, st.p, dir, a, b, size))
+            { why = "a point of the branch cannot be solved onto both surfaces"; return 1001; }
+          st.a = a;
+          st.b = b;
+          A.Point(st.a, st.p);
+          stations.push_back(st);
+        }
+      }
+      Station next = seeds[i + 1];
+      next.a = A.Near(next.a, stations.back().a);
+      next.b = B.Near(next.b, stations.back().b);
+      if (closedSeeds && i + 2 == n) {
+        next.p = stations.front().p;
+        next.a = A.Near(stations.front().a, stations.back().a);
+        next.b = B.Near(stations.front().b, stations.back().b);
+      }
+      if (next.p.DistanceBetween(stations.back().p) > 1e-12 * std::fmax(1.0, size))
+        stations.push_back(next);
+    }
+    if (stations.size() < 2) { why = "the seeds do not span a piece of the branch"; return 1001; }
+    return 1000;
+  };
   std::vector<Station> stations;
-  stations.push_back(seeds[0]);
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    const uint32_t m = static_cast<uint32_t>(std::fmin(2000.0, std::fmax(4.0, std::ceil(runs[i] / h))));
-    if (runs[i] > 0) {
-      for (uint32_t j = 1; j < m; ++j) {
-        QkVector3d dir;
-        Station st = Predict(best, bestPositions[i] + sense * runs[i] * j / m, dir);
-        st.a = A.Near(st.a, stations.back().a);
-        st.b = B.Near(st.b, stations.back().b);
-        QkVector2d a = st.a, b = st.b;
-        if (!qki::PolishPair(A, B, st.p, dir, a, b, size))
-          return QKI_FAIL(1001, "a point of the branch cannot be solved onto both surfaces");
-        st.a = a;
-        st.b = b;
-        A.Point(st.a, st.p);
-        stations.push_back(st);
-      }
-    }
-    Station next = seeds[i + 1];
-    next.a = A.Near(next.a, stations.back().a);
-    next.b = B.Near(next.b, stations.back().b);
-    if (closedSeeds && i + 2 == n) {
-      next.p = stations.front().p;
-      next.a = A.Near(stations.front().a, stations.back().a);
-      next.b = B.Near(stations.front().b, stations.back().b);
-    }
-    if (next.p.DistanceBetween(stations.back().p) > 1e-12 * std::fmax(1.0, size))
-      stations.push_back(next);
+  const char* why = nullptr;
+  const std::vector<QkosTraceEntry> earlier = qkos_GetTrace();
+  rc = fromWalk(stations, why);
+  if (rc == 1002) return rc;
+  if (rc != 1000) {
+    // OCCT cannot walk from a seed on the boundary of both domains (an edge of two faces bounded
+    // to their loops): the seeds are chained, each span solved onto both surfaces from its chord.
+    stations.clear();
+    if (!ChainSeeds(A, B, seeds, closedSeeds, size, stations)) return QKI_FAIL(1001, why);
+    qkos_ClearTrace();
+    for (const QkosTraceEntry& e : earlier) qkos_ErrorMessage(e.code, e.file.c_str(), e.line, e.text.empty() ? nullptr : e.text.c_str());
   }
-  if (stations.size() < 2) return QKI_FAIL(1001, "the seeds do not span a piece of the branch");
 
   // Refinement: a point between two stations wherever the chord strays from the surfaces.
   auto fit = [&](std::vector<QkVector3d>& pts, std::vector<QkVector3d>& tan3,

@@ -240,6 +240,17 @@ TEST_F(QkSurfaceIntersectTest, CrossingCylindersTraceOnlyTheSeededLoop) {
     EXPECT_LT(worst, 1e-7);
     EXPECT_LT(gap, 1e-7);
   }
+  // Seeds taken from both loops in turn lie on no one branch.
+  std::vector<QkVector3d> mixed;
+  for (int k = 0; k <= 6; ++k) {
+    const double a = 2 * kPi * k / 6;
+    mixed.push_back(QkVector3d((k % 2 ? -1 : 1) * std::sqrt(1.44 - std::sin(a) * std::sin(a)), std::cos(a), std::sin(a)));
+  }
+  Traced t;
+  Trace(context, *about_x, *about_y, mixed, QkVector3d(0, 0, 1), 1e-7, t);
+  EXPECT_EQ(t.rc, 1001);
+  EXPECT_EQ(t.curve, nullptr);
+  qkos_ClearTrace();
 }
 
 // Seeds that cannot be traced: each refused with 1001 and a trace, nothing handed out.
