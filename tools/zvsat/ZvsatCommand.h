@@ -48,6 +48,7 @@ ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
 ZvsatCommand ZvsatKgeomCommand();
 ZvsatCommand ZvsatKssiCommand();
+ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and
