@@ -9,7 +9,8 @@
 //   analytic  the analytic intersection, when both surfaces convert to implicit surfaces;
 //   tracing   the tracing of the surfaces' kernel B-spline forms (careful, then quick).
 // Each result is measured at 100 points against both face surfaces (their kernel forms) and the
-// edge curve, and its ends against the edge's; the limit is 1e-6 of max(1, the edge's length)
+// edge curve, and its ends against the edge's (a closed edge's result must close on itself, as
+// its start may lie anywhere on it); the limit is 1e-6 of max(1, the edge's length)
 // for conic and analytic, 10 x the file's resabs for tracing.
 //
 // Prints a line per edge and method, the tangent edges skipped, and the largest distance per
@@ -184,8 +185,12 @@ class Intersections {
         line += ", cannot be measured";
         miss = true;
       } else {
-        const double gaps = std::min(std::max(s0.DistanceBetween(e0), s1.DistanceBetween(e1)),
-                                     std::max(s0.DistanceBetween(e1), s1.DistanceBetween(e0)));
+        // A closed edge's curve may start anywhere on it: the result must close on itself.
+        const bool closed = e0.DistanceBetween(e1) <= limit;
+        const double gaps =
+            closed ? s0.DistanceBetween(s1)
+                   : std::min(std::max(s0.DistanceBetween(e0), s1.DistanceBetween(e1)),
+                              std::max(s0.DistanceBetween(e1), s1.DistanceBetween(e0)));
         const double worst = std::max(std::max(offA, offB), offEdge);
         line += ", off " + a.name + " " + Number(offA) + ", off " + b.name + " " + Number(offB) +
                 ", off the edge " + Number(offEdge) + ", end gaps " + Number(gaps);
