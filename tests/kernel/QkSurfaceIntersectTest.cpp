@@ -301,6 +301,42 @@ TEST_F(QkSurfaceIntersectTest, HostileSeedsAreRefused) {
   qkos_ClearTrace();
 }
 
+// Every pool allocation of a trace failed in turn (sampled ever more sparsely): each run ends
+// with a code and a trace and hands out nothing (1002 where the failure reaches the curves, 1001
+// where an evaluation meets it), or succeeds; the pool is back where it was.
+TEST_F(QkSurfaceIntersectTest, FailingAnAllocationEndsWithACodeAndNoCurve) {
+  auto cyl = Cylinder(context, QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 2.0);
+  auto plane = Plane(context, QkVector3d(0, 0, 1), QkVector3d(1, 0, 0.5), QkVector3d(0, 1, 0));
+  QkTA<QkVector2d> ua, ub;
+  for (const QkVector3d& p : EllipseSeeds(false)) {
+    ua.Add(Uv(*cyl, p));
+    ub.Add(Uv(*plane, p));
+  }
+  const uint32_t before = InUse();
+  uint32_t failures = 0;
+  for (uint32_t k = 1;; k += 1 + k / 8) {
+    Traced t;
+    qkos_FailAllocationAfter(k);
+    t.rc = cyl->PointBasedSurfaceIntersect(context, cyl->GetNaturalUVDomain(), plane.get(),
+                                           plane->GetNaturalUVDomain(), ua, ub, nullptr, nullptr,
+                                           QkVector3d(0, 1, 0), 1e-7, 0.26, 1, t.curve, t.uvA,
+                                           t.uvB, t.type, t.d);
+    qkos_FailAllocationAfter(0);
+    if (t.rc == 1000) break;
+    ++failures;
+    EXPECT_TRUE(t.rc == 1002 || t.rc == 1001) << "allocation " << k << ": " << DescribeTrace();
+    EXPECT_FALSE(DescribeTrace().empty());
+    EXPECT_EQ(t.curve, nullptr);
+    EXPECT_EQ(t.uvA, nullptr);
+    EXPECT_EQ(t.uvB, nullptr);
+    EXPECT_EQ(InUse(), before) << "allocation " << k;
+    qkos_ClearTrace();
+    ASSERT_LT(k, 100000u);
+  }
+  EXPECT_GT(failures, 2u);
+  qkos_ClearTrace();
+}
+
 // ---- Line hits ------------------------------------------------------------------------------
 
 TEST_F(QkSurfaceIntersectTest, LinesHitTheTorusAtTheClosedFormParameters) {

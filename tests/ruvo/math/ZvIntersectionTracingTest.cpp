@@ -159,6 +159,41 @@ TEST_F(ZvIntersectionTracingTest, ShortAndBrokenSampleRunsEndWithACode) {
   qkos_ClearTrace();
 }
 
+// Every allocation of a careful trace, of the library or of the kernel, failed in turn (sampled
+// ever more sparsely): each run ends with a code, never a crash, and gives back what it took.
+TEST_F(ZvIntersectionTracingTest, FailingAnAllocationEndsWithACodeAndNoLeak) {
+  auto plane = Plain(context, MakePlane(context, QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)));
+  auto cylinder = CylinderAlongX(context, 2.0);
+  std::vector<QkVector3d> samples;
+  for (int i = 0; i <= 8; ++i) samples.push_back(QkVector3d(-2 + 0.5 * i, 2, 0));
+  const ZvStdVector<QkVector3d> run = Vector(samples);
+  // Failures the method survives (a drop that finds nothing is an unusable chart point) may
+  // still end in success: allocations are failed up to well past the last one a run makes.
+  uint32_t failures = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    for (uint32_t k = 1; k < 3000; k += 1 + k / 8) {
+      QkBSplineCurve* curve = nullptr;
+      const uint32_t before = Blocks();
+      if (kind == 0)
+        ZvFailAllocationAfter(k);
+      else
+        qkos_FailAllocationAfter(k);
+      const ZvResultCode rc = IntersectSurfacesToGetCurve(true, context, plane.get(), cylinder.get(), kTol, run, curve);
+      ZvFailAllocationAfter(0);
+      qkos_FailAllocationAfter(0);
+      if (rc == ZV_OK) {
+        ASSERT_NE(curve, nullptr);
+        delete curve;
+        continue;
+      }
+      ++failures;
+      EXPECT_EQ(Blocks(), before) << "kind " << kind << " allocation " << k;
+    }
+  }
+  EXPECT_GT(failures, 2u);
+  qkos_ClearTrace();
+}
+
 TEST(ZvIntersectionTracingWeights, SurfaceWeightsAndPolylines) {
   QkContext context;
   Owned<QkSurface> plane(MakePlane(context, QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)));
