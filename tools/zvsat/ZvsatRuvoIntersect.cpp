@@ -265,6 +265,8 @@ class Intersections {
     const ZvGexaSphere* sphere = dynamic_cast<const ZvGexaSphere*>(other);
     const ZvGexaCylinder* cylinder = dynamic_cast<const ZvGexaCylinder*>(other);
     const ZvGexaCone* cone = cylinder ? nullptr : dynamic_cast<const ZvGexaCone*>(other);
+    // Only circular cylinders and cones cut conics of this kind.
+    if ((cylinder && !cylinder->IsCircular()) || (cone && !cone->IsCircular())) return;
     if (!sphere && !cylinder && !cone) return;
     point p[3];
     ZvResultCode rc = analytic ? ZV_OK : ZV_FAIL;
