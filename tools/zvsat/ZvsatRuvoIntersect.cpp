@@ -139,11 +139,59 @@ class Intersections {
     return true;
   }
 
-  bool OffCurve(const QkCurve& c, const QkVector3d& p, double& d) const {
+  // The foot of p on the surface near `uv` (updated) by Gauss-Newton steps; where that does
+  // not settle within the limit, the global solve decides.
+  bool NearFoot(const QkSurface& s, const QkVector3d& p, bool haveStart, QkVector2d& uv,
+                double limit, double& d) const {
+    if (haveStart) {
+      const QkExtent2d dom = s.GetNaturalUVDomain();
+      QkVector2d w = uv;
+      for (int it = 0; it < 12; ++it) {
+        QkVector3d q, du, dv;
+        if (s.Evaluate1stDerivatives(w, 1, 1, q, du, dv) != 1000) break;
+        const QkVector3d r = p - q;
+        const double a = du.Dot(du), b = du.Dot(dv), c = dv.Dot(dv);
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > 1e-300)) break;
+        const double x = (c * r.Dot(du) - b * r.Dot(dv)) / det;
+        const double y = (a * r.Dot(dv) - b * r.Dot(du)) / det;
+        w = QkVector2d(std::min(dom.GetMax().x, std::max(dom.GetMin().x, w.x + x)),
+                       std::min(dom.GetMax().y, std::max(dom.GetMin().y, w.y + y)));
+      }
+      QkVector3d q;
+      if (s.EvaluatePoint(w, q) == 1000 && q.DistanceBetween(p) <= 0.1 * limit) {
+        uv = w;
+        d = q.DistanceBetween(p);
+        return true;
+      }
+    }
+    return Foot(s, p, uv, d);
+  }
+
+  bool NearCurve(const QkCurve& c, const QkVector3d& p, bool haveStart, double& t, double limit,
+                 double& d) const {
+    if (haveStart) {
+      const QkExtent1d iv = c.GetNaturalInterval();
+      double w = t;
+      for (int it = 0; it < 12; ++it) {
+        QkVector3d v[2];
+        if (c.Evaluate(w, 1, w < iv.GetMax() ? 2 : 1, v) != 1000) break;
+        const double a = v[1].Dot(v[1]);
+        if (!(a > 1e-300)) break;
+        w = std::min(iv.GetMax(), std::max(iv.GetMin(), w + (p - v[0]).Dot(v[1]) / a));
+      }
+      QkVector3d q;
+      if (c.EvaluatePoint(w, q) == 1000 && q.DistanceBetween(p) <= 0.1 * limit) {
+        t = w;
+        d = q.DistanceBetween(p);
+        return true;
+      }
+    }
     QkSolutionArray solutions;
     if (c.GlobalPointSolve(c.GetNaturalInterval(), 3, p, 1e-9, nullptr, nullptr, 0, solutions) != 1000 ||
         solutions.GetSize() == 0)
       return false;
+    t = solutions.GetDataArray()[0].m_ends[0][0];
     d = solutions.GetDataArray()[0].m_ends[0][5];
     return true;
   }
@@ -169,14 +217,17 @@ class Intersections {
     if (rc == ZV_OK) {
       double offA = 0, offB = 0, offEdge = 0;
       bool measured = true;
+      // Each point's feet found near the previous point's (the global solves confirm any
+      // that do not settle well within the limit).
+      QkVector2d uvA, uvB;
+      double t = 0;
       for (int i = 0; i <= 99 && measured; ++i) {
         QkVector3d p;
-        QkVector2d uv;
         double d = 0;
         measured = result->At(i / 99.0, p);
-        if (measured && (measured = Foot(*a.surface, p, uv, d))) offA = std::max(offA, d);
-        if (measured && (measured = Foot(*b.surface, p, uv, d))) offB = std::max(offB, d);
-        if (measured && (measured = OffCurve(*edge.curve, p, d))) offEdge = std::max(offEdge, d);
+        if (measured && (measured = NearFoot(*a.surface, p, i > 0, uvA, limit, d))) offA = std::max(offA, d);
+        if (measured && (measured = NearFoot(*b.surface, p, i > 0, uvB, limit, d))) offB = std::max(offB, d);
+        if (measured && (measured = NearCurve(*edge.curve, p, i > 0, t, limit, d))) offEdge = std::max(offEdge, d);
       }
       QkVector3d s0, s1, e0, e1;
       measured = measured && result->At(0, s0) && result->At(1, s1) &&
