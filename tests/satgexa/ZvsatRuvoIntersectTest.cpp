@@ -1,8 +1,8 @@
 // zvsat ruvo intersect: every edge between two surfaces made again from samples as their
 // intersection by the exact conic, the analytic intersection and tracing. On the cylinder all
 // three apply to both circles; a plane moved off its circle makes every method miss the edge.
-// Over the corpus every file passes but the cones (an open fault of their conics); the largest
-// file is run by hand.
+// Over the corpus every file passes, the cones' conics among them; the largest file is run by
+// hand.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -134,10 +134,6 @@ TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
   // run by hand (README).
   if (name == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "zvsat ruvo intersect on the largest file is run by hand";
-  // Open fault: the exact conics of this file's planes through its circular cones lie in the
-  // plane but off the cone (by up to 96, where analytic and tracing are within 4e-7).
-  if (name == "svalinn__DAGMC__cones.sat")
-    GTEST_SKIP() << "the plane-cone conics of this file miss the cone (an open fault)";
   const auto run =
       RunDriver("ruvo intersect '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
