@@ -31,7 +31,7 @@ run() {
   local rc=$?
   local seconds=$(($(date +%s) - begun))
   printf '%s: %dm%02ds (exit %d); its stages:\n' "$name" $((seconds / 60)) $((seconds % 60)) $rc
-  grep -E '^(normal build|sanitizer build|Windows helper under Wine|all three stages)' \
+  grep -E '^(normal build|sanitizer build|Windows builds under Wine|all three stages)' \
     "$work/$name.log" | sed 's/^/  /'
   [ $rc -eq 0 ] || { echo "--- end of the $name log:"; tail -40 "$work/$name.log"; }
   return $rc

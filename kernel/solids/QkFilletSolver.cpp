@@ -1,9 +1,11 @@
 // Stand-in for the kernel's fillet solvers and laws: construction (the arguments kept in the
 // solvers' own fields), copies, destruction and the hand-out of the solvers' fillet geometry
-// records. The computations themselves are in the stub table until the stand-in builds them.
+// records, and the deletion of the records a solver made itself. The spine computation is in
+// QkFilletSpine.cpp, the generators' sections and surfaces in QkFilletSections.cpp.
 #include "qk/QkFilletSolver.h"
 
 #include "qk/QkContext.h"
+#include "qk/QkFilletTopology.h"
 
 // ---- QkFilletSolver ---------------------------------------------------------------------------
 
@@ -31,11 +33,15 @@ QkFilletSolver::QkFilletSolver(const QkFilletSolver& other)
       m_values{other.m_values[0], other.m_values[1]}, m_generator(other.m_generator),
       m_status(other.m_status) {
   TakeOwnContext();
+  m_values[0] = 0;  // the records listed stay the source's
   m_geoms.Append(other.m_geoms);
   m_parameters.Append(other.m_parameters);
 }
 
-QkFilletSolver::~QkFilletSolver() {}
+QkFilletSolver::~QkFilletSolver() {
+  if (m_values[0])
+    for (uint32_t i = 0; i < m_geoms.GetSize(); ++i) delete m_geoms[i];
+}
 
 void QkFilletSolver::TakeOwnContext() {
   QkSetContexts(QkObject::GetContext(), m_geoms, m_parameters);

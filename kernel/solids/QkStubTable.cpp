@@ -659,16 +659,6 @@ int32_t QkCurveBasedFS::SetCurrentCurveParameter(double) {
   return 1001;
 }
 
-int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpine(const QkExtent1d&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d&, uint32_t) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int QkVariableRadiusFS::CanMakeAnalytic() const {
   QK_STUB(kNone);
   return 0;
@@ -746,31 +736,6 @@ int32_t QkVariableRadiusSpineFS::SetCurrentCurveParameter(double) {
 
 int32_t QkVariableRadiusSurfaceSurfaceFS::LoadJacobian(uint32_t&, uint32_t&, uint32_t, QkSurface*&, uint32_t&, QkSurface*&, uint32_t&, const QkTA<double>&, QkTA<double>&, QkMatrix*, int&) {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkLinearCrossSectionFSG::CreateCrossSection(const QkContext&, QkSurface*, QkSurface*, QkVector2d*, QkVector2d*, QkVector3d, QkVector3d, QkVector3d, double, QkBSplineCurve*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkLinearCrossSectionFSG::CreateSurface(QkFilletSolver&, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, const QkTA<QkTsectPnt*>&, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCircularCrossSectionFSG::CreateCrossSection(const QkContext&, QkSurface*, QkSurface*, QkVector2d*, QkVector2d*, QkVector3d, QkVector3d, QkVector3d, double, QkBSplineCurve*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCircularCrossSectionFSG::CreateSurface(QkFilletSolver&, QkBSplineCurve*, QkBSplineCurve*, QkBSplineCurve*, const QkTA<QkTsectPnt*>&, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
-  QK_STUB(kLater);
-  return 1001;
-}
-
-int32_t QkCircularCrossSectionFSG::CreateSurfaceFromCurves(const QkContext&, QkBSplineCurve&, QkBSplineCurve&, QkBSplineCurve&, double, int, QkSurface*, QkBSplineCurve*, QkSurface*, QkBSplineCurve*, QkBSplineSurface*&) {
-  QK_STUB(kLater);
   return 1001;
 }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kLater = "not built yet in the kernel stand-in";
-
 class QkFilletTest : public PooledKernelTest {};
 
 // A radius law of the caller's: 1 + t, with its derivatives.
@@ -53,7 +51,7 @@ TEST_F(QkFilletTest, OrientationArraysHoldThirtyTwoBitValues) {
   ExpectNoTrace();
 }
 
-TEST_F(QkFilletTest, SpineSolverKeepsItsArgumentsAndHasNothingToHandOutYet) {
+TEST_F(QkFilletTest, SpineSolverKeepsItsArgumentsAndHandsOutNothingWithoutAFillet) {
   QkPlane first(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
   QkPlane second(QkVector3d(0, 0, 0), QkVector3d(0, 1, 0));
   QkLine spine(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0));
@@ -95,23 +93,27 @@ TEST_F(QkFilletTest, SpineSolverKeepsItsArgumentsAndHasNothingToHandOutYet) {
     QkTA<QkFilletGeom*> geoms;
     EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
     EXPECT_EQ(geoms.GetSize(), 0u);
+    // Planes without a domain: the ball finds no foot, no record.
     EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1)), 1001);
     EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpineSteping(QkExtent1d(0, 1), 100), 1001);
-    ExpectTrace({{1001, "QkStubTable.cpp", kLater}, {1001, "QkStubTable.cpp", kLater}});
+    EXPECT_FALSE(qkos_GetTrace().empty());
+    qkos_ClearTrace();
     EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
     EXPECT_EQ(geoms.GetSize(), 0u);
     EXPECT_EQ(solver->GetFirstFilletGeom(), nullptr);
     EXPECT_EQ(solver->GetLastFilletGeom(), nullptr);
     ExpectTrace({{1005, "QkTArray.h", "QK_ASSERT", 294}, {1005, "QkTArray.h", "QK_ASSERT", 523}});
 
-    // The generator's slots the computation uses are pending as well.
+    // A section whose contacts coincide with its centre is refused.
     QkBSplineCurve* section = nullptr;
     QkVector3d p(0, 0, 0);
     EXPECT_EQ(generator->CreateCrossSection(context, &first, &second, nullptr, nullptr, p, p, p,
                                             1, section),
               1001);
     EXPECT_EQ(section, nullptr);
-    ExpectTrace({{1001, "QkStubTable.cpp", kLater}});
+    ASSERT_EQ(qkos_GetTrace().size(), 1u);
+    EXPECT_EQ(qkos_GetTrace()[0].file, std::string("QkFilletSections.cpp"));
+    qkos_ClearTrace();
     delete solver;
   }
   QkBSplineCurve rail;
@@ -119,7 +121,9 @@ TEST_F(QkFilletTest, SpineSolverKeepsItsArgumentsAndHasNothingToHandOutYet) {
   EXPECT_EQ(circular.CreateSurfaceFromCurves(context, rail, rail, rail, 1e-3, 0, nullptr, nullptr,
                                              nullptr, nullptr, made),
             1001);
-  ExpectTrace({{1001, "QkStubTable.cpp", kLater}});
+  EXPECT_EQ(made, nullptr);
+  EXPECT_FALSE(qkos_GetTrace().empty());
+  qkos_ClearTrace();
 }
 
 // A solver whose records the test can fill, as the kernel's computation does.

@@ -6,18 +6,35 @@
 // family with variable radius along a spine or between two surfaces).
 //
 // Decisions of the kernel interface layer:
-// - The variable-radius spine computation (CalcSurfaceFilletGeomWSpine,
-//   CalcSurfaceFilletGeomWSpineSteping and the circular and linear generators' slots it uses)
-//   is to be built by the stand-in: until then it reports 1001 with "not built yet in the
-//   kernel stand-in" and answers 1001, its outputs untouched. The solvers' other kernel
-//   members (marching, Jacobians, trimming) have no caller; the stand-in does not support
-//   them.
+// - The variable-radius spine computation: at spine parameter t the ball of the law's radius
+//   r(t) (the law's slot 6 gives r, r', r'') has its centre c = S_i + w_i r n_i on both supports
+//   and in the spine's normal plane, (c - P(t)) . T(t) = 0, solved by Newton from point-solve
+//   seeds; stations are spaced so that a section turns at most the angle setting from the next
+//   and (CalcSurfaceFilletGeomWSpine) the middle sections lie within the approximation setting
+//   of the surface, or (the stepping form) at exactly the given number of equal steps (at most
+//   999). The generator's slot 6 makes each section (circular: the short arc about c from
+//   contact 1 to contact 2, two rational quadratic spans over [0, 1]; linear: the chord), its
+//   slot 7 skins them as QkBSplineSurface::CreateSkinnedSurface does into one surface: u along
+//   the spine over the range, v from the first contact (0) to the second (1), the normal
+//   pointing away from the supports' normal side (u is reversed when needed). The circular
+//   generator's slot 9 skins arcs about the centre line between the rails at equal steps,
+//   doubled until the middle arcs lie within the tolerance. Supports are evaluated through their
+//   slots (a degree above 25 is refused). A station where the ball cannot touch both supports,
+//   a law that fails, or a range beyond the spine gives no geometry and 1001. Without OCCT these
+//   members answer 1001 "not available in this build". The solvers' other kernel members
+//   (marching, Jacobians, trimming) have no caller; the stand-in does not support them.
+// - Each calculation first deletes the records of the solver's earlier one, so that
+//   GetFilletGeoms and GetFirstFilletGeom give the new ones only. A calculation makes one record
+//   (by global new) holding the surface, or none; the solver deletes the records it made when
+//   it calculates again or is destroyed (a copy does not own the records it lists). The
+//   surface is made in the solver's creation context, is not owned by its record and belongs
+//   to the caller, who takes it from the record.
 // - A solver made with the kernel's constructor keeps its arguments: the context and the
 //   three doubles as approximation, angle and tangency tolerance; the spine solver also keeps
 //   its two support surfaces, its two side weights (as the orientations), its spine (as the
 //   original curve), its law and its last value. GetFilletGeoms appends the solver's records:
-//   none until it has computed. A solver lists its records without owning them; solvers,
-//   generators, laws and handlers own none of the objects they are given.
+//   none until it has computed. Solvers, generators, laws and handlers own none of the objects
+//   they are given.
 // - Solvers are copied but not assigned. GetFirstFilletGeom and GetLastFilletGeom of a solver
 //   without records answer null after the array's report.
 // - Names are written with their terminating zero: at most 33 bytes for a solver, 32 for a
@@ -160,7 +177,7 @@ class QkFilletSolver : public QkObject {
   double m_extensionFactor;
   double m_conversionTolerance;
   int32_t m_reverseTrim;
-  int32_t m_values[2];
+  int32_t m_values[2];  // [0]: 1 while the records listed are the solver's own
   QkFilletSurfaceGenerator* m_generator;
   QkTA<QkFilletGeom*> m_geoms;
   QkFilStatus m_status;
@@ -252,14 +269,17 @@ class QkCurveBasedFS : public QkFilletSolver {
   }
 
   // The fillet along the base curve over the interval, as records of the solver.
-  int32_t CalcSurfaceFilletGeomWSpine(const QkExtent1d& interval);  // stub: later
+  int32_t CalcSurfaceFilletGeomWSpine(const QkExtent1d& interval);
   // The same in `steps` steps.
-  int32_t CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d& interval, uint32_t steps);  // stub: later
+  int32_t CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d& interval, uint32_t steps);
 
   QkVector3d GetPlaneABC() const { return m_planeABC; }
   double GetPlaneD() const { return m_planeD; }
 
  protected:
+  // Both forms: `steps` equal steps, or (0) stations refined to the settings.
+  int32_t CalcSpineFillet(const QkExtent1d& interval, uint32_t steps);
+
   const QkCurve* m_originalCurve;
   uint64_t m_curveWord;
   uint64_t m_curveWord2;
@@ -385,8 +405,8 @@ class QkLinearCrossSectionFSG : public QkFilletSurfaceGenerator {
   QkLinearCrossSectionFSG& operator=(const QkLinearCrossSectionFSG&) = default;
   ~QkLinearCrossSectionFSG() override {}
 
-  int32_t CreateCrossSection(const QkContext& context, QkSurface* first, QkSurface* second, QkVector2d* firstUV, QkVector2d* secondUV, QkVector3d point, QkVector3d firstPoint, QkVector3d secondPoint, double radius, QkBSplineCurve*& out) override;  // stub: later
-  int32_t CreateSurface(QkFilletSolver& solver, QkBSplineCurve* centerLine, QkBSplineCurve* firstRail, QkBSplineCurve* secondRail, const QkTA<QkTsectPnt*>& points, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out) override;  // stub: later
+  int32_t CreateCrossSection(const QkContext& context, QkSurface* first, QkSurface* second, QkVector2d* firstUV, QkVector2d* secondUV, QkVector3d point, QkVector3d firstPoint, QkVector3d secondPoint, double radius, QkBSplineCurve*& out) override;
+  int32_t CreateSurface(QkFilletSolver& solver, QkBSplineCurve* centerLine, QkBSplineCurve* firstRail, QkBSplineCurve* secondRail, const QkTA<QkTsectPnt*>& points, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out) override;
   QkFilletSurfaceGeneratorType GetFilletSurfaceGeneratorType() const override {
     return QK_LINEAR_CROSS_SECTION_FSG;
   }
@@ -402,13 +422,13 @@ class QkCircularCrossSectionFSG : public QkFilletSurfaceGenerator {
   QkCircularCrossSectionFSG& operator=(const QkCircularCrossSectionFSG&) = default;
   ~QkCircularCrossSectionFSG() override {}
 
-  int32_t CreateCrossSection(const QkContext& context, QkSurface* first, QkSurface* second, QkVector2d* firstUV, QkVector2d* secondUV, QkVector3d point, QkVector3d firstPoint, QkVector3d secondPoint, double radius, QkBSplineCurve*& out) override;  // stub: later
-  int32_t CreateSurface(QkFilletSolver& solver, QkBSplineCurve* centerLine, QkBSplineCurve* firstRail, QkBSplineCurve* secondRail, const QkTA<QkTsectPnt*>& points, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out) override;  // stub: later
+  int32_t CreateCrossSection(const QkContext& context, QkSurface* first, QkSurface* second, QkVector2d* firstUV, QkVector2d* secondUV, QkVector3d point, QkVector3d firstPoint, QkVector3d secondPoint, double radius, QkBSplineCurve*& out) override;
+  int32_t CreateSurface(QkFilletSolver& solver, QkBSplineCurve* centerLine, QkBSplineCurve* firstRail, QkBSplineCurve* secondRail, const QkTA<QkTsectPnt*>& points, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out) override;
   QkFilletSurfaceGeneratorType GetFilletSurfaceGeneratorType() const override {
     return QK_CIRCULAR_CROSS_SECTION_FSG;
   }
   // Slot 9: the fillet surface from its center line and rails.
-  virtual int32_t CreateSurfaceFromCurves(const QkContext& context, QkBSplineCurve& centerLine, QkBSplineCurve& firstRail, QkBSplineCurve& secondRail, double tolerance, int value, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out);  // stub: later
+  virtual int32_t CreateSurfaceFromCurves(const QkContext& context, QkBSplineCurve& centerLine, QkBSplineCurve& firstRail, QkBSplineCurve& secondRail, double tolerance, int value, QkSurface* first, QkBSplineCurve* firstUVRail, QkSurface* second, QkBSplineCurve* secondUVRail, QkBSplineSurface*& out);
 
   int GetApproximateArcs() const { return m_approximateArcs; }
   double GetTolPercentRadius() const { return m_tolPercentRadius; }

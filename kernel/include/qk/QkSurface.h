@@ -428,6 +428,35 @@ class QkBSplineSurface : public QkSurface {
   static int32_t CreateBilinearSurface(const QkContext& context, const QkVector3d& p00,
                                        const QkVector3d& p01, const QkVector3d& p10,
                                        const QkVector3d& p11, QkBSplineSurface*& surface);
+  // Skinning: a surface through compatible sections (one degree, one knot vector, as
+  // QkBSplineCurve::SyncronizeKnotsOfCurves leaves them). Section i becomes the iso-curve at
+  // parameters[i] in `direction` (QK_V_PARAM: S(u, parameters[i]) is section i), interpolated
+  // across with `degree` (fewer sections: their count - 1) on knots averaged from the
+  // parameters. `compatible` must be 1, the tolerance 0, the start and end curves and both
+  // slots null, `flag` 0. 1001 for incompatible or non-finite sections, parameters that do
+  // not rise, fewer than 2 or more than 1,000 sections; 1002 without memory; on any failure
+  // `surface` is null. Without OCCT 1001 "not available in this build".
+  static int32_t CreateSkinnedSurface(const QkContext& context,
+                                      const QkTA<QkBSplineCurve*>& sections, int compatible,
+                                      QkSurfParamType direction, double tolerance,
+                                      const QkBSplineCurve* startCurve,
+                                      const QkBSplineCurve* endCurve, int flag,
+                                      const QkTA<double>& parameters, QkSurface* slots[2],
+                                      QkBSplineSurface*& surface, uint32_t degree);
+  // Corner filling: the sides (curves in order, each used with its orientation, lying on its
+  // support surface along its UV curve) must close within `tolerance`, else 1001. Three or four
+  // sides give one patch (constrained filling tangent to the supports); more sides one quad patch
+  // per corner between two sides, around the centre, each bounded by the halves of its two
+  // sides and two inner curves. Each patch boundary lies within the tolerance of its side and
+  // is tangent to its support within `angle` at 20 points per side, else 1001 and no patch.
+  // The supports must be B-spline surfaces and the UV curves B-spline curves. The patches are
+  // appended to `patches` and belong to the caller. Without OCCT 1001 "not available in this
+  // build".
+  static int32_t CreateCornerBlend(const QkContext& context, const QkTA<QkCurve*>& curves,
+                                   const QkTA<QkOrTy>& orientations,
+                                   const QkTA<QkBSplineCurve*>& uvCurves,
+                                   const QkTA<QkSurface*>& surfaces, double tolerance,
+                                   double angle, QkTA<QkBSplineSurface*>& patches);
 
  protected:
   // Replaces the record by a copy of `record` (1002 without memory; unchanged on failure).

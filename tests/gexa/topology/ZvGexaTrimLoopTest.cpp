@@ -74,10 +74,12 @@ TEST_F(ZvGexaTrimLoopTest, InvertingTwiceGivesEqualButDistinctCurves) {
             ZV_OK);
   const ZvGexaCurve* first = loop->GetModelSpaceLoop();
   ASSERT_EQ(loop->Invert(), ZV_OK);
+  // A new curve: compared while the first is still alive, since after the second inversion the
+  // allocator may hand out the first curve's freed address again.
+  EXPECT_NE(loop->GetModelSpaceLoop(), first);
   EXPECT_TRUE(Near(Start(loop->GetModelSpaceLoop()), P(1, 2, 3)));
   EXPECT_TRUE(Near(Start(loop->GetParameterSpaceLoop()), P(1, 0, 0)));
   ASSERT_EQ(loop->Invert(), ZV_OK);
-  EXPECT_NE(loop->GetModelSpaceLoop(), first);
   EXPECT_TRUE(Near(Start(loop->GetModelSpaceLoop()), P(0, 0, 0)));
   EXPECT_EQ(loop->GetPreference(), 7u);
   delete loop;

@@ -332,9 +332,10 @@ TEST_F(ZvRuvoReceptacleInterfaceTest, AnAssemblyInstanceIsConsumedAlsoWhenTheWal
   QueriesOnly r;
   QkAssembly* assembly = new (context) QkAssembly("parts");
   assembly->PostInsert(zvruvotest::MakeVertexBrep(context, {{0, 0, 0}}));
+  // A component that is neither an instance nor a B-rep stops the walk (1001).
+  assembly->PostInsert(new (context) QkAssembly("bare"));
   QkAssemblyInstance* instance = new (context)
       QkAssemblyInstance("placed", assembly, QkAxis2Placement(), QkVector3d(1, 1, 1), 0);
-  // The walk answers 1001 until it is built.
   EXPECT_EQ(r.PassAssemblyInstance(id, instance), ZV_FAIL);
   EXPECT_TRUE(zvruvotest::TraceHas(ZV_FAIL, "ZvRuvoGeneric")) << zvruvotest::DescribeTrace();
 }

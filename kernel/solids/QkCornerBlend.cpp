@@ -1,0 +1,294 @@
+// Corner filling: the patch (three or four sides) or the quad patches around the centre (more
+// sides) that close a corner between blend surfaces, tangent to each side's support. The
+// patches are OCCT's constrained fillings (Coons patches whose cross-boundary tangents follow
+// the supports along the sides), brought back as records and checked at 20 points per side.
+#include <cmath>
+#include <vector>
+
+#include "QkGeomSupport.h"
+#include "QkOcctGeometry.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+
+#if KERNEL_WITH_OCCT
+#include <Adaptor3d_CurveOnSurface.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <GeomFill_BoundWithSurf.hxx>
+#include <GeomFill_ConstrainedFilling.hxx>
+#include <GeomFill_SimpleBound.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+
+#include "OcctBridge.h"
+#endif
+
+#if KERNEL_WITH_OCCT
+namespace {
+
+constexpr uint32_t kMaxSides = 64;
+constexpr int kCheckPoints = 20;
+
+// One side as given: its curve, orientation, UV curve and support.
+struct Side {
+  const QkCurve* curve;
+  bool reversed;
+  const QkBSplineCurve* uv;
+  const QkBSplineSurface* support;
+  QkExtent1d interval;
+  // The side's point and parameter at fraction f of its run (orientation applied).
+  double At(double f) const { return interval.Evaluate(reversed ? 1.0 - f : f); }
+};
+
+// Deletes the patches made so far unless released.
+struct Made {
+  std::vector<QkBSplineSurface*> patches;
+  Made() = default;
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+  ~Made() {
+    for (QkBSplineSurface* p : patches) delete p;
+  }
+};
+
+// A side's point and the support's unit normal at fraction f.
+int32_t SidePoint(const Side& side, double f, QkVector3d& point, QkVector3d& normal) {
+  const double t = side.At(f);
+  int32_t rc = side.curve->EvaluatePoint(t, point);
+  if (rc != 1000) return rc;
+  QkVector3d uv;
+  if ((rc = side.uv->EvaluatePoint(t, uv)) != 1000) return rc;
+  return side.support->EvaluateNormal(QkVector2d(uv.x, uv.y), 0, 0, normal);
+}
+
+// Every side's 20 points (the part from f0 to f1) lie within the tolerance of one of the patches
+// and the patch's normal there is parallel to the support's within the angle.
+int32_t CheckSide(const Side& side, double f0, double f1, const std::vector<QkBSplineSurface*>& patches,
+                  double tolerance, double angle) {
+  for (int k = 0; k < kCheckPoints; ++k) {
+    const double f = f0 + (f1 - f0) * (k + 0.5) / kCheckPoints;
+    QkVector3d p, n;
+    int32_t rc = SidePoint(side, f, p, n);
+    if (rc != 1000) return rc;
+    double best = 1e300;
+    QkVector3d bestNormal(0, 0, 0);
+    for (const QkBSplineSurface* patch : patches) {
+      int found = 0;
+      QkVector2d uv;
+      QkVector3d closest, normal;
+      double distance = 0.0;
+      if ((rc = patch->ClosestPoint(p, found, uv, closest, distance)) != 1000) return rc;
+      if (!found || distance >= best) continue;
+      if ((rc = patch->EvaluateNormal(uv, 0, 0, normal)) != 1000) return rc;
+      best = distance;
+      bestNormal = normal;
+    }
+    if (!(best <= tolerance)) return QKG_FAIL(1001, "a corner patch leaves its side");
+    if (std::acos(std::fmin(1.0, std::fabs(bestNormal.Dot(n)))) > angle)
+      return QKG_FAIL(1001, "a corner patch is not tangent to its support");
+  }
+  return 1000;
+}
+
+struct OcctSide {
+  Handle(Geom2d_BSplineCurve) uv;
+  Handle(GeomAdaptor_Surface) support;
+};
+
+// The boundary along the side's part from fraction f0 to f1, tangent to the support.
+Handle(GeomFill_Boundary) SideBound(const Side& side, const OcctSide& occt, double f0, double f1,
+                                    double tolerance, double angle) {
+  double a = side.At(f0), b = side.At(f1);
+  if (a > b) std::swap(a, b);
+  Handle(Geom2dAdaptor_Curve) curve = new Geom2dAdaptor_Curve(occt.uv, a, b);
+  Adaptor3d_CurveOnSurface onSurface(curve, occt.support);
+  return new GeomFill_BoundWithSurf(onSurface, tolerance, angle);
+}
+
+// A free boundary: the cubic from `from` leaving along `direction` to `to`.
+Handle(GeomFill_Boundary) InnerBound(const QkVector3d& from, const QkVector3d& direction,
+                                     const QkVector3d& to, double tolerance, double angle) {
+  const double length = from.DistanceBetween(to);
+  const QkVector3d p1 = from + direction * (length / 3.0);
+  const QkVector3d p2 = to + (p1 - to) * (1.0 / 3.0);
+  TColgp_Array1OfPnt poles(1, 4);
+  poles(1) = gp_Pnt(from.x, from.y, from.z);
+  poles(2) = gp_Pnt(p1.x, p1.y, p1.z);
+  poles(3) = gp_Pnt(p2.x, p2.y, p2.z);
+  poles(4) = gp_Pnt(to.x, to.y, to.z);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0.0;
+  knots(2) = 1.0;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = 4;
+  mults(2) = 4;
+  Handle(Geom_BSplineCurve) cubic = new Geom_BSplineCurve(poles, knots, mults, 3);
+  Handle(GeomAdaptor_Curve) adaptor = new GeomAdaptor_Curve(cubic);
+  return new GeomFill_SimpleBound(adaptor, tolerance, angle);
+}
+
+// The filling of three or four boundaries as a kernel surface.
+int32_t Fill(const QkContext& context, const std::vector<Handle(GeomFill_Boundary)>& bounds,
+             QkBSplineSurface*& out) {
+  Handle(Geom_BSplineSurface) filled;
+  const short type = qkocct::Guard([&]() -> short {
+    GeomFill_ConstrainedFilling filling(8, 20);
+    if (bounds.size() == 3)
+      filling.Init(bounds[0], bounds[1], bounds[2], Standard_False);
+    else
+      filling.Init(bounds[0], bounds[1], bounds[2], bounds[3], Standard_False);
+    filled = filling.Surface();
+    return filled.IsNull() ? qkocct::kCalledRoutine : qkocct::kOk;
+  });
+  if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner filling");
+  if (type != qkocct::kOk) return QKG_FAIL(1001, "the corner cannot be filled");
+  qkg::WorkStack work;
+  ::surface record;
+  U_inisur(&record);
+  const short back = qkocct::Guard([&] { return qkocct::FromOcct(filled, &record, work.get()); });
+  if (back == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner patch");
+  if (back != qkocct::kOk) return QKG_FAIL(1001, "the corner patch cannot become a record");
+  return qkg::NewSurface(context, &record, out);
+}
+
+}  // namespace
+#endif
+
+int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA<QkCurve*>& curves,
+                                            const QkTA<QkOrTy>& orientations,
+                                            const QkTA<QkBSplineCurve*>& uvCurves,
+                                            const QkTA<QkSurface*>& surfaces, double tolerance,
+                                            double angle, QkTA<QkBSplineSurface*>& patches) {
+  if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+#if KERNEL_WITH_OCCT
+  const uint32_t n = curves.GetSize();
+  if (n < 3) return QKG_FAIL(1001, "a corner needs at least 3 sides");
+  if (n > kMaxSides) return QKG_FAIL(1001, "a corner takes at most 64 sides");
+  if (orientations.GetSize() != n || uvCurves.GetSize() != n || surfaces.GetSize() != n)
+    return QKG_FAIL(1001, "a corner needs one orientation, UV curve and support per side");
+  if (!std::isfinite(tolerance) || !(tolerance > 0.0) || !std::isfinite(angle) || !(angle > 0.0))
+    return QKG_FAIL(1001, "corner tolerance or angle not positive");
+  std::vector<Side> sides(n);
+  std::vector<OcctSide> occt(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    Side& s = sides[i];
+    s.curve = curves[i];
+    s.uv = uvCurves[i];
+    const QkSurface* support = surfaces[i];
+    if (!s.curve || !s.uv || !support || !support->IsKindOf(15002))
+      return QKG_FAIL(1001, "a corner side lacks its curve, UV curve or B-spline support");
+    s.support = static_cast<const QkBSplineSurface*>(support);
+    if (orientations[i] != QK_OR_SAME && orientations[i] != QK_OR_OPPOSITE)
+      return QKG_FAIL(1001, "a corner side's orientation is unknown");
+    s.reversed = orientations[i] == QK_OR_OPPOSITE;
+    s.interval = s.curve->GetNaturalInterval();
+    if (QKG_CHECK_INTERVAL(s.interval) != 1000) return 1001;
+    const QkExtent1d uvInterval = s.uv->GetNaturalInterval();
+    if (std::fabs(uvInterval.GetMin() - s.interval.GetMin()) > 1e-9 * std::fmax(1.0, s.interval.GetLength()) ||
+        std::fabs(uvInterval.GetMax() - s.interval.GetMax()) > 1e-9 * std::fmax(1.0, s.interval.GetLength()))
+      return QKG_FAIL(1001, "a corner side's UV curve runs over another interval");
+    const curve* uvRecord = s.uv->GetGwNurbPointer();
+    const surface* supportRecord = s.support->GetGwNurbPointer();
+    if (!uvRecord || !supportRecord) return QKG_FAIL(1001, "a corner side without a record");
+    Handle(Geom_BSplineSurface) g;
+    const short type = qkocct::Guard([&]() -> short {
+      short t = qkocct::ToOcct2d(uvRecord, occt[i].uv);
+      if (t == qkocct::kOk) t = qkocct::ToOcct(supportRecord, g);
+      if (t == qkocct::kOk) occt[i].support = new GeomAdaptor_Surface(g);
+      return t;
+    });
+    if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for a corner side");
+    if (type != qkocct::kOk) return QKG_FAIL(1001, "a corner side cannot be bridged");
+  }
+  // The sides close: each ends where the next begins.
+  std::vector<QkVector3d> starts(n), ends(n), mids(n), midNormals(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    QkVector3d normal;
+    int32_t rc = SidePoint(sides[i], 0.0, starts[i], normal);
+    if (rc == 1000) rc = SidePoint(sides[i], 1.0, ends[i], normal);
+    if (rc == 1000) rc = SidePoint(sides[i], 0.5, mids[i], midNormals[i]);
+    if (rc != 1000) return rc;
+  }
+  for (uint32_t i = 0; i < n; ++i)
+    if (ends[i].DistanceBetween(starts[(i + 1) % n]) > tolerance)
+      return QKG_FAIL(1001, "the corner's sides do not close");
+
+  Made made;
+  if (n <= 4) {
+    std::vector<Handle(GeomFill_Boundary)> bounds;
+    const short type = qkocct::Guard([&]() -> short {
+      for (uint32_t i = 0; i < n; ++i) bounds.push_back(SideBound(sides[i], occt[i], 0.0, 1.0, tolerance, angle));
+      return qkocct::kOk;
+    });
+    if (type != qkocct::kOk) return QKG_FAIL(type == qkocct::kMemory ? 1002 : 1001, "a corner side cannot be bounded");
+    QkBSplineSurface* patch = nullptr;
+    const int32_t rc = Fill(context, bounds, patch);
+    if (rc != 1000) return rc;
+    made.patches.push_back(patch);
+  } else {
+    // Around the centre: patch i fills the corner between side i and side i + 1.
+    QkVector3d centre(0, 0, 0);
+    for (const QkVector3d& m : mids) centre = centre + m;
+    centre = centre / static_cast<double>(n);
+    std::vector<QkVector3d> inward(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      QkVector3d tangent = ends[i] - starts[i];
+      QkVector3d d = midNormals[i] * tangent;
+      if (d.Unitize() != 1000) return QKG_FAIL(1001, "a corner side has no inward direction");
+      if (d.Dot(centre - mids[i]) < 0.0) d = -d;
+      inward[i] = d;
+    }
+    // Lifted off the plane of the midpoints: half the height at which the sides' inward
+    // tangent lines pass the centre's normal line (a sphere's cap within a few per cent).
+    QkVector3d up(0, 0, 0);
+    for (const QkVector3d& m : midNormals) up = up + m;
+    if (up.Unitize() == 1000) {
+      double height = 0.0;
+      uint32_t counted = 0;
+      for (uint32_t i = 0; i < n; ++i) {
+        const double b = inward[i].Dot(up), denominator = 1.0 - b * b;
+        if (!(denominator > 1e-6)) continue;
+        const QkVector3d w0 = mids[i] - centre;
+        height += (up.Dot(w0) - b * inward[i].Dot(w0)) / denominator;
+        ++counted;
+      }
+      if (counted == n) centre = centre + up * (0.5 * height / n);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t j = (i + 1) % n;
+      std::vector<Handle(GeomFill_Boundary)> bounds;
+      const short type = qkocct::Guard([&]() -> short {
+        bounds.push_back(SideBound(sides[i], occt[i], 0.5, 1.0, tolerance, angle));
+        bounds.push_back(SideBound(sides[j], occt[j], 0.0, 0.5, tolerance, angle));
+        bounds.push_back(InnerBound(mids[j], inward[j], centre, tolerance, angle));
+        bounds.push_back(InnerBound(mids[i], inward[i], centre, tolerance, angle));
+        return qkocct::kOk;
+      });
+      if (type != qkocct::kOk) return QKG_FAIL(type == qkocct::kMemory ? 1002 : 1001, "a corner side cannot be bounded");
+      QkBSplineSurface* patch = nullptr;
+      const int32_t rc = Fill(context, bounds, patch);
+      if (rc != 1000) return rc;
+      made.patches.push_back(patch);
+    }
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t rc = CheckSide(sides[i], 0.0, 1.0, made.patches, tolerance, angle);
+    if (rc != 1000) return rc;
+  }
+  const uint32_t before = patches.GetSize();
+  for (QkBSplineSurface* p : made.patches) patches.Add(p);
+  if (patches.GetSize() != before + made.patches.size()) {
+    patches.SetSize(before);
+    return QKG_FAIL(1002, "no memory for the corner's patches");
+  }
+  made.patches.clear();
+  return 1000;
+#else
+  (void)context, (void)curves, (void)orientations, (void)uvCurves, (void)surfaces;
+  (void)tolerance, (void)angle, (void)patches;
+  return QKGEO_UNAVAILABLE();
+#endif
+}

@@ -1,0 +1,133 @@
+// Helpers of the Gexa-kernel conversion tests: a logger that keeps its lines, a worker that opens
+// its protected members to the tests, and small Gexa objects.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZvGexaObjectToRuvo.h"
+#include "ZvMessageLogger.h"
+#include "ZvRuvoTestSupport.h"
+
+namespace zvconverttest {
+
+// Keeps every line as "severity text".
+class LineLogger : public ZvAbstractMessageLogger {
+ public:
+  using ZvAbstractMessageLogger::Send;
+  ZvResultCode Send(ZvMessageSeverityClass severity, const ZvStdString& text) override {
+    if (text.IsOkay() != ZV_OK) return ZV_OUT_OF_MEMORY;
+    lines.push_back(std::to_string(severity) + " " + std::string(text.c_str()));
+    return ZV_OK;
+  }
+  void SendBeginEntity(ZvMessageEntityType, const ZvAbstractIdentifier&) override {}
+  ZvResultCode SendEntityCreated() override { return ZV_OK; }
+  ZvResultCode SendEntityNotCreated(ZvResultCode) override { return ZV_OK; }
+  void SendEndEntity() override {}
+
+  std::vector<std::string> lines;
+};
+
+class TestWorker : public ZvGexaObjectToRuvo {
+ public:
+  using ZvGexaObjectToRuvo::ZvGexaObjectToRuvo;
+  using ZvGexaObjectToRuvo::TrimAroundClosedCurve;
+  using ZvGexaObjectToRuvo::TrimCurve;
+};
+
+inline point P(double x, double y, double z) { return point{x, y, z}; }
+
+// Counts trace entries with the code under the conversion's source name.
+inline int CountTrace(int32_t code) {
+  int n = 0;
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    if (e.code == code && e.file == "ZvRuvoGexaObject") ++n;
+  return n;
+}
+
+// A worker test: the pooled kernel context, a worker over it with its 3D and UV tolerances set.
+class ConvertTest : public zvruvotest::RuvoTest {
+ protected:
+  LineLogger logger;
+  TestWorker worker{context, logger, nullptr};
+
+  void SetUp() override {
+    zvruvotest::RuvoTest::SetUp();
+    worker.Set3DTolerance(1e-3);
+    worker.SetUVTolerance(1e-6);
+    logger.lines.clear();
+    qkos_ClearTrace();
+  }
+};
+
+}  // namespace zvconverttest
+
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+#include "ZvRuvoReceptacleInterface.h"
+
+namespace zvconverttest {
+
+// A receptacle whose answers are fields and which records each call as a line ("PassCurve 2",
+// "PassException 4 1001" ...), deleting what it is given.
+class RecordingReceptacle : public ZvRuvoReceptacleInterface {
+ public:
+  bool points = true, curves = true, surfaces = true, breps = true;
+  bool allSurfacesBreps = false, allSolidsSolids = true, components = false;
+  bool singleCurves = false;
+  bool overrides = false, scales = false;
+  double overrideValue = 0.0, scaleFactor = 1.0;
+  std::vector<std::string> calls;
+  std::vector<uint32_t> counts;
+
+  bool ShouldMakePoints() const override { return points; }
+  bool ShouldMakeCurves() const override { return curves; }
+  bool ShouldMakeSurfaces() const override { return surfaces; }
+  bool ShouldMakeBreps() const override { return breps; }
+  bool ShouldAllSurfacesBeBreps() const override { return allSurfacesBreps; }
+  bool ShouldAllSolidsBeSolids() const override { return allSolidsSolids; }
+  bool ShouldMakeComponentsOfFailedTrim() const override { return components; }
+  bool ShouldPassExtendedCurves() const override { return false; }
+  bool ShouldPreserveSingleCurves() const override { return singleCurves; }
+  bool ShouldOverride3DTolerance(double& t) const override {
+    if (overrides) t = overrideValue;
+    return overrides;
+  }
+  bool ShouldScale3DTolerance(double& f) const override {
+    if (scales) f = scaleFactor;
+    return scales;
+  }
+
+  using ZvRuvoReceptacleInterface::PassEntityCounts;
+  using ZvRuvoReceptacleInterface::PassPoint;
+  ZvResultCode PassEntityCounts(uint32_t p, uint32_t c, uint32_t s, uint32_t t, uint32_t b,
+                                uint32_t f) override {
+    counts = {p, c, s, t, b, f};
+    return ZV_OK;
+  }
+  ZvResultCode PassPoint(const ZvAbstractIdentifier&, const QkVector3d&,
+                         ZvStdVector<QkAttribute*>& attributes) override {
+    calls.push_back("PassPoint " + std::to_string(attributes.size()));
+    for (QkAttribute* a : attributes) delete a;
+    return ZV_OK;
+  }
+  ZvResultCode PassCurve(const ZvAbstractIdentifier&,
+                         ZvStdVector<QkBSplineCurve*>& list) override {
+    calls.push_back("PassCurve " + std::to_string(list.size()));
+    for (QkBSplineCurve* c : list) delete c;
+    return ZV_OK;
+  }
+  ZvResultCode PassSurface(const ZvAbstractIdentifier&, QkSurface* surface) override {
+    calls.push_back("PassSurface");
+    delete surface;
+    return ZV_OK;
+  }
+  ZvResultCode PassException(const ZvAbstractIdentifier&, ZvMessageEntityType kind,
+                             ZvResultCode code) override {
+    calls.push_back("PassException " + std::to_string(kind) + " " + std::to_string(code));
+    return ZV_OK;
+  }
+};
+
+}  // namespace zvconverttest

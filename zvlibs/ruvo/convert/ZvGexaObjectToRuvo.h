@@ -1,0 +1,237 @@
+// The import worker: what every conversion of a Gexa object into kernel objects needs (kernel
+// context, logger, tolerances, working stores) and the conversions of attributes, curves and
+// surfaces. The driver (ZvGexaToRuvo) derives from it.
+#pragma once
+#include <cstdint>
+
+#include "qk/QkVector3d.h"
+#include "ZvCommon.h"
+#include "ZvGexaCurve.h"
+#include "ZvGexaObject.h"
+#include "ZvStdMap.h"
+#include "ZvStdString.h"
+#include "ZvStdVector.h"
+
+class QkAObject;
+class QkAttribute;
+class QkAxis2Placement;
+class QkBSplineCurve;
+class QkBSplineSurface;
+class QkBrep;
+class QkContext;
+class QkSurface;
+class ZvAbstractIdentifier;
+class ZvAbstractMessageLogger;
+class ZvCoordinateSystem;
+class ZvGexa3DTrimmedCurve;
+class ZvGexaAnnotationProperty;
+class ZvGexaAttribute;
+class ZvGexaBlankedProperty;
+class ZvGexaCircle;
+class ZvGexaColor;
+class ZvGexaCommentProperty;
+class ZvGexaCompositeCurve;
+class ZvGexaDoublesProperty;
+class ZvGexaExplodedProperty;
+class ZvGexaFaceNumberProperty;
+class ZvGexaIdProperty;
+class ZvGexaLabel;
+class ZvGexaLevel;
+class ZvGexaLineFont;
+class ZvGexaLineWeight;
+class ZvGexaNameProperty;
+class ZvGexaNSidedSurface;
+class ZvGexaNorlaIntegerProperties;
+class ZvGexaPlaneDisplaySize;
+class ZvGexaStraight;
+class ZvGexaSurface;
+class ZvGexaTransformProperty;
+class ZvProgressTrackerInterface;
+
+// How the sections of blend surfaces are skinned (handed on with the 3D tolerance).
+enum ZvSkinningAlgorithm : int32_t {
+  ZvSkinningDefault = 0,
+};
+
+// The text of the members that the blend conversion provides once it is built; until then they
+// answer 1001 with this line and change nothing.
+#define ZV_BLEND_CONVERSION_PENDING "not built yet: blend conversion"
+
+class ZvGexaObjectToRuvo {
+ public:
+  ZvGexaObjectToRuvo(const QkContext& context, ZvAbstractMessageLogger& logger,
+                     ZvProgressTrackerInterface* tracker);
+  // Deletes the cached intersection curves.
+  ~ZvGexaObjectToRuvo();
+  ZvGexaObjectToRuvo(const ZvGexaObjectToRuvo&) = delete;
+  ZvGexaObjectToRuvo& operator=(const ZvGexaObjectToRuvo&) = delete;
+
+  const QkContext& GetContext() const { return Context; }
+  ZvAbstractMessageLogger& GetLogger() const { return Logger; }
+  double Get3dTolerance() const { return Tolerance3D; }
+  double GetUVTolerance() const { return UVTolerance; }
+  ZvStdVector<QkVector3d>& GetCurrentVerticesReference() { return CurrentVertices; }
+  void SetSkinningAlgorithm(ZvSkinningAlgorithm algorithm) { SkinningAlgorithm = algorithm; }
+
+  // Take the tolerance (the 3D one: 0 becomes 0.001, anything below 1e-6 becomes 1e-6) and log
+  // it at severity 0; the logger's result.
+  ZvResultCode SetUVTolerance(double tolerance);
+  ZvResultCode Set3DTolerance(double tolerance);
+
+  // A placement, mirror flag and scale from a 4 x 4 matrix (rows absent: the identity); 1001
+  // for a projective row, a zero scale row, a degenerate first column, a shear or unequal scales.
+  // On failure the outputs are untouched.
+  ZvResultCode ConvertTransformation(const rmatrix& matrix, QkAxis2Placement& placement,
+                                     bool& mirrored, QkVector3d& scale) const;
+  ZvResultCode ConvertTransformation(const ZvCoordinateSystem& system,
+                                     QkAxis2Placement& placement) const;
+
+  // ---- Attributes ------------------------------------------------------------------------------
+
+  // The kernel attribute of one Gexa attribute (null, with 1000, for kinds that give none).
+  ZvResultCode ConvertAttribute(const ZvGexaAttribute* attribute, QkAttribute*& kernelAttribute);
+  // The chain from `first` on, appended to the list in chain order.
+  ZvResultCode ConvertAttributes(const ZvGexaAttribute* first,
+                                 ZvStdVector<QkAttribute*>& attributes);
+  // The chain from `first` on, attached to the kernel object.
+  ZvResultCode ConvertAttributes(const ZvGexaAttribute* first, QkAObject* target);
+  ZvResultCode ConvertAttributes(const ZvGexaObject* object, QkAObject* target);
+
+  // ---- Curves ----------------------------------------------------------------------------------
+
+  // Dimension 2: a parameter-space curve under UVTolerance; any other value a model-space curve
+  // under Tolerance3D. New kernel curves are appended; those appended before a failure stay.
+  ZvResultCode ConvertCurve(unsigned int dimension, const ZvGexaCurve* curve,
+                            ZvStdVector<QkBSplineCurve*>& curves);
+  // The whole curve as one kernel B-spline (null on failure).
+  ZvResultCode ConvertCurve(unsigned int dimension, const ZvGexaCurve* curve,
+                            QkBSplineCurve*& result);
+  // As the list form, with straights as kernel lines and arcs as kernel ellipses (the list then
+  // holds kernel curves of those kinds too).
+  ZvResultCode ConvertCurveRichly(unsigned int dimension, const ZvGexaCurve* curve,
+                                  ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode ConvertCompositeCurve(unsigned int dimension, const ZvGexaCompositeCurve* curve,
+                                     ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode ConvertTrimmedCurve(unsigned int dimension, const ZvGexa3DTrimmedCurve* curve,
+                                   ZvStdVector<QkBSplineCurve*>& curves);
+  // Curves on surfaces handed to the kernel's lifting, or dropped onto the surface's B-spline.
+  bool CanConvertCurveOnSurface(const ZvGexaCurve* curve) const;
+  ZvResultCode ConvertCurveOnSurface(unsigned int dimension, const ZvGexaCurve* curve,
+                                     ZvStdVector<QkBSplineCurve*>& curves);
+  // Converts the UV curve into 2D pieces and appends their lifts onto the kernel surface
+  // (pieces that collapse onto a pole are skipped).
+  ZvResultCode LiftCurvesOnsurface(const ZvGexaCurve* uvCurve, const QkSurface* surface,
+                                   double tolerance, ZvStdVector<QkBSplineCurve*>& curves);
+  // Members of the blend conversion (1001 until it is built).
+  ZvResultCode ConvertIntersectionCurve(unsigned int dimension, const ZvGexaCurve* curve,
+                                        ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode ConvertTrimmedCurveOnBlend(unsigned int dimension,
+                                          const ZvGexa3DTrimmedCurve* curve,
+                                          ZvStdVector<QkBSplineCurve*>& curves);
+  // Empties the blend map (nothing to empty until the blend conversion is built).
+  void CleanBlendMap();
+
+  // ---- Surfaces --------------------------------------------------------------------------------
+
+  // One kernel surface (a B-spline surface, or an offset surface over one); `keep` asks for the
+  // Gexa (u, v) parameterisation, otherwise only the shape matters. `out` is null on failure:
+  // whatever was made before the failure is deleted here.
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, bool keep, QkSurface*& out);
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out);
+  // The same with keep, and first whether the surface's NURBS keeps its parameterisation (that
+  // of an offset's base).
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out,
+                              bool& parameterizationCorrect);
+  // Members of the blend conversion (1001 until it is built): a blend as one kernel surface, and
+  // an N-sided surface as a sewn B-rep of corner-blend patches.
+  ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
+  ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+
+  static bool IsCurveLine(const ZvGexaCurve* curve);
+  static bool IsCurveCircle(const ZvGexaCurve* curve);
+  static ZvResultCode ConvertLine(const ZvGexaCurve* curve, QkVector3d& start, QkVector3d& end);
+  static ZvResultCode ConvertCircle(const ZvGexaCurve* curve, QkVector3d& centre,
+                                    QkVector3d& xDirection, QkVector3d& yDirection,
+                                    double& radius, double& sweep);
+
+ protected:
+  const QkContext& Context;
+  ZvAbstractMessageLogger& Logger;
+  ZvProgressTrackerInterface* ProgressTracker;
+  double Tolerance3D;
+  double UVTolerance;
+  ZvSkinningAlgorithm SkinningAlgorithm;
+  ZvStdVector<QkVector3d> CurrentVertices;
+  ZvStdMap<ZvStdString, QkBSplineCurve*> IntersectionCurveCache;
+
+  // The conversion tolerance of a curve dimension (see ConvertCurve).
+  double CurveTolerance(unsigned int dimension) const {
+    return dimension == 2 ? UVTolerance : Tolerance3D;
+  }
+
+ private:
+  // The attribute converters, one per Gexa attribute kind.
+  ZvResultCode ConvertColorAttribute(const ZvGexaColor* attribute, QkAttribute*& out);
+  ZvResultCode ConvertNameAttribute(const ZvGexaNameProperty* attribute, QkAttribute*& out);
+  ZvResultCode ConvertCommentAttribute(const ZvGexaCommentProperty* attribute, QkAttribute*& out);
+  ZvResultCode ConvertTransformAttribute(const ZvGexaTransformProperty* attribute,
+                                         QkAttribute*& out);
+  ZvResultCode ConvertLevelAttribute(const ZvGexaLevel* attribute, QkAttribute*& out);
+  ZvResultCode ConvertDoublesAttribute(const ZvGexaDoublesProperty* attribute, QkAttribute*& out);
+  ZvResultCode ConvertLabelAttribute(const ZvGexaLabel* attribute, QkAttribute*& out);
+  ZvResultCode ConvertLineWeightAttribute(const ZvGexaLineWeight* attribute, QkAttribute*& out);
+  ZvResultCode ConvertLineFontAttribute(const ZvGexaLineFont* attribute, QkAttribute*& out);
+  ZvResultCode ConvertBlankedAttribute(const ZvGexaBlankedProperty* attribute, QkAttribute*& out);
+  ZvResultCode ConvertIdAttribute(const ZvGexaIdProperty* attribute, QkAttribute*& out);
+  ZvResultCode ConvertPlaneDisplaySizeAttribute(const ZvGexaPlaneDisplaySize* attribute,
+                                                QkAttribute*& out);
+  ZvResultCode ConvertExplodedAttribute(const ZvGexaExplodedProperty* attribute,
+                                        QkAttribute*& out);
+  ZvResultCode ConvertAnnotationAttribute(const ZvGexaAnnotationProperty* attribute,
+                                          QkAttribute*& out);
+  ZvResultCode ConvertFaceNumberAttribute(const ZvGexaFaceNumberProperty* attribute,
+                                          QkAttribute*& out);
+  ZvResultCode ConvertNorlaIntegersAttribute(const ZvGexaNorlaIntegerProperties* attribute,
+                                             QkAttribute*& out);
+
+  // The rich forms of straights, arcs and composites.
+  ZvResultCode ConvertCurve(unsigned int dimension, const ZvGexaStraight* curve,
+                            ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode ConvertCurve(unsigned int dimension, const ZvGexaCircle* curve,
+                            ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode ConvertCurve(unsigned int dimension, const ZvGexaCompositeCurve* curve,
+                            ZvStdVector<QkBSplineCurve*>& curves);
+  // The NURBS road of the list form.
+  ZvResultCode ConvertCurveByNurbs(unsigned int dimension, const ZvGexaCurve* curve,
+                                   double tolerance, ZvStdVector<QkBSplineCurve*>& curves);
+  // Logs that a curve on surface cannot be lifted directly.
+  ZvResultCode LogUnliftableCurve(const ZvGexaCurve* curve);
+  // Joins the pieces into one curve; every piece is deleted (or is the result).
+  ZvResultCode CombineCurves(ZvStdVector<QkBSplineCurve*>& pieces, QkBSplineCurve*& result);
+
+ protected:
+  // The piece of `curve` between the points nearest to `start` and `end`, appended.
+  ZvResultCode TrimCurve(const QkBSplineCurve* curve, const QkVector3d& start,
+                         const QkVector3d& end, double tolerance,
+                         ZvStdVector<QkBSplineCurve*>& curves);
+  // The piece of a closed curve from `from` over its seam to `to`, appended.
+  ZvResultCode TrimAroundClosedCurve(const QkBSplineCurve* curve, double tolerance, double from,
+                                     double to, ZvStdVector<QkBSplineCurve*>& curves);
+};
+
+// Refuses (1001) a surface whose first derivatives vanish at the middle of its domain; the
+// kernel's continuity queries must answer too.
+ZvResultCode ZvCheckSurfaceDerivatives(const QkSurface* surface);
+// Flips a kernel surface's orientation in place by swapping u and v; an offset surface keeps
+// its offset on the same side of the geometry.
+ZvResultCode ZvInvertKernelSurface(QkSurface* surface);
+
+// Reverses a kernel curve in place over its own natural interval.
+ZvResultCode ZvReverseCurve(QkBSplineCurve* curve);
+
+// When `id` is null, the identifier of the object's first identifier attribute, or a shared
+// "no identifier" when it has none. A set `id` is left alone.
+void ZvFindObjectIdentifier(const ZvGexaObject* object, const ZvAbstractIdentifier*& id);
+
+// Tags the kernel object with the Gexa object's major type (attribute 9515); 1002 without memory.
+ZvResultCode ZvAddMajorTypeAttribute(const ZvGexaObject* object, QkAObject* target);
