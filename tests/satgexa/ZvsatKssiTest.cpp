@@ -1,8 +1,7 @@
 // zvsat kssi: the kernel's surface intersection traced along the edges of every body that
 // arrives. Each edge whose faces meet at an angle is traced from seeds on it and compared with
 // the traced curve both ways; a face moved off its edge fails the command. Over the corpus every
-// file passes (the largest by hand), and every edge of the cones, those on intersection curves
-// among them, is traced.
+// file passes, and every edge of the cones, those on intersection curves among them, is traced.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -131,10 +130,6 @@ TEST_P(ZvsatKssiCorpus, EveryTracedEdgeFollowsItsEdge) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  // The largest file takes minutes, beyond the time a test may run on a loaded machine; it is
-  // run by hand (README).
-  if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "zvsat kssi on the largest file is run by hand";
   const auto run = RunDriver("kssi '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;

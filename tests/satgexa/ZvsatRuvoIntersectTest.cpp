@@ -1,8 +1,7 @@
 // zvsat ruvo intersect: every edge between two surfaces made again from samples as their
 // intersection by the exact conic, the analytic intersection and tracing. On the cylinder all
 // three apply to both circles; a plane moved off its circle makes every method miss the edge.
-// Over the corpus every file passes, the cones' conics among them; the largest file is run by
-// hand.
+// Over the corpus every file passes, the cones' conics and the largest file's edges among them.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -130,10 +129,6 @@ TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  // The largest file takes minutes, beyond the time a test may run on a loaded machine; it is
-  // run by hand (README).
-  if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "zvsat ruvo intersect on the largest file is run by hand";
   const auto run =
       RunDriver("ruvo intersect '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
