@@ -885,11 +885,6 @@ int32_t QkPlane::CreateSurfaceRay(const QkVector3d&, const QkVector3d&, QkSoluti
   return 1001;
 }
 
-int32_t QkPlane::GlobalLineIntersect(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kNone);
-  return 1001;
-}
-
 int32_t QkPlane::GlobalPointSolveSTEP(const QkVector3d&, QkSolutionArray&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1124,11 +1119,6 @@ int32_t QkSurface::CreateOffsetSurface(const QkContext&, double, QkSurface*&) co
   return 1001;
 }
 
-int32_t QkSurface::CreateParallelProjectionCurves(const QkContext&, const QkCurve&, const QkVector3d&, QkTA<QkCurve*>&) const {
-  QK_STUB(kLater);
-  return 1001;
-}
-
 int32_t QkSurface::CreatePlanarSectionCurves(const QkContext&, const QkVector3d&, const QkVector3d&, QkTA<QkCurve*>&) const {
   QK_STUB(kNone);
   return 1001;
@@ -1201,11 +1191,6 @@ int32_t QkSurface::GlobalCurveIntersect(const QkCurve&, double, QkSolutionArray&
 
 int32_t QkSurface::GlobalCurveSolve(const QkCurve&, int32_t, QkSolutionArray&) const {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkSurface::GlobalLineIntersect(const QkVector3d&, const QkVector3d&, QkSolutionArray&) const {
-  QK_STUB(kLater);
   return 1001;
 }
 

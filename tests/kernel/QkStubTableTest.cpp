@@ -348,8 +348,8 @@ TEST_F(QkStubTableTest, StubsLeaveTheirOutputsUntouched) {
   QkBSplineSurface empty;
   QkSolutionArray solutions;
   solutions.Add(QkSolution());
-  const QkVector3d point(0, 0, 0), direction(0, 0, 1);
-  EXPECT_EQ(empty.GlobalLineIntersect(point, direction, solutions), 1001);
+  const QkLine line(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));
+  EXPECT_EQ(empty.GlobalCurveIntersect(line, 1e-6, solutions), 1001);
   EXPECT_EQ(solutions.GetSize(), 1u);
   QkSurface* copy = reinterpret_cast<QkSurface*>(0x10);
   QkPlane plane(QkVector3d(0, 0, 0), QkVector3d(0, 0, 1));

@@ -48,6 +48,8 @@ ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
 ZvsatCommand ZvsatKgeomCommand();
 ZvsatCommand ZvsatKsolidCommand();
+ZvsatCommand ZvsatKssiCommand();
+ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatGexaCommand();
 
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and

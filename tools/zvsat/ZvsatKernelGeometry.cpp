@@ -157,6 +157,7 @@ class Maker {
       face.why = "the face has no surface";
     } else {
       face.kind = TypeOf(*record->p_surface, "surface");
+      face.gexa = record->p_surface;
       Surface(*record->p_surface, face);
     }
     const int self = static_cast<int>(m_body.faces.size());

@@ -17,6 +17,7 @@
 
 class QkContext;
 class ZvGexaObject;
+class ZvGexaSurface;
 
 // Deletes a kernel object through its virtual destructor.
 struct ZvsatKernelDelete {
@@ -29,6 +30,7 @@ struct ZvsatKernelFace {
   std::string kind;  // the Gexa surface's type string
   std::unique_ptr<QkBSplineSurface, ZvsatKernelDelete> surface;
   std::string why;   // why there is no surface; empty when there is one
+  const ZvGexaSurface* gexa = nullptr;  // the Gexa surface it was made from (the reader's)
   bool sense = true;       // the face's normal runs with the surface's
   double tolerance = 0;    // the face's tolerance, within which the NURBS form was made
   std::vector<int> edges;  // the edges its loops use, each once

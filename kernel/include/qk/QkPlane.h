@@ -34,7 +34,7 @@ class QkPlane : public QkBSplineSurface {
   // The UV domain (empty for an unbounded plane, whose record spans [0, 1]^2).
   QkExtent2d GetNaturalUVDomain() const override { return m_domain; }
   QkExtent2d GetSTEPUVDomain() const override { return m_domain; }
-  int32_t GlobalLineIntersect(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const override;  // stub: none
+  int32_t GlobalLineIntersect(const QkExtent2d& domain, const QkVector3d& point, const QkVector3d& direction, const QkExtent1d* range, int32_t flag, double tolerance, QkSolutionArray& solutions) const override;
   int32_t GlobalPointSolveSTEP(const QkVector3d& point, QkSolutionArray& solutions) const override;  // stub: none
   int32_t GlobalSurfaceIntersect(const QkSurface& other, double tolerance, QkTA<QkCurve*>& curves) const override;  // stub: none
   // 1 when the UV domain is not empty.

@@ -14,6 +14,7 @@
 #include "qk/QkVector2d.h"
 #include "qk/QkVector3d.h"
 
+class QkBSplineCurve;
 class QkBSplineSurface;
 class QkCurve;
 class QkMatrix;
@@ -82,7 +83,13 @@ class QkSurface : public QkAObject {
     return 1001;
   }
   virtual int32_t CreateOffsetSurface(const QkContext& context, double distance, QkSurface*& offset) const;  // stub: none
-  virtual int32_t CreateParallelProjectionCurves(const QkContext& context, const QkCurve& curve, const QkVector3d& direction, QkTA<QkCurve*>& curves) const;  // stub: later
+  // The curve projected onto the surface over the domain along the direction: samples of the
+  // curve hit along the direction, chained into branches by continuity, each fitted within the
+  // tolerance (the second of the three; null: 1e-6 of the surface's size) and checked; one curve
+  // per branch in curve order appended to `curves` (the caller's). `uvCurves`, when given,
+  // receives their parameter-space images. The first and third tolerances are accepted and not
+  // needed. No hit: nothing appended and 1000.
+  virtual int32_t CreateParallelProjectionCurves(const QkContext& context, const QkExtent2d& domain, const QkCurve& curve, const QkVector3d& direction, const double* tolerance1, const double* tolerance2, const double* tolerance3, QkTA<QkCurve*>& curves, QkTA<QkCurve*>* uvCurves) const;
   virtual int32_t CreatePlanarSectionCurves(const QkContext& context, const QkVector3d& point, const QkVector3d& normal, QkTA<QkCurve*>& curves) const;  // stub: none
   virtual int32_t CreateSilhouetteCurves(const QkContext& context, const QkVector3d& direction, QkTA<QkCurve*>& curves) const;  // stub: none
   virtual int32_t CreateSurfaceRay(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: none
@@ -161,7 +168,10 @@ class QkSurface : public QkAObject {
   virtual QkObject* GetOwner() const { return m_owner; }
   virtual int32_t GlobalCurveIntersect(const QkCurve& curve, double tolerance, QkSolutionArray& solutions) const;  // stub: later
   virtual int32_t GlobalCurveSolve(const QkCurve& curve, int32_t operation, QkSolutionArray& solutions) const;  // stub: none
-  virtual int32_t GlobalLineIntersect(const QkVector3d& point, const QkVector3d& direction, QkSolutionArray& solutions) const;  // stub: later
+  // Every hit of the line point + t * direction inside the domain (and inside *range when given)
+  // in order of t, a tangent hit once: values 0 and 1 (u, v), 2 to 4 the point, 6 t (end 0 of
+  // each solution; kind 1). `flag` is accepted and not needed.
+  virtual int32_t GlobalLineIntersect(const QkExtent2d& domain, const QkVector3d& point, const QkVector3d& direction, const QkExtent1d* range, int32_t flag, double tolerance, QkSolutionArray& solutions) const;
   // Operation 3: the closest points of `point` over the UV box (see the table of selector
   // values): requested 1 every global minimum within the tolerance of the best (both copies on a
   // seam, a row of equal minima as its two ends), 0 the best only; none farther than *bound
@@ -248,6 +258,26 @@ class QkSurface : public QkAObject {
   virtual void DrawUV() const;  // stub: none
   virtual void Draw() const { qkos_ErrorMessage(1001, __FILE__, 1030, "ERR"); }
   virtual void DrawPolygon() const { qkos_ErrorMessage(1001, __FILE__, 1038, "ERR"); }
+
+  // The intersection with `other` traced from seed pairs (uvs[i] on this surface over `domain`,
+  // otherUVs[i] on `other` over `otherDomain`): the branch through every seed, walked by OCCT
+  // from the first seed and chained in seed order into one 3D B-spline through every seed
+  // within the tolerance, running along `direction` at the first seed, closed when the first
+  // and last seeds coincide. `uvCurve` and `otherUVCurve` are its parameter-space images, inside
+  // the domains (a closed surface's image runs on across its seam); `type` 1 transversal, 2
+  // tangential (normals within `angle` radians at every seed); `deviation` the largest distance
+  // of the curve from either surface. The three curves are the caller's. 1001 when the lists
+  // differ in length or hold fewer than two seeds, a seed is not finite or lies farther than
+  // 10 x tolerance from the other surface, or no branch passes all seeds in order; nothing is
+  // handed out then. `reserved1`, `reserved2` and `flag` are accepted and not needed.
+  int32_t PointBasedSurfaceIntersect(const QkContext& context, const QkExtent2d& domain,
+                                     const QkSurface* other, const QkExtent2d& otherDomain,
+                                     const QkTA<QkVector2d>& uvs, const QkTA<QkVector2d>& otherUVs,
+                                     const void* reserved1, const void* reserved2,
+                                     const QkVector3d& direction, double tolerance, double angle,
+                                     int32_t flag, QkBSplineCurve*& curve,
+                                     QkBSplineCurve*& uvCurve, QkBSplineCurve*& otherUVCurve,
+                                     int32_t& type, double& deviation) const;
 
   // The point and first derivatives at uv.
   int32_t Evaluate1stDerivatives(const QkVector2d& uv, int uSide, int vSide, QkVector3d& point, QkVector3d& du, QkVector3d& dv) const;

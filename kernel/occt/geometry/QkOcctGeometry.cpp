@@ -35,6 +35,7 @@
 #include <unordered_map>
 
 #include "OcctBridge.h"
+#include "QkOcctGeometryPrivate.h"
 #endif
 
 namespace qkgeo {
@@ -556,6 +557,25 @@ uint32_t CachedCopies(const void* contextPool) {
   std::lock_guard<std::mutex> hold(g_cacheLock);
   auto it = g_caches.find(contextPool);
   return it == g_caches.end() ? 0 : static_cast<uint32_t>(it->second->entries.size());
+}
+
+// For the intersection bridge (QkOcctIntersect.cpp): the surface over the box as OCCT sees it
+// (a bridged copy over the box, kept inside the copy's own domain, or the slot adaptor), and
+// the guard.
+Handle(Adaptor3d_Surface) SurfaceOver(const QkSurface& s, const QkExtent2d& box, double scale) {
+  double up = 0, vp = 0;
+  const QkSurface& answering = Answering(s, up, vp);
+  Handle(Geom_Surface) g = RecordSurface(s, scale);
+  if (g.IsNull()) return new SurfaceAdaptor(s, box, scale);
+  const QkExtent2d own = &answering == &s ? box : answering.GetNaturalUVDomain();
+  const double u0 = std::fmax(box.GetMin().x, own.GetMin().x), u1 = std::fmin(box.GetMax().x, own.GetMax().x);
+  const double v0 = std::fmax(box.GetMin().y, own.GetMin().y), v1 = std::fmin(box.GetMax().y, own.GetMax().y);
+  if (!(u0 < u1 && v0 < v1)) return new GeomAdaptor_Surface(g);
+  return new GeomAdaptor_Surface(g, u0, u1, v0, v1);
+}
+
+int32_t GuardCall(const char* file, uint32_t line, const std::function<int32_t()>& f) noexcept {
+  return Guard(file, line, f);
 }
 
 #else  // without OCCT

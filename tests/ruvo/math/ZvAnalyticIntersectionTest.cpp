@@ -142,6 +142,22 @@ TEST_F(ZvAnalyticIntersectionTest, TheNewtonProjectionMovesAcrossTheCurveOnly) {
   ExpectNear(again, QkVector3d(2, 0, 0), 1e-9);
 }
 
+// Where two surfaces touch (an edge that ends where its faces turn tangent) the gradients are
+// parallel: a point on both is the intersection; one on neither still ends with the code.
+TEST_F(ZvAnalyticIntersectionTest, ATouchingPointOnBothIsTheIntersection) {
+  ZvAnalyticSphere ball(0, 0, 0, 1);
+  ZvAnalyticPlane top(0, 0, 1, 0, 0, 1);
+  ZvAnalyticIntersecter touching(ball, top);
+  QkVector3d result;
+  ASSERT_EQ(touching.GetIntersectionPoint(QkVector3d(0, 0, 1), result), 1000);
+  ExpectNear(result, QkVector3d(0, 0, 1), 1e-15);
+  ZvAnalyticPlane above(0, 0, 1.5, 0, 0, 1);
+  ZvAnalyticIntersecter apart(ball, above);
+  qkos_ClearTrace();
+  EXPECT_NE(apart.GetIntersectionPoint(QkVector3d(0, 0, 1), result), 1000);
+  qkos_ClearTrace();
+}
+
 TEST_F(ZvAnalyticIntersectionTest, SurfacesWithoutACommonCurveEndWithACode) {
   // Parallel planes: J J^T is singular, and the solver's code comes back.
   ZvAnalyticPlane low(0, 0, 0, 0, 0, 1), high(0, 0, 1, 0, 0, 1);

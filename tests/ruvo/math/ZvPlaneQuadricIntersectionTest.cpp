@@ -248,6 +248,36 @@ TEST(ZvPlaneQuadricIntersectionTest, AConeCutByPlanes) {
             ZV_FAIL);
 }
 
+// The same double cone described as narrowing along its axis (the frame's z down through it,
+// semi-angle -30 degrees): the same ellipse and circle, on the cone.
+TEST(ZvPlaneQuadricIntersectionTest, ANarrowingConeCutsTheSameConics) {
+  ZvGexaCone cone;
+  ZvCoordinateSystem frame;
+  const double h = 1.0 / std::tan(30 * kDeg);
+  ASSERT_EQ(frame.SetSystem(ZvMakePoint(0, 0, h), ZvMakeVector(1, 0, 0), ZvMakeVector(0, -1, 0)),
+            ZV_OK);
+  ASSERT_EQ(cone.SetCone(frame, 1.0, 1.0, -30 * kDeg, -4.0, h, 1.0), ZV_OK);
+  ZvGexaStack stack;
+  ZvStdAutoPtr<ZvGexaCurve> curve;
+  const point n20 = ZvMakeVector(std::sin(20 * kDeg), 0, std::cos(20 * kDeg));
+  const auto p20 = Plane(Scaled(n20, 1.0), n20);
+  const point s = Cone30::OnPlane(n20, 1, 0.2), m = Cone30::OnPlane(n20, 1, 2.0),
+              e = Cone30::OnPlane(n20, 1, 4.0);
+  ASSERT_EQ(ConePlaneIntersection(stack(), p20.get(), &cone, 1e-6, s, m, e, curve), ZV_OK);
+  const ZvGexaEllipse* ellipse = dynamic_cast<const ZvGexaEllipse*>(curve.get());
+  ASSERT_NE(ellipse, nullptr);
+  double a = 0, b = 0;
+  ellipse->GetRadius(a, b);
+  EXPECT_NEAR(a, 0.68404, 5e-6);
+  ExpectOnBoth(*curve.get(), cone, *p20, s, m, e);
+  const auto level = Plane(ZvMakePoint(0, 0, 3), ZvMakeVector(0, 0, 1));
+  const double r = 3 * std::tan(30 * kDeg);
+  ASSERT_EQ(ConePlaneIntersection(stack(), level.get(), &cone, 1e-6, ZvMakePoint(r, 0, 3),
+                                  ZvMakePoint(0, r, 3), ZvMakePoint(-r, 0, 3), curve),
+            ZV_OK);
+  ExpectCircle(*curve.get(), ZvMakePoint(0, 0, 3), r);
+}
+
 TEST(ZvPlaneQuadricIntersectionTest, TheMiddlePointChoosesTheArc) {
   const point centre = ZvMakePoint(0, 0, 0), normal = ZvMakeVector(0, 0, 1);
   const point start = ZvMakePoint(1, 0, 0), end = ZvMakePoint(0, 1, 0);

@@ -62,6 +62,19 @@ ZvResultCode ZvAnalyticIntersecter::GetIntersectionPoint(const QkVector3d& start
     }
     ZV_RMC_CHECK(TransposeMatrix(m_J, m_Jt));
     ZV_RMC_CHECK(m_J.Multiply(m_Jt, m_JJt));
+    // Where the surfaces touch, their gradients are parallel and J J^T singular: a point that
+    // already lies on both (each value within 1e-10 of the size of the point's gradient, a
+    // distance) is the intersection; elsewhere the solver's failure stands.
+    {
+      const double d0 = m_JJt.GetAt(0, 0), d1 = m_JJt.GetAt(1, 1);
+      const double det = d0 * d1 - m_JJt.GetAt(0, 1) * m_JJt.GetAt(1, 0);
+      const double reach = 1e-10 * std::fmax(1.0, std::fabs(x) + std::fabs(y) + std::fabs(z));
+      if (!(std::fabs(det) > 1e-12 * d0 * d1) && std::fabs(residual[0]) <= reach * std::sqrt(d0) &&
+          std::fabs(residual[1]) <= reach * std::sqrt(d1)) {
+        result = QkVector3d(x, y, z);
+        return ZV_OK;
+      }
+    }
     ZV_RMC_CHECK(m_JJt.SolveLinearSystem(residual, m_solution));
     QkTA<double> step;
     ZV_RMC_CHECK(m_Jt.MultiplyVector(m_solution, step));

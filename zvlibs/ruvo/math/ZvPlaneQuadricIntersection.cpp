@@ -213,10 +213,12 @@ ZvResultCode ConePlaneIntersection(stacks* stack, const ZvGexaPlane* plane, cons
                                    double tolerance, const point& start, const point& middle,
                                    const point& end, ZvStdAutoPtr<ZvGexaCurve>& curve) {
   const double r = cone->GetRadius();
-  const double alpha = cone->GetSemiAngle();
   const double s = cone->GetVScale();
   point V;
-  ZV_RMC_CHECK(cone->Evaluate(0.0, -(r / std::tan(alpha)) / s, V));
+  ZV_RMC_CHECK(cone->Evaluate(0.0, -(r / std::tan(cone->GetSemiAngle())) / s, V));
+  // The double cone about the apex has the half-angle |alpha|: a cone that narrows along its
+  // axis (a negative semi-angle) cuts the same conics.
+  const double alpha = std::fabs(cone->GetSemiAngle());
   point N = plane->GetSystem().GetZAxis();
   point A = cone->GetSystem().GetZAxis();
   double m = Dot(N, Sub(plane->GetSystem().GetOrigin(), V));

@@ -1,0 +1,174 @@
+// zvsat kssi: the kernel's surface intersection traced along the edges of every body that
+// arrives. Each edge whose faces meet at an angle is traced from seeds on it and compared with
+// the traced curve both ways; a face moved off its edge fails the command. Over the corpus every
+// file passes, and every edge of the cones, those on intersection curves among them, is traced.
+#include "ZvTestPaths.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvSatFile.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatTestUtil.h"
+#include "ZvSatTopology.h"
+
+namespace {
+
+using sattest::CorpusFiles;
+using sattest::DriverPath;
+using sattest::RunDriver;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The lines of the output that start with `start` (after any indent).
+std::vector<std::string> Lines(const std::string& out, const std::string& start) {
+  std::vector<std::string> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, start.size(), start) == 0)
+      found.push_back(line.substr(first));
+  }
+  return found;
+}
+
+// The number after `word` in the line, or -1.
+long After(const std::string& line, const std::string& word) {
+  const size_t at = line.find(word);
+  if (at == std::string::npos) return -1;
+  return std::strtol(line.c_str() + at + word.size(), nullptr, 10);
+}
+
+class ZvsatKssi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    m_folder = ::testing::TempDir() + "zvsat_kssi_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
+  }
+  sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
+    std::ofstream(m_folder + "/in.sat") << text;
+    return RunDriver("kssi in.sat" + more, "cd " + m_folder + " && ");
+  }
+  std::string m_folder;
+};
+
+// A closed cylinder (radius 1, height 2): each of its two circles is traced between the side and
+// a plane; a plane moved a thousandth off its circle makes the traced curve miss the edge.
+TEST_F(ZvsatKssi, EachEdgeIsTracedAndAFaceOffItsEdgeFails) {
+  const std::string cylinder = Fixture("kgeom-cylinder-700.sat");
+  ASSERT_FALSE(cylinder.empty());
+  const auto run = Run(cylinder);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<std::string> bodies = Lines(run.out, "record 0 B-rep: ");
+  ASSERT_EQ(bodies.size(), 1u) << run.out;
+  EXPECT_NE(bodies[0].find("edges traced 2, tangent skipped 0, largest deviation "), std::string::npos)
+      << bodies[0];
+  EXPECT_NE(bodies[0].find("; passed"), std::string::npos) << bodies[0];
+  EXPECT_EQ(Run(cylinder, " --body 0").status, 0);
+  EXPECT_EQ(Run(cylinder, " --body 7").status, 1);
+  EXPECT_EQ(Run(cylinder, " --body top").status, 2);
+
+  const auto moved = Run(Replaced(cylinder, "plane-surface $-1 -1 $-1 0 0 2 ",
+                                  "plane-surface $-1 -1 $-1 0 0 2.001 "));
+  EXPECT_EQ(moved.status, 1) << moved.out;
+  const std::vector<std::string> misses = Lines(moved.out, "miss: ");
+  ASSERT_EQ(misses.size(), 1u) << moved.out;
+  EXPECT_EQ(misses[0].rfind("miss: edge 1 (ellipse) on face ", 0), 0u) << misses[0];
+}
+
+// ---- The corpus --------------------------------------------------------------------------------
+
+// Under the sanitizers a share of the corpus; the normal build runs all of it.
+bool InSanitizerShare(const std::string& name) {
+  static const char* const kShare[] = {
+      "mozman__ezdxf__3dsolids_1_from-dxf.sat",
+      "svalinn__DAGMC__cones.sat",
+      "svalinn__DAGMC__cylinder.sat",
+      "vijaysm__MOAB2__cone.sat",
+  };
+  for (const char* share : kShare)
+    if (name == share) return true;
+  return false;
+}
+
+class ZvsatKssiCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ZvsatKssiCorpus, EveryTracedEdgeFollowsItsEdge) {
+  if (GetParam().empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string name = BaseName(GetParam());
+  if (kSanitized && !InSanitizerShare(name))
+    GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
+  const auto run = RunDriver("kssi '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
+  EXPECT_FALSE(Lines(run.out, "kssi: ").empty()) << run.out;
+  // Every edge of the cones, the intersection curves among them, meets its faces at an angle
+  // and is traced.
+  if (name == "svalinn__DAGMC__cones.sat") {
+    ZvSatFile file;
+    ASSERT_EQ(sattest::ReadText(sattest::ReadWholeFile(GetParam()), file), ZV_OK);
+    long edges = 0, onIntersections = 0;
+    for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+      const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(file, static_cast<int>(e->first));
+      if (!edge) continue;
+      ++edges;
+      if (ZvSatEntityIntcurve::Get(file, edge->m_curve)) ++onIntersections;
+    }
+    EXPECT_GT(onIntersections, 0);
+    long traced = 0;
+    for (const std::string& line : Lines(run.out, "record ")) traced += After(line, "edges traced ");
+    EXPECT_EQ(traced, edges) << run.out;
+  }
+}
+
+std::vector<std::string> CorpusOrPlaceholder() {
+  std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) files.push_back("");
+  return files;
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  if (info.param.empty()) return "CorpusAbsent";
+  std::string name = BaseName(info.param);
+  name = name.substr(0, name.size() - 4);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatKssiCorpus, ::testing::ValuesIn(CorpusOrPlaceholder()),
+                         TestName);
+
+}  // namespace

@@ -1,0 +1,157 @@
+// zvsat ruvo intersect: every edge between two surfaces made again from samples as their
+// intersection by the exact conic, the analytic intersection and tracing. On the cylinder all
+// three apply to both circles; a plane moved off its circle makes every method miss the edge.
+// Over the corpus every file passes, the cones' conics and the largest file's edges among them.
+#include "ZvTestPaths.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvSatTestUtil.h"
+
+namespace {
+
+using sattest::CorpusFiles;
+using sattest::DriverPath;
+using sattest::RunDriver;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The lines of the output that start with `start` (after any indent).
+std::vector<std::string> Lines(const std::string& out, const std::string& start) {
+  std::vector<std::string> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line.compare(first, start.size(), start) == 0)
+      found.push_back(line.substr(first));
+  }
+  return found;
+}
+
+// The number after `word` in the line, or -1.
+long After(const std::string& line, const std::string& word) {
+  const size_t at = line.find(word);
+  if (at == std::string::npos) return -1;
+  return std::strtol(line.c_str() + at + word.size(), nullptr, 10);
+}
+
+class ZvsatRuvoIntersect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    m_folder = ::testing::TempDir() + "zvsat_ruvo_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
+  }
+  sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
+    std::ofstream(m_folder + "/in.sat") << text;
+    return RunDriver("ruvo intersect in.sat" + more, "cd " + m_folder + " && ");
+  }
+  std::string m_folder;
+};
+
+TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
+  const std::string cylinder = Fixture("kgeom-cylinder-700.sat");
+  ASSERT_FALSE(cylinder.empty());
+  const auto run = Run(cylinder);
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* method : {"conic", "analytic", "tracing"}) {
+    SCOPED_TRACE(method);
+    const std::vector<std::string> lines = Lines(run.out, "edge ");
+    long found = 0;
+    for (const std::string& line : lines)
+      if (line.find(std::string(": ") + method + " code 1000, ") != std::string::npos &&
+          line.find("; passed") != std::string::npos)
+        ++found;
+    EXPECT_EQ(found, 2) << run.out;
+  }
+  EXPECT_NE(run.out.find("ruvo intersect: 2 edges, 0 tangent skipped, 0 failed; largest distance, conic "),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Run(cylinder, " --samples 40").status, 0);
+  EXPECT_EQ(Run(cylinder, " --samples 1").status, 2);
+
+  // The top plane a thousandth above the top circle: the methods follow the plane, not the edge.
+  const auto moved = Run(Replaced(cylinder, "plane-surface $-1 -1 $-1 0 0 2 ",
+                                  "plane-surface $-1 -1 $-1 0 0 2.001 "));
+  EXPECT_EQ(moved.status, 1) << moved.out;
+  EXPECT_NE(moved.out.find("; FAILED"), std::string::npos) << moved.out;
+}
+
+// ---- The corpus --------------------------------------------------------------------------------
+
+bool InSanitizerShare(const std::string& name) {
+  static const char* const kShare[] = {
+      "mozman__ezdxf__3dsolids_1_from-dxf.sat",
+      "svalinn__DAGMC__cylinder.sat",
+      "vijaysm__MOAB2__cone.sat",
+  };
+  for (const char* share : kShare)
+    if (name == share) return true;
+  return false;
+}
+
+class ZvsatRuvoIntersectCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
+  if (GetParam().empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string name = BaseName(GetParam());
+  if (kSanitized && !InSanitizerShare(name))
+    GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
+  const auto run =
+      RunDriver("ruvo intersect '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Lines(run.out, "FAILED").empty()) << run.out;
+  EXPECT_FALSE(Lines(run.out, "ruvo intersect: ").empty()) << run.out;
+}
+
+std::vector<std::string> CorpusOrPlaceholder() {
+  std::vector<std::string> files = CorpusFiles();
+  if (files.empty()) files.push_back("");
+  return files;
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  if (info.param.empty()) return "CorpusAbsent";
+  std::string name = BaseName(info.param);
+  name = name.substr(0, name.size() - 4);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatRuvoIntersectCorpus, ::testing::ValuesIn(CorpusOrPlaceholder()),
+                         TestName);
+
+}  // namespace
