@@ -3,15 +3,19 @@
 // the exact filling). The box corner with its three edges rounded gives one patch near the
 // sphere's octant, a five-sided corner five patches; every side lies on a patch within T and
 // the patch is tangent to the side's cylinder within 2 degrees; sides that do not close give
-// 1001 and no patch.
+// 1001 and no patch. The patches and a piece of each side's cylinder, made faces of one B-rep and
+// sewn at five times T, form one valid open shell.
 #include <cmath>
 #include <vector>
 
 #include "KernelTestSupport.h"
 #include "QkGeometryCases.h"
+#include "QkBrepCheck.h"
 #include "QkOcctGeometry.h"
 #include "qk/QkAxis2Placement.h"
+#include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
+#include "qk/QkSew.h"
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
 
@@ -33,8 +37,15 @@ class QkCornerBlendTest : public PooledKernelTest {
   QkTA<QkBSplineCurve*> uvCurves;
   QkTA<QkSurface*> supports;
   QkTA<QkBSplineSurface*> patches;
+  std::vector<QkVector3d> axesMade;
+  std::vector<double> arcStart, arcEnd, arcHeight;  // each side's cylinder range (u) and v
 
   void TearDown() override {
+    Release();
+    PooledKernelTest::TearDown();
+  }
+  // Deletes the corner's curves, supports and patches.
+  void Release() {
     for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
     for (uint32_t i = 0; i < uvCurves.GetSize(); ++i) delete uvCurves[i];
     for (uint32_t i = 0; i < supports.GetSize(); ++i) delete supports[i];
@@ -44,13 +55,17 @@ class QkCornerBlendTest : public PooledKernelTest {
     uvCurves.RemoveAll();
     supports.RemoveAll();
     patches.RemoveAll();
-    PooledKernelTest::TearDown();
+    axesMade.clear();
+    arcStart.clear();
+    arcEnd.clear();
+    arcHeight.clear();
   }
 
   // Side i: the arc of the great circle perpendicular to axes[i] from its crossing with the
   // previous circle to its crossing with the next, on the cylinder about axes[i].
   void MakeCorner(const QkVector3d& c, const std::vector<QkVector3d>& axes) {
     centre = c;
+    axesMade = axes;
     const size_t n = axes.size();
     std::vector<QkVector3d> vertex(n);  // between side i and side i + 1
     for (size_t i = 0; i < n; ++i) vertex[i] = Unit(axes[i] * axes[(i + 1) % n]);
@@ -92,6 +107,9 @@ class QkCornerBlendTest : public PooledKernelTest {
       ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 2, 1, points, 0, mults, knots, 0, nullptr,
                                                 &range, uvCurve),
                 1000);
+      arcStart.push_back(range.GetMin());
+      arcEnd.push_back(range.GetMax());
+      arcHeight.push_back(uv[0].y);
       curves.Add(arc);
       orientations.Add(rising ? QK_OR_SAME : QK_OR_OPPOSITE);
       uvCurves.Add(uvCurve);
@@ -129,6 +147,50 @@ class QkCornerBlendTest : public PooledKernelTest {
         EXPECT_LT(turn, kTwoDegrees) << "side " << i << " at " << k;
       }
     }
+  }
+
+  // The corner as the N-sided conversion makes it: a B-rep of tolerance T with one face per patch
+  // over its natural domain, here with a piece of each side's cylinder beside it (half a unit
+  // long, on the side of the arc away from the corner), sewn by DoSewing at 5 T with the options
+  // 1 and 1. The patches pass to the B-rep. `sewn` receives the edge pairs sewn.
+  QkBrep* SewnCorner(uint32_t& sewn) {
+    QkBrep* brep = new (context) QkBrep();
+    brep->SetTolerance(kT);
+    for (uint32_t j = 0; j < patches.GetSize(); ++j) {
+      QkFace* face = nullptr;
+      QkBSplineSurface* patch = patches[j];
+      EXPECT_EQ(brep->CreateFaceFromSurface(patch, patch->GetNaturalUVDomain(), face), 1000) << DescribeTrace();
+    }
+    patches.RemoveAll();
+    // The corner lies on the side of each side's plane where the vertices' sum points.
+    QkVector3d inside(0, 0, 0);
+    const size_t n = axesMade.size();
+    for (size_t i = 0; i < n; ++i) inside = inside + Unit(axesMade[i] * axesMade[(i + 1) % n]);
+    for (uint32_t i = 0; i < supports.GetSize(); ++i) {
+      QkSurface* cylinder = nullptr;
+      EXPECT_EQ(supports[i]->Copy(context, cylinder), 1000);
+      const bool below = Unit(axesMade[i]).Dot(inside) > 0;
+      const double v0 = below ? arcHeight[i] - 0.5 : arcHeight[i];
+      // Beside five sides or more, two patches share each side, meeting at its middle: the
+      // cylinder's piece is split there so that each of its edges meets one patch's.
+      std::vector<double> cuts = {arcStart[i], arcEnd[i]};
+      if (n > 4) cuts.insert(cuts.begin() + 1, 0.5 * (arcStart[i] + arcEnd[i]));
+      for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        QkSurface* piece = cylinder;
+        if (k > 0) EXPECT_EQ(supports[i]->Copy(context, piece), 1000);
+        QkFace* face = nullptr;
+        EXPECT_EQ(brep->CreateFaceFromSurface(piece, QkExtent2d(QkVector2d(cuts[k], v0), QkVector2d(cuts[k + 1], v0 + 0.5)), face),
+                  1000)
+            << DescribeTrace();
+      }
+    }
+    QkSewCallBack callBack;
+    QkSew sew(callBack, 5 * kT, 1, 1);
+    uint32_t joined = 0;
+    double low = 0, high = 0;
+    sewn = 0;
+    EXPECT_EQ(sew.DoSewing(brep, nullptr, nullptr, joined, sewn, low, high), 1000) << DescribeTrace();
+    return brep;
   }
 
   // Largest distance of the patches' points from the unit sphere about the centre.
@@ -175,6 +237,55 @@ TEST_F(QkCornerBlendTest, AFiveSidedCornerGivesFivePatches) {
   ExpectSidesOnPatchesAndTangent();
   EXPECT_LT(OffSphere(), 1e-2);
   ExpectNoTrace();
+}
+
+// Each side's edge is shared by its patch and its cylinder piece: one shell, valid, not closed.
+TEST_F(QkCornerBlendTest, PatchesAndCylindersSewIntoOneValidOpenShell) {
+  std::vector<QkVector3d> five;
+  for (int i = 0; i < 5; ++i) {
+    const double theta = 2 * kPi * i / 5;
+    five.push_back(Unit(QkVector3d(std::cos(theta), std::sin(theta), -0.4)));
+  }
+  const struct {
+    const char* name;
+    QkVector3d centre;
+    std::vector<QkVector3d> axes;
+    uint32_t faces;
+    uint32_t sewn;  // side edges, and beside five sides the patches' and the halves' edges too
+  } cases[] = {
+      {"the box corner", QkVector3d(-1, -1, -1), {QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkVector3d(0, 0, 1)}, 4, 3},
+      {"the five-sided corner", QkVector3d(2, 3, 4), five, 15, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCorner(c.centre, c.axes);
+    ASSERT_EQ(Fill(), 1000) << DescribeTrace();
+    uint32_t sewn = 0;
+    QkBrep* brep = SewnCorner(sewn);
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    EXPECT_EQ(check.faces, c.faces);
+    EXPECT_EQ(sewn, c.sewn);
+    EXPECT_EQ(check.occtShells, 1u) << check.problem;
+    EXPECT_EQ(check.occtFaces, c.faces);
+    EXPECT_FALSE(check.solid);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+    // Every sewn edge is used by two faces, each using it on both its sides.
+    QkTA<QkEdge*> edges;
+    brep->GetEdges(edges);
+    uint32_t shared = 0;
+    for (uint32_t i = 0; i < edges.GetSize(); ++i) {
+      QkTA<QkEdgeuse*> uses;
+      edges[i]->GetEdgeuses(uses);
+      EXPECT_TRUE(uses.GetSize() == 2 || uses.GetSize() == 4) << uses.GetSize();
+      if (uses.GetSize() == 4) ++shared;
+    }
+    EXPECT_EQ(shared, c.sewn);
+    delete brep;
+    Release();
+    EXPECT_EQ(InUse(), startInUse);
+    qkos_ClearTrace();
+  }
 }
 
 TEST_F(QkCornerBlendTest, SidesThatDoNotCloseGive1001AndNoPatch) {
