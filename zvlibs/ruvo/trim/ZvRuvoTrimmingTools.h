@@ -51,7 +51,22 @@ class ZvRuvoTrimmingTools {
                                                       const QkSurface* surface, uint32_t samples,
                                                       double& length);
 
+  // Validates every edge's geometry and raises the B-rep tolerance to a 900th of the largest
+  // edge tolerance when that exceeds 1000 times it; 1001 beyond 100000 times (nothing changed).
+  static ZvResultCode AdjustBrepTolerance(QkBrep* brep);
+  // Sets each edge's tolerance to the B-rep's, raised to twice the deviation of the kernel's UV
+  // projection of each of its same-sense uses; faces become the owners of surfaces without one.
+  // 1005 for a face whose surface has no owner (nothing changed).
+  static ZvResultCode EstimateTolerances(const QkBrep* brep);
+
   // --- UV trim curves -----------------------------------------------------------------------
+  // Has the kernel make the UV trim curves of the face's edge uses (those that carry one keep
+  // it); 2323 when it cannot project an edge. The B-rep form stops at its first failing face.
+  static ZvResultCode CreateUVTrimCurves(QkFace* face);
+  static ZvResultCode CreateUVTrimCurves(QkBrep* brep);
+  // Clears the UV trim curves (the neighbours' uses of the face's edges too) and makes them anew.
+  static ZvResultCode RedropUVTrimCurves(QkFace* face);
+  static ZvResultCode RedropUVTrimCurves(QkBrep* brep);
   // Empties the UV slots of every use of every edge of the face (the neighbours' uses of those
   // edges too); the B-rep form does every face.
   static void ClearUVTrimCurves(QkFace* face);
@@ -116,6 +131,13 @@ class ZvRuvoTrimmingTools {
   static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkBrep* brep);
 
   // --- Checks and small tools --------------------------------------------------------------
+  // The final test of a trimmed face: UV curves present (made when missing), every loop sound
+  // (`CheckLoop`), the first loop outer and the others inner, stale senses measured again by the
+  // kernel. 1001 for a face without loops or with loops in the wrong sense.
+  static ZvResultCode CheckFace(const QkFace* face, double tolerance, double gapTolerance);
+  // `CheckFace` on each face in order; the first failure is returned.
+  static ZvResultCode CheckFaces(const QkTA<QkFace*>& faces, double tolerance,
+                                 double gapTolerance);
   // Reports (1001) each joint of the loop whose ends do not meet in model space; 1000 unless
   // an evaluation fails or a UV curve is missing (1005).
   static ZvResultCode CheckLoop(const QkSurface* surface, const QkLoop* loop, double tolerance,
