@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../../../kernel/occt/QkBrepCheck.h"
+#include "QkBrepCheck.h"
 #include "ZvFacetedPlane.h"
 #include "ZvRuvoTrimTestSupport.h"
 
