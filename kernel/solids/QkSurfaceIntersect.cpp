@@ -313,6 +313,10 @@ int32_t QkSurface::PointBasedSurfaceIntersect(
   int32_t rc = QKS_CHECK_SURFACE(*this);
   if (rc == 1000) rc = QKS_CHECK_SURFACE(*other);
   if (rc != 1000) return rc;
+  // The intersector takes no surface of a degree above 25.
+  for (const QkSurface* s : {static_cast<const QkSurface*>(this), other})
+    for (QkSurfParamType d : {QK_U_PARAM, QK_V_PARAM})
+      if (s->GetDegree(d) > 25) return QKI_FAIL(1001, "a surface's degree is above 25");
   const SurfaceView A(*this, domain), B(*other, otherDomain);
   const double size = std::fmax(qks::SurfaceSize(*this, domain), qks::SurfaceSize(*other, otherDomain));
 

@@ -2,6 +2,7 @@
 // projection, against closed forms.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -137,6 +138,13 @@ double PolylineLength(const QkCurve& c, int n) {
 
 class QkSurfaceIntersectTest : public PooledKernelTest {};
 
+// A plane that claims degree 30 in both directions.
+class HighDegreePlane : public QkPlane {
+ public:
+  using QkPlane::QkPlane;
+  int32_t GetDegree(QkSurfParamType) const override { return 30; }
+};
+
 // ---- Tracing from seeds ---------------------------------------------------------------------
 
 // The ellipse of the cylinder r 2 about z and the plane z = 1 + x/2 at angle a.
@@ -270,7 +278,7 @@ TEST_F(QkSurfaceIntersectTest, HostileSeedsAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const Row& row : {Row{"a seed 1e-3 off the plane", 0}, Row{"a NaN seed", 1},
                          Row{"lists of different lengths", 2}, Row{"a single seed", 3},
-                         Row{"seeds on no common branch", 4}}) {
+                         Row{"seeds on no common branch", 4}, Row{"a degree-30 support", 5}}) {
     SCOPED_TRACE(row.name);
     QkTA<QkVector2d> a = ua, b = ub;
     switch (row.kind) {
@@ -285,14 +293,20 @@ TEST_F(QkSurfaceIntersectTest, HostileSeedsAreRefused) {
         break;
       }
     }
+    // The same plane claiming degree 30: the seeds are good, the support is not.
+    const HighDegreePlane high(QkVector3d(0, 0, 1), QkVector3d(1, 0, 0.5), QkVector3d(0, 1, 0),
+                               QkVector2d(1, 1), QkExtent2d(QkVector2d(-5, -5), QkVector2d(5, 5)));
+    const QkSurface* second = row.kind == 5 ? &high : plane.get();
     QkBSplineCurve *c = nullptr, *ca = nullptr, *cb = nullptr;
     int32_t type = 0;
     double d = 0;
     qkos_ClearTrace();
-    EXPECT_EQ(cyl->PointBasedSurfaceIntersect(context, cyl->GetNaturalUVDomain(), plane.get(),
-                                              plane->GetNaturalUVDomain(), a, b, nullptr, nullptr,
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cyl->PointBasedSurfaceIntersect(context, cyl->GetNaturalUVDomain(), second,
+                                              second->GetNaturalUVDomain(), a, b, nullptr, nullptr,
                                               QkVector3d(0, 1, 0), 1e-7, 0.26, 1, c, ca, cb, type, d),
               1001);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
     EXPECT_EQ(c, nullptr);
     EXPECT_EQ(ca, nullptr);
     EXPECT_EQ(cb, nullptr);

@@ -143,9 +143,16 @@ TEST_F(ZvIntersectionChartTest, AChartForcedPastAThousandPointsStops) {
   // Beyond the wall: usable on the floor only, so midpoints follow the floor.
   ZvIntersectionChart chart(context, a, b, kTol, 2.0, kTol);
   ASSERT_EQ(chart.AddSamplePoints(Vector({QkVector3d(3, 1, 0), QkVector3d(7, 1, 0)})), 1000);
+  // The gap of 4 needs at least 40,000 midpoints: refused before the first search.
   EXPECT_EQ(chart.Subdivide(1e-4), 1001);
-  EXPECT_EQ(chart.GetNumberOfPoints(), ZvIntersectionChart::kMostPoints);
-  // A spacing of 0 cannot be reached either: midpoints stop shortening their gaps.
+  EXPECT_EQ(chart.GetNumberOfPoints(), 2u);
+  // A gap of 4 at spacing 4 / 997.5 passes the count (at least 997 midpoints) but halving it
+  // takes 1,023: the chart fills up to the limit and stops there.
+  ZvIntersectionChart full(context, a, b, kTol, 2.0, kTol);
+  ASSERT_EQ(full.AddSamplePoints(Vector({QkVector3d(3, 1, 0), QkVector3d(7, 1, 0)})), 1000);
+  EXPECT_EQ(full.Subdivide(4.0 / 997.5), 1001);
+  EXPECT_EQ(full.GetNumberOfPoints(), ZvIntersectionChart::kMostPoints);
+  // A spacing of 0 cannot be reached either.
   ZvIntersectionChart zero(context, a, b, kTol, 2.0, kTol);
   ASSERT_EQ(zero.AddSamplePoints(Vector({QkVector3d(3, 1, 0), QkVector3d(3 + 1e-3, 1, 0)})), 1000);
   EXPECT_EQ(zero.Subdivide(0.0), 1001);

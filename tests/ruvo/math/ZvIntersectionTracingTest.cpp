@@ -2,7 +2,9 @@
 // interpolation of the chart, on kernel B-spline surfaces.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -59,6 +61,74 @@ double EndGap(const QkCurve& c, const std::vector<QkVector3d>& samples) {
   return std::fmax(Distance(start, samples.front()), Distance(end, samples.back()));
 }
 
+
+// A bicubic B-spline graph z = height(x, y) over [-2, 2]^2 with nu x nv control points: the
+// control points' x and y lie at the knots' Greville abscissae, so that x = 4u - 2 and y = 4v - 2
+// hold exactly and both bumps share their (x, y) at every (u, v); z is the height there.
+Owned<QkSurface> Bump(const QkContext& context, uint32_t nu, uint32_t nv,
+                      const std::function<double(double, double)>& height) {
+  auto knots = [](uint32_t n, QkTA<uint32_t>& mults, QkTA<double>& values, std::vector<double>& all) {
+    const uint32_t spans = n - 3;
+    for (uint32_t i = 0; i <= spans; ++i) {
+      values.Add(static_cast<double>(i) / spans);
+      mults.Add(i == 0 || i == spans ? 4u : 1u);
+      for (uint32_t k = 0; k < (i == 0 || i == spans ? 4u : 1u); ++k) all.push_back(static_cast<double>(i) / spans);
+    }
+  };
+  QkTA<uint32_t> um, vm;
+  QkTA<double> uk, vk;
+  std::vector<double> U, V;
+  knots(nu, um, uk, U);
+  knots(nv, vm, vk, V);
+  QkTA<QkVector3d> net;
+  for (uint32_t i = 0; i < nu; ++i) {
+    const double x = 4 * (U[i + 1] + U[i + 2] + U[i + 3]) / 3 - 2;
+    for (uint32_t j = 0; j < nv; ++j) {
+      const double y = 4 * (V[j + 1] + V[j + 2] + V[j + 3]) / 3 - 2;
+      net.Add(QkVector3d(x, y, height(x, y)));
+    }
+  }
+  QkBSplineSurface* surface = nullptr;
+  EXPECT_EQ(QkBSplineSurface::CreateCanonical(context, 3, 3, net, 0, um, vm, uk, vk, 0, nullptr,
+                                              nullptr, surface),
+            1000);
+  return Owned<QkSurface>(surface);
+}
+
+// Two ridges crossing at right angles: A runs along x (3 g(y)), B along y (0.9 + 1.6 g(x) +
+// 0.1 g(y)), g(t) = exp(-t^2). They meet on a wavy curve across the whole x range on either side
+// of A's ridge, where A's flank stands steep; the samples are its points with y < 0 found by
+// bisection of the two spline heights at a shared (u, v), for x from -1.6 to 1.6.
+double Ridge(double t) { return std::exp(-t * t); }
+double RidgeA(double, double y) { return 3.0 * Ridge(y); }
+double RidgeB(double x, double y) { return 0.9 + 1.6 * Ridge(x) + 0.1 * Ridge(y); }
+
+// The point of the common curve at u, y < 0.
+QkVector3d RidgeSample(const QkSurface& a, const QkSurface& b, double u) {
+  auto gap = [&](double v, QkVector3d& p) {
+    QkVector3d q;
+    EXPECT_EQ(a.EvaluatePoint(QkVector2d(u, v), p), 1000);
+    EXPECT_EQ(b.EvaluatePoint(QkVector2d(u, v), q), 1000);
+    return p.z - q.z;
+  };
+  double lo = 0.0, hi = 0.5;
+  QkVector3d p;
+  EXPECT_LT(gap(lo, p), 0.0);
+  EXPECT_GT(gap(hi, p), 0.0);
+  for (int k = 0; k < 80 && hi - lo > 1e-15; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (gap(mid, p) < 0 ? lo : hi) = mid;
+  }
+  gap(0.5 * (lo + hi), p);
+  return p;
+}
+
+std::vector<QkVector3d> RidgeSamples(const QkSurface& a, const QkSurface& b, uint32_t count) {
+  std::vector<QkVector3d> samples;
+  for (uint32_t i = 0; i < count; ++i) samples.push_back(RidgeSample(a, b, 0.1 + 0.8 * i / (count - 1)));
+  return samples;
+}
+
 struct Case {
   const char* name;
   std::vector<QkVector3d> samples;
@@ -74,7 +144,9 @@ class ZvIntersectionTracingTest : public ChartSurfacesTest {
     for (const bool careful : {true, false}) {
       SCOPED_TRACE(careful ? "careful" : "quick");
       QkBSplineCurve* made = nullptr;
-      ASSERT_EQ(IntersectSurfacesToGetCurve(careful, context, &a, &b, tol, Vector(s), made), 1000);
+      qkos_ClearTrace();
+      ASSERT_EQ(IntersectSurfacesToGetCurve(careful, context, &a, &b, tol, Vector(s), made), 1000)
+          << DescribeTrace();
       Owned<QkBSplineCurve> curve(made);
       EXPECT_LT(OffBoth(*curve, a, b), careful ? 1e-6 : quickClosed);
       EXPECT_LT(EndGap(*curve, s), 5 * tol);
@@ -132,6 +204,39 @@ TEST_F(ZvIntersectionTracingTest, SamplesBeyondTheFirstSurfaceGetAnEndCurve) {
             1000);
   Owned<QkBSplineCurve> curve(made);
   EXPECT_LT(EndGap(*curve, samples), 5 * kTol);
+}
+
+// A curve that is neither a line nor a conic, between two general bicubic surfaces.
+TEST_F(ZvIntersectionTracingTest, CrossingBicubicBumpsGiveTheirWavyCurve) {
+  auto a = Bump(context, 7, 9, RidgeA);
+  auto b = Bump(context, 9, 6, RidgeB);
+  ExpectBothMethods(*a, *b, RidgeSamples(*a, *b, 21), 1e-7);
+}
+
+// A bump of many control points asks the quick method for a fine chart (its spacing falls with
+// the surfaces' control point counts), and a second sample just past the first lets the
+// spacing follow it down: the chart would pass 1,000 points, so the method stops with 1001 and
+// a trace before its searches instead of growing the chart; the careful method still traces
+// the curve.
+TEST_F(ZvIntersectionTracingTest, AChartForcedPastAThousandPointsEndsWith1001) {
+  auto a = Bump(context, 7, 9, RidgeA);
+  auto b = Bump(context, 200, 6, RidgeB);
+  std::vector<QkVector3d> run = RidgeSamples(*a, *b, 21);
+  run.insert(run.begin() + 1, RidgeSample(*a, *b, 0.1 + 2.5e-5));
+  const ZvStdVector<QkVector3d> samples = Vector(run);
+  qkos_ClearTrace();
+  QkBSplineCurve* made = nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(IntersectSurfacesToGetCurve(false, context, a.get(), b.get(), kTol, samples, made), 1001);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(made, nullptr);
+  EXPECT_TRUE(zvruvotest::TraceHas(1001, "ZvRuvoMath")) << DescribeTrace();
+  EXPECT_LT(seconds, 60.0);
+  qkos_ClearTrace();
+  ASSERT_EQ(IntersectSurfacesToGetCurve(true, context, a.get(), b.get(), kTol, samples, made), 1000);
+  Owned<QkBSplineCurve> curve(made);
+  EXPECT_LT(OffBoth(*curve, *a, *b), 1e-6);
 }
 
 TEST_F(ZvIntersectionTracingTest, ShortAndBrokenSampleRunsEndWithACode) {

@@ -350,6 +350,14 @@ ZvResultCode ZvIntersectionChart::RefineAtUsabilityChanges(double distance) {
 }
 
 ZvResultCode ZvIntersectionChart::Subdivide(double spacing) {
+  // Pieces shorter than the spacing along a gap g sum to at least g, so the gap takes at least
+  // floor(g / spacing) midpoints: a chart bound to pass kMostPoints stops before the searches.
+  double needed = m_points.size();
+  for (uint32_t j = 0; j + 1 < m_points.size(); ++j) {
+    const double gap = (m_points[j + 1].point - m_points[j].point).Length();
+    if (gap >= spacing) needed += std::floor(gap / spacing);
+  }
+  if (!(needed <= kMostPoints)) ZV_RMC_FAIL_WITH(ZV_FAIL);
   for (uint32_t j = 0; j + 1 < m_points.size(); ++j) {
     double gap = (m_points[j + 1].point - m_points[j].point).Length();
     while (gap >= spacing) {
