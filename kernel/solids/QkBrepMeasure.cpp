@@ -159,8 +159,10 @@ struct LoopPiece {
 
 class FaceIntegrator {
  public:
-  FaceIntegrator(const QkFace& face, const QkVector3d& reference)
-      : m_face(face), m_reference(reference) {}
+  // With `solidAngle` the second integrand is (x - reference) . n / |x - reference|^3, the solid
+  // angle under which the face is seen from the reference, instead of the volume share.
+  FaceIntegrator(const QkFace& face, const QkVector3d& reference, bool solidAngle = false)
+      : m_face(face), m_reference(reference), m_solidAngle(solidAngle) {}
 
   // The area and the volume share.
   int32_t Run(double& area, double& volume) {
@@ -178,7 +180,7 @@ class FaceIntegrator {
         if (!At(piece, t, p)) return false;
         // Along an iso line of v the fitted UV curve's v' is rounding noise: nothing to add
         // (and noise the quadrature could never settle).
-        if (std::fabs(p.dv) <= 1e-13 * std::fabs(p.du)) {
+        if (std::fabs(p.dv) <= 1e-10 * std::fabs(p.du)) {
           value = Pair();
           return true;
         }
@@ -346,7 +348,13 @@ class FaceIntegrator {
       if (m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000) return false;
       const QkVector3d n = d[2] * d[1];  // du x dv
       value.a = n.Length();
-      value.b = (d[0] - m_reference).Dot(n) / 3.0;
+      const QkVector3d r = d[0] - m_reference;
+      if (m_solidAngle) {
+        const double l = r.Length();
+        value.b = l > 0 ? r.Dot(n) / (l * l * l) : 0.0;
+      } else {
+        value.b = r.Dot(n) / 3.0;
+      }
       return qkg::Finite(d[0]) && std::isfinite(value.a) && std::isfinite(value.b);
     };
     return Integrate(f, m_u0, u, m_uKnots, 400, out);
@@ -354,6 +362,7 @@ class FaceIntegrator {
 
   const QkFace& m_face;
   const QkVector3d m_reference;
+  const bool m_solidAngle;
   const QkSurface* m_surface = nullptr;
   std::vector<std::vector<LoopPiece>> m_loops;
   std::vector<std::vector<QkVector2d>> m_starts, m_ends;
@@ -425,6 +434,20 @@ int32_t ShellVolume(const QkShell& shell, double& volume) {
     sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
   }
   volume = sum;
+  return 1000;
+}
+
+int32_t ShellWinding(const QkShell& shell, const QkVector3d& point, double& winding) {
+  winding = 0;
+  if (!shell.IsFaceuseShell()) return 1000;
+  double sum = 0;
+  for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
+    double area = 0, angle = 0;
+    const int32_t rc = FaceIntegrator(*fu->GetFace(), point, true).Run(area, angle);
+    if (rc != 1000) return rc;
+    sum += fu->GetOrientation() == QK_OR_OPPOSITE ? angle : -angle;
+  }
+  winding = sum / (4.0 * 3.14159265358979323846);
   return 1000;
 }
 

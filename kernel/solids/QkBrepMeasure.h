@@ -25,6 +25,10 @@ int32_t FaceVolume(const QkFace& face, const QkVector3d& reference, double& volu
 // for a shell that bounds its region from outside, negative for the boundary of a cavity or of
 // the space outside.
 int32_t ShellVolume(const QkShell& shell, double& volume);
+// How often the closed shell winds about the point, in the sign of ShellVolume: about 1 for a
+// point inside a shell that bounds its region from outside, 0 for a point outside it (the solid
+// angle under which the shell is seen, over 4 pi). Meant for points away from the shell.
+int32_t ShellWinding(const QkShell& shell, const QkVector3d& point, double& winding);
 // True when the shell is closed: a shell of face uses that holds each face once and uses every
 // edge of its faces exactly twice.
 bool IsClosedShell(const QkShell& shell);

@@ -106,6 +106,67 @@ int32_t QkSewCallBack::SelectTopologyToKeep(QkTopology* first, QkTopology* secon
 
 namespace qksew {
 
+// A closed shell that sewing made the boundary of a solid region of its own.
+struct CavityCandidate {
+  QkRegion* region;
+  QkShell* shell;
+  QkVector3d point;
+  double volume;
+};
+
+// A closed shell made by sewing that lies inside an odd number of other closed shells of solid
+// regions bounds a cavity of the innermost of them: its shell joins that region and its faces
+// turn to face the cavity (the shell and its mate exchanging their regions), its own region
+// goes. Larger shells first, so that a body's outer shell is in place before its cavities.
+void Cavities(QkBrep& brep, std::vector<CavityCandidate>& made) {
+  std::sort(made.begin(), made.end(),
+            [](const CavityCandidate& a, const CavityCandidate& b) { return a.volume > b.volume; });
+  for (const CavityCandidate& m : made) {
+    QkShell* holder = nullptr;
+    double holderVolume = HUGE_VAL;
+    int holders = 0;
+    for (QkRegion* r : E::Children<QkRegion>(&brep)) {
+      if (r->IsInfinite() || r->IsVoid() || r == m.region) continue;
+      for (QkShell* s : E::Children<QkShell>(r)) {
+        if (!qkmeasure::IsClosedShell(*s)) continue;
+        double w = 0, v = 0;
+        if (qkmeasure::ShellWinding(*s, m.point, w) != 1000 || !(std::fabs(w) > 0.5)) continue;
+        if (qkmeasure::ShellVolume(*s, v) != 1000) continue;
+        ++holders;
+        if (std::fabs(v) < holderVolume) {
+          holderVolume = std::fabs(v);
+          holder = s;
+        }
+      }
+    }
+    qkos_ClearTrace();
+    if (holders % 2 == 0 || !holder) continue;
+    QkRegion* target = holder->GetRegion();
+    std::vector<QkFaceuse*> faceUses = E::Children<QkFaceuse>(m.shell);
+    if (faceUses.empty()) continue;
+    QkShell* mate = faceUses[0]->GetOtherFaceuse() ? faceUses[0]->GetOtherFaceuse()->GetShell()
+                                                    : nullptr;
+    if (!mate || mate == m.shell) continue;
+    QkRegion* outside = mate->GetRegion();
+    for (QkFaceuse* fu : faceUses) TurnOver(fu->GetFace());
+    // The side of the material: the shell that the turned faces leave bounding a cavity
+    // (negative volume seen from the holder's region).
+    double v = 0;
+    QkShell* inner = m.shell;
+    if (qkmeasure::ShellVolume(*m.shell, v) == 1000 && v > 0) inner = mate;
+    QkShell* other = inner == m.shell ? mate : m.shell;
+    m.region->Remove(m.shell);
+    outside->Remove(mate);
+    target->PostInsert(inner);
+    outside->PostInsert(other);
+    if (m.region->GetSize() == 0) {
+      brep.Remove(m.region);
+      delete m.region;
+    }
+    for (QkFaceuse* fu : faceUses) E::OrderRings(E::EdgesOf(fu->GetFace()));
+  }
+}
+
 // One sewing call. `divisor` (0 for none) limits each pair to min(tolerance, the shorter edge's
 // length / divisor). Counts: vertex merges, edge pairs sewn; the least and the largest distance
 // of a sewn pair.
@@ -205,6 +266,23 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
   std::set<size_t> touched;
   for (const Pair& p : joins)
     for (QkEdgeuse* u : UpwardUses(p.keep)) touched.insert(fs.Find(faceIndex[E::FaceOf(u)]));
+  // A component closed already whose faces are still open faces (both uses in one shell, as
+  // the face builders leave them: a sphere's one face) is derived as well.
+  {
+    std::map<size_t, int> whole;  // root -> 1 when every edge is used twice, 0 when not
+    for (const auto& [edge, list] : uses) {
+      const size_t root = fs.Find(list[0].face);
+      if (!whole.count(root)) whole[root] = 1;
+      if (list.size() != 2) whole[root] = 0;
+    }
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const size_t root = fs.Find(i);
+      if (touched.count(root) || !whole.count(root) || !whole[root]) continue;
+      const QkFaceuse* up = E::Up(faces[i]);
+      const QkFaceuse* down = E::Down(faces[i]);
+      if (up && down && up->GetShell() && up->GetShell() == down->GetShell()) touched.insert(root);
+    }
+  }
   std::map<size_t, bool> closed;
   for (size_t root : touched) closed[root] = true;
   for (const auto& [edge, list] : uses) {
@@ -238,7 +316,16 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
   std::set<size_t> measurable;
   for (const auto& [root, isClosed] : closed) {
     if (!isClosed) continue;
-    const QkVector3d reference = vertices.empty() ? QkVector3d(0, 0, 0) : vertices[0]->GetPoint();
+    // The reference at the middle of the component's vertices: on no face as a rule (an
+    // integrand that is zero but for rounding, as on a face through the reference, never
+    // settles).
+    QkExtent3d around;
+    for (size_t i = 0; i < faces.size(); ++i)
+      if (fs.Find(i) == root)
+        for (QkVertex* v : E::VerticesOf(faces[i])) around.AddPoint3d(v->GetPoint());
+    const QkVector3d reference = around.GetMin().x <= around.GetMax().x
+                                     ? (around.GetMin() + around.GetMax()) * 0.5
+                                     : QkVector3d(0, 0, 0);
     double sum = 0;
     bool ok = true;
     for (size_t i = 0; i < faces.size() && ok; ++i) {
@@ -322,6 +409,13 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
   // Normals made consistent (outward where closed) and the touched shells derived again.
   size_t nextShell = 0, nextRegion = 0;
   QkRegion* infinite = brep->GetInfiniteRegion();
+  struct Made {
+    QkRegion* region;
+    QkShell* shell;
+    QkVector3d point;  // a vertex of it
+    double volume;
+  };
+  std::vector<Made> made;
   for (size_t root : touched) {
     const bool inward = measurable.count(root) && volume[root] < 0;
     std::vector<QkFace*> members;
@@ -356,6 +450,13 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
         in->PostInsert(E::Down(f));
         out->PostInsert(E::Up(f));
       }
+      for (QkFace* f : members) {
+        const std::vector<QkVertex*> corners = E::VerticesOf(f);
+        if (corners.empty()) continue;
+        made.push_back({solid, in, corners[0]->GetPoint(),
+                        measurable.count(root) ? std::fabs(volume[root]) : 0.0});
+        break;
+      }
     } else {
       QkShell* open = newShells[nextShell++];
       infinite->PostInsert(open);
@@ -371,6 +472,9 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
     ringed.erase(std::unique(ringed.begin(), ringed.end()), ringed.end());
     E::OrderRings(ringed);
   }
+  std::vector<CavityCandidate> candidates;
+  for (const Made& m : made) candidates.push_back({m.region, m.shell, m.point, m.volume});
+  Cavities(*brep, candidates);
   return 1000;
 }
 

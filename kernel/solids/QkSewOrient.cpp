@@ -65,13 +65,25 @@ int32_t QkBrep::OrientTrimmedSurfaces(int mode, int& flipped, int flag, QkTimerC
       }
     }
   }
-  // Closed shells of solid regions outward.
+  // Closed shells of solid regions outward: the largest one of a region bounds it from outside,
+  // any other one bounds a cavity of it and faces into the cavity.
   for (QkRegion* region : E::Children<QkRegion>(this)) {
     if (region->IsInfinite() || region->IsVoid()) continue;
+    std::vector<std::pair<QkShell*, double>> closed;
+    QkShell* outer = nullptr;
+    double largest = -1;
     for (QkShell* shell : E::Children<QkShell>(region)) {
       if (!qkmeasure::IsClosedShell(*shell)) continue;
       double volume = 0;
-      if (qkmeasure::ShellVolume(*shell, volume) != 1000 || !(volume < 0)) continue;
+      if (qkmeasure::ShellVolume(*shell, volume) != 1000) continue;
+      closed.push_back({shell, volume});
+      if (std::fabs(volume) > largest) {
+        largest = std::fabs(volume);
+        outer = shell;
+      }
+    }
+    for (const auto& [shell, volume] : closed) {
+      if (shell == outer ? !(volume < 0) : !(volume > 0)) continue;
       std::vector<QkFaceuse*> uses = E::Children<QkFaceuse>(shell);
       if (uses.empty()) continue;
       QkShell* mate = uses[0]->GetOtherFaceuse() ? uses[0]->GetOtherFaceuse()->GetShell() : nullptr;

@@ -48,6 +48,7 @@ ZvsatCommand ZvsatNurbsCommand();
 ZvsatCommand ZvsatKbrepCommand();
 ZvsatCommand ZvsatKgeomCommand();
 ZvsatCommand ZvsatKsolidCommand();
+ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatGexaCommand();

@@ -33,6 +33,7 @@
 #include "ZvsatGexaArrivals.h"
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatKernelGeometry.h"
+#include "ZvsatKsolid.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkBrep.h"
 #include "qk/QkBrepData.h"
@@ -297,6 +298,76 @@ std::string Number(double value) {
   return text;
 }
 
+}  // namespace
+
+ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& body,
+                                   double tolerance) {
+  ZvsatKsolidResult result;
+  std::string& line = result.line;
+  if (body.faces.size() == 1 && body.faces[0].loops.empty()) {
+    line = "left to the face builders";
+    result.outcome = ZvsatKsolidResult::kLeftOut;
+  } else {
+    qkos_ClearTrace();
+    QkBrepData* data = new (context) QkBrepData(1);
+    QkBrep* brep = new (context) QkBrep();
+    std::string why;
+    SolidWriter writer(body, tolerance, *data);
+    if (!data || !brep || !data->HasArrays()) {
+      line = "failed: out of memory";
+      result.outcome = ZvsatKsolidResult::kFailed;
+    } else if (!writer.Write(why)) {
+      line = why == "non-manifold" ? why : "failed: " + why;
+      result.outcome =
+          why == "non-manifold" ? ZvsatKsolidResult::kLeftOut : ZvsatKsolidResult::kFailed;
+    } else {
+      QkTA<QkAttribute*> attributes;
+      const int32_t built = brep->MakeTopologyFromData(data, attributes, 0, 1);
+      const std::string ready = built == 1000 ? Ready(context, *brep, tolerance)
+                                              : "MakeTopologyFromData: " + Refusal(built);
+      if (!ready.empty()) {
+        line = "failed: " + ready;
+        result.outcome = ZvsatKsolidResult::kFailed;
+      } else {
+        QkTA<QkFace*> faces;
+        QkTA<QkEdge*> edges;
+        QkTA<QkRegion*> regions;
+        brep->GetFaces(faces);
+        brep->GetEdges(edges);
+        brep->GetRegions(regions);
+        const int solid = brep->IsManifoldSolid();
+        const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+        const double diff = check.RelativeDifference();
+        const bool agree = check.occtCode == 1000 && check.nativeCode == 1000 && diff <= 1e-6;
+        line = "faces " + std::to_string(faces.GetSize()) + ", edges " +
+               std::to_string(edges.GetSize()) + ", regions " +
+               std::to_string(regions.GetSize()) + (solid ? ", manifold solid" : ", open") +
+               (check.valid ? ", valid" : ", not valid");
+        if (check.solid)
+          line += ", volume OCCT " + Number(check.occtVolume) + " native " +
+                  Number(check.nativeVolume);
+        else
+          line += ", area OCCT " + Number(check.occtArea) + " native " +
+                  Number(check.nativeArea);
+        line += ", relative difference " + Number(diff);
+        if (!check.problem.empty()) line += " (" + check.problem + ")";
+        result.outcome = check.valid && agree ? ZvsatKsolidResult::kBuilt
+                                              : ZvsatKsolidResult::kFailed;
+        result.solid = solid != 0;
+        result.good = check.valid && agree;
+        result.check = check;
+        result.faces = faces.GetSize();
+      }
+    }
+    qkos_ClearTrace();
+    delete brep;
+    delete data;
+  }
+  return result;
+}
+
+namespace {
+
 bool CheckBody(const ZvsatArgs& args) {
   const char* body = args.Value("--body");
   if (!body) return true;
@@ -328,67 +399,13 @@ int Ksolid(const ZvsatArgs& args) {
     ++bodies;
     const double size = body.Size();
     const double tolerance = 1e-7 * std::fmax(1.0, size);
-    std::string line;
-    bool failed = false;
-    if (body.faces.size() == 1 && body.faces[0].loops.empty()) {
-      line = "left to the face builders";
-      ++skipped;
-    } else {
-      qkos_ClearTrace();
-      QkBrepData* data = new (context) QkBrepData(1);
-      QkBrep* brep = new (context) QkBrep();
-      std::string why;
-      SolidWriter writer(body, tolerance, *data);
-      if (!data || !brep || !data->HasArrays()) {
-        line = "failed: out of memory";
-        failed = true;
-      } else if (!writer.Write(why)) {
-        line = why == "non-manifold" ? why : "failed: " + why;
-        if (why == "non-manifold")
-          ++skipped;
-        else
-          failed = true;
-      } else {
-        QkTA<QkAttribute*> attributes;
-        const int32_t built = brep->MakeTopologyFromData(data, attributes, 0, 1);
-        const std::string ready = built == 1000 ? Ready(context, *brep, tolerance)
-                                                : "MakeTopologyFromData: " + Refusal(built);
-        if (!ready.empty()) {
-          line = "failed: " + ready;
-          failed = true;
-        } else {
-          QkTA<QkFace*> faces;
-          QkTA<QkEdge*> edges;
-          QkTA<QkRegion*> regions;
-          brep->GetFaces(faces);
-          brep->GetEdges(edges);
-          brep->GetRegions(regions);
-          const int solid = brep->IsManifoldSolid();
-          const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
-          const double diff = check.RelativeDifference();
-          const bool agree = check.occtCode == 1000 && check.nativeCode == 1000 && diff <= 1e-6;
-          line = "faces " + std::to_string(faces.GetSize()) + ", edges " +
-                 std::to_string(edges.GetSize()) + ", regions " +
-                 std::to_string(regions.GetSize()) + (solid ? ", manifold solid" : ", open") +
-                 (check.valid ? ", valid" : ", not valid");
-          if (check.solid)
-            line += ", volume OCCT " + Number(check.occtVolume) + " native " +
-                    Number(check.nativeVolume);
-          else
-            line += ", area OCCT " + Number(check.occtArea) + " native " +
-                    Number(check.nativeArea);
-          line += ", relative difference " + Number(diff);
-          if (!check.problem.empty()) line += " (" + check.problem + ")";
-          if (solid) {
-            ++manifold;
-            if (check.valid && agree) ++good;
-          }
-          failed = !check.valid || !agree;
-        }
-      }
-      qkos_ClearTrace();
-      delete brep;
-      delete data;
+    const ZvsatKsolidResult result = ZvsatBuildKsolid(context, body, tolerance);
+    const std::string& line = result.line;
+    const bool failed = result.outcome == ZvsatKsolidResult::kFailed;
+    if (result.outcome == ZvsatKsolidResult::kLeftOut) ++skipped;
+    if (result.solid) {
+      ++manifold;
+      if (result.good) ++good;
     }
     if (failed) ++bad;
     std::printf("record %s %s: %s\n", entry.first.c_str(),

@@ -14,8 +14,8 @@ namespace {
 
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
-          ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKssiCommand(),
-          ZvsatRuvoCommand(), ZvsatGexaCommand()};
+          ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKsewCommand(),
+          ZvsatKssiCommand(), ZvsatRuvoCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

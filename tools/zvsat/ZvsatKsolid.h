@@ -1,0 +1,27 @@
+// The road of zvsat ksolid for one body, for the commands that compare their own kernel B-reps
+// with it (zvsat ksew).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "QkBrepCheck.h"
+
+class QkContext;
+class ZvsatKernelBody;
+
+struct ZvsatKsolidResult {
+  // Built valid with agreeing volumes; left out (a one-face body without loops, or one with an
+  // edge of more than two uses); or failed (not built, not readied, not valid or disagreeing).
+  enum Outcome { kBuilt, kLeftOut, kFailed };
+  Outcome outcome = kFailed;
+  std::string line;      // what zvsat ksolid prints for the body
+  bool solid = false;    // built, and IsManifoldSolid
+  bool good = false;     // built valid with volumes (areas) within 1e-6 relative
+  uint32_t faces = 0;    // the faces of the built B-rep
+  qkcheck::BrepCheck check;  // its measures, when built
+};
+
+// Writes the body as the kernel's flat description, builds and readies it and measures it both
+// ways. The body's geometry passes to the B-rep (the body keeps null pointers for it).
+ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& body,
+                                   double tolerance);
