@@ -56,13 +56,6 @@ std::vector<std::string> Lines(const std::string& out, const std::string& start)
   return found;
 }
 
-// The number after `word` in the line, or -1.
-long After(const std::string& line, const std::string& word) {
-  const size_t at = line.find(word);
-  if (at == std::string::npos) return -1;
-  return std::strtol(line.c_str() + at + word.size(), nullptr, 10);
-}
-
 class ZvsatRuvoIntersect : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -53,6 +53,12 @@ ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatGexaCommand();
 
+// Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints
+// the reason and returns false when it is not one. ZvsatBodyOption gives the index, or -1 when
+// the option is absent.
+bool ZvsatCheckBodyOption(const ZvsatArgs& args, const char* command);
+int ZvsatBodyOption(const ZvsatArgs& args);
+
 // Prints "zvsat: WHAT PATH failed: [REASON: ]result CODE[: TEXT][ (WHERE)]" to stderr and
 // returns 1. REASON is the system's reason and WHERE the place where reading stopped, as the
 // last ZvsatReadSatFile or ZvsatWriteSatFile of that path left them.

@@ -81,6 +81,20 @@ const char* ZvsatArgs::Value(const char* option) const {
   return value;
 }
 
+bool ZvsatCheckBodyOption(const ZvsatArgs& args, const char* command) {
+  const char* body = args.Value("--body");
+  if (!body) return true;
+  char* end = nullptr;
+  const long n = std::strtol(body, &end, 10);
+  if (*body && *end == 0 && n >= 0 && n <= 0x7fffffff) return true;
+  std::fprintf(stderr, "zvsat %s: --body takes a record index, not '%s'\n", command, body);
+  return false;
+}
+
+int ZvsatBodyOption(const ZvsatArgs& args) {
+  return args.Value("--body") ? std::atoi(args.Value("--body")) : -1;
+}
+
 int ZvsatFailure(const char* what, const char* path, ZvResultCode code) {
   const bool known = g_problem.path == path;
   const std::string reason = known ? g_problem.reason : "";

@@ -260,19 +260,11 @@ class BodyCheck {
   std::vector<std::string> m_misses;
 };
 
-bool CheckBody(const ZvsatArgs& args) {
-  const char* body = args.Value("--body");
-  if (!body) return true;
-  char* end = nullptr;
-  const long n = std::strtol(body, &end, 10);
-  if (*body && *end == 0 && n >= 0 && n <= 0x7fffffff) return true;
-  std::fprintf(stderr, "zvsat kgeom: --body takes a record index, not '%s'\n", body);
-  return false;
-}
+bool CheckBody(const ZvsatArgs& args) { return ZvsatCheckBodyOption(args, "kgeom"); }
 
 int Kgeom(const ZvsatArgs& args) {
   const std::string& path = args.files[0];
-  const int only = args.Value("--body") ? std::atoi(args.Value("--body")) : -1;
+  const int only = ZvsatBodyOption(args);
   ZvsatGexaSatContents contents;
   const ZvResultCode rc = ZvsatGexaReadSatObjects(path, kZvGexaSatLogName, contents);
   if (rc != ZV_OK) return ZvsatFailure("reading", path.c_str(), rc);

@@ -247,19 +247,11 @@ Sewn SewBody(const QkContext& context, const ZvsatKernelBody& body, bool uv, dou
   return result;
 }
 
-bool CheckBody(const ZvsatArgs& args) {
-  const char* body = args.Value("--body");
-  if (!body) return true;
-  char* end = nullptr;
-  const long n = std::strtol(body, &end, 10);
-  if (*body && *end == 0 && n >= 0 && n <= 0x7fffffff) return true;
-  std::fprintf(stderr, "zvsat ksew: --body takes a record index, not '%s'\n", body);
-  return false;
-}
+bool CheckBody(const ZvsatArgs& args) { return ZvsatCheckBodyOption(args, "ksew"); }
 
 int Ksew(const ZvsatArgs& args) {
   const std::string& path = args.files[0];
-  const int only = args.Value("--body") ? std::atoi(args.Value("--body")) : -1;
+  const int only = ZvsatBodyOption(args);
   const bool uv = args.Has("--uv");
   ZvsatGexaSatContents contents;
   const ZvResultCode rc = ZvsatGexaReadSatObjects(path, kZvGexaSatLogName, contents);

@@ -368,19 +368,11 @@ ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& bo
 
 namespace {
 
-bool CheckBody(const ZvsatArgs& args) {
-  const char* body = args.Value("--body");
-  if (!body) return true;
-  char* end = nullptr;
-  const long n = std::strtol(body, &end, 10);
-  if (*body && *end == 0 && n >= 0 && n <= 0x7fffffff) return true;
-  std::fprintf(stderr, "zvsat ksolid: --body takes a record index, not '%s'\n", body);
-  return false;
-}
+bool CheckBody(const ZvsatArgs& args) { return ZvsatCheckBodyOption(args, "ksolid"); }
 
 int Ksolid(const ZvsatArgs& args) {
   const std::string& path = args.files[0];
-  const int only = args.Value("--body") ? std::atoi(args.Value("--body")) : -1;
+  const int only = ZvsatBodyOption(args);
   const bool strict = args.Has("--strict");
   ZvsatGexaSatContents contents;
   const ZvResultCode rc = ZvsatGexaReadSatObjects(path, kZvGexaSatLogName, contents);
