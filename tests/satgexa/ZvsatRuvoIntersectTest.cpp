@@ -2,6 +2,7 @@
 // intersection by the exact conic, the analytic intersection and tracing. On the cylinder all
 // three apply to both circles; a plane moved off its circle makes every method miss the edge.
 // Over the corpus every file passes, the cones' conics and the largest file's edges among them.
+#include "ZvsatProbeTestSupport.h"
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,42 +20,15 @@
 
 namespace {
 
+using zvsatprobe::kSanitized;
+using zvsatprobe::BaseName;
+using zvsatprobe::Fixture;
+using zvsatprobe::Replaced;
+using zvsatprobe::Lines;
+
 using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The text with the first `from` replaced by `to`.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-// The lines of the output that start with `start` (after any indent).
-std::vector<std::string> Lines(const std::string& out, const std::string& start) {
-  std::vector<std::string> found;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t first = line.find_first_not_of(' ');
-    if (first != std::string::npos && line.compare(first, start.size(), start) == 0)
-      found.push_back(line.substr(first));
-  }
-  return found;
-}
 
 class ZvsatRuvoIntersect : public ::testing::Test {
  protected:
