@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
+#include "ZvPolyhedralOracle.h"
 #include "ZvSatTestUtil.h"
 
 namespace {
@@ -104,17 +105,21 @@ TEST(ZvsatRuvoRepair, SolidsWithClosedFormsMeetThem) {
   }
 }
 
-// Over the whole corpus (the normal build): every body that zvsat ksolid builds valid with
+// Over the corpus (the normal build; the largest file left out): every body that zvsat ksolid builds valid with
 // agreeing volumes stays so after the repairs, its native volume (area) within 1e-9 relative;
 // bodies that ksolid leaves out are left out; at least 95% of the closed manifold bodies are
-// valid with agreeing volumes.
+// valid with agreeing volumes; the valid planar straight-edged solids have the polyhedral
+// volume of their SAT vertex loops within 1e-9 relative.
 TEST(ZvsatRuvoRepair, TheCorpusStaysValid) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   const std::vector<std::string> corpus = CorpusFiles();
   if (corpus.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
   if (kSanitized) GTEST_SKIP() << "the normal build runs the whole corpus";
-  long manifold = 0, good = 0, kept = 0;
+  long manifold = 0, good = 0, kept = 0, polyhedral = 0;
   for (const std::string& path : corpus) {
+    // The largest file (4,374 edges) takes minutes twice over; zvsat ksolid's own corpus test
+    // runs it.
+    if (BaseName(path) == "vibraphone__cgma__huge.sat") continue;
     SCOPED_TRACE(BaseName(path));
     const auto before = RunDriver("ksolid '" + path + "'", "cd '" + ::testing::TempDir() + "' && ");
     const auto after = Repair(path);
@@ -134,6 +139,20 @@ TEST(ZvsatRuvoRepair, TheCorpusStaysValid) {
       const double v0 = After(line, " native "), v1 = After(now, " native ");
       EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << now;
     }
+    // The bodies in record order, as the driver lists them (files without assemblies).
+    ZvSatFile file;
+    ASSERT_EQ(sattest::ReadText(sattest::ReadWholeFile(path), file), ZV_OK);
+    const std::vector<zvoracle::Body> bodies = zvoracle::ReadBodies(file);
+    const std::vector<std::string> lines = Lines(after.out, "record ");
+    if (lines.size() == bodies.size()) {
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i].planarStraight || !bodies[i].closed) continue;
+        if (lines[i].find("manifold solid, valid") == std::string::npos) continue;
+        const double v = zvoracle::Volume(bodies[i]);
+        EXPECT_NEAR(After(lines[i], " native "), v, 1e-9 * std::fabs(v)) << lines[i];
+        ++polyhedral;
+      }
+    }
     const std::vector<std::string> closing = Lines(after.out, "ruvo repair: ");
     ASSERT_EQ(closing.size(), 1u) << after.out;
     manifold += static_cast<long>(After(closing[0], "bodies, "));
@@ -141,6 +160,8 @@ TEST(ZvsatRuvoRepair, TheCorpusStaysValid) {
     EXPECT_EQ(after.status, After(closing[0], "volumes, ") > 0 ? 1 : 0);
   }
   EXPECT_GT(kept, 0);
+  EXPECT_GT(polyhedral, 0);
+  std::printf("%ld valid planar solids matched their polyhedral volumes\n", polyhedral);
   EXPECT_GT(manifold, 0);
   EXPECT_GE(good * 100, manifold * 95) << good << " of " << manifold;
 }
