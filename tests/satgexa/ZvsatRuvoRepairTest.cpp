@@ -12,35 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "../sat/ZvSatDriverSupport.h"
 #include "ZvPolyhedralOracle.h"
 #include "ZvSatTestUtil.h"
+#include "ZvsatProbeTestSupport.h"
 
 namespace {
 
 using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
+using zvsatprobe::BaseName;
+using zvsatprobe::kSanitized;
+using zvsatprobe::Lines;
 
 constexpr double kPi = 3.14159265358979323846;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-std::vector<std::string> Lines(const std::string& out, const std::string& start) {
-  std::vector<std::string> found;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.compare(0, start.size(), start) == 0) found.push_back(line);
-  return found;
-}
-
-// The number after `word` in the line, or NaN.
+// The real number after `word` in the line, or NaN.
 double After(const std::string& line, const std::string& word) {
   const size_t at = line.find(word);
   if (at == std::string::npos) return std::nan("");
@@ -105,66 +92,61 @@ TEST(ZvsatRuvoRepair, SolidsWithClosedFormsMeetThem) {
   }
 }
 
-// Over the corpus (the normal build; the largest file left out): every body that zvsat ksolid builds valid with
-// agreeing volumes stays so after the repairs, its native volume (area) within 1e-9 relative;
-// bodies that ksolid leaves out are left out; at least 95% of the closed manifold bodies are
-// valid with agreeing volumes; the valid planar straight-edged solids have the polyhedral
-// volume of their SAT vertex loops within 1e-9 relative.
-TEST(ZvsatRuvoRepair, TheCorpusStaysValid) {
+// Each corpus file (the normal build; the largest file is left to zvsat ksolid's own corpus
+// test): every body that zvsat ksolid builds valid with agreeing volumes stays so after the
+// repairs, its native volume (area) within 1e-9 relative; bodies that ksolid leaves out are left
+// out; no fewer bodies are valid than ksolid's (so its corpus test's 95% holds here too); the
+// valid planar straight-edged solids have the polyhedral volume of their SAT vertex loops within
+// 1e-9 relative; the exit status says whether a built body failed.
+class ZvsatRuvoRepairCorpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ZvsatRuvoRepairCorpus, KeepsWhatKsolidBuilds) {
+  const std::string& path = GetParam();
+  if (path.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-  const std::vector<std::string> corpus = CorpusFiles();
-  if (corpus.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
-  if (kSanitized) GTEST_SKIP() << "the normal build runs the whole corpus";
-  long manifold = 0, good = 0, kept = 0, polyhedral = 0;
-  for (const std::string& path : corpus) {
-    // The largest file (4,374 edges) takes minutes twice over; zvsat ksolid's own corpus test
-    // runs it.
-    if (BaseName(path) == "vibraphone__cgma__huge.sat") continue;
-    SCOPED_TRACE(BaseName(path));
-    const auto before = RunDriver("ksolid '" + path + "'", "cd '" + ::testing::TempDir() + "' && ");
-    const auto after = Repair(path);
-    const std::map<std::string, std::string> built = Records(before.out);
-    const std::map<std::string, std::string> repaired = Records(after.out);
-    ASSERT_EQ(built.size(), repaired.size()) << after.out;
-    for (const auto& [record, line] : built) {
-      const std::string& now = repaired.at(record);
-      const bool leftOut = line.find("non-manifold") != std::string::npos ||
-                           line.find("left to the face builders") != std::string::npos;
-      if (leftOut) {
-        EXPECT_EQ(now, line);
-      }
-      if (!Good(line)) continue;
-      ++kept;
-      EXPECT_TRUE(Good(now)) << line << "\n" << now;
-      const double v0 = After(line, " native "), v1 = After(now, " native ");
-      EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << now;
+  if (kSanitized) GTEST_SKIP() << "the normal build runs the corpus";
+  if (BaseName(path) == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "left to zvsat ksolid";
+  const std::string dir = "cd '" + ::testing::TempDir() + "' && ";
+  const auto before = RunDriver("ksolid '" + path + "'", dir);
+  const auto after = RunDriver("ruvo repair '" + path + "'", dir);
+  const std::map<std::string, std::string> built = Records(before.out);
+  const std::map<std::string, std::string> repaired = Records(after.out);
+  ASSERT_EQ(built.size(), repaired.size()) << after.out;
+  for (const auto& [record, line] : built) {
+    const std::string& now = repaired.at(record);
+    if (line.find("non-manifold") != std::string::npos ||
+        line.find("left to the face builders") != std::string::npos) {
+      EXPECT_EQ(now, line);
     }
-    // The bodies in record order, as the driver lists them (files without assemblies).
-    ZvSatFile file;
-    ASSERT_EQ(sattest::ReadText(sattest::ReadWholeFile(path), file), ZV_OK);
-    const std::vector<zvoracle::Body> bodies = zvoracle::ReadBodies(file);
-    const std::vector<std::string> lines = Lines(after.out, "record ");
-    if (lines.size() == bodies.size()) {
-      for (size_t i = 0; i < bodies.size(); ++i) {
-        if (!bodies[i].planarStraight || !bodies[i].closed) continue;
-        if (lines[i].find("manifold solid, valid") == std::string::npos) continue;
-        const double v = zvoracle::Volume(bodies[i]);
-        EXPECT_NEAR(After(lines[i], " native "), v, 1e-9 * std::fabs(v)) << lines[i];
-        ++polyhedral;
-      }
-    }
-    const std::vector<std::string> closing = Lines(after.out, "ruvo repair: ");
-    ASSERT_EQ(closing.size(), 1u) << after.out;
-    manifold += static_cast<long>(After(closing[0], "bodies, "));
-    good += static_cast<long>(After(closing[0], "of which "));
-    EXPECT_EQ(after.status, After(closing[0], "volumes, ") > 0 ? 1 : 0);
+    if (!Good(line)) continue;
+    EXPECT_TRUE(Good(now)) << line << "\n" << now;
+    const double v0 = After(line, " native "), v1 = After(now, " native ");
+    EXPECT_NEAR(v1, v0, 1e-9 * std::fabs(v0)) << now;
   }
-  EXPECT_GT(kept, 0);
-  EXPECT_GT(polyhedral, 0);
-  std::printf("%ld valid planar solids matched their polyhedral volumes\n", polyhedral);
-  EXPECT_GT(manifold, 0);
-  EXPECT_GE(good * 100, manifold * 95) << good << " of " << manifold;
+  const std::vector<std::string> was = Lines(before.out, "ksolid: ");
+  const std::vector<std::string> closing = Lines(after.out, "ruvo repair: ");
+  ASSERT_EQ(was.size(), 1u) << before.out;
+  ASSERT_EQ(closing.size(), 1u) << after.out;
+  EXPECT_GE(After(closing[0], "of which "), After(was[0], "of which ")) << closing[0];
+  EXPECT_EQ(after.status, After(closing[0], "volumes, ") > 0 ? 1 : 0) << closing[0];
+
+  // The bodies in record order, as the driver lists them (in files without assemblies).
+  ZvSatFile file;
+  ASSERT_EQ(sattest::ReadText(sattest::ReadWholeFile(path), file), ZV_OK);
+  const std::vector<zvoracle::Body> bodies = zvoracle::ReadBodies(file);
+  const std::vector<std::string> lines = Lines(after.out, "record ");
+  if (lines.size() != bodies.size()) return;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (!bodies[i].planarStraight || !bodies[i].closed) continue;
+    if (lines[i].find("manifold solid, valid") == std::string::npos) continue;
+    const double v = zvoracle::Volume(bodies[i]);
+    EXPECT_NEAR(After(lines[i], " native "), v, 1e-9 * std::fabs(v)) << lines[i];
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatRuvoRepairCorpus,
+                         ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()),
+                         zvsatprobe::CorpusCaseName);
 
 // The options are checked before anything is read; the intersect subcommand keeps its own.
 TEST(ZvsatRuvoRepair, OptionsAndSubcommands) {
