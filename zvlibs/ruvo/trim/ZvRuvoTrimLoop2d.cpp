@@ -478,16 +478,10 @@ ZvResultCode ZvRuvoTrimLoop2d::TransferLoop(QkTA<unsigned long>& counts,
   return ZV_OK;
 }
 
+// The curve's dimension is its canonical dimension; a curve without a record has no canonical
+// data.
 bool ZvRuvoTrimLoop2d::CheckDimension(const QkBSplineCurve* curve) {
   if (!curve) return false;
-  uint32_t degree = 0, count = 0;
-  QkTA<QkVector3d> points;
-  int32_t form = 0, knotType = 0;
-  QkTA<uint32_t> multiplicities;
-  QkTA<double> knots, weights;
-  if (curve->GetCanonical(degree, count, points, form, multiplicities, knots, knotType,
-                          weights) != ZV_OK)
-    return false;
   const ::curve* record = curve->GetGwNurbPointer();
   return curve->GetDim() == 2 && record != nullptr && U_iscur3(record) == 0;
 }
