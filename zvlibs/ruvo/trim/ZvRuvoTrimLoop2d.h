@@ -7,6 +7,7 @@
 
 #include "ZvCommon.h"
 #include "ZvRuvoContext.h"
+#include "ZvRuvoLoopRepair.h"
 #include "ZvRuvoSurface.h"
 #include "ZvStdVector.h"
 #include "qk/QkExtent2d.h"
