@@ -35,6 +35,7 @@ struct ZvRuvoTrimLoop3dAccess {
                               QkVector2d ub, QkBSplineCurve*& c) {
     return l.CreateConnectorOnSurfaceCareful(a, b, ua, ub, c);
   }
+  static void SetReversed(L& l, bool reversed) { l.m_reversed = reversed; }
   static ZvResultCode Guts(L& l, const QkVector3d& a, const QkVector3d& b, QkVector2d ua,
                            QkVector2d ub, QkBSplineCurve*& c) {
     return l.CreateConnectorOnSurfaceGuts(a, b, ua, ub, c);
@@ -129,6 +130,7 @@ inline double Length(const QkCurve* c) {
   }
   return length;
 }
+inline QkVector3d P3(double x, double y) { return QkVector3d(x, y, 0); }
 inline QkBSplineCurve* Segment(const QkContext& context, const QkVector3d& a,
                                const QkVector3d& b) {
   QkBSplineCurve* c = nullptr;
@@ -156,6 +158,7 @@ class Loop3dTest : public zvruvotest::RuvoTest {
     ruvo->OverrideTolerance3d(tolerance);
     surface.reset(new ZvRuvoSurface(*ruvo));
     ASSERT_EQ(surface->SetupSurface(s), 1000);
+    ruvo->OverrideTolerance3d(tolerance);  // whatever a narrow surface made of it
     logger.lines.clear();
   }
   const QkSurface* S() const { return surface->GetSurface(); }
