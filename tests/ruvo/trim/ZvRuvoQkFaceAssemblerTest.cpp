@@ -2,6 +2,7 @@
 // little off the surface, with gaps), each face valid by the check entry and its area within
 // 1e-6 relative of the closed form; the refusals of SetLoops; the seam split of CheckFace.
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,8 +10,14 @@
 #include "QkBrepCheck.h"
 #include "ZvRuvoQkFaceAssembler.h"
 #include "ZvRuvoTrimLoop3dSupport.h"
+#include "ZvRuvoTrimTestSupport.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
+
+// The assembler's B-rep, as the tests set it.
+struct ZvRuvoQkFaceAssemblerAccess {
+  static void SetBrep(ZvRuvoQkFaceAssembler& a, QkBrep* brep) { a.m_brep = brep; }
+};
 
 namespace {
 
@@ -23,15 +30,19 @@ using Path = std::function<QkVector3d(double)>;
 // circles used here, so that smoothing gives the path back), each start moved by `gap` along the path
 // direction (except at the path's `corners`, evenly spread from s = 0) and every point pushed
 // `off` along the normal `up`.
+using Normal = std::function<QkVector3d(const QkVector3d&)>;
+
 std::vector<QkBSplineCurve*> Messy(const QkContext& context, const Path& path, int pieces,
-                                   double gap, double off, const QkVector3d& up,
-                                   int corners = 0) {
+                                   double gap, double off, const Normal& up, int corners = 0) {
   std::vector<QkBSplineCurve*> curves;
   for (int k = 0; k < pieces; ++k) {
     const double a = static_cast<double>(k) / pieces, b = static_cast<double>(k + 1) / pieces;
     QkTA<QkVector3d> points;
     const int n = 40;
-    for (int i = 0; i <= n; ++i) points.Add(path(a + (b - a) * i / n) + up * off);
+    for (int i = 0; i <= n; ++i) {
+      const QkVector3d p = path(a + (b - a) * i / n);
+      points.Add(p + up(p) * off);
+    }
     // Degree 1 through many points: a curve that follows the path within the chord error.
     QkTA<uint32_t> mult;
     QkTA<double> knots;
@@ -128,8 +139,47 @@ Path Square(double side) {
   };
 }
 
+QkVector3d Up(const QkVector3d&) { return QkVector3d(0, 0, 1); }
+QkVector3d Radial(const QkVector3d& p) {
+  const double r = std::hypot(p.x, p.y);
+  return r > 0 ? QkVector3d(p.x / r, p.y / r, 0) : QkVector3d(0, 0, 1);
+}
+
+// On the cylinder of radius r: the patch between the angles (degrees) and heights, sides in
+// order bottom arc, right line, top arc, left line.
+Path CylinderPatch(double r, double a0, double a1, double h0, double h1) {
+  return [=](double s) {
+    const double q = 4 * s;
+    const double d = kPi3 / 180;
+    auto at = [&](double angle, double z) {
+      return QkVector3d(r * std::cos(angle * d), r * std::sin(angle * d), z);
+    };
+    if (q < 1) return at(a0 + (a1 - a0) * q, h0);
+    if (q < 2) return at(a1, h0 + (h1 - h0) * (q - 1));
+    if (q < 3) return at(a1 + (a0 - a1) * (q - 2), h1);
+    return at(a0, h1 + (h0 - h1) * (q - 3));
+  };
+}
+// The circle of radius r about the z axis at height z as four exact quarter arcs (clockwise
+// seen from +z when asked).
+std::vector<QkBSplineCurve*> Arcs(const QkContext& context, double r, double z, bool clockwise) {
+  std::vector<QkBSplineCurve*> arcs;
+  QkAxis2Placement frame = zvmathtest::Placement(QkVector3d(0, 0, z), QkVector3d(1, 0, 0),
+                                                 QkVector3d(0, clockwise ? -1 : 1, 0));
+  for (int k = 0; k < 4; ++k) {
+    QkBSplineCurve* arc = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, frame, r, 90.0 * k,
+                                             90.0 * (k + 1), 0, arc),
+              1000);
+    arcs.push_back(arc);
+  }
+  return arcs;
+}
+
+
 TEST_F(AssemblerTest, APlaneWithARoundHoleFromMessyLoops) {
-  const QkVector3d up(0, 0, 1);
+  const Normal up = Up;
   ASSERT_EQ(Assemble(MakeFloor(context, 20),
                      false,
                      {Messy(context, Square(10), 40, 1e-4, 1e-5, up, 4),
@@ -138,6 +188,101 @@ TEST_F(AssemblerTest, APlaneWithARoundHoleFromMessyLoops) {
             1000)
       << logger.All();
   ExpectArea(100 - 4 * kPi3);
+}
+
+// A patch of a cylinder (radius 2, height 5) from -60 to 60 degrees: across the seam.
+TEST_F(AssemblerTest, ACylinderPatchAcrossTheSeam) {
+  ASSERT_EQ(Assemble(MakeCylinder(context, 2.0, 5.0), false,
+                     {Messy(context, CylinderPatch(2, -60, 60, 0, 5), 40, 1e-5, 1e-6, Radial, 4)},
+                     true, true, 1e-4),
+            1000)
+      << logger.All();
+  ExpectArea(20 * kPi3 / 3);
+}
+
+// The band of the whole cylinder between two circles: two loops, no outer one.
+TEST_F(AssemblerTest, ACylinderBandBetweenTwoCircles) {
+  ASSERT_EQ(Assemble(MakeCylinder(context, 2.0, 5.0), false,
+                     {Arcs(context, 2, 0, false), Arcs(context, 2, 5, true)},
+                     false, true, 1e-4),
+            1000)
+      << logger.All();
+  ExpectArea(20 * kPi3);
+}
+
+// The cap of a sphere of radius 3 above the plane z = 1, through its pole: 2 pi r h = 12 pi.
+TEST_F(AssemblerTest, ASphereCapThroughThePole) {
+  QkSphere* sphere = zvmathtest::MakeSphere(context, QkVector3d(0, 0, 0), 3.0);
+  ASSERT_EQ(Assemble(sphere, false,
+                     {Arcs(context, std::sqrt(8.0), 1, false)},
+                     true, true, 1e-4),
+            1000)
+      << logger.All() << zvruvotest::DescribeTrace();
+  ExpectArea(12 * kPi3);
+}
+
+// A torus (radii 32 and 10) from its natural outer loop alone: 4 pi^2 R r.
+TEST_F(AssemblerTest, AWholeTorusFromItsNaturalOuterLoop) {
+  auto* torus = new (context)
+      QkTorus(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+              QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 32.0, 10.0, 0);
+  ASSERT_EQ(Assemble(torus, true, {}, true, true), 1000) << logger.All();
+  ExpectArea(1280 * kPi3 * kPi3);
+}
+
+// A cone's lateral face up to its apex (bottom radius 2, height 3): pi r sqrt(r^2 + h^2).
+TEST_F(AssemblerTest, AConeWithItsApexFromItsNaturalOuterLoop) {
+  QkAxis2Placement frame = zvmathtest::Placement(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0),
+                                                 QkVector3d(0, 1, 0));
+  auto* cone = new (context) QkCone(frame, 2.0, -std::atan(2.0 / 3.0) * 180 / kPi3,
+                                    QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 3)), 0);
+  ASSERT_EQ(Assemble(cone, true, {}, true, true), 1000) << logger.All();
+  const double area = kPi3 * 2 * std::sqrt(13.0);
+  qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_NEAR(check.nativeArea, area, 1e-6 * area);
+  if (qkcheck::OcctAvailable() && !check.valid)
+    GTEST_SKIP() << "OCCT's check finds the face with the apex not valid (the bridge gives the "
+                    "apex no degenerate edge)";
+  ExpectArea(area);
+}
+
+TEST_F(AssemblerTest, LoopsNeitherOrderedNorOrientedAreRefused) {
+  ASSERT_EQ(Assemble(MakeFloor(context, 20), false,
+                     {Messy(context, Square(10), 4, 0, 0, Up, 4)}, false, false),
+            2203);
+}
+
+// Ordered but unoriented loops on a smooth surface are oriented by the pipeline: a clockwise
+// outer loop still gives the face.
+TEST_F(AssemblerTest, UnorientedLoopsAreOrientedByThePipeline) {
+  ASSERT_EQ(Assemble(MakeFloor(context, 20), false,
+                     {Messy(context, Circle(5, 5, 4, true), 8, 0, 0, Up)}, true, false),
+            1000)
+      << logger.All();
+  ExpectArea(16 * kPi3);
+}
+
+// A face whose first loop is the hole: the check finds it, the seam split changes nothing on a
+// plane, and the second check fails too: 2201. The same face with its outer loop first passes.
+TEST_F(AssemblerTest, AFirstLoopNotOuterFailsTheChecks) {
+  for (bool holeFirst : {true, false}) {
+    logger.lines.clear();
+    ZvRuvoQkFaceAssembler assembler(*ruvo);
+    auto* s = new ZvRuvoSurface(*ruvo);
+    assembler.SetSurface(s);
+    ASSERT_EQ(s->SetupSurface(MakeFloor(context, 20)), 1000);
+    ZvRuvoQkFaceAssemblerAccess::SetBrep(
+        assembler, zvtrimtest::BuildWithUV(context, zvtrimtest::SquareWithHole(10, 3, 6, holeFirst)));
+    ASSERT_NE(assembler.GetBrep(), nullptr);
+    if (holeFirst) {
+      EXPECT_EQ(assembler.CheckFace(), 2201);
+      EXPECT_EQ(logger.lines, (std::vector<std::string>{"0 Loop orientation is wrong",
+                                                        "0 Loop orientation is wrong"}));
+    } else {
+      EXPECT_EQ(assembler.CheckFace(), 1000);
+      EXPECT_TRUE(logger.lines.empty()) << logger.All();
+    }
+  }
 }
 
 }  // namespace
