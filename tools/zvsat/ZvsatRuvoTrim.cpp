@@ -468,13 +468,6 @@ bool Check(const ZvsatArgs& args) {
       std::fprintf(stderr, "zvsat ruvo trim: option '%s' is for ruvo intersect\n", o.name);
       return false;
     }
-#if !ZV_RUVO_HAVE_LOOP2D
-  if (args.Has("--uv")) {
-    std::fprintf(stderr, "zvsat ruvo trim: --uv needs the parameter-space trim loop, which is "
-                         "not built yet\n");
-    return false;
-  }
-#endif
   return true;
 }
 

@@ -123,12 +123,6 @@ class AssemblerTest : public Loop3dTest {
   }
 };
 
-Path Circle(double cx, double cy, double r, bool clockwise) {
-  return [=](double s) {
-    const double a = (clockwise ? -1 : 1) * 2 * kPi3 * s;
-    return QkVector3d(cx + r * std::cos(a), cy + r * std::sin(a), 0);
-  };
-}
 Path Square(double side) {
   return [=](double s) {
     const double q = 4 * s;
@@ -160,6 +154,25 @@ Path CylinderPatch(double r, double a0, double a1, double h0, double h1) {
     return at(a0, h1 + (h0 - h1) * (q - 3));
   };
 }
+// The circle of radius r about (cx, cy) at height z in `pieces` exact arcs, each starting
+// `gap` (along the circle) after the one before ends (clockwise seen from +z when asked).
+std::vector<QkBSplineCurve*> ArcPieces(const QkContext& context, double cx, double cy, double r,
+                                       double z, int pieces, double gap, bool clockwise) {
+  std::vector<QkBSplineCurve*> arcs;
+  QkAxis2Placement frame = zvmathtest::Placement(QkVector3d(cx, cy, z), QkVector3d(1, 0, 0),
+                                                 QkVector3d(0, clockwise ? -1 : 1, 0));
+  const double step = 360.0 / pieces, skip = gap / r * 180 / kPi3;
+  for (int k = 0; k < pieces; ++k) {
+    QkBSplineCurve* arc = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(QkBSplineCurve::ApproximateArc(context, 3, count, frame, r, step * k + skip,
+                                             step * (k + 1), 0, arc),
+              1000);
+    arcs.push_back(arc);
+  }
+  return arcs;
+}
+
 // The circle of radius r about the z axis at height z as four exact quarter arcs (clockwise
 // seen from +z when asked).
 std::vector<QkBSplineCurve*> Arcs(const QkContext& context, double r, double z, bool clockwise) {
@@ -178,12 +191,15 @@ std::vector<QkBSplineCurve*> Arcs(const QkContext& context, double r, double z, 
 }
 
 
+// The outer square in 40 straight pieces (smoothed back into its sides), the hole in 40 exact
+// arcs; both 1e-5 off the plane with gaps of 1e-4. (A hole of straight pieces is smoothed into
+// one closed spline, whose self-intersection search the kernel stand-in gives up on.)
 TEST_F(AssemblerTest, APlaneWithARoundHoleFromMessyLoops) {
   const Normal up = Up;
   ASSERT_EQ(Assemble(MakeFloor(context, 20),
                      false,
                      {Messy(context, Square(10), 40, 1e-4, 1e-5, up, 4),
-                      Messy(context, Circle(5, 5, 2, true), 40, 1e-4, 1e-5, up)},
+                      ArcPieces(context, 5, 5, 2, 1e-5, 40, 1e-4, true)},
                      true, true),
             1000)
       << logger.All();
@@ -256,9 +272,9 @@ TEST_F(AssemblerTest, LoopsNeitherOrderedNorOrientedAreRefused) {
 // outer loop still gives the face.
 TEST_F(AssemblerTest, UnorientedLoopsAreOrientedByThePipeline) {
   ASSERT_EQ(Assemble(MakeFloor(context, 20), false,
-                     {Messy(context, Circle(5, 5, 4, true), 8, 0, 0, Up)}, true, false),
+                     {Arcs(context, 4, 0, true)}, true, false),
             1000)
-      << logger.All();
+      << logger.All() << zvruvotest::DescribeTrace();
   ExpectArea(16 * kPi3);
 }
 

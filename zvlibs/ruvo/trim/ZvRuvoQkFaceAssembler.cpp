@@ -53,7 +53,6 @@ QkBrep* ZvRuvoQkFaceAssembler::ReleaseBrep() {
   return brep;
 }
 
-#if ZV_RUVO_HAVE_LOOP2D
 ZvResultCode ZvRuvoQkFaceAssembler::SetLoops(ZvStdVector<ZvRuvoTrimLoop2d*>& loops, bool ordered,
                                              bool oriented) {
   ZV_RTR_REQUIRE(m_surface.get() != nullptr);
@@ -83,11 +82,18 @@ ZvResultCode ZvRuvoQkFaceAssembler::SetLoops(ZvStdVector<ZvRuvoTrimLoop2d*>& loo
   m_ownsCurves = true;
   m_loopsSet = true;
   m_modelSpace = false;
-  for (uint32_t i = 0; i < loops.size(); ++i)
-    ZV_RTR_CHECK(loops[i]->TransferLoop(m_loopSizes, m_uvCurves, m_orientations));
+  // The loops count their curves in the kernel's long form; the pipelines take 32 bits.
+  for (uint32_t i = 0; i < loops.size(); ++i) {
+    QkTA<unsigned long> counts;
+    ZV_RTR_CHECK(loops[i]->TransferLoop(counts, m_uvCurves, m_orientations));
+    for (uint32_t k = 0; k < counts.GetSize(); ++k) {
+      const uint32_t before = m_loopSizes.GetSize();
+      m_loopSizes.Add(static_cast<uint32_t>(counts[k]));
+      if (m_loopSizes.GetSize() != before + 1) ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    }
+  }
   return ZV_OK;
 }
-#endif
 
 ZvResultCode ZvRuvoQkFaceAssembler::SetLoops(ZvStdVector<ZvRuvoTrimLoop3d*>& loops, bool ordered,
                                              bool oriented) {

@@ -17,6 +17,7 @@
 #include "ZvCommon.h"
 #include "ZvRuvoContext.h"
 #include "ZvRuvoSurface.h"
+#include "ZvRuvoTrimLoop2d.h"
 #include "ZvRuvoTrimLoop3d.h"
 #include "ZvStdAutoPtr.h"
 #include "ZvStdVector.h"
@@ -39,12 +40,10 @@ class ZvRuvoQkFaceAssembler {
 
   // Takes ownership of the surface; a second call ends the process (unrecoverable assertion).
   void SetSurface(ZvRuvoSurface* surface);
-#if ZV_RUVO_HAVE_LOOP2D
   // Parameter-space loops: unordered but oriented ones are searched for their one outer loop,
   // which changes places with the first loop of the vector; ordered but unoriented ones are
   // oriented (first outer, others inner). The loops' curves are moved here.
   ZvResultCode SetLoops(ZvStdVector<ZvRuvoTrimLoop2d*>& loops, bool ordered, bool oriented);
-#endif
   // Model-space loops: on a C0 surface ordered, unoriented loops are oriented here by the
   // crude drop; on a smoother one the pipeline orients them. The loops' curves are moved here.
   ZvResultCode SetLoops(ZvStdVector<ZvRuvoTrimLoop3d*>& loops, bool ordered, bool oriented);

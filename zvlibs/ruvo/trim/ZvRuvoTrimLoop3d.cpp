@@ -4,6 +4,7 @@
 
 #include "ZvGexaErrorStatus.h"
 #include "ZvGexaStack.h"
+#include "ZvRuvoLoopRepair.h"
 #include "ZvRuvoLoopSmoothing.h"
 #include "ZvRuvoTrimTrace.h"
 #include "ZvShieldVector.h"
@@ -251,21 +252,13 @@ ZvResultCode ZvRuvoTrimLoop3d::DetectAndSmoothPiecewiseLinearLoop() {
 
 ZvResultCode ZvRuvoTrimLoop3d::RemoveIntersectionsFromCurves() {
   ZV_RTR_REQUIRE(m_setUp);
-#if ZV_RUVO_HAVE_LOOP2D
   ZV_RTR_CHECK(RemoveLoopIntersections(*m_context, m_curves, m_context->GetTolerance3d(), true));
   return ZV_OK;
-#else
-  return ZV_OK;
-#endif
 }
 
 ZvResultCode ZvRuvoTrimLoop3d::SplitAtDiscontinuities() {
-#if ZV_RUVO_HAVE_LOOP2D
   ZV_RTR_CHECK(SplitCurvesAtDiscontinuities(m_context->GetContext(), 3, m_curves));
   return ZV_OK;
-#else
-  ZV_RTR_FAIL_WITH(ZV_FAIL);
-#endif
 }
 
 ZvResultCode ZvRuvoTrimLoop3d::CheckAndImproveIfPlanar() {
@@ -554,10 +547,6 @@ ZvResultCode ZvRuvoTrimLoop3d::FindOrientation(ZvTTLLoopStatus& status) {
       ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
     }
   }
-#if !ZV_RUVO_HAVE_LOOP2D
-  (void)status;
-  ZV_RTR_FAIL_WITH(ZV_FAIL);
-#else
   ZvRuvoTrimLoop2d* loop = new ZvRuvoTrimLoop2d(*m_context, m_surface);
   if (!loop) ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZvResultCode rc = loop->SetupTrimLoop(uvCurves);
@@ -566,9 +555,8 @@ ZvResultCode ZvRuvoTrimLoop3d::FindOrientation(ZvTTLLoopStatus& status) {
   if (rc == ZV_OK) rc = loop->FindOrientation(status);
   delete loop;
   ZV_RTR_CHECK(rc);
-  if (m_reversed) status = status == ZvTTLLoopStatus(0) ? ZvTTLLoopStatus(1) : ZvTTLLoopStatus(0);
+  if (m_reversed) status = status == ZvTTLOuterLoop ? ZvTTLInnerLoop : ZvTTLOuterLoop;
   return ZV_OK;
-#endif
 }
 
 ZvResultCode ZvRuvoTrimLoop3d::SelectOrientation(ZvTTLLoopStatus wanted) {

@@ -15,13 +15,7 @@
 #include "ZvCommon.h"
 #include "ZvRuvoContext.h"
 #include "ZvRuvoSurface.h"
-#if __has_include("ZvRuvoTrimLoop2d.h")
 #include "ZvRuvoTrimLoop2d.h"
-#define ZV_RUVO_HAVE_LOOP2D 1
-#else
-// A trim loop's orientation status (the parameter-space loop defines it where it is built).
-enum ZvTTLLoopStatus : int32_t { ZvTTLOuterLoop = 0, ZvTTLInnerLoop = 1 };
-#endif
 #include "ZvStdVector.h"
 #include "qk/QkKernelTypes.h"
 #include "qk/QkTArray.h"
