@@ -122,6 +122,20 @@ TEST_F(ZvsatRuvoTrim, TheCylinderAndTheToriComeOutWhole) {
   }
 }
 
+// With --uv the faces are made again in parameter space; where both roads make a face, the
+// areas agree (a difference counts as a failure of the run).
+TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  for (const char* file : {"mozman__ezdxf__torus_r2000_from-dxf.sat", "mozman__ezdxf__cube777.sat",
+                           "svalinn__DAGMC__cylinder.sat"}) {
+    const sattest::DriverRun run = Run(std::string("ruvo trim --uv ") + Corpus(file));
+    EXPECT_EQ(run.status, 0) << file << "\n" << run.out;
+    EXPECT_NE(run.out.find(", uv area "), std::string::npos) << file << "\n" << run.out;
+    EXPECT_EQ(run.out.find("DIFFERS"), std::string::npos) << file << "\n" << run.out;
+    EXPECT_NE(run.out.find("not made by the parameter-space road"), std::string::npos) << run.out;
+  }
+}
+
 // At least 95 % of all faces valid; every planar face that was made agrees with Green's
 // theorem where the driver measured it (a difference is reported as DIFFERS and counted).
 // Files above 1 MB (vibraphone__cgma__huge.sat: some 1800 faces, over ten minutes of one core)

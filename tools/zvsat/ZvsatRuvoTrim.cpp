@@ -37,6 +37,7 @@
 #include "ZvRuvoContext.h"
 #include "ZvRuvoQkFaceAssembler.h"
 #include "ZvRuvoSurface.h"
+#include "ZvRuvoTrimLoop2d.h"
 #include "ZvRuvoTrimLoop3d.h"
 #include "ZvSatFile.h"
 #include "ZvStdVector.h"
@@ -217,9 +218,20 @@ bool GreenArea(const QkContext& context, const ZvGexaTrimmedSurface& trimmed, do
 
 // ---- One face ------------------------------------------------------------------------------
 
+// " (CODE at FILE:LINE[: TEXT])" for the oldest entry of the failure trace with the code, or
+// nothing.
+std::string TraceOrigin(ZvResultCode code) {
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    if (e.code == code)
+      return " (" + std::to_string(e.code) + " at " + e.file + ":" + std::to_string(e.line) +
+             (e.text.empty() ? "" : ": " + e.text) + ")";
+  return "";
+}
+
 struct FaceResult {
   std::string line;
   bool failed = false;
+  bool uvNotMade = false;  // --uv: the parameter-space road made no face
 };
 
 // The kernel B-spline curves of a Gexa loop curve: one per member of a composite curve, each
@@ -304,6 +316,12 @@ class FaceTrim {
       ZvStdVector<ZvRuvoTrimLoop3d*> handed;
       for (auto& l : loops) handed.push_back(l.get());
       if (rc == ZV_OK) rc = handed.IsOkay();
+      // The parameter-space road gets a copy of the surface as it stands after the clean-up.
+      if (rc == ZV_OK && m_uv) {
+        m_uvContext.reset(new ZvRuvoContext(m_context, m_logger, m_resabs, kUVTolerance));
+        m_uvSurface.reset(new ZvRuvoSurface(*m_uvContext));
+        if (m_uvSurface->SetupSurface(*surface) != ZV_OK) m_uvSurface.reset();
+      }
       if (rc == ZV_OK) rc = assembler.SetLoops(handed, ordered, oriented);
       if (rc == ZV_OK) rc = assembler.MakeFace();
       if (rc == ZV_OK) rc = assembler.CheckFace();
@@ -338,14 +356,7 @@ class FaceTrim {
     } else {
       line += ", faces 0, result " + std::to_string(rc) + " FAILED";
       // Where it began: the oldest entry of the failure trace with its code.
-      const std::vector<QkosTraceEntry>& trace = qkos_GetTrace();
-      const QkosTraceEntry* first = nullptr;
-      for (const QkosTraceEntry& e : trace)
-        if (!first && e.code == rc) first = &e;
-      if (first)
-        line += " (" + std::to_string(first->code) + " at " + first->file + ":" +
-                std::to_string(first->line) + (first->text.empty() ? "" : ": " + first->text) +
-                ")";
+      line += TraceOrigin(rc);
       result.failed = true;
     }
     if (green >= 0.0) {
@@ -355,12 +366,108 @@ class FaceTrim {
         result.failed = true;
       }
     }
-    (void)m_uv;
+    if (m_uv && brep && faces == 1) {
+      double uvArea = 0.0;
+      qkos_ClearTrace();
+      const ZvResultCode uvRc = TrimInParameterSpace(*brep, uvArea);
+      if (uvRc != ZV_OK) {
+        // Compared are the faces both roads make; this one is counted apart.
+        line += ", uv result " + std::to_string(uvRc) + " not made" + TraceOrigin(uvRc);
+        result.uvNotMade = true;
+      } else {
+        line += ", uv area " + Number(uvArea);
+        if (Differs(uvArea, native)) {
+          line += " DIFFERS";
+          result.failed = true;
+        }
+      }
+    }
+    m_uvSurface.reset();
+    m_uvContext.reset();
     result.line = line;
     return result;
   }
 
  private:
+  // The face made again by the parameter-space road: copies of its UV trim curves, loop by loop
+  // in loop direction, cleaned up and handed to an assembler with the copied surface; the
+  // native area of what it makes.
+  ZvResultCode TrimInParameterSpace(const QkBrep& brep, double& area) {
+    if (!m_uvSurface) return ZV_FAIL;
+    QkTA<QkFace*> faces;
+    ZvResultCode rc = brep.GetFaces(faces);
+    if (rc != ZV_OK) return rc;
+    QkTA<QkLoop*> kernelLoops;
+    rc = faces[0]->GetLoops(kernelLoops);
+    if (rc != ZV_OK) return rc;
+    std::vector<std::unique_ptr<ZvRuvoTrimLoop2d>> loops;
+    for (uint32_t l = 0; l < kernelLoops.GetSize(); ++l) {
+      QkTA<QkLoopuse*> loopuses;
+      rc = kernelLoops[l]->GetLoopuses(loopuses);
+      if (rc != ZV_OK) return rc;
+      if (loopuses.GetSize() == 0 || loopuses[0]->IsVertexLoopuse()) continue;
+      QkTA<QkEdgeuse*> uses;
+      rc = loopuses[0]->GetEdgeuses(uses);
+      if (rc != ZV_OK) return rc;
+      ZvStdVector<QkBSplineCurve*> curves;
+      bool ok = true;
+      for (uint32_t i = 0; ok && i < uses.GetSize(); ++i) {
+        const QkBSplineCurve* uv = uses[i]->GetUVTrimCurve();
+        if (!uv) {
+          ok = false;
+          break;
+        }
+        QkBSplineCurve* copy = new (m_context) QkBSplineCurve(*uv);
+        if (!copy) {
+          ok = false;
+          break;
+        }
+        QkExtent1d reversed;
+        if (uses[i]->GetOrientation() == QkOrTy(2) &&
+            copy->ReverseParameterization(copy->GetNaturalInterval(), reversed) != 1000) {
+          delete copy;
+          ok = false;
+          break;
+        }
+        curves.push_back(copy);
+        if (curves.IsOkay() != ZV_OK) {
+          delete copy;
+          ok = false;
+        }
+      }
+      if (ok) {
+        loops.emplace_back(new ZvRuvoTrimLoop2d(*m_uvContext, m_uvSurface.get()));
+        rc = loops.back()->SetupTrimLoop(curves);
+        if (rc != ZV_OK) ok = false;
+      }
+      if (!ok) {
+        if (curves.IsOkay() == ZV_OK)
+          for (QkBSplineCurve* c : curves) delete c;
+        return rc != ZV_OK ? rc : ZV_FAIL;
+      }
+    }
+    for (auto& loop : loops) {
+      rc = loop->CleanUp();
+      if (rc != ZV_OK) return rc;
+    }
+    ZvRuvoQkFaceAssembler assembler(*m_uvContext);
+    assembler.SetSurface(m_uvSurface.release());
+    ZvStdVector<ZvRuvoTrimLoop2d*> handed;
+    for (auto& l : loops) handed.push_back(l.get());
+    rc = handed.IsOkay();
+    if (rc == ZV_OK) rc = assembler.SetLoops(handed, true, true);
+    if (rc == ZV_OK) rc = assembler.AdjustSurface();
+    if (rc == ZV_OK) rc = assembler.MakeFace();
+    if (rc == ZV_OK) rc = assembler.CheckFace();
+    if (rc != ZV_OK) return rc;
+    std::unique_ptr<QkBrep> made(assembler.ReleaseBrep());
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*made);
+    if (check.nativeCode != 1000) return check.nativeCode;
+    if (qkcheck::OcctAvailable() && !check.valid) return 2201;
+    area = check.nativeArea;
+    return ZV_OK;
+  }
+
   ZvResultCode SetUpSurface(const ZvGexaTrimmedSurface& trimmed, ZvRuvoSurface& surface) {
     ZvGexaStack stack;
     ::surface* record = nullptr;
@@ -379,6 +486,8 @@ class FaceTrim {
   ZvAbstractMessageLogger& m_logger;
   double m_resabs;
   bool m_uv;
+  std::unique_ptr<ZvRuvoContext> m_uvContext;
+  std::unique_ptr<ZvRuvoSurface> m_uvSurface;
 };
 
 int RunTrim(const ZvsatArgs& args) {
@@ -404,7 +513,7 @@ int RunTrim(const ZvsatArgs& args) {
   }
 
   QkContext context;
-  unsigned faces = 0, valid = 0;
+  unsigned faces = 0, valid = 0, uvNotMade = 0;
   for (const auto& entry : flat.objects) {
     const ZvGexaObjectMajorType major = entry.second->GetMajorType();
     if (major != kZvGexaMajorBrep && major != kZvGexaMajorNMTBrep) continue;
@@ -432,10 +541,13 @@ int RunTrim(const ZvsatArgs& args) {
       std::fflush(stdout);
       ++faces;
       if (!r.failed) ++valid;
+      if (r.uvNotMade) ++uvNotMade;
       delete trimmed[i];
     }
   }
-  std::printf("ruvo trim: %u faces, %u valid, %u failed\n", faces, valid, faces - valid);
+  std::printf("ruvo trim: %u faces, %u valid, %u failed", faces, valid, faces - valid);
+  if (args.Has("--uv")) std::printf("; %u not made by the parameter-space road", uvNotMade);
+  std::printf("\n");
   std::fflush(stdout);
   if (valid != faces) {
     std::fprintf(stderr, "zvsat ruvo trim: %u faces failed on %s\n", faces - valid, path.c_str());
