@@ -301,4 +301,92 @@ TEST_F(AssemblerTest, AFirstLoopNotOuterFailsTheChecks) {
   }
 }
 
+// ---- Parameter-space loops ---------------------------------------------------------------
+
+class UVAssemblerTest : public AssemblerTest {
+ protected:
+  // A UV square [a, b]^2, counter-clockwise or clockwise.
+  std::vector<QkBSplineCurve*> UVSquare(double a, double b, bool clockwise) {
+    std::vector<QkVector3d> p = {QkVector3d(a, a, 0), QkVector3d(b, a, 0), QkVector3d(b, b, 0),
+                                 QkVector3d(a, b, 0)};
+    if (clockwise) std::reverse(p.begin(), p.end());
+    std::vector<QkBSplineCurve*> curves;
+    for (size_t i = 0; i < p.size(); ++i) {
+      QkBSplineCurve* c = nullptr;
+      EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, p[i], p[(i + 1) % p.size()], c, 0),
+                1000);
+      curves.push_back(c);
+    }
+    return curves;
+  }
+  // The parameter-space road over the floor plane (UV = x, y): loops set up and cleaned, the
+  // assembler's SetLoops, AdjustSurface, MakeFace and CheckFace.
+  ZvResultCode AssembleUV(const std::vector<std::vector<QkBSplineCurve*>>& loops, bool ordered,
+                          bool oriented, std::vector<ZvRuvoTrimLoop2d*>* order = nullptr) {
+    ruvo.reset(new ZvRuvoContext(context, logger, 1e-3, 1e-6));
+    auto* s = new ZvRuvoSurface(*ruvo);
+    ZvRuvoQkFaceAssembler assembler(*ruvo);
+    assembler.SetSurface(s);
+    ZvResultCode rc = s->SetupSurface(MakeFloor(context, 20));
+    std::vector<std::unique_ptr<ZvRuvoTrimLoop2d>> owned;
+    ZvStdVector<ZvRuvoTrimLoop2d*> made;
+    for (const auto& curves : loops) {
+      owned.emplace_back(new ZvRuvoTrimLoop2d(*ruvo, s));
+      ZvStdVector<QkBSplineCurve*> v;
+      for (QkBSplineCurve* c : curves) v.push_back(c);
+      EXPECT_EQ(v.IsOkay(), 1000);
+      EXPECT_EQ(owned.back()->SetupTrimLoop(v), 1000);
+      if (rc == 1000) rc = owned.back()->CleanUp();
+      made.push_back(owned.back().get());
+    }
+    EXPECT_EQ(made.IsOkay(), 1000);
+    // `order` gets the loops before SetLoops, then after it.
+    if (order)
+      for (ZvRuvoTrimLoop2d* l : made) order->push_back(l);
+    if (rc == 1000) rc = assembler.SetLoops(made, ordered, oriented);
+    if (order)
+      for (ZvRuvoTrimLoop2d* l : made) order->push_back(l);
+    if (rc == 1000) rc = assembler.AdjustSurface();
+    if (rc == 1000) rc = assembler.MakeFace();
+    if (rc == 1000) rc = assembler.CheckFace();
+    if (rc == 1000) brep.reset(assembler.ReleaseBrep());
+    return rc;
+  }
+};
+
+// Oriented but unordered loops whose outer loop comes third: it changes places with the first,
+// the others keep theirs, and the face is made.
+TEST_F(UVAssemblerTest, AnUnorderedOuterLoopIsSwappedToTheFront) {
+  auto holeA = UVSquare(1, 2, true), holeB = UVSquare(4, 7, true), outer = UVSquare(0, 10, false);
+  std::vector<ZvRuvoTrimLoop2d*> order;
+  ASSERT_EQ(AssembleUV({holeA, holeB, outer}, false, true, &order), 1000) << logger.All();
+  ASSERT_EQ(order.size(), 6u);
+  EXPECT_EQ(order[3], order[2]);  // the outer loop first
+  EXPECT_EQ(order[4], order[1]);
+  EXPECT_EQ(order[5], order[0]);
+  ExpectArea(100 - 1 - 9);
+}
+
+TEST_F(UVAssemblerTest, UnorderedLoopsNeedExactlyOneOuterLoop) {
+  struct Case {
+    bool secondOuter;
+    bool withOuter;
+    ZvResultCode rc;
+  } cases[] = {{false, false, 2305}, {true, true, 2304}};
+  for (const Case& c : cases) {
+    std::vector<std::vector<QkBSplineCurve*>> loops = {UVSquare(1, 2, !c.secondOuter)};
+    if (c.withOuter) loops.push_back(UVSquare(0, 10, false));
+    EXPECT_EQ(AssembleUV(loops, false, true), c.rc);
+  }
+  EXPECT_EQ(AssembleUV({}, false, true), 2305);
+  EXPECT_EQ(AssembleUV({UVSquare(0, 10, false)}, false, false), 2203);
+}
+
+// Ordered, unoriented UV loops are oriented here: the first outer, the others inner.
+TEST_F(UVAssemblerTest, OrderedLoopsAreOrientedFirstOuterOthersInner) {
+  ASSERT_EQ(AssembleUV({UVSquare(0, 10, true), UVSquare(4, 7, false)}, true, false), 1000)
+      << logger.All();
+  ExpectArea(100 - 9);
+}
+
 }  // namespace
