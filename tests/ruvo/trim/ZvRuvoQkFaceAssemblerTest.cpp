@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <memory>
 #include <string>
 
@@ -387,6 +388,103 @@ TEST_F(UVAssemblerTest, OrderedLoopsAreOrientedFirstOuterOthersInner) {
   ASSERT_EQ(AssembleUV({UVSquare(0, 10, true), UVSquare(4, 7, false)}, true, false), 1000)
       << logger.All();
   ExpectArea(100 - 9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zvloop3dtest;
+
+// Golden logs: the severity and text of every line the model-space road logs, for a square with
+// a gap a connector closes, a square lifted off its plane and a sliver of a rectangle. Numbers
+// below 1e-12 in magnitude (the point solves' rounding) are read as 0.
+std::string Rounded(const std::string& line) {
+  static const std::regex number("-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?");
+  std::string out;
+  std::sregex_iterator it(line.begin(), line.end(), number), end;
+  size_t at = 0;
+  for (; it != end; ++it) {
+    out += line.substr(at, it->position() - at);
+    const std::string text = it->str();
+    out += std::fabs(std::stod(text)) < 1e-12 ? "0" : text;
+    at = it->position() + it->length();
+  }
+  return out + line.substr(at);
+}
+
+TEST_F(AssemblerTest, GoldenLogs) {
+  struct Case {
+    const char* name;
+    std::vector<QkVector3d> corners;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"gap",
+       {P3(0, 0), P3(10, 0), P3(10, 10), P3(0, 10)},
+       {"0 Distance of curves to surface:",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0 Distance between segments 0.5",
+           "1     Inserting connecting curve",
+           "0     Gap from (0, 0.5, 0) to (0, 0, 0)",
+           "1     Inserted curve from (0, 0.5, 0) to (0, 0, 0)",
+           "1     Tweaking curve ends",
+           "0     Distances between ends and compromise: 0, 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0"}},
+      {"lifted",
+       {QkVector3d(0, 0, 0.01), QkVector3d(10, 0, 0.01), QkVector3d(10, 10, 0.01),
+        QkVector3d(0, 10, 0.01)},
+       {"0 Distance of curves to surface:",
+           "0     Rough distance of curve to surface: 0.01",
+           "0     Rough distance greater than double tolerance.  Getting dropped distance.",
+           "0     Dropped distance of curve to surface: 0.01",
+           "0     Rough distance of curve to surface: 0.01",
+           "0     Rough distance greater than double tolerance.  Getting dropped distance.",
+           "0     Dropped distance of curve to surface: 0.01",
+           "0     Rough distance of curve to surface: 0.01",
+           "0     Rough distance greater than double tolerance.  Getting dropped distance.",
+           "0     Dropped distance of curve to surface: 0.01",
+           "0     Rough distance of curve to surface: 0.01",
+           "0     Rough distance greater than double tolerance.  Getting dropped distance.",
+           "0     Dropped distance of curve to surface: 0.01",
+           "1 Projecting trimming loop to planar surface",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0"}},
+      {"sliver",
+       {P3(0, 0), P3(10, 0), P3(10, 0.01), P3(0, 0.01)},
+       {"0 Paired short edges suggest very narrow surface relative to tolerance of 0.001",
+           "1 Shrinking 3D tolerance from 0.001 to 0.0002 for this trimmed surface",
+           "0 Distance of curves to surface:",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0     Rough distance of curve to surface: 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0",
+           "0 Distance between segments 0"}},
+  };
+  for (const Case& c : cases) {
+    logger.lines.clear();
+    std::vector<QkBSplineCurve*> curves = Polygon(c.corners);
+    if (std::string(c.name) == "gap") {
+      delete curves[3];
+      curves[3] = Segment(context, c.corners[3], P3(0, 0.5));
+    }
+    ASSERT_EQ(Assemble(MakeFloor(context, 20), false, {curves}, true, true), 1000)
+        << c.name << "\n" << logger.All();
+    std::vector<std::string> lines;
+    for (const std::string& l : logger.lines) lines.push_back(Rounded(l));
+    EXPECT_EQ(lines, c.lines) << c.name;
+    brep.reset();
+  }
 }
 
 }  // namespace
