@@ -215,3 +215,31 @@ TEST_F(Loop3dStepsTest, AReversedLoopIsHandedOverLastCurveFirstEachReversed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zvloop3dtest;
+
+// The crude drop: a counter-clockwise square on the floor runs as an outer loop, a clockwise one
+// as an inner loop; a loop marked reversed reports the other; SelectOrientation flips the mark
+// only when the found status differs from the wanted one.
+TEST_F(Loop3dTest, TheCrudeDropTellsOuterFromInner) {
+  Use(MakeFloor(context));
+  struct Case {
+    std::vector<QkVector3d> corners;
+    ZvTTLLoopStatus found;
+  } cases[] = {{{P3(0, 0), P3(4, 0), P3(4, 4), P3(0, 4)}, ZvTTLOuterLoop},
+               {{P3(0, 0), P3(0, 4), P3(4, 4), P3(4, 0)}, ZvTTLInnerLoop}};
+  for (const Case& c : cases) {
+    auto loop = Loop(Polygon(c.corners));
+    ZvTTLLoopStatus status = ZvTTLLoopStatus(7);
+    ASSERT_EQ(loop->FindOrientation(status), 1000) << zvruvotest::DescribeTrace();
+    EXPECT_EQ(status, c.found);
+    ASSERT_EQ(loop->SelectOrientation(ZvTTLOuterLoop), 1000);
+    EXPECT_EQ(loop->IsReversed(), c.found != ZvTTLOuterLoop);
+    ASSERT_EQ(loop->FindOrientation(status), 1000);
+    EXPECT_EQ(status, ZvTTLOuterLoop);
+  }
+}
+
+}  // namespace
