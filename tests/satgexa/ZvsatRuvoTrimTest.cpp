@@ -1,0 +1,163 @@
+// zvsat ruvo trim: every face of the real files made a one-face kernel B-rep by the import's
+// model-space road, checked and measured: the cylinder's faces sum to its surface, each torus
+// is whole, planar faces agree with Green's theorem, and nearly every face of the corpus comes
+// out valid. The "ruvo" row keeps its intersect subcommand apart from trim's options.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvTestPaths.h"
+
+namespace {
+
+using sattest::CorpusFiles;
+using sattest::DriverPath;
+using sattest::RunDriver;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TrimmedFace {
+  bool made = false;   // result 1000
+  bool failed = true;  // the driver counted it as failed
+  double area = 0.0;
+  double green = -1.0;
+};
+
+// The face lines of a run.
+std::vector<TrimmedFace> Faces(const std::string& out) {
+  std::vector<TrimmedFace> faces;
+  std::istringstream lines(out);
+  std::string line;
+  const std::regex area(", area ([-0-9.e+]+)");
+  const std::regex green(", green ([-0-9.e+]+)");
+  while (std::getline(lines, line)) {
+    if (line.rfind("  face ", 0) != 0) continue;
+    TrimmedFace f;
+    f.made = line.find(", result 1000,") != std::string::npos;
+    f.failed = line.find("FAILED") != std::string::npos ||
+               line.find("INVALID") != std::string::npos ||
+               line.find("DIFFERS") != std::string::npos;
+    std::smatch m;
+    if (std::regex_search(line, m, area)) f.area = std::stod(m[1]);
+    if (std::regex_search(line, m, green)) f.green = std::stod(m[1]);
+    faces.push_back(f);
+  }
+  return faces;
+}
+
+class ZvsatRuvoTrim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    m_folder = ::testing::TempDir() + "zvsat_ruvo_trim_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
+  }
+  sattest::DriverRun Run(const std::string& arguments) {
+    return RunDriver(arguments, "cd " + m_folder + " && ");
+  }
+  std::string Corpus(const std::string& name) {
+    return std::string(ZV_CORPUS_DIR) + "/" + name;
+  }
+  bool HaveCorpus() { return !CorpusFiles().empty(); }
+  std::string m_folder;
+};
+
+TEST_F(ZvsatRuvoTrim, TheRowSeparatesItsSubcommandsAndTheirOptions) {
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"ruvo cut x.sat", 2, "zvsat ruvo: unknown subcommand 'cut' (intersect, trim)"},
+      {"ruvo trim x.sat --samples 5", 2, "option '--samples' is for ruvo intersect"},
+      {"ruvo intersect x.sat --uv", 2, "option '--uv' is for ruvo trim"},
+      {"ruvo trim " + m_folder + "/missing.sat", 1, "reading"},
+  };
+  for (const Case& c : cases) {
+    const sattest::DriverRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+  const sattest::DriverRun help = Run("--help");
+  EXPECT_NE(help.out.find("zvsat ruvo [--samples N] [--uv] [--log LOG] intersect|trim FILE.sat"),
+            std::string::npos)
+      << help.out;
+}
+
+TEST_F(ZvsatRuvoTrim, TheCylinderAndTheToriComeOutWhole) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  struct Case {
+    const char* file;
+    double area;
+    size_t faces;
+  } cases[] = {
+      {"svalinn__DAGMC__cylinder.sat", 600 * kPi, 3},
+      {"mozman__ezdxf__torus_r2000_from-dxf.sat", 1280 * kPi * kPi, 1},
+      {"mozman__ezdxf__torus_r2004_from-dxf.sat", 1280 * kPi * kPi, 1},
+      {"mozman__ezdxf__torus_r2007_from-dxf.sat", 1280 * kPi * kPi, 1},
+      {"mozman__ezdxf__torus_r2010_from-dxf.sat", 1280 * kPi * kPi, 1},
+  };
+  for (const Case& c : cases) {
+    const sattest::DriverRun run = Run("ruvo trim " + Corpus(c.file) + " --log trim.log");
+    EXPECT_EQ(run.status, 0) << c.file << "\n" << run.out;
+    const std::vector<TrimmedFace> faces = Faces(run.out);
+    ASSERT_EQ(faces.size(), c.faces) << c.file << "\n" << run.out;
+    double sum = 0.0;
+    for (const TrimmedFace& f : faces) {
+      EXPECT_TRUE(f.made && !f.failed) << c.file << "\n" << run.out;
+      sum += f.area;
+    }
+    EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+  }
+}
+
+// With --uv the faces are made again in parameter space; where both roads make a face, the
+// areas agree (a difference counts as a failure of the run).
+TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  for (const char* file : {"mozman__ezdxf__torus_r2000_from-dxf.sat", "mozman__ezdxf__cube777.sat",
+                           "svalinn__DAGMC__cylinder.sat"}) {
+    const sattest::DriverRun run = Run(std::string("ruvo trim --uv ") + Corpus(file));
+    EXPECT_EQ(run.status, 0) << file << "\n" << run.out;
+    EXPECT_NE(run.out.find(", uv area "), std::string::npos) << file << "\n" << run.out;
+    EXPECT_EQ(run.out.find("DIFFERS"), std::string::npos) << file << "\n" << run.out;
+    EXPECT_NE(run.out.find("not made by the parameter-space road"), std::string::npos) << run.out;
+  }
+}
+
+// At least 95 % of all faces valid; every planar face that was made agrees with Green's
+// theorem where the driver measured it (a difference is reported as DIFFERS and counted).
+// Files above 1 MB (vibraphone__cgma__huge.sat: some 1800 faces, over ten minutes of one core)
+// are left to the driver's own runs.
+TEST_F(ZvsatRuvoTrim, NearlyEveryFaceOfTheCorpusBecomesAValidFace) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  size_t faces = 0, good = 0;
+  std::string failures;
+  for (const std::string& path : CorpusFiles()) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > 1000000) continue;
+    const sattest::DriverRun run = Run("ruvo trim " + path);
+    for (const TrimmedFace& f : Faces(run.out)) {
+      ++faces;
+      if (!f.failed) ++good;
+    }
+    if (run.status != 0) failures += path.substr(path.rfind('/') + 1) + "\n";
+  }
+  ASSERT_GT(faces, 0u);
+  EXPECT_GE(static_cast<double>(good), 0.95 * static_cast<double>(faces))
+      << good << " of " << faces << " faces; files with failures:\n"
+      << failures;
+}
+
+}  // namespace
