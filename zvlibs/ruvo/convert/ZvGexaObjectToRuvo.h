@@ -8,6 +8,7 @@
 #include "ZvCommon.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
+#include "ZvStdAutoPtr.h"
 #include "ZvStdMap.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
@@ -19,6 +20,7 @@ class QkBSplineCurve;
 class QkBSplineSurface;
 class QkBrep;
 class QkContext;
+class QkPolyBrep;
 class QkSurface;
 class ZvAbstractIdentifier;
 class ZvAbstractMessageLogger;
@@ -27,6 +29,7 @@ class ZvGexa3DTrimmedCurve;
 class ZvGexaAnnotationProperty;
 class ZvGexaAttribute;
 class ZvGexaBlankedProperty;
+class ZvGexaBrep;
 class ZvGexaCircle;
 class ZvGexaColor;
 class ZvGexaCommentProperty;
@@ -39,6 +42,7 @@ class ZvGexaLabel;
 class ZvGexaLevel;
 class ZvGexaLineFont;
 class ZvGexaLineWeight;
+class ZvGexaMesh;
 class ZvGexaNameProperty;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
@@ -146,6 +150,19 @@ class ZvGexaObjectToRuvo {
   // an N-sided surface as a sewn B-rep of corner-blend patches.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+
+  // ---- Meshes (ZvGexaToRuvoMeshes.cpp) ----------------------------------------------------------
+
+  // The mesh as a polygon B-rep under Tolerance3D, in `out` from the start (also after a
+  // failure): a face per facet of at least three corners that is not degenerate (two
+  // consecutive corners at one vertex or closer than Tolerance3D), numbered 1, 2, ... in the
+  // order made; faces without area are deleted at the end. A corner that names a vertex the
+  // mesh does not have fails the mesh with 1001.
+  ZvResultCode ConvertMesh(const ZvGexaMesh* mesh, ZvStdAutoPtr<QkPolyBrep>& out);
+  // The faces of the B-rep as polygons, every edge the straight segment between its vertices
+  // (tolerance 0.001); `out` holds the polygon B-rep from the start and is the caller's, also
+  // after a failure.
+  ZvResultCode ConvertPolyBrep(const ZvGexaBrep* brep, QkPolyBrep*& out);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);

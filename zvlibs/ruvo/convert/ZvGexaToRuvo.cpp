@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qk/QkAssembly.h"
 #include "qk/QkTopology.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaIgesCollection.h"
+#include "ZvGexaVdafsCollection.h"
 #include "ZvGexaPoint.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
@@ -36,7 +40,10 @@ ZvGexaToRuvo::ZvGexaToRuvo(const QkContext& context, ZvAbstractMessageLogger& lo
   SetUVTolerance(1e-6);
 }
 
-ZvGexaToRuvo::~ZvGexaToRuvo() {}
+// Kernel assemblies that nothing else places any longer go with their anchors.
+ZvGexaToRuvo::~ZvGexaToRuvo() {
+  for (QkAssemblyInstance* anchor : AssemblyAnchors) delete anchor;
+}
 
 ZvResultCode ZvGexaToRuvo::ReportOnOffOption(const char* name, bool on) {
   ZV_RGO_CHECK(ZV_RGO_ASSERT2(std::strlen(name) < 90));
@@ -122,16 +129,6 @@ ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvG
   return RefusePending(id, ZvEntityBrep, "not built yet: solids");
 }
 
-ZvResultCode ZvGexaToRuvo::CreateMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh*) {
-  ++MeshesFound;
-  return RefusePending(id, ZvEntityMesh, "not built yet: meshes");
-}
-
-ZvResultCode ZvGexaToRuvo::CreateAssemblyInstance(const ZvAbstractIdentifier& id,
-                                                  const ZvGexaAssemblyInstance*) {
-  return RefusePending(id, ZvEntityBrep, "not built yet: assemblies");
-}
-
 ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
                                          ZvStdVector<QkTopology*>& out) {
   if (object == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
@@ -151,12 +148,19 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
-    case kZvGexaMajorIgesCollection:
-    case kZvGexaMajorVdafsCollection:
-    case kZvGexaMajorAssemblyInstance:
       qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested surfaces, solids, collections and assemblies");
+                        "not built yet: nested surfaces and solids");
       return ZV_FAIL;
+    case kZvGexaMajorIgesCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaIgesCollection*>(object), out));
+      return ZV_OK;
+    case kZvGexaMajorVdafsCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaVdafsCollection*>(object), out));
+      return ZV_OK;
+    case kZvGexaMajorAssemblyInstance:
+      ZV_RGO_CHECK(
+          ConvertAssemblyInstance(static_cast<const ZvGexaAssemblyInstance*>(object), out));
+      return ZV_OK;
     default:
       return ZV_OK;
   }
