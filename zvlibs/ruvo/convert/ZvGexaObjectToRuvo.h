@@ -50,7 +50,10 @@ class ZvGexaPlaneDisplaySize;
 class ZvGexaStraight;
 class ZvGexaSurface;
 class ZvGexaTransformProperty;
+class ZvGexaTrimmedSurface;
 class ZvProgressTrackerInterface;
+class ZvGexaNSidedSurface;
+struct stacks;
 
 // How the sections of blend surfaces are skinned (handed on with the 3D tolerance).
 enum ZvSkinningAlgorithm : int32_t {
@@ -164,6 +167,22 @@ class ZvGexaObjectToRuvo {
   // after a failure.
   ZvResultCode ConvertPolyBrep(const ZvGexaBrep* brep, QkPolyBrep*& out);
 
+  // ---- Trimmed surfaces --------------------------------------------------------------------------
+
+  // A one-face B-rep (the caller's on 1000, null otherwise) by the first trimming method that
+  // succeeds: model-space loops, parameter-space loops (first when the surface prefers them),
+  // then parameter-space loops carried into model space; each attempt and failure is logged.
+  // 2313 when no method applies, else the last method's code.
+  ZvResultCode ConvertTrimmedSurface(const ZvGexaTrimmedSurface* trimmed, QkBrep*& brep);
+  bool CanUseModelLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  bool CanUseParameterLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  bool ShouldWePreferParameterLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  // The surface converted for its shape only.
+  ZvResultCode ConvertSurfaceModelOnly(const ZvGexaSurface* surface, QkSurface*& kernelSurface);
+  // An untrimmed surface as a one-face B-rep (the caller's on 1000, null otherwise): through its
+  // natural trimmed surface, else one face over its natural domain.
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkBrep*& brep);
+
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);
   static ZvResultCode ConvertLine(const ZvGexaCurve* curve, QkVector3d& start, QkVector3d& end);
@@ -227,6 +246,16 @@ class ZvGexaObjectToRuvo {
   ZvResultCode CombineCurves(ZvStdVector<QkBSplineCurve*>& pieces, QkBSplineCurve*& result);
 
  protected:
+  // The trimming methods (ZvGexaObjectToRuvoModelLoops.cpp, ...ParameterLoops.cpp) and the
+  // trimmed surface of model-space curves on the surface made from the parameter-space loops.
+  ZvResultCode ConvertTrimmedSurfaceModelLoops(const ZvGexaTrimmedSurface* trimmed,
+                                               QkBrep*& brep);
+  ZvResultCode ConvertTrimmedSurfaceParameterLoops(const ZvGexaTrimmedSurface* trimmed,
+                                                   QkBrep*& brep);
+  ZvResultCode ConvertTrimmedSurfaceFromParameterToModel(
+      const ZvGexaTrimmedSurface* source, stacks* workStacks,
+      ZvStdAutoPtr<ZvGexaTrimmedSurface>& result);
+
   // The piece of `curve` between the points nearest to `start` and `end`, appended.
   ZvResultCode TrimCurve(const QkBSplineCurve* curve, const QkVector3d& start,
                          const QkVector3d& end, double tolerance,

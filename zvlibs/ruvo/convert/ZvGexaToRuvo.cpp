@@ -11,6 +11,8 @@
 #include "ZvGexaIgesCollection.h"
 #include "ZvGexaVdafsCollection.h"
 #include "ZvGexaPoint.h"
+#include "ZvGexaSurface.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
 #include "ZvRuvoConvertTrace.h"
@@ -116,13 +118,6 @@ ZvResultCode ZvGexaToRuvo::RefusePending(const ZvAbstractIdentifier& id,
   return ReportFailure(id, kind, ZV_FAIL);
 }
 
-ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
-                                                const ZvGexaTrimmedSurface*) {
-  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
-  ++TrimmedSurfacesFound;
-  return RefusePending(id, ZvEntityTrimmedSurface, "not built yet: trimmed surfaces");
-}
-
 ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject*) {
   if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
   ++BrepsFound;
@@ -144,12 +139,17 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
       ZV_RGO_CHECK(ConvertCurve(static_cast<const ZvGexaCurve*>(object), out, nullptr));
       return ZV_OK;
     case kZvGexaMajorSurface:
+      ZV_RGO_CHECK(ConvertSurface(static_cast<const ZvGexaSurface*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorTrimmedSurface:
+      ZV_RGO_CHECK(
+          ConvertTrimmedSurface(static_cast<const ZvGexaTrimmedSurface*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
       qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested surfaces and solids");
+                        "not built yet: nested solids");
       return ZV_FAIL;
     case kZvGexaMajorIgesCollection:
       ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaIgesCollection*>(object), out));

@@ -53,10 +53,10 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
                                 const ZvGexaAnnotation* annotation);
   ZvResultCode CreateCurve(const ZvAbstractIdentifier& id, const ZvGexaCurve* curve);
   ZvResultCode CreateSurface(const ZvAbstractIdentifier& id, const ZvGexaSurface* surface);
-  // Kinds whose conversion is still to come: each is counted as found, logged and passed to the
-  // receptacle as failed with 1001.
+  // ConvertTrimmedSurface below, its objects passed through PassTopologyObjects.
   ZvResultCode CreateTrimmedSurface(const ZvAbstractIdentifier& id,
                                     const ZvGexaTrimmedSurface* trimmed);
+  // Still to come: counted as found, logged and passed to the receptacle as failed with 1001.
   ZvResultCode CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject* solid);
   // A mesh as a polygon B-rep tagged 15 through PassTopologyObjects; a mesh that cannot be
   // converted is passed to the receptacle as an exception (kind 8) and logged, and the call
@@ -90,6 +90,21 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
                                        ZvStdVector<QkTopology*>& out);
   ZvResultCode ConvertCurve(const ZvGexaCurve* curve, ZvStdVector<QkTopology*>& out,
                             const ZvAbstractIdentifier* id);
+  // A one-face B-rep of the surface tagged 5 (ZvGexaToRuvoTrimmedSurfaces.cpp); a failure is
+  // returned.
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, ZvStdVector<QkTopology*>& out,
+                              const ZvAbstractIdentifier* id);
+  // A one-face B-rep of the trimmed surface tagged 7; a failure is passed to the receptacle as
+  // an exception (kind 6) and logged, the components made when the receptacle asks for them,
+  // and the answer is 1000.
+  ZvResultCode ConvertTrimmedSurface(const ZvGexaTrimmedSurface* trimmed,
+                                     ZvStdVector<QkTopology*>& out,
+                                     const ZvAbstractIdentifier* id);
+  // The face of an exploded solid: the trimmed surface's B-rep, with a second try on a sphere
+  // realigned to its loops (on a copy; the trimmed surface is left alone).
+  ZvResultCode ConvertFallbackTrimmedSurface(const ZvGexaTrimmedSurface* trimmed, QkBrep*& brep);
+  using ZvGexaObjectToRuvo::ConvertSurface;
+  using ZvGexaObjectToRuvo::ConvertTrimmedSurface;
 
   int32_t GetPointsFound() const { return PointsFound; }
   int32_t GetCurvesFound() const { return CurvesFound; }
