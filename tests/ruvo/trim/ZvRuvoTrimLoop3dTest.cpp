@@ -198,7 +198,7 @@ TEST_F(Loop3dStepsTest, AReversedLoopIsHandedOverLastCurveFirstEachReversed) {
   EXPECT_TRUE(copy->IsReversed());
   EXPECT_NE(copy->GetCurves()[0], curves[0]);
 
-  QkTA<unsigned long> sizes;
+  QkTA<uint32_t> sizes;
   QkTA<QkCurve*> taken;
   QkTA<QkOrTy> senses;
   ASSERT_EQ(loop->TransferLoop(sizes, taken, senses), 1000);

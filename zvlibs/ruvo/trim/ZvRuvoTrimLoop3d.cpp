@@ -578,7 +578,7 @@ ZvResultCode ZvRuvoTrimLoop3d::SelectOrientation(ZvTTLLoopStatus wanted) {
   return ZV_OK;
 }
 
-ZvResultCode ZvRuvoTrimLoop3d::TransferLoop(QkTA<unsigned long>& loopSizes,
+ZvResultCode ZvRuvoTrimLoop3d::TransferLoop(QkTA<uint32_t>& loopSizes,
                                             QkTA<QkCurve*>& curves, QkTA<QkOrTy>& orientations) {
   ZV_RTR_REQUIRE(m_setUp);
   ZV_RTR_REQUIRE(m_ownsCurves);
@@ -594,7 +594,7 @@ ZvResultCode ZvRuvoTrimLoop3d::TransferLoop(QkTA<unsigned long>& loopSizes,
   const uint32_t sizesBefore = loopSizes.GetSize();
   const uint32_t curvesBefore = curves.GetSize();
   const uint32_t orientationsBefore = orientations.GetSize();
-  loopSizes.Add(static_cast<unsigned long>(m_curves.size()));
+  loopSizes.Add(m_curves.size());
   for (QkBSplineCurve* c : m_curves) {
     curves.Add(c);
     orientations.Add(m_reversed ? QkOrTy(2) : QkOrTy(1));

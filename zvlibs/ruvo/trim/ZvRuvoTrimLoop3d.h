@@ -70,7 +70,7 @@ class ZvRuvoTrimLoop3d : public ZvNewDelete {
 
   ZvResultCode FindOrientation(ZvTTLLoopStatus& status);
   ZvResultCode SelectOrientation(ZvTTLLoopStatus wanted);
-  ZvResultCode TransferLoop(QkTA<unsigned long>& loopSizes, QkTA<QkCurve*>& curves,
+  ZvResultCode TransferLoop(QkTA<uint32_t>& loopSizes, QkTA<QkCurve*>& curves,
                             QkTA<QkOrTy>& orientations);
 
   // A curve on the surface from `from` to `to` (a lifted straight UV segment, cut at the seam
