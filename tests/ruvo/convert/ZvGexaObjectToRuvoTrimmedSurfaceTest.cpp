@@ -270,4 +270,26 @@ TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, TheDriverPassesTrimmedSurfacesAndCo
             (std::vector<std::string>{"PassSurface", "PassCurve 1"}));
 }
 
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, SurfacesBecomeOneFaceBrepsWhenAllSurfacesAreBreps) {
+  TrimReceptacle receptacle;
+  receptacle.allSurfacesBreps = true;
+  ZvNoIdentifier id;
+  ZvGexaPlane plane;
+  ASSERT_EQ(plane.SetPlane(point{0, 0, 0}, point{1, 0, 0}, point{0, 1, 0}, 0, 10, 0, 4), ZV_OK);
+  QkBrep* brep = nullptr;
+  ASSERT_EQ(worker.ConvertSurface(&plane, brep), ZV_OK);
+  ASSERT_NE(brep, nullptr);
+  qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_EQ(check.faces, 1u);
+  EXPECT_NEAR(check.nativeArea, 40.0, 1e-9);
+  delete brep;
+  {
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(1e-3);
+    EXPECT_EQ(driver.CreateSurface(id, &plane), ZV_OK);
+  }
+  EXPECT_EQ(receptacle.calls, std::vector<std::string>{"PassTrimmedSurface"});
+}
+
 }  // namespace

@@ -17,7 +17,10 @@
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConversions.h"
 #include "ZvRuvoConvertTrace.h"
-#include "ZvRuvoImportFaces.h"
+#include "ZvRuvoContext.h"
+#include "ZvRuvoQkFaceAssembler.h"
+#include "ZvRuvoSurface.h"
+#include "ZvRuvoTrimLoop3d.h"
 
 namespace {
 
@@ -260,7 +263,14 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedSurfaceModelLoops(
     DeleteLoops(loops);
     ZV_RGO_FAIL_WITH(rc);
   }
-  ZV_RGO_CHECK(ZvRuvoMakeModelSpaceFace(context, surface.release(), loops, ordered,
-                                        trimmed->AreTrimLoopsCorrectlyOriented(), brep));
+  ZvRuvoQkFaceAssembler assembler(context);
+  assembler.SetSurface(surface.release());
+  rc = assembler.SetLoops(loops, ordered, trimmed->AreTrimLoopsCorrectlyOriented());
+  DeleteLoops(loops);
+  ZV_RGO_CHECK(rc);
+  ZV_RGO_CHECK(assembler.MakeFace());
+  ZV_RGO_CHECK(assembler.CheckFace());
+  brep = assembler.ReleaseBrep();
+  if (brep == nullptr) ZV_RGO_FAIL_WITH(ZV_FAIL);
   return ZV_OK;
 }

@@ -94,45 +94,7 @@ void DeleteLoops(ZvStdVector<Loop*>& loops) {
   loops.clear();
 }
 
-// The per-loop sizes of the kernel's flat form.
-ZvResultCode LoopSizes(const QkTA<unsigned long>& from, QkTA<uint32_t>& to) {
-  for (uint32_t i = 0; i < from.GetSize(); ++i) to.Add(static_cast<uint32_t>(from[i]));
-  if (to.GetSize() != from.GetSize()) ZV_RGO_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  return ZV_OK;
-}
-
 }  // namespace
-
-ZvResultCode ZvRuvoMakeModelSpaceFace(ZvRuvoContext& context, ZvRuvoSurface* surface,
-                                      ZvStdVector<ZvRuvoTrimLoop3d*>& loops, bool ordered,
-                                      bool oriented, QkBrep*& brep) {
-  brep = nullptr;
-  QkTA<unsigned long> sizes;
-  QkTA<QkCurve*> curves;
-  QkTA<QkOrTy> orientations;
-  ZvResultCode rc = surface != nullptr && surface->GetSurface() != nullptr ? ZV_OK : ZV_FAIL;
-  for (ZvRuvoTrimLoop3d* loop : loops)
-    if (rc == ZV_OK) rc = loop->TransferLoop(sizes, curves, orientations);
-  DeleteLoops(loops);
-  QkTA<uint32_t> flatSizes;
-  if (rc == ZV_OK) rc = LoopSizes(sizes, flatSizes);
-  const bool closed = surface != nullptr && surface->IsClosed();
-  QkSurface* kernelSurface = surface != nullptr ? surface->ReleaseSurface() : nullptr;
-  delete surface;
-  if (rc != ZV_OK) {
-    delete kernelSurface;
-    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-    ZV_RGO_FAIL_WITH(rc);
-  }
-  // Neither flag set: the pipeline orders the loops itself.
-  const QkTA<QkVector3d> points;
-  rc = ZvRuvoTrimmingTools::TrimSurfaceWithModelSpaceCurves(
-      context.GetContext(), context.GetTolerance3d(), flatSizes, curves, orientations, points,
-      kernelSurface, QkExtent2d(), QkOrTy(1), ordered || !oriented ? 1 : 0, oriented ? 1 : 0,
-      oriented && closed ? 1 : 0, context.GetTolerance3d(), brep);
-  if (rc != ZV_OK) ZV_RGO_FAIL_WITH(rc);
-  return ZV_OK;
-}
 
 ZvResultCode ZvRuvoMakeParameterSpaceFace(ZvRuvoContext& context, ZvRuvoSurface* surface,
                                           ZvStdVector<ZvRuvoImportUVLoop*>& loops, bool ordered,

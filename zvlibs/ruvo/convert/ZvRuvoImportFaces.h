@@ -1,6 +1,6 @@
-// The last step of the import's trimming: a set-up surface and its cleaned loops made into a
-// checked one-face B-rep through the trimming pipelines, with the UV loops the parameter-space
-// method builds.
+// The parameter-space trimming of the import: its UV loops (curves, the natural outer loop, the
+// iso-rectangle test) and the checked one-face B-rep made from a set-up surface and those loops
+// through the parameter-space trimming pipeline.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +8,6 @@
 #include "ZvCommon.h"
 #include "ZvRuvoContext.h"
 #include "ZvRuvoSurface.h"
-#include "ZvRuvoTrimLoop3d.h"
 #include "ZvStdVector.h"
 
 class QkBSplineCurve;
@@ -37,11 +36,8 @@ class ZvRuvoImportUVLoop : public ZvNewDelete {
   ZvStdVector<QkBSplineCurve*> m_curves;
 };
 
-// Both take the surface (released from `surface`, which is deleted) and the loops' curves on
-// every path; the loops are deleted and the list emptied. On 1000 `brep` holds the new B-rep.
-ZvResultCode ZvRuvoMakeModelSpaceFace(ZvRuvoContext& context, ZvRuvoSurface* surface,
-                                      ZvStdVector<ZvRuvoTrimLoop3d*>& loops, bool ordered,
-                                      bool oriented, QkBrep*& brep);
+// Takes the surface (released from `surface`, which is deleted) and the loops' curves on every
+// path; the loops are deleted and the list emptied. On 1000 `brep` holds the new B-rep.
 ZvResultCode ZvRuvoMakeParameterSpaceFace(ZvRuvoContext& context, ZvRuvoSurface* surface,
                                           ZvStdVector<ZvRuvoImportUVLoop*>& loops, bool ordered,
                                           bool oriented, QkBrep*& brep);
