@@ -2,6 +2,8 @@
 // taken whole, a planar surface becomes a plane bounded to its loops, and otherwise the loops are
 // cleaned on the surface and the face is made from them. While this runs, the worker's current
 // vertices are sample points of the loops.
+#include <cmath>
+
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -43,6 +45,19 @@ class CurrentVerticesScope {
 void DeleteCurves(ZvStdVector<QkBSplineCurve*>& curves) {
   for (QkBSplineCurve* c : curves) delete c;
   curves.clear();
+}
+
+// Whether every point is finite and the diagonal of their box is a finite number.
+bool IsMeasurable(const ZvStdVector<QkVector3d>& points) {
+  if (points.size() == 0) return true;
+  QkVector3d lo = points[0], hi = points[0];
+  for (const QkVector3d& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    lo = QkVector3d(std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z));
+    hi = QkVector3d(std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z));
+  }
+  const QkVector3d d = hi - lo;
+  return std::isfinite(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 void DeleteLoops(ZvStdVector<ZvRuvoTrimLoop3d*>& loops) {
@@ -193,6 +208,13 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedSurfaceModelLoops(
   CurrentVerticesScope vertices(CurrentVertices);
   for (const ZvGexaTrimLoop* loop : gexaLoops)
     ZV_RGO_CHECK(CollectCurveTestPoints(loop->GetModelSpaceLoop(), CurrentVertices));
+  // Loops whose size cannot even be measured (a coordinate that is not a number, or a box whose
+  // diagonal overflows) would send every point solve on the surface searching without end.
+  if (!IsMeasurable(CurrentVertices)) {
+    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
+                      "trim loop coordinates out of range");
+    return ZV_FAIL;
+  }
 
   ZvRuvoContext context(Context, Logger, Tolerance3D, UVTolerance);
   ZvStdAutoPtr<ZvRuvoSurface> surface(new ZvRuvoSurface(context));
