@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
+#include "qk/QkPoly.h"
 #include "qk/QkSurface.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurveOnSurface.h"
+#include "ZvGexaMesh.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaRuledSurface.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaTrimLoop.h"
 #include "ZvGexaTrimmedCurves.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvRuvoConvertTestSupport.h"
 #include "ZvRuvoCurvesOnSurfaces.h"
 
@@ -175,6 +180,60 @@ TEST_F(ZvGexaObjectToRuvoHostileTest, UnusableSurfacesEndWithACode) {
       delete made;
     }
   }
+}
+
+// Trimmed surfaces that cannot make a face, and meshes with broken points: each conversion ends
+// with a code and owns up to what it made.
+TEST_F(ZvGexaObjectToRuvoHostileTest, UnusableTrimmedSurfacesAndMeshesEndWithACode) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Each row: the plane (bounded or not), the loops' model-space curves, the natural flag.
+  struct Case {
+    const char* name;
+    bool bounded;
+    std::vector<ZvGexaCurve*> loops;
+    bool natural;
+  } cases[] = {
+      {"a lone infinite plane", false, {}, true},
+      {"no loops and no natural outer loop", true, {}, false},
+      {"a loop without elements", true, {new ZvGexaCompositeCurve}, false},
+      {"a NaN loop", true, {new ZvGexaStraight(nan, 0, 0, 1, 0, 0)}, false},
+      {"a loop at 1e300", true, {new ZvGexaStraight(-1e300, 0, 0, 1e300, 1e300, 0)}, false},
+      {"a zero-length loop", true, {new ZvGexaStraight(1, 1, 0, 1, 1, 0)}, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZvGexaPlane* plane = new ZvGexaPlane;
+    if (c.bounded)
+      ASSERT_EQ(plane->SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 10, 0, 10), ZV_OK);
+    ZvGexaTrimmedSurface trimmed(plane, true);
+    for (ZvGexaCurve* curve : c.loops) {
+      ZvGexaTrimLoop* loop = nullptr;
+      ASSERT_EQ(ZvGexaTrimLoop::MakeTrimLoop(curve, nullptr, 0, true, loop), ZV_OK);
+      ASSERT_EQ(trimmed.AddTrimLoop(loop, true), ZV_OK);
+    }
+    if (c.natural) ASSERT_EQ(trimmed.NaturalOuterTrimLoop(), ZV_OK);
+    QkBrep* brep = nullptr;
+    const ZvResultCode rc = worker.ConvertTrimmedSurface(&trimmed, brep);
+    EXPECT_EQ(rc == ZV_OK, brep != nullptr) << rc;
+    if (!c.natural && c.loops.empty()) EXPECT_EQ(rc, ZV_ASSERT_FAILURE);
+    delete brep;
+  }
+
+  ZvGexaSolidComponents store;
+  for (const point& p : {P(nan, 0, 0), P(1, 0, 0), P(1e300, 1e300, 0), P(0, 1, 0)}) {
+    uint32_t index = 0;
+    ASSERT_EQ(store.AddVertex(p, index), ZV_OK);
+  }
+  ZvGexaMesh mesh(store);
+  for (std::initializer_list<unsigned> corners :
+       {std::initializer_list<unsigned>{0, 1, 3}, std::initializer_list<unsigned>{1, 2, 3},
+        std::initializer_list<unsigned>{4000000000u, 1, 2}}) {
+    ZvStdVector<unsigned> list;
+    for (unsigned k : corners) list.push_back(k);
+    ASSERT_EQ(mesh.AddFacet(list), ZV_OK);
+  }
+  ZvStdAutoPtr<QkPolyBrep> made;
+  EXPECT_EQ(worker.ConvertMesh(&mesh, made), ZV_FAIL);
 }
 
 }  // namespace

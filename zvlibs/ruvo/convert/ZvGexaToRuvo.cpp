@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qk/QkAssembly.h"
 #include "qk/QkTopology.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaIgesCollection.h"
+#include "ZvGexaVdafsCollection.h"
 #include "ZvGexaPoint.h"
+#include "ZvGexaSurface.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
 #include "ZvRuvoConvertTrace.h"
@@ -36,7 +42,10 @@ ZvGexaToRuvo::ZvGexaToRuvo(const QkContext& context, ZvAbstractMessageLogger& lo
   SetUVTolerance(1e-6);
 }
 
-ZvGexaToRuvo::~ZvGexaToRuvo() {}
+// Kernel assemblies that nothing else places any longer go with their anchors.
+ZvGexaToRuvo::~ZvGexaToRuvo() {
+  for (QkAssemblyInstance* anchor : AssemblyAnchors) delete anchor;
+}
 
 ZvResultCode ZvGexaToRuvo::ReportOnOffOption(const char* name, bool on) {
   ZV_RGO_CHECK(ZV_RGO_ASSERT2(std::strlen(name) < 90));
@@ -109,27 +118,10 @@ ZvResultCode ZvGexaToRuvo::RefusePending(const ZvAbstractIdentifier& id,
   return ReportFailure(id, kind, ZV_FAIL);
 }
 
-ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
-                                                const ZvGexaTrimmedSurface*) {
-  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
-  ++TrimmedSurfacesFound;
-  return RefusePending(id, ZvEntityTrimmedSurface, "not built yet: trimmed surfaces");
-}
-
 ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject*) {
   if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
   ++BrepsFound;
   return RefusePending(id, ZvEntityBrep, "not built yet: solids");
-}
-
-ZvResultCode ZvGexaToRuvo::CreateMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh*) {
-  ++MeshesFound;
-  return RefusePending(id, ZvEntityMesh, "not built yet: meshes");
-}
-
-ZvResultCode ZvGexaToRuvo::CreateAssemblyInstance(const ZvAbstractIdentifier& id,
-                                                  const ZvGexaAssemblyInstance*) {
-  return RefusePending(id, ZvEntityBrep, "not built yet: assemblies");
 }
 
 ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
@@ -147,16 +139,28 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
       ZV_RGO_CHECK(ConvertCurve(static_cast<const ZvGexaCurve*>(object), out, nullptr));
       return ZV_OK;
     case kZvGexaMajorSurface:
+      ZV_RGO_CHECK(ConvertSurface(static_cast<const ZvGexaSurface*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorTrimmedSurface:
+      ZV_RGO_CHECK(
+          ConvertTrimmedSurface(static_cast<const ZvGexaTrimmedSurface*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
-    case kZvGexaMajorIgesCollection:
-    case kZvGexaMajorVdafsCollection:
-    case kZvGexaMajorAssemblyInstance:
       qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested surfaces, solids, collections and assemblies");
+                        "not built yet: nested solids");
       return ZV_FAIL;
+    case kZvGexaMajorIgesCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaIgesCollection*>(object), out));
+      return ZV_OK;
+    case kZvGexaMajorVdafsCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaVdafsCollection*>(object), out));
+      return ZV_OK;
+    case kZvGexaMajorAssemblyInstance:
+      ZV_RGO_CHECK(
+          ConvertAssemblyInstance(static_cast<const ZvGexaAssemblyInstance*>(object), out));
+      return ZV_OK;
     default:
       return ZV_OK;
   }
