@@ -389,3 +389,64 @@ TEST_F(ZvRuvoShellConvertorTest, TheOuterShellIsFoundWhenNotNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gexa B-reps of the block, whole and as a non-manifold B-rep of its shell's faces: every face
+// a piece marked with its Gexa edges and vertices, the pieces merged by those marks.
+class ZvRuvoNMTBrepTest : public ConvertTest {};
+
+int32_t CountMarkup(const QkBrep& brep, const QkContext& context) {
+  QkTA<QkEdge*> edges(context);
+  QkTA<QkVertex*> vertices(context);
+  brep.GetEdges(edges);
+  brep.GetVertices(vertices);
+  int32_t n = 0;
+  for (uint32_t i = 0; i < edges.GetSize(); ++i)
+    if (edges.GetDataArray()[i]->FindAttribute(ZV_ATTRIBUTE_SHELL_MARKUP)) ++n;
+  for (uint32_t i = 0; i < vertices.GetSize(); ++i)
+    if (vertices.GetDataArray()[i]->FindAttribute(ZV_ATTRIBUTE_SHELL_MARKUP)) ++n;
+  return n;
+}
+
+TEST_F(ZvRuvoNMTBrepTest, FacesOfNonManifoldShellsAreMergedByTheirMarks) {
+  SatBreps sat;
+  ASSERT_EQ(sat.Read("sat/block.sat"), ZV_OK);
+  ASSERT_EQ(sat.breps.size(), 1u);
+  const ZvGexaBrep* block = sat.breps[0];
+  ZvGexaShell* copy = nullptr;
+  ASSERT_EQ(block->GetClosedShells()[0].first->MakeCopy(copy), ZV_OK);
+  ZvGexaShellsAndSenses shells;
+  shells.push_back(ZvStdPair<ZvGexaShell*, bool>(copy, true));
+  ASSERT_EQ(shells.IsOkay(), ZV_OK);
+  ZvGexaNMTBrep nmt(block->GetComponents());
+  ASSERT_EQ(nmt.Create(ZvStdVector<ZvGexaBrep*>(), shells), ZV_OK);
+  QkBrep* merged = nullptr;
+  ASSERT_EQ(worker.ConvertNMTBrep(&nmt, merged), ZV_OK);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->ValidatePointers(), ZV_OK);
+  QkTA<QkFace*> faces(context);
+  QkTA<QkEdge*> edges(context);
+  QkTA<QkVertex*> vertices(context);
+  merged->GetFaces(faces);
+  merged->GetEdges(edges);
+  merged->GetVertices(vertices);
+  // The six faces share their twelve edges and eight vertices again.
+  EXPECT_EQ(faces.GetSize(), 6u);
+  EXPECT_EQ(edges.GetSize(), 12u);
+  EXPECT_EQ(vertices.GetSize(), 8u);
+  EXPECT_EQ(CountMarkup(*merged, context), 0);
+  delete merged;
+  // The fixture's tear-down finds the pool back at its start: pieces, copies and the markup
+  // are gone.
+}
+
+TEST_F(ZvRuvoNMTBrepTest, ANonManifoldBrepWithoutPiecesFails) {
+  ZvGexaSolidComponents store;
+  ZvGexaNMTBrep empty(store);
+  QkBrep* merged = reinterpret_cast<QkBrep*>(1);
+  EXPECT_EQ(worker.ConvertNMTBrep(&empty, merged), ZV_FAIL);
+  EXPECT_EQ(merged, nullptr);
+}
+
+}  // namespace
