@@ -188,6 +188,27 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
     EXPECT_NE(breps[0].find(" 1 regions, open, "), std::string::npos) << breps[0];
     EXPECT_NE(breps[0].find(", valid, "), std::string::npos) << breps[0];
   }
+  // Each solid that zvsat ksolid also builds valid from the same record has its volume.
+  if (!kSanitized && name != "vibraphone__cgma__huge.sat") {
+    const auto ksolid =
+        RunDriver("ksolid '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+    std::map<std::string, double> reference;
+    for (const std::string& line : Lines(ksolid.out, "record "))
+      if (line.find("manifold solid, valid,") != std::string::npos)
+        reference[line.substr(7, line.find(' ', 7) - 7)] = NumberAfter(line, "volume OCCT ");
+    long compared = 0;
+    for (const std::string& line : Lines(run.out, "PassBrep ")) {
+      if (line.find(", solid, ") == std::string::npos || line.find(", valid, ") == std::string::npos)
+        continue;
+      const std::string record = line.substr(9, line.find(':') - 9);
+      const auto found = reference.find(record);
+      if (found == reference.end()) continue;
+      EXPECT_NEAR(NumberAfter(line, "volume "), found->second, 1e-6 * std::fabs(found->second))
+          << line;
+      ++compared;
+    }
+    std::printf("%s: %ld solids compared with ksolid\n", name.c_str(), compared);
+  }
   const auto form = ClosedForms().find(name);
   if (form != ClosedForms().end()) {
     const std::vector<double> volumes = SolidVolumes(run.out);
