@@ -52,6 +52,7 @@ ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
+ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
 ZvsatCommand ZvsatRuvoTrimCommands();  // ... with ruvo trim (ZvsatRuvoTrim.cpp)
 ZvsatCommand ZvsatGexaCommand();
 
