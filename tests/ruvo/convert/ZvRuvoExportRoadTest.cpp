@@ -1,0 +1,98 @@
+// The road back: kernel solids converted to Gexa solids (edges as NURBS, or as straights), written
+// by the SAT creator and built again as kernel solids by zvsat ksolid, come back valid with
+// their volumes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvRuvoExportFixtures.h"
+#include "ZvRuvoExportTestSupport.h"
+
+namespace {
+
+using namespace zvexporttest;
+
+struct RoadCase {
+  const char* name;
+  std::function<QkBrep*(const QkContext&)> make;
+  ZvGexaObjectMajorType kind;
+  size_t bodies;         // bodies read back
+  double volume;         // their summed volumes
+};
+
+const std::vector<RoadCase>& RoadCases() {
+  static const std::vector<RoadCase> cases = {
+      {"unit cube", [](const QkContext& c) { return solid::Build(c, solid::UnitCube()); },
+       kZvGexaMajorBrep, 1, 1.0},
+      {"block with a hole through it",
+       [](const QkContext& c) { return solid::Build(c, solid::BlockWithHole()); },
+       kZvGexaMajorBrep, 1, 840.0},
+      {"block with a cavity", BlockWithCavity, kZvGexaMajorBrep, 1, 992.0},
+      // Every face of a mirrored B-rep runs against its surface.
+      {"mirrored block with a hole",
+       [](const QkContext& c) {
+         QkBrep* b = solid::Build(c, solid::BlockWithHole());
+         QkAxis2Placement mirror;
+         mirror.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+         EXPECT_EQ(b->Mirror(mirror), 1000);
+         return b;
+       },
+       kZvGexaMajorBrep, 1, 840.0},
+      {"two disjoint cubes",
+       [](const QkContext& c) { return Merged(CubeAt(c, 0), CubeAt(c, 3, 2)); },
+       kZvGexaMajorNMTBrep, 2, 9.0},
+  };
+  return cases;
+}
+
+using ZvRuvoExportRoadTest = ExportTest;
+
+// The native volumes of zvsat ksolid --strict, one per body.
+std::vector<double> KsolidVolumes(const std::string& path, std::string& out) {
+  const sattest::DriverRun run = sattest::RunDriver("ksolid --strict '" + path + "'");
+  out = run.out;
+  std::vector<double> volumes;
+  if (run.status != 0) return volumes;
+  size_t at = 0;
+  while ((at = out.find(" native ", at)) != std::string::npos) {
+    at += 8;
+    volumes.push_back(std::strtod(out.c_str() + at, nullptr));
+  }
+  return volumes;
+}
+
+TEST_F(ZvRuvoExportRoadTest, SolidsComeBackWithTheirVolumes) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  for (const bool analytic : {false, true}) {
+    for (const RoadCase& c : RoadCases()) {
+      SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic" : ""));
+      QkBrep* brep = c.make(context);
+      ASSERT_NE(brep, nullptr);
+      EXPECT_NEAR(Volume(*brep), c.volume, 1e-9 * c.volume);
+      ZvRuvoToGexaObject converter(stack(), 1e-6);
+      // Analytic surfaces carry no parameter-space curves, which the SAT creator needs.
+      if (analytic) converter.SetOutputAnalyticCurves();
+      ZvGexaAbstractSolid* solid = nullptr;
+      EXPECT_EQ(converter.ConvertQkBrep(brep, solid), ZV_OK);
+      delete brep;
+      ASSERT_NE(solid, nullptr);
+      EXPECT_EQ(solid->GetMajorType(), c.kind);
+      const std::string path = Scratch(std::string(c.name) + (analytic ? "-a" : "") + ".sat");
+      EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+      delete solid;
+      std::string out;
+      const std::vector<double> volumes = KsolidVolumes(path, out);
+      ASSERT_EQ(volumes.size(), c.bodies) << out;
+      double volume = 0;
+      for (double v : volumes) volume += v;
+      EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume) << out;
+    }
+  }
+}
+
+}  // namespace

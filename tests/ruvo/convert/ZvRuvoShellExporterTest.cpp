@@ -1,0 +1,149 @@
+// The shell exporter through ConvertQkBrep: kernel B-reps of solids, cavities, several bodies and
+// sheets become Gexa B-reps and non-manifold B-reps of the right shape; faces through
+// ConvertQkFace keep their loops in their surface's sense.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZvGexaTrimLoop.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvRuvoExportFixtures.h"
+#include "ZvRuvoExportTestSupport.h"
+
+namespace {
+
+using namespace zvexporttest;
+
+using ZvRuvoShellExporterTest = ExportTest;
+
+// Converts the B-rep (deleted) and hands out the solid with the code.
+inline ZvGexaAbstractSolid* Convert(QkBrep* brep, stacks* s, ZvResultCode& rc) {
+  ZvRuvoToGexaObject converter(s, 1e-6);
+  ZvGexaAbstractSolid* solid = nullptr;
+  rc = converter.ConvertQkBrep(brep, solid);
+  delete brep;
+  return solid;
+}
+
+TEST_F(ZvRuvoShellExporterTest, OneSolidIsOneBodyWithItsOuterShell) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(
+      Convert(solid::Build(context, solid::UnitCube()), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep& brep = *static_cast<const ZvGexaBrep*>(solid.get());
+  EXPECT_FALSE(brep.IsOpenShell());
+  ASSERT_EQ(brep.GetClosedShells().size(), 1u);
+  EXPECT_FALSE(brep.GetClosedShells()[0].second);
+  EXPECT_EQ(brep.GetClosedShells()[0].first->CountFaces(), 6u);
+  const ZvGexaSolidComponents& store = brep.GetComponents();
+  EXPECT_EQ(store.GetNumberFaces(), 6u);
+  EXPECT_EQ(store.GetNumberEdges(), 12u);
+  EXPECT_EQ(store.GetNumberVertices(), 8u);
+}
+
+// The cavity's shell is built from the cavity's side and written as recorded (flag true), the
+// outer shell reversed (flag false).
+TEST_F(ZvRuvoShellExporterTest, ACavityIsAVoidShellSeenFromTheCavity) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(BlockWithCavity(context), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep& brep = *static_cast<const ZvGexaBrep*>(solid.get());
+  ASSERT_EQ(brep.GetClosedShells().size(), 2u);
+  EXPECT_FALSE(brep.GetClosedShells()[0].second);
+  EXPECT_TRUE(brep.GetClosedShells()[1].second);
+  EXPECT_EQ(brep.GetClosedShells()[1].first->CountFaces(), 6u);
+}
+
+TEST_F(ZvRuvoShellExporterTest, TwoDisjointSolidsAreTwoBodiesInShellOrder) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(
+      Convert(Merged(CubeAt(context, 0), CubeAt(context, 3, 2)), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorNMTBrep);
+  const ZvGexaNMTBrep& nmt = *static_cast<const ZvGexaNMTBrep*>(solid.get());
+  ASSERT_EQ(nmt.GetBreps().size(), 2u);
+  EXPECT_EQ(nmt.GetNMTShells().size(), 0u);
+  // The first body is the unit cube (its faces come first in the store).
+  minmaxbox box{};
+  ASSERT_EQ(nmt.GetBreps()[0]->GetMinMaxBox(box), ZV_OK);
+  EXPECT_NEAR(box.xmax, 1.0, 0.01);
+}
+
+TEST_F(ZvRuvoShellExporterTest, AnOpenSheetIsOneOpenBody) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(
+      Convert(solid::Build(context, solid::TwoSquares()), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep& brep = *static_cast<const ZvGexaBrep*>(solid.get());
+  EXPECT_TRUE(brep.IsOpenShell());
+  ASSERT_EQ(brep.GetOpenShells().size(), 1u);
+  EXPECT_EQ(brep.GetOpenShells()[0]->CountFaces(), 2u);
+  EXPECT_EQ(brep.GetComponents().GetNumberEdges(), 7u);
+}
+
+TEST_F(ZvRuvoShellExporterTest, ANonManifoldSheetIsOneBodyPerFace) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(
+      Convert(solid::Build(context, ThreeFins()), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorNMTBrep);
+  const ZvGexaNMTBrep& nmt = *static_cast<const ZvGexaNMTBrep*>(solid.get());
+  ASSERT_EQ(nmt.GetBreps().size(), 3u);
+  for (const ZvGexaBrep* body : nmt.GetBreps()) {
+    EXPECT_TRUE(body->IsOpenShell());
+    EXPECT_EQ(body->CountFaces(), 1u);
+  }
+}
+
+// Without shells of face uses the walk finds nothing: an exploded body without faces, 1000.
+TEST_F(ZvRuvoShellExporterTest, NoFaceuseShellGivesAnEmptyExplodedBody) {
+  QkBrep* brep = new (context) QkBrep();
+  QkVertex* vertex = nullptr;
+  ASSERT_EQ(brep->MakeShellVertex(QkVector3d(1, 2, 3), vertex), 1000);
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(brep, stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_NE(solid.get(), nullptr);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  EXPECT_EQ(static_cast<const ZvGexaBrep*>(solid.get())->CountFaces(), 0u);
+}
+
+// The bottom face of the block with the hole, for both face senses: the outer loop runs
+// counter-clockwise and the hole clockwise in the surface's parameters.
+TEST_F(ZvRuvoShellExporterTest, FaceLoopsRunInTheirSurfacesSense) {
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "face against its surface" : "face with its surface");
+    QkBrep* brep = solid::Build(context, solid::BlockWithHole());
+    ASSERT_NE(brep, nullptr);
+    QkTA<QkFace*> faces;
+    brep->GetFaces(faces);
+    if (flipped) {
+      // A mirror turns every face against its surface, keeping the loops right for it.
+      QkAxis2Placement mirror;
+      mirror.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+      ASSERT_EQ(brep->Mirror(mirror), 1000);
+    }
+    QkFace* face = faces[0];
+    EXPECT_EQ(face->GetSense(), flipped ? QK_OR_OPPOSITE : QK_OR_SAME);
+    ZvRuvoToGexaObject converter(stack(), 1e-6);
+    ZvGexaObject* object = nullptr;
+    EXPECT_EQ(converter.ConvertQkFace(face, object), ZV_OK);
+    delete brep;
+    ASSERT_NE(object, nullptr);
+    ZvStdAutoPtr<ZvGexaTrimmedSurface> trimmed(static_cast<ZvGexaTrimmedSurface*>(object));
+    ASSERT_EQ(trimmed->GetTrimLoops().size(), 2u);
+    const ZvGexaTrimLoop* outer = trimmed->GetTrimLoops()[0];
+    const ZvGexaTrimLoop* hole = trimmed->GetTrimLoops()[1];
+    ASSERT_NE(outer->GetParameterSpaceLoop(), nullptr);
+    ASSERT_NE(hole->GetParameterSpaceLoop(), nullptr);
+    EXPECT_GT(SignedArea(*outer->GetParameterSpaceLoop()), 0);
+    EXPECT_LT(SignedArea(*hole->GetParameterSpaceLoop()), 0);
+  }
+}
+
+}  // namespace
