@@ -78,7 +78,6 @@ ZvRuvoToGexaObject::ZvRuvoToGexaObject(stacks* stack, double toleranceValue)
       outputAnalyticCurves(false),
       outputAnalyticSurfaces(false) {}
 
-ZvRuvoToGexaObject::~ZvRuvoToGexaObject() {}
 
 ZvResultCode ZvRuvoToGexaObject::ConvertQkPoint(const QkVector3d& p, ZvGexaPoint*& gexaPoint) {
   ZvGexaPoint* made = new ZvGexaPoint(p.x, p.y, p.z);

@@ -20,9 +20,12 @@
 #include "ZvCommon.h"
 #include "ZvGexaNurbs.h"
 #include "ZvStdMap.h"
+#include "ZvStdVector.h"
 
 class QkAObject;
 class QkAssembly;
+class QkAssemblyInstance;
+class QkSAGObject;
 class QkAttribute;
 class QkBrep;
 class QkCompositeCurve;
@@ -32,6 +35,7 @@ class QkLoopuse;
 class QkSurface;
 class ZvGexaAbstractSolid;
 class ZvGexaAssembly;
+class ZvGexaAssemblyInstance;
 class ZvGexaAttribute;
 class ZvGexaCurve;
 class ZvGexaObject;
@@ -99,6 +103,21 @@ class ZvRuvoToGexaObject {
   ZvResultCode ConvertQkLoop(const QkLoopuse* loopuse, bool reverse, bool makeParameterCurves,
                              ZvGexaTrimLoop*& loop);
 
+  // ---- Assemblies ----------------------------------------------------------------------------
+  // A Gexa instance of the Gexa form of the instance's assembly (one per kernel assembly, kept
+  // by the converter), placed, mirrored and scaled as the kernel instance places, mirrors and
+  // scales (its matrix), with its attributes and name. 1001 for an instance without an
+  // assembly or with a scale component of 0.
+  ZvResultCode ConvertQkAssemblyInstance(const QkAssemblyInstance* instance,
+                                         ZvGexaAssemblyInstance*& gexaInstance);
+  // The Gexa assembly of the kernel assembly, made on first use; the converter holds one
+  // reference on it until it is destroyed.
+  ZvResultCode ConvertQkAssembly(const QkAssembly* assembly, ZvGexaAssembly*& gexaAssembly);
+  // Converts one component into the Gexa assembly (which owns it): an instance; a B-rep marking
+  // a point (9515 = 1), a coordinate system (2) or curves (4); any other B-rep as a body. 1001
+  // for another kind and for a point marker without a vertex.
+  ZvResultCode AddAssemblyComponent(const QkSAGObject* component, ZvGexaAssembly* assembly);
+
   // ---- Attributes ----------------------------------------------------------------------------
   // The Gexa form of one kernel attribute; null with 1000 when it has none. A generic kernel
   // attribute is first rebuilt as the translator's own class.
@@ -129,6 +148,8 @@ class ZvRuvoToGexaObject {
   // Converted assembly definitions (one per kernel assembly), each holding a reference that is
   // released when the converter goes.
   ZvStdMap<const QkAssembly*, ZvGexaAssembly*> assemblyMap;
+  // The assemblies being converted, outermost first (an assembly inside itself is refused).
+  ZvStdVector<const QkAssembly*> p_converting;
   double tolerance;
   bool requiresSyncedUVCurves;
   bool outputAnalyticCurves;
