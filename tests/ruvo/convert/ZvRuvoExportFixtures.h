@@ -49,4 +49,22 @@ inline solid::BodySpec ThreeFins() {
   return b;
 }
 
+// Two unit cubes, [0, 1]^3 and [3, 4] x [0, 1]^2, as one shell of one closed region: a shell
+// that is not one connected piece, so the region walk fails and the faces come out exploded.
+inline solid::BodySpec TwoCubesInOneShell() {
+  solid::BodySpec b = solid::UnitCube();
+  const solid::BodySpec c = solid::UnitCube();
+  const uint32_t v0 = static_cast<uint32_t>(b.vertices.size());
+  const uint32_t e0 = static_cast<uint32_t>(b.edges.size());
+  for (const QkVector3d& v : c.vertices) b.vertices.push_back(QkVector3d(v.x + 3, v.y, v.z));
+  for (const auto& e : c.edges) b.edges.push_back({e.first + v0, e.second + v0});
+  for (solid::FaceSpec f : c.faces) {
+    f.point = QkVector3d(f.point.x + 3, f.point.y, f.point.z);
+    for (auto& loop : f.loops)
+      for (auto& use : loop) use.first += e0;
+    b.faces.push_back(f);
+  }
+  return b;
+}
+
 }  // namespace zvexporttest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,34 @@ TEST_F(ZvRuvoShellExporterTest, ANonManifoldSheetIsOneBodyPerFace) {
     EXPECT_TRUE(body->IsOpenShell());
     EXPECT_EQ(body->CountFaces(), 1u);
   }
+}
+
+// A shell that is not one connected piece fails the walk: the faces come out as an exploded body
+// with the warning 2352.
+TEST_F(ZvRuvoShellExporterTest, AFailedWalkGivesTheExplodedBodyWithAWarning) {
+  QkBrep* brep = solid::Build(context, TwoCubesInOneShell());
+  ASSERT_NE(brep, nullptr);
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(brep, stack(), rc));
+  EXPECT_EQ(rc, kZvExportedWithProblems);
+  ASSERT_NE(solid.get(), nullptr);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep& body = *static_cast<const ZvGexaBrep*>(solid.get());
+  EXPECT_TRUE(body.IsOpenShell());
+  EXPECT_EQ(body.GetOpenShells().size(), 12u);
+  // No edge is shared between two faces (what the failed walk stored stays unreferenced).
+  const ZvGexaSolidComponents& store = body.GetComponents();
+  std::set<uint32_t> edges;
+  size_t uses = 0;
+  for (const ZvGexaShell* shell : body.GetOpenShells())
+    for (const auto& face : shell->GetFaces())
+      for (uint32_t loop : store.GetFace(face.first)->p_loop_indices)
+        for (const ZvGexaSolidEdgeUse* use : store.GetLoop(loop)->p_edge_uses) {
+          edges.insert(use->p_index);
+          ++uses;
+        }
+  EXPECT_EQ(uses, 48u);
+  EXPECT_EQ(edges.size(), 48u);
 }
 
 // Without shells of face uses the walk finds nothing: an exploded body without faces, 1000.

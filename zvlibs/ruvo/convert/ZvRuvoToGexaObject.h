@@ -19,6 +19,7 @@
 #include "qk/QkVector3d.h"
 #include "ZvCommon.h"
 #include "ZvGexaNurbs.h"
+#include "ZvStdAutoPtr.h"
 #include "ZvStdMap.h"
 #include "ZvStdVector.h"
 
@@ -32,12 +33,14 @@ class QkCompositeCurve;
 class QkCurve;
 class QkFace;
 class QkLoopuse;
+class QkPolyBrep;
 class QkSurface;
 class ZvGexaAbstractSolid;
 class ZvGexaAssembly;
 class ZvGexaAssemblyInstance;
 class ZvGexaAttribute;
 class ZvGexaCurve;
+class ZvGexaMesh;
 class ZvGexaObject;
 class ZvGexaPoint;
 class ZvGexaSurface;
@@ -102,6 +105,12 @@ class ZvRuvoToGexaObject {
   // a model-space composite and, when asked, a parameter-space composite.
   ZvResultCode ConvertQkLoop(const QkLoopuse* loopuse, bool reverse, bool makeParameterCurves,
                              ZvGexaTrimLoop*& loop);
+
+  // ---- Meshes --------------------------------------------------------------------------------
+  // A Gexa mesh of the poly-B-rep's faces over a new store, vertices closer than the tolerance
+  // merged, vertex normals longer than 0.001 and texture coordinates from the corners. `mesh`
+  // holds the mesh from the start, also on failure (1001 for a face with other than one loop).
+  ZvResultCode ConvertQkPolyBrep(const QkPolyBrep* polyBrep, ZvStdAutoPtr<ZvGexaMesh>& mesh);
 
   // ---- Assemblies ----------------------------------------------------------------------------
   // A Gexa instance of the Gexa form of the instance's assembly (one per kernel assembly, kept
