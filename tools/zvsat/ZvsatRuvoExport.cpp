@@ -277,7 +277,8 @@ class RecordingExporter : public ZvRuvoExporterInterface {
   }
 };
 
-// A one-face copy of the B-rep for each face, tagged as a trimmed surface (9515 = 7).
+// A one-face copy of the B-rep for each face, tagged as a trimmed surface (9515 = 7) and
+// carrying the face's colour.
 bool Explode(const QkContext& context, const QkBrep& brep, ZvStdVector<QkTopology*>& carriers) {
   QkTA<QkFace*> faces;
   brep.GetFaces(faces);
@@ -288,6 +289,11 @@ bool Explode(const QkContext& context, const QkBrep& brep, ZvStdVector<QkTopolog
     copy->GetFaces(own);
     for (uint32_t k = 0; k < own.GetSize(); ++k)
       if (k != i) copy->DeleteFace(own[k]);
+    // The face's colour is the trimmed surface's, carried by the B-rep that stands for it.
+    if (QkAttribute* colour = own[i]->FindAttribute(kColour)) {
+      own[i]->RemoveAttribute(colour, 1);
+      copy->AddAttribute(colour);
+    }
     copy->AddAttribute(new (context) QkLongAttribute(ZV_ATTRIBUTE_GEXA_TYPE,
                                                      kZvGexaMajorTrimmedSurface,
                                                      QK_ATTRIBUTE_COPY_AND_SPLIT));

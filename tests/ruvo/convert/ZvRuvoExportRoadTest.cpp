@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
+#include "qk/QkAttribute.h"
 #include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
 
@@ -93,6 +95,61 @@ TEST_F(ZvRuvoExportRoadTest, SolidsComeBackWithTheirVolumes) {
       EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume) << out;
     }
   }
+}
+
+// A unit cube whose first three faces are red and the others blue, written as SAT.
+std::string TwoColourBox(const QkContext& context, stacks* s, const std::string& path) {
+  QkBrep* brep = solid::Build(context, solid::UnitCube());
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  for (uint32_t f = 0; f < faces.GetSize(); ++f)
+    faces[f]->AddAttribute(new (context) QkVector3dAttribute(
+        100, f < 3 ? QkVector3d(1, 0, 0) : QkVector3d(0, 0, 1), QK_ATTRIBUTE_COPY_AND_SPLIT));
+  ZvRuvoToGexaObject converter(s, 1e-6);
+  ZvGexaAbstractSolid* solid = nullptr;
+  EXPECT_EQ(converter.ConvertQkBrep(brep, solid), ZV_OK);
+  delete brep;
+  if (solid) EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+  delete solid;
+  return path;
+}
+
+// The lines of the output that start with one of the words.
+std::vector<std::string> Calls(const std::string& out) {
+  std::vector<std::string> calls;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* word : {"Prelude", "SetHeader", "Write", "Postlude", "B-rep "})
+      if (line.rfind(word, 0) == 0) calls.push_back(line);
+  return calls;
+}
+
+TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string box = TwoColourBox(context, stack(), Scratch("box.sat"));
+  sattest::DriverRun run = sattest::RunDriver("ruvo export '" + box + "' --record");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Calls(run.out),
+            (std::vector<std::string>{
+                "Prelude record", "SetHeader",
+                "WriteBrep faces 6, volume 1, colours (0 0 1) (0 0 1) (0 0 1) (1 0 0) (1 0 0) "
+                "(1 0 0)",
+                "Postlude"}))
+      << run.out;
+  // One face per carrier, sorted by colour: two B-reps of three faces.
+  run = sattest::RunDriver("ruvo export '" + box + "' --record --explode --sort colour");
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<std::string> calls = Calls(run.out);
+  ASSERT_EQ(calls.size(), 5u) << run.out;
+  EXPECT_EQ(calls[2].substr(0, 18), "WriteBrep faces 3,") << run.out;
+  EXPECT_EQ(calls[3].substr(0, 18), "WriteBrep faces 3,") << run.out;
+  // Written through the SAT creator and read back: faces, volume and colours kept.
+  run = sattest::RunDriver("ruvo export '" + box + "' '" + Scratch("out.sat") + "'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Calls(run.out),
+            (std::vector<std::string>{
+                "B-rep 0: faces 6 -> 6, size 1 -> 1 (relative 0), colours kept"}))
+      << run.out;
 }
 
 }  // namespace
