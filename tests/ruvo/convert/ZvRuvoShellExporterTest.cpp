@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QkMergeFixtures.h"
 #include "ZvGexaTrimLoop.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvRuvoExportFixtures.h"
@@ -72,6 +73,64 @@ TEST_F(ZvRuvoShellExporterTest, TwoDisjointSolidsAreTwoBodiesInShellOrder) {
   minmaxbox box{};
   ASSERT_EQ(nmt.GetBreps()[0]->GetMinMaxBox(box), ZV_OK);
   EXPECT_NEAR(box.xmax, 1.0, 0.01);
+}
+
+// Two cubes sharing a face (the kernel's non-manifold merge): two bodies whose outer shells use
+// one Gexa face between them.
+TEST_F(ZvRuvoShellExporterTest, TwoSolidsSharingAFaceShareItsGexaFace) {
+  QkBrep* a = solid::CubeAt(context, 0);
+  QkBrep* b = solid::CubeAt(context, 1);
+  ASSERT_TRUE(a && b);
+  {
+    QkMerge merge(context, a, b, a->GetTolerance(), 0.35);
+    ASSERT_EQ(solid::RelateShared(merge, *a, *b), 8u);
+    QkBrep* result = a;
+    ASSERT_EQ(merge.NonManifoldBoolean(QK_BOOLEAN_NON_MANIFOLD_MERGE, result), 1000);
+  }
+  delete b;
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(a, stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorNMTBrep);
+  const ZvGexaNMTBrep& nmt = *static_cast<const ZvGexaNMTBrep*>(solid.get());
+  ASSERT_EQ(nmt.GetBreps().size(), 2u);
+  EXPECT_EQ(nmt.GetComponents().GetNumberFaces(), 11u);
+  std::set<unsigned> first, both;
+  for (const auto& f : nmt.GetBreps()[0]->GetClosedShells()[0].first->GetFaces())
+    first.insert(f.first);
+  for (const auto& f : nmt.GetBreps()[1]->GetClosedShells()[0].first->GetFaces())
+    if (first.count(f.first)) both.insert(f.first);
+  EXPECT_EQ(first.size(), 6u);
+  EXPECT_EQ(both.size(), 1u);
+}
+
+// A square fin hanging from an edge of a cube: the cube's body and a one-face body for the fin.
+TEST_F(ZvRuvoShellExporterTest, ADanglingFaceIsABodyOfItsOwn) {
+  using solid::V;
+  QkBrep* cube = solid::CubeAt(context, 0);
+  solid::BodySpec fin;
+  fin.closed = false;
+  fin.vertices = {V(1, 0, 0), V(2, 0, 0), V(2, 0, 1), V(1, 0, 1)};
+  fin.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  fin.faces = {{V(1, 0, 0), V(0, -1, 0), {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}}}};
+  QkBrep* sheet = solid::Build(context, fin);
+  ASSERT_TRUE(cube && sheet);
+  ASSERT_EQ(solid::SetPlanarUVCurves(*sheet), 1000);
+  {
+    QkMerge merge(context, cube, sheet, cube->GetTolerance(), 0.35);
+    ASSERT_EQ(solid::RelateShared(merge, *cube, *sheet), 3u);
+    QkBrep* result = cube;
+    ASSERT_EQ(merge.NonManifoldBoolean(QK_BOOLEAN_NON_MANIFOLD_MERGE, result), 1000);
+  }
+  delete sheet;
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(cube, stack(), rc));
+  EXPECT_EQ(rc, ZV_OK);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorNMTBrep);
+  const ZvGexaNMTBrep& nmt = *static_cast<const ZvGexaNMTBrep*>(solid.get());
+  ASSERT_EQ(nmt.GetBreps().size(), 2u);
+  EXPECT_EQ(nmt.GetBreps()[0]->CountFaces(), 6u);
+  EXPECT_EQ(nmt.GetBreps()[1]->CountFaces(), 1u);
 }
 
 TEST_F(ZvRuvoShellExporterTest, AnOpenSheetIsOneOpenBody) {
