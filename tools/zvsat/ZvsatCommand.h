@@ -53,6 +53,7 @@ ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
 ZvsatCommand ZvsatRuvoExportCommands();  // ... with ruvo export (ZvsatRuvoExport.cpp)
+ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
 ZvsatCommand ZvsatGexaCommand();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints
