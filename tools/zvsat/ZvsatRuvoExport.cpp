@@ -9,7 +9,8 @@
 // the command fails when a B-rep's face count, volume (area for open bodies, 1e-6 relative) or
 // face colours differ from what was written.
 //
-// The driver has one "ruvo" command: this file adds the export to its other subcommands.
+// The driver has one "ruvo" command: this file joins the export and the road back of convert
+// (--back, ZvsatRuvoBack.cpp) to its other subcommands.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatKernelGeometry.h"
 #include "ZvsatKsolid.h"
+#include "ZvsatRuvoBack.h"
 
 namespace {
 
@@ -426,39 +428,94 @@ bool CheckExport(const ZvsatArgs& args) {
   return true;
 }
 
-// The other subcommands, as the driver had them.
-const ZvsatCommand& Others() {
+// The other subcommands: intersect and repair (ZvsatRuvoRepair.cpp), convert
+// (ZvsatRuvoConvert.cpp), whose rows this one joins.
+const ZvsatCommand& RepairRow() {
   static const ZvsatCommand command = ZvsatRuvoCommands();
   return command;
 }
-
-bool IsExport(const ZvsatArgs& args) { return !args.files.empty() && args.files[0] == "export"; }
-
-bool Check(const ZvsatArgs& args) {
-  if (IsExport(args)) return CheckExport(args);
-  for (const char* own : {"--record", "--explode", "--sort"})
-    if (args.Has(own)) {
-      std::fprintf(stderr, "zvsat ruvo: %s is an option of ruvo export\n", own);
-      return false;
-    }
-  return Others().check(args);
+const ZvsatCommand& ConvertRow() {
+  static const ZvsatCommand command = ZvsatRuvoFamilyCommand();
+  return command;
 }
 
-int Run(const ZvsatArgs& args) { return IsExport(args) ? RunExport(args) : Others().run(args); }
+const char* const kExportOptions[] = {"--record", "--sort"};
+const char* const kBackOptions[] = {"--back", "--analytic"};
+
+// The arguments without the options of the road back.
+ZvsatArgs WithoutBack(const ZvsatArgs& args) {
+  ZvsatArgs other = args;
+  other.options.clear();
+  for (const auto& option : args.options)
+    if (option.first != "--back" && option.first != "--analytic") other.options.push_back(option);
+  return other;
+}
+
+bool Refuses(const ZvsatArgs& args, const char* const* options, size_t count,
+             const char* owner) {
+  for (size_t i = 0; i < count; ++i)
+    if (args.Has(options[i])) {
+      std::fprintf(stderr, "zvsat ruvo: %s is an option of ruvo %s\n", options[i], owner);
+      return true;
+    }
+  return false;
+}
+
+bool Check(const ZvsatArgs& args) {
+  const std::string sub = args.files.empty() ? "" : args.files[0];
+  if (sub == "export") {
+    if (Refuses(args, kBackOptions, 2, "convert")) return false;
+    return CheckExport(args);
+  }
+  if (Refuses(args, kExportOptions, 2, "export")) return false;
+  if (sub == "convert") {
+    if (args.Has("--analytic") && !args.Value("--back")) {
+      std::fprintf(stderr, "zvsat ruvo convert: --analytic goes with --back OUT.sat\n");
+      return false;
+    }
+    return ConvertRow().check(WithoutBack(args));
+  }
+  if (Refuses(args, kBackOptions, 2, "convert")) return false;
+  if (sub == "repair") return RepairRow().check(args);
+  if (sub == "intersect") return ConvertRow().check(args);
+  std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect, repair, convert, "
+               "export)\n", sub.c_str());
+  return false;
+}
+
+int Run(const ZvsatArgs& args) {
+  const std::string& sub = args.files[0];
+  if (sub == "export") return RunExport(args);
+  if (sub == "repair") return RepairRow().run(args);
+  if (sub != "convert") return ConvertRow().run(args);
+  const int status = ConvertRow().run(WithoutBack(args));
+  const char* back = args.Value("--back");
+  if (!back) return status;
+  const int returned = ZvsatRuvoConvertBack(args.files[1], back, args.Has("--analytic"));
+  return status != 0 ? status : returned;
+}
 
 }  // namespace
 
 ZvsatCommand ZvsatRuvoExportCommands() {
-  ZvsatCommand command = Others();
-  command.files = "intersect|repair|export FILE.sat [OUT.sat]";
+  ZvsatCommand command = ConvertRow();
+  command.files = "intersect|repair|convert|export FILE.sat [OUT.sat]";
   command.maxFiles = 3;
+  for (const ZvsatOption& option : RepairRow().options) {
+    bool known = false;
+    for (const ZvsatOption& have : command.options)
+      known = known || std::string(have.name) == option.name;
+    if (!known) command.options.push_back(option);
+  }
   static const std::string summary =
-      std::string(Others().summary) +
+      std::string(ConvertRow().summary) + "; repair: each body built as ksolid builds it, "
+      "repaired with the trimming tools, checked and measured" +
       "; export: each body built as repair builds it, passed to a receptacle and exported "
       "(--record prints the calls; OUT is written through the SAT creator and read back)";
   command.summary = summary.c_str();
   command.options.push_back({"--record", nullptr, "export: print each exporter call"});
-  command.options.push_back({"--explode", nullptr, "export: one trimmed surface per face"});
+  command.options.push_back({"--back", "OUT", "convert: the B-reps written back to OUT and compared"});
+  command.options.push_back({"--analytic", nullptr, "convert --back: analytic curves and surfaces"});
   command.options.push_back({"--sort", "blanked|colour", "export: sort the B-reps"});
   command.check = Check;
   command.run = Run;
