@@ -1,6 +1,7 @@
 // Kernel poly-B-reps as Gexa meshes (vertices merged within the tolerance, short normals left
-// unset, a face with a hole refused) and Gexa curves cleaned through the kernel (tolerance 0
-// working at 0.001, an edge cleaning stopped by a failing edge keeping the earlier new curves).
+// unset, a face with a hole refused), Gexa curves cleaned through the kernel (tolerance 0
+// working at 0.001, an edge cleaning stopped by a failing edge keeping the earlier new curves)
+// and a kernel B-rep rebuilt from its Gexa form.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,7 +12,9 @@
 #include "ZvGexaNurbsCurve.h"
 #include "ZvGexaStraight.h"
 #include "ZvRuvoClean.h"
+#include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
+#include "ZvRuvoTrimmingTools.h"
 
 namespace {
 
@@ -125,6 +128,23 @@ TEST_F(ZvRuvoCleanTest, AFailingEdgeStopsTheCleaningAndKeepsTheEarlierCurves) {
   ZvGexaSolidComponents empty;
   ZvGexaBrep none(empty);
   EXPECT_EQ(ZvGexaBrepEdgesCleanViaRuvo(&none, 1e-6, stack()), ZV_OK);
+}
+
+// The block with the hole through it rebuilt from its own Gexa form keeps its volume; the input
+// B-rep is left as it was (no parameter-space curves made on it).
+TEST_F(ZvRuvoCleanTest, ABrepRebuiltFromItsGexaFormKeepsItsVolume) {
+  QkBrep* block = solid::Build(context, solid::BlockWithHole());
+  ASSERT_NE(block, nullptr);
+  ASSERT_FALSE(ZvRuvoTrimmingTools::AreUVCurvesPresent(block));
+  QkBrep* clean = nullptr;
+  ASSERT_EQ(ZvRuvoBrepClean(context, block, 1e-6, clean), ZV_OK);
+  ASSERT_NE(clean, nullptr);
+  EXPECT_NEAR(Volume(*clean), 840.0, 840.0 * 1e-7);
+  EXPECT_TRUE(qkcheck::CheckBrep(*clean).valid);
+  EXPECT_FALSE(ZvRuvoTrimmingTools::AreUVCurvesPresent(block));
+  EXPECT_NEAR(Volume(*block), 840.0, 840.0 * 1e-12);
+  delete clean;
+  delete block;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Cleaning Gexa curves through the kernel.
 #include "ZvRuvoClean.h"
 
+#include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
+#include "ZvGexaStack.h"
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoExportTrace.h"
@@ -20,6 +22,38 @@ ZvResultCode Prepare(ZvGexaObjectToRuvo& worker, double tolerance) {
 }
 
 }  // namespace
+
+ZvResultCode ZvRuvoBrepClean(const QkContext& context, const QkBrep* brep, double tolerance,
+                             QkBrep*& result) {
+  if (!brep) ZV_RTG_FAIL_WITH(ZV_FAIL);
+  ZvGexaStack stack;
+  ZvGexaAbstractSolid* converted = nullptr;
+  {
+    // The Gexa form of a copy, so that the B-rep itself gains no parameter-space curves.
+    QkBrep* copy = nullptr;
+    ZV_RTG_CHECK(brep->MakeCopy(context, copy));
+    if (!copy) ZV_RTG_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZvRuvoToGexaObject converter(stack(), tolerance);
+    const ZvResultCode rc = converter.ConvertQkBrep(copy, converted);
+    delete copy;
+    if (rc != ZV_OK && rc != kZvExportedWithProblems) ZV_RTG_FAIL_WITH(rc);
+  }
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(converted);
+  ZvNullLogger logger;
+  ZvGexaObjectToRuvo worker(context, logger, nullptr);
+  ZV_RTG_CHECK(Prepare(worker, tolerance));
+  QkBrep* made = nullptr;
+  if (solid->GetMajorType() == kZvGexaMajorBrep) {
+    ZV_RTG_CHECK(worker.ConvertBrep(static_cast<const ZvGexaBrep*>(solid.get()), made));
+  } else if (solid->GetMajorType() == kZvGexaMajorNMTBrep) {
+    ZV_RTG_CHECK(worker.ConvertNMTBrep(static_cast<const ZvGexaNMTBrep*>(solid.get()), made));
+  } else {
+    ZV_RTG_FAIL_WITH(ZV_FAIL);
+  }
+  if (!made) ZV_RTG_FAIL_WITH(ZV_FAIL);
+  result = made;
+  return ZV_OK;
+}
 
 ZvResultCode ZvGexaCurveCleanViaRuvo(const ZvGexaCurve* curve, double tolerance, stacks* stack,
                                      ZvStdAutoPtr<ZvGexaCurve>& result) {
