@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
+#include "ZvTestPaths.h"
 #include "qk/QkAttribute.h"
 #include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
@@ -150,6 +151,34 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
             (std::vector<std::string>{
                 "B-rep 0: faces 6 -> 6, size 1 -> 1 (relative 0), colours kept"}))
       << run.out;
+}
+
+// zvsat ruvo convert --back: the B-reps the import makes of the fixtures come back through the
+// export converter and the SAT creator with their faces, validity, volumes, colours and names,
+// with analytic curves and surfaces too.
+TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  for (const char* fixture : {"block-with-hole", "box-with-cavity", "frustum"}) {
+    for (const char* analytic : {"", " --analytic"}) {
+      SCOPED_TRACE(std::string(fixture) + analytic);
+      const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + fixture + ".sat";
+      const sattest::DriverRun run = sattest::RunDriver(
+          "ruvo convert '" + in + "' --back '" + Scratch(std::string(fixture) + ".sat") + "'" +
+          analytic, "cd '" + folder + "' && ");
+      EXPECT_EQ(run.status, 0) << run.out;
+      EXPECT_NE(run.out.find("back: B-rep 0: faces "), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("back: 1 B-reps"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+    }
+  }
+  // The road back fails when a B-rep does not come back as it went: the hemisphere's pole does
+  // not build valid again yet (README, what the system does not do).
+  const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/hemisphere.sat";
+  const sattest::DriverRun run = sattest::RunDriver(
+      "ruvo convert '" + in + "' --back '" + Scratch("hemisphere.sat") + "'",
+      "cd '" + folder + "' && ");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("not valid, volume"), std::string::npos) << run.out;
 }
 
 }  // namespace
