@@ -110,7 +110,9 @@ std::string TwoColourBox(const QkContext& context, stacks* s, const std::string&
   ZvGexaAbstractSolid* solid = nullptr;
   EXPECT_EQ(converter.ConvertQkBrep(brep, solid), ZV_OK);
   delete brep;
-  if (solid) EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+  if (solid) {
+    EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+  }
   delete solid;
   return path;
 }
