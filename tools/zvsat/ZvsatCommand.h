@@ -53,6 +53,7 @@ ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
 ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
+ZvsatCommand ZvsatRuvoExportCommands();  // ... with ruvo export (ZvsatRuvoExport.cpp)
 ZvsatCommand ZvsatRuvoTrimCommands();  // ... with ruvo trim (ZvsatRuvoTrim.cpp)
 ZvsatCommand ZvsatGexaCommand();
 

@@ -562,7 +562,7 @@ bool IsTrim(const ZvsatArgs& args) { return args.files[0] == "trim"; }
 
 // The other ruvo subcommands, whose row this one joins.
 const ZvsatCommand& Others() {
-  static const ZvsatCommand row = ZvsatRuvoFamilyCommand();
+  static const ZvsatCommand row = ZvsatRuvoExportCommands();
   return row;
 }
 
