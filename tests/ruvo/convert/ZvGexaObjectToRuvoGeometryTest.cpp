@@ -372,17 +372,10 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, ADegenerateSurfaceIsRefused) {
   delete patch;
 }
 
-TEST_F(ZvGexaObjectToRuvoGeometryTest, BlendsWaitForTheBlendConversion) {
-  ZvGexaBlendSurface blend;
-  QkSurface* made = nullptr;
-  EXPECT_EQ(worker.ConvertSurface(&blend, made), ZV_FAIL);
-  EXPECT_EQ(made, nullptr);
-  bool said = false;
-  for (const QkosTraceEntry& e : qkos_GetTrace())
-    said = said || e.text == "not built yet: blend conversion";
-  EXPECT_TRUE(said);
-  // N-sided surfaces: never one kernel surface, and their patches wait for the blends too.
+TEST_F(ZvGexaObjectToRuvoGeometryTest, NSidedSurfacesWaitForTheirConversion) {
+  // N-sided surfaces: never one kernel surface, and their patches wait for their own road.
   ZvGexaNSidedSurface nSided;
+  QkSurface* made = nullptr;
   EXPECT_EQ(worker.ConvertSurface(&nSided, false, made), ZV_FAIL);
   EXPECT_EQ(made, nullptr);
   QkBrep* brep = reinterpret_cast<QkBrep*>(&nSided);

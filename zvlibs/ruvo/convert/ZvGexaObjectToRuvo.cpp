@@ -28,6 +28,8 @@ ZvGexaObjectToRuvo::ZvGexaObjectToRuvo(const QkContext& context, ZvAbstractMessa
 
 ZvGexaObjectToRuvo::~ZvGexaObjectToRuvo() {
   for (auto& entry : IntersectionCurveCache) delete entry.second;
+  // The blend map's surfaces live in this worker's context: none may outlive it.
+  CleanBlendMap();
 }
 
 ZvResultCode ZvGexaObjectToRuvo::SetUVTolerance(double tolerance) {
@@ -108,8 +110,6 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTransformation(const ZvCoordinateSystem&
                                       ZvConvertPoint(system.GetYAxis())));
   return ZV_OK;
 }
-
-void ZvGexaObjectToRuvo::CleanBlendMap() {}
 
 ZvResultCode ZvGexaObjectToRuvo::ConvertIntersectionCurve(unsigned int, const ZvGexaCurve*,
                                                           ZvStdVector<QkBSplineCurve*>&) {

@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "qk/QkTArray.h"
 #include "qk/QkVector3d.h"
 #include "ZvCommon.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaObject.h"
+#include "ZvStdAutoPtr.h"
 #include "ZvStdMap.h"
 #include "ZvStdString.h"
 #include "ZvStdVector.h"
@@ -21,11 +23,15 @@ class QkBrep;
 class QkContext;
 class QkSurface;
 class ZvAbstractIdentifier;
+class ZvBlendSupportBase;
 class ZvAbstractMessageLogger;
 class ZvCoordinateSystem;
 class ZvGexa3DTrimmedCurve;
 class ZvGexaAnnotationProperty;
 class ZvGexaAttribute;
+class ZvGexaBlendSupportBase;
+class ZvGexaBlendSupportSurface;
+class ZvGexaBlendSurface;
 class ZvGexaBlankedProperty;
 class ZvGexaCircle;
 class ZvGexaColor;
@@ -53,15 +59,15 @@ enum ZvSkinningAlgorithm : int32_t {
   ZvSkinningDefault = 0,
 };
 
-// The text of the members that the blend conversion provides once it is built; until then they
-// answer 1001 with this line and change nothing.
+// The text of the blend members that are not built yet; they answer 1001 with this line and
+// change nothing.
 #define ZV_BLEND_CONVERSION_PENDING "not built yet: blend conversion"
 
 class ZvGexaObjectToRuvo {
  public:
   ZvGexaObjectToRuvo(const QkContext& context, ZvAbstractMessageLogger& logger,
                      ZvProgressTrackerInterface* tracker);
-  // Deletes the cached intersection curves.
+  // Deletes the cached intersection curves and empties the blend map.
   ~ZvGexaObjectToRuvo();
   ZvGexaObjectToRuvo(const ZvGexaObjectToRuvo&) = delete;
   ZvGexaObjectToRuvo& operator=(const ZvGexaObjectToRuvo&) = delete;
@@ -128,8 +134,8 @@ class ZvGexaObjectToRuvo {
   ZvResultCode ConvertTrimmedCurveOnBlend(unsigned int dimension,
                                           const ZvGexa3DTrimmedCurve* curve,
                                           ZvStdVector<QkBSplineCurve*>& curves);
-  // Empties the blend map (nothing to empty until the blend conversion is built).
-  void CleanBlendMap();
+  // Empties the blend map: every surface it holds is deleted.
+  static void CleanBlendMap();
 
   // ---- Surfaces --------------------------------------------------------------------------------
 
@@ -142,10 +148,40 @@ class ZvGexaObjectToRuvo {
   // of an offset's base).
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out,
                               bool& parameterizationCorrect);
-  // Members of the blend conversion (1001 until it is built): a blend as one kernel surface, and
-  // an N-sided surface as a sewn B-rep of corner-blend patches.
+  // A blend (minor type 11) as one kernel surface: the blend form below.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
+  // An N-sided surface as a sewn B-rep of corner-blend patches (1001 until it is built).
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+
+  // ---- Blends ----------------------------------------------------------------------------------
+
+  // Appends the blend's kernel surfaces (the caller owns them): a copy of the blend map's entry
+  // for its surface key, else a constant-radius blend skinned by the skinning algorithm or a
+  // variable one through the fillet solver; a new conversion is remembered under the key.
+  // 2328 for a constant-radius blend without spine; a variable blend without surface is 1001.
+  ZvResultCode ConvertSurfaceInternal(const ZvGexaBlendSurface* blend,
+                                      QkTA<QkBSplineSurface*>& surfaces);
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkTA<QkBSplineSurface*>& surfaces);
+  // Exactly one surface: of several, the one nearest the current vertices (the first of equal
+  // scores). 1005 when there is none.
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkSurface*& out);
+  // A B-rep of one face per surface over its natural domain (2202 when the kernel refuses a
+  // face); null on failure.
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkBrep*& out);
+  // A variable blend through the kernel's fillet solver, reversed in v; null on failure.
+  ZvResultCode ConvertSurfaceVariableRadius(const ZvGexaBlendSurface* blend,
+                                            QkBSplineSurface*& out);
+  // The support of one side at the signed offset: analytic where the kind allows it and
+  // `analytic` is set, else the kernel surface with its offset surface towards the spine. 1001
+  // for a support of another kind.
+  ZvResultCode ConvertBlendSupport(const QkBSplineCurve* spine, double offset,
+                                   const ZvGexaBlendSupportBase* support, double tolerance,
+                                   double fitTolerance, bool analytic,
+                                   ZvStdAutoPtr<ZvBlendSupportBase>& out);
+  ZvResultCode ConvertBlendSupportSurface(const QkBSplineCurve* spine, double offset,
+                                          const ZvGexaBlendSupportSurface* support,
+                                          double tolerance, double fitTolerance, bool analytic,
+                                          ZvStdAutoPtr<ZvBlendSupportBase>& out);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);
