@@ -23,6 +23,7 @@ class QkBrep;
 class QkContext;
 class QkSurface;
 class ZvAbstractIdentifier;
+class ZvAnalyticSurface;
 class ZvBlendSupportBase;
 class ZvAbstractMessageLogger;
 class ZvCoordinateSystem;
@@ -46,8 +47,10 @@ class ZvGexaLevel;
 class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaNameProperty;
+class ZvGexaIntersectionCurve;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
+class ZvGexaPlane;
 class ZvGexaPlaneDisplaySize;
 class ZvGexaStraight;
 class ZvGexaSurface;
@@ -128,9 +131,43 @@ class ZvGexaObjectToRuvo {
   // (pieces that collapse onto a pole are skipped).
   ZvResultCode LiftCurvesOnsurface(const ZvGexaCurve* uvCurve, const QkSurface* surface,
                                    double tolerance, ZvStdVector<QkBSplineCurve*>& curves);
-  // Members of the blend conversion (1001 until it is built).
+  // An intersection curve (minor type 13) as one appended kernel B-spline: the exact conic of a
+  // plane through a sphere or a circular cylinder or cone, else tracing on the implicit forms
+  // when both surfaces have one, else tracing on their kernel forms extended to the chart. Each
+  // distinct curve (by its record) is converted once per worker; later ones get copies.
   ZvResultCode ConvertIntersectionCurve(unsigned int dimension, const ZvGexaCurve* curve,
                                         ZvStdVector<QkBSplineCurve*>& curves);
+  // The exact and the implicit attempts.
+  ZvResultCode ConvertAnalyticIntersectionCurveInternal(unsigned int dimension,
+                                                        const ZvGexaIntersectionCurve* curve,
+                                                        QkBSplineCurve*& result);
+  // The conic of the plane through a sphere or a circular cylinder or cone between the chart's
+  // ends; 1000 with a null result for any other surface.
+  ZvResultCode CheckForExactIntersection(unsigned int dimension, const ZvGexaPlane* plane,
+                                         const ZvAnalyticSurface* planeForm,
+                                         const ZvGexaSurface* other,
+                                         const ZvAnalyticSurface* otherForm,
+                                         const ZvStdVector<QkVector3d>& chart,
+                                         QkBSplineCurve*& result);
+  // Tracing on kernel forms (blends with a spine as pipes around it when `allowPipes`).
+  ZvResultCode ConvertIntersectionCurveInternal(unsigned int dimension,
+                                                const ZvGexaIntersectionCurve* curve,
+                                                bool allowPipes, QkBSplineCurve*& result);
+  // Both kernel surfaces and the chart; meanwhile the current vertices are the curve's two ends
+  // (put back afterwards).
+  ZvResultCode IntersectionCurveSetup(unsigned int dimension, const ZvGexaIntersectionCurve* curve,
+                                      bool allowPipes, ZvStdAutoPtr<QkSurface>& first,
+                                      ZvStdAutoPtr<QkSurface>& second,
+                                      ZvStdVector<QkVector3d>& chart);
+  // One kernel surface, extended where the chart runs past its edges (unextended when that
+  // fails).
+  ZvResultCode IntersectionCurveSurfaceSetup(const ZvGexaSurface* surface,
+                                             const ZvStdVector<QkVector3d>& chart,
+                                             bool allowPipes, ZvStdAutoPtr<QkSurface>& result);
+  // Appends the chart's points; 1002 when the list cannot grow.
+  ZvResultCode IntersectionChartSetup(const ZvGexaIntersectionCurve* curve,
+                                      ZvStdVector<QkVector3d>& chart);
+  // Members of the blend conversion not built yet (1001).
   ZvResultCode ConvertTrimmedCurveOnBlend(unsigned int dimension,
                                           const ZvGexa3DTrimmedCurve* curve,
                                           ZvStdVector<QkBSplineCurve*>& curves);
@@ -182,6 +219,9 @@ class ZvGexaObjectToRuvo {
                                           const ZvGexaBlendSupportSurface* support,
                                           double tolerance, double fitTolerance, bool analytic,
                                           ZvStdAutoPtr<ZvBlendSupportBase>& out);
+  // The pipe of the radius around the spine: 101 circles on the moving frame skinned into one
+  // B-spline surface, u along the spine and v around it.
+  ZvResultCode MakePipeSurface(const ZvGexaCurve* spine, double radius, QkSurface*& out);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);

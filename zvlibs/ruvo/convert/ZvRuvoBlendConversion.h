@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "qk/QkExtent1d.h"
+#include "qk/QkVector3d.h"
 #include "ZvCommon.h"
+#include "ZvStdVector.h"
 
 class QkBSplineCurve;
 class QkBSplineSurface;
@@ -59,6 +61,20 @@ ZvResultCode ZvMakeSkinnedBlendSurface(const QkContext& context, const QkBSpline
                                        const ZvBlendSupportBase& right, double tolerance,
                                        bool own, const ZvGexaBlendCrossSection* crossSection,
                                        double& deviation, QkBSplineSurface*& surface);
+
+// How many intersection curves were traced (on implicit or kernel forms) in this process.
+uint32_t ZvIntersectionCurvesTraced();
+// Extends the surface at each side of its natural domain where chart points drop onto that side
+// from farther than 1e-6, by twice the largest such distance. Null with 1000 when no side needs
+// it; 1001 for a surface that is neither a B-spline surface nor an offset over one.
+ZvResultCode ExtendSurfaceToChart(const QkContext& context, const QkSurface* surface,
+                                  double tolerance, const ZvStdVector<QkVector3d>& chart,
+                                  QkSurface*& extended);
+// A copy of the B-spline surface extended by twice each need at its side (u low, u high, v low,
+// v high); a surface `extended` held before is deleted.
+ZvResultCode ExtendBSplineSurface(const QkContext& context, const QkBSplineSurface* surface,
+                                  double uLow, double uHigh, double vLow, double vHigh,
+                                  QkBSplineSurface*& extended);
 
 // Whether the ball of the law's radius at spine parameter t reaches both support surfaces (their
 // closest points within 1.1 times the radius).
