@@ -111,14 +111,6 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTransformation(const ZvCoordinateSystem&
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedCurveOnBlend(unsigned int,
-                                                            const ZvGexa3DTrimmedCurve*,
-                                                            ZvStdVector<QkBSplineCurve*>&) {
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                    ZV_BLEND_CONVERSION_PENDING);
-  return ZV_FAIL;
-}
-
 void ZvFindObjectIdentifier(const ZvGexaObject* object, const ZvAbstractIdentifier*& id) {
   if (id != nullptr) return;
   if (object != nullptr) {

@@ -167,7 +167,10 @@ class ZvGexaObjectToRuvo {
   // Appends the chart's points; 1002 when the list cannot grow.
   ZvResultCode IntersectionChartSetup(const ZvGexaIntersectionCurve* curve,
                                       ZvStdVector<QkVector3d>& chart);
-  // Members of the blend conversion not built yet (1001).
+  // A trimmed curve whose base is a curve (maybe charted) on a blend: along a boundary rail of a
+  // constant-radius blend the contact curve of the ball with one support, trimmed between the
+  // trim points; otherwise (and with a warning when the rail cannot be made) a UV curve on the
+  // converted blend lifted to model space. Meanwhile the current vertices are the trim points.
   ZvResultCode ConvertTrimmedCurveOnBlend(unsigned int dimension,
                                           const ZvGexa3DTrimmedCurve* curve,
                                           ZvStdVector<QkBSplineCurve*>& curves);
@@ -286,6 +289,18 @@ class ZvGexaObjectToRuvo {
   ZvResultCode CombineCurves(ZvStdVector<QkBSplineCurve*>& pieces, QkBSplineCurve*& result);
 
  protected:
+  // The contact curve of the ball with one support along the rail (the blend's spine), the one
+  // passing nearer both trim points, turned to run from `start` to `end` and trimmed there;
+  // 2353 for a variable blend, 1001 when neither contact curve reaches the trim points.
+  ZvResultCode MakeCurveFromRailInternal(const ZvGexaBlendSurface* blend, QkBSplineCurve* rail,
+                                         const QkVector3d& start, const QkVector3d& end,
+                                         double startU, double endU,
+                                         const ZvStdVector<point>& chart, double tolerance,
+                                         ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode MakeCurveFromRail(const ZvGexaBlendSurface* blend, QkBSplineCurve* rail,
+                                 const QkVector3d& start, const QkVector3d& end, double startU,
+                                 double endU, const ZvStdVector<point>& chart, double tolerance,
+                                 ZvStdVector<QkBSplineCurve*>& curves);
   // The piece of `curve` between the points nearest to `start` and `end`, appended.
   ZvResultCode TrimCurve(const QkBSplineCurve* curve, const QkVector3d& start,
                          const QkVector3d& end, double tolerance,

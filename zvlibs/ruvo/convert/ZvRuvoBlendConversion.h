@@ -8,6 +8,7 @@
 #include "qk/QkExtent1d.h"
 #include "qk/QkVector3d.h"
 #include "ZvCommon.h"
+#include "ZvGexaCurve.h"
 #include "ZvStdVector.h"
 
 class QkBSplineCurve;
@@ -75,6 +76,20 @@ ZvResultCode ExtendSurfaceToChart(const QkContext& context, const QkSurface* sur
 ZvResultCode ExtendBSplineSurface(const QkContext& context, const QkBSplineSurface* surface,
                                   double uLow, double uHigh, double vLow, double vHigh,
                                   QkBSplineSurface*& extended);
+
+// A curve on a surface whose innermost base is a blend, and a charted curve over one.
+bool IsCurveOnBlendSurface(const ZvGexaCurve* curve);
+bool IsChartedCurveOnBlendSurface(const ZvGexaCurve* curve);
+// A straight, or a curve whose exact NURBS has two control points.
+bool IsStraightCurve(const ZvGexaCurve* curve);
+// The distance of the point from the curve by the kernel's drop; 1e50 when it finds no foot.
+// Always 1000.
+ZvResultCode DistanceToCurve(const QkCurve* curve, const QkVector3d& point, double tolerance,
+                             double& distance);
+// Whether the curve runs against the points: their parameters on it (points that cannot be
+// placed skipped) step down more often than up.
+ZvResultCode ShouldReverseRail(const QkBSplineCurve* curve, const ZvStdVector<point>& points,
+                               bool& reverse);
 
 // Whether the ball of the law's radius at spine parameter t reaches both support surfaces (their
 // closest points within 1.1 times the radius).
