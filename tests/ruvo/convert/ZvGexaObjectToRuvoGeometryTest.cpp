@@ -372,15 +372,4 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, ADegenerateSurfaceIsRefused) {
   delete patch;
 }
 
-TEST_F(ZvGexaObjectToRuvoGeometryTest, NSidedSurfacesWaitForTheirConversion) {
-  // N-sided surfaces: never one kernel surface, and their patches wait for their own road.
-  ZvGexaNSidedSurface nSided;
-  QkSurface* made = nullptr;
-  EXPECT_EQ(worker.ConvertSurface(&nSided, false, made), ZV_FAIL);
-  EXPECT_EQ(made, nullptr);
-  QkBrep* brep = reinterpret_cast<QkBrep*>(&nSided);
-  EXPECT_EQ(worker.ConvertSurface(&nSided, brep), ZV_FAIL);
-  EXPECT_EQ(brep, nullptr);
-}
-
 }  // namespace

@@ -62,9 +62,6 @@ enum ZvSkinningAlgorithm : int32_t {
   ZvSkinningDefault = 0,
 };
 
-// The text of the blend members that are not built yet; they answer 1001 with this line and
-// change nothing.
-#define ZV_BLEND_CONVERSION_PENDING "not built yet: blend conversion"
 
 class ZvGexaObjectToRuvo {
  public:
@@ -190,8 +187,13 @@ class ZvGexaObjectToRuvo {
                               bool& parameterizationCorrect);
   // A blend (minor type 11) as one kernel surface: the blend form below.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
-  // An N-sided surface as a sewn B-rep of corner-blend patches (1001 until it is built).
+  // An N-sided surface as a B-rep of the kernel's corner-blend patches between its sides' curves
+  // on their supports, one face per patch, sewn at five times the 3D tolerance (2202 when the
+  // kernel refuses a face). Null on failure.
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+  // The same for an N-sided surface bare or under one inverted wrapper (then every face has u
+  // and v swapped); 1005 for any other surface.
+  ZvResultCode ConvertNSidedSurface(const ZvGexaSurface* surface, QkBrep*& out);
 
   // ---- Blends ----------------------------------------------------------------------------------
 
