@@ -22,6 +22,7 @@ class QkBSplineSurface;
 class QkBrep;
 class QkContext;
 class QkSurface;
+class QkTopology;
 class ZvAbstractIdentifier;
 class ZvAnalyticSurface;
 class ZvBlendSupportBase;
@@ -34,6 +35,7 @@ class ZvGexaBlendSupportBase;
 class ZvGexaBlendSupportSurface;
 class ZvGexaBlendSurface;
 class ZvGexaBlankedProperty;
+class ZvGexaBrep;
 class ZvGexaCircle;
 class ZvGexaColor;
 class ZvGexaCommentProperty;
@@ -48,6 +50,7 @@ class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaNameProperty;
 class ZvGexaIntersectionCurve;
+class ZvGexaNMTBrep;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
 class ZvGexaPlane;
@@ -227,6 +230,16 @@ class ZvGexaObjectToRuvo {
   // The pipe of the radius around the spine: 101 circles on the moving frame skinned into one
   // B-spline surface, u along the spine and v around it.
   ZvResultCode MakePipeSurface(const ZvGexaCurve* spine, double radius, QkSurface*& out);
+
+  // ---- B-reps (ZvGexaObjectToRuvoBrep.cpp) -------------------------------------------------------
+
+  // One kernel B-rep through the shell convertor, its pointers checked; null on failure.
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkBrep*& result);
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkTopology*& result);
+  // The member B-reps and each face of the non-manifold shells as pieces marked with their Gexa
+  // edge and vertex indices, merged into one kernel B-rep (the marks removed); null on failure.
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkBrep*& result);
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkTopology*& result);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);
