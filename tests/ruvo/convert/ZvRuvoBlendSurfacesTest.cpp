@@ -391,3 +391,52 @@ TEST_F(ZvRuvoBlendSurfacesTest, ABlendWithOnlyACrossSectionTakesAConstantLaw) {
 }
 
 }  // namespace
+
+// ---- Allocation failures ---------------------------------------------------------------------
+
+#include "qk/Varnex_Gexa_Fenn.h"
+#include "ZvTestHooks.h"
+
+namespace {
+
+// Every allocation of a blend conversion failed in turn, in the translator's pool, the kernel's
+// and the NURBS work stacks, until the conversion makes no more of that kind: each run ends with
+// a code or a surface (a failed section is left out), leaves the map empty and gives back the
+// pool's blocks; the sanitizer build finds any leak.
+TEST_F(ZvRuvoBlendSurfacesTest, EveryFailedAllocationEndsWithACode) {
+  int key = 0;
+  BlendParts parts;
+  RoundedEdge(parts);
+  std::unique_ptr<ZvGexaBlendSurface> blend = parts.Make();
+  blend->SetOrigSurface(&key);
+  const uint32_t start = Blocks();
+  for (int kind = 0; kind < 3; ++kind) {
+    uint32_t failures = 0, k = 1;
+    for (;; ++k) {
+      const uint64_t ours = ZvAllocationCount();
+      const int64_t stacked = S_allocs();
+      if (kind == 0) ZvFailAllocationAfter(k);
+      if (kind == 1) qkos_FailAllocationAfter(k);
+      if (kind == 2) S_failnt(k);
+      QkSurface* made = nullptr;
+      const ZvResultCode rc = worker.ConvertSurface(blend.get(), made);
+      const bool hit = kind == 0   ? ZvAllocationCount() - ours < k
+                       : kind == 1 ? qkos_AllocationFailurePending() == 0
+                                   : S_allocs() - stacked >= static_cast<int64_t>(k);
+      ZvFailAllocationAfter(0);
+      qkos_FailAllocationAfter(0);
+      S_failnt(0);
+      EXPECT_EQ(rc == ZV_OK, made != nullptr) << "kind " << kind << " allocation " << k;
+      delete made;
+      ZvGexaObjectToRuvo::CleanBlendMap();
+      EXPECT_EQ(Blocks(), start) << "kind " << kind << " allocation " << k;
+      if (!hit) break;
+      if (rc != ZV_OK) ++failures;
+      ASSERT_LT(k, 20000u) << "kind " << kind;
+    }
+    // The kernel's and the stacks' failures reach the caller (the translator's pool is not met).
+    if (kind != 0) EXPECT_GT(failures, 0u) << "kind " << kind;
+  }
+}
+
+}  // namespace
