@@ -322,6 +322,32 @@ TEST_F(ZvRuvoBlendSurfacesTest, TheDriverEmptiesTheMapAfterEachLooseSurface) {
   EXPECT_EQ(receptacle.calls[0].rfind("PassSurface", 0), 0u);
 }
 
+// Two imports, each in a context of its own, the first context gone before the second starts:
+// nothing of the first is left in the map to be freed or copied later (the sanitizer build
+// watches the pools).
+TEST_F(ZvRuvoBlendSurfacesTest, ASecondImportInAFreshContextFindsNothingOfTheFirst) {
+  int key = 0;
+  BlendParts parts;
+  RoundedEdge(parts);
+  std::unique_ptr<ZvGexaBlendSurface> blend = parts.Make();
+  blend->SetOrigSurface(&key);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::unique_ptr<QkContext> own(new QkContext);
+    {
+      zvconverttest::LineLogger ownLogger;
+      zvconverttest::TestWorker ownWorker(*own, ownLogger, nullptr);
+      ownWorker.Set3DTolerance(1e-6);
+      QkSurface* made = nullptr;
+      ASSERT_EQ(ownWorker.ConvertSurface(blend.get(), made), ZV_OK);
+      EXPECT_EQ(ZvBlendMapCount(), 1u);  // the key's entry, as within one solid
+      EXPECT_LT(MeasureRoundedEdge(made).offBall, 1e-6);
+      delete made;
+    }
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+  }
+}
+
 // ---- B-rep form ------------------------------------------------------------------------------
 
 TEST_F(ZvRuvoBlendSurfacesTest, TheBrepFormHasOneFacePerSurface) {
