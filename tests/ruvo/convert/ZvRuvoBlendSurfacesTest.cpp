@@ -21,6 +21,7 @@
 #include "ZvIdentifier.h"
 #include "ZvRuvoBlendConversion.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvRuvoGexaEvaluators.h"
 
 namespace {
 
@@ -401,6 +402,54 @@ TEST_F(ZvRuvoBlendSurfacesTest, ALinearLawPutsEverySectionAtItsRadius) {
     EXPECT_NEAR(r, 1 + top.y / 10, 1e-5);
   }
   delete made;
+}
+
+// The stretch of a spine where a ball of radius 1 reaches both faces of the block's edge: the
+// spine runs from y = -5 to 15 past faces that end at y = 0 and 10, so the ball reaches them
+// while |y| or |y - 10| stays below sqrt(1.1^2 - 1) = 0.458 beyond their ends. The range
+// brackets that stretch from outside by one scan step: 0.2 coarse, 0.0112 refined.
+TEST_F(ZvRuvoBlendSurfacesTest, TheSpineRangeBracketsWhereTheBallTouchesBothSupports) {
+  QkBSplineCurve* spine = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(9, -5, 9),
+                                              QkVector3d(9, 15, 9), spine, 0),
+            1000);
+  std::unique_ptr<QkBSplineCurve> spineHeld(spine);
+  QkBSplineSurface *top = nullptr, *side = nullptr;
+  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(0, 0, 10),
+                                                    QkVector3d(0, 10, 10), QkVector3d(10, 0, 10),
+                                                    QkVector3d(10, 10, 10), top),
+            1000);
+  std::unique_ptr<QkSurface> topHeld(top);
+  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(10, 0, 0),
+                                                    QkVector3d(10, 10, 0), QkVector3d(10, 0, 10),
+                                                    QkVector3d(10, 10, 10), side),
+            1000);
+  std::unique_ptr<QkSurface> sideHeld(side);
+  ZvGexaBlendRadiusConstant radius(false, 0, 1, 1);
+  ZvFilletLaw law(&radius);
+  const double reach = std::sqrt(1.1 * 1.1 - 1);
+  auto y = [](double t) { return -5 + 20 * t; };
+  struct Case {
+    int refine;
+    double step;  // in y
+  };
+  for (const Case& c : {Case{0, 0.2}, Case{1, 0.0112}}) {
+    SCOPED_TRACE(c.refine);
+    QkExtent1d range(1e20, -1e20);
+    ASSERT_EQ(ZvFindBlendSpineRange(spine, law, top, side, c.refine, range), ZV_OK);
+    EXPECT_LT(y(range.GetMin()), -reach);
+    EXPECT_GE(y(range.GetMin()), -reach - c.step - 1e-9);
+    EXPECT_GT(y(range.GetMax()), 10 + reach);
+    EXPECT_LE(y(range.GetMax()), 10 + reach + c.step + 1e-9);
+  }
+  // A spine the ball never reaches both supports from.
+  QkBSplineCurve* far = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(5, -5, 5),
+                                              QkVector3d(5, 15, 5), far, 0),
+            1000);
+  std::unique_ptr<QkBSplineCurve> farHeld(far);
+  QkExtent1d untouched(1e20, -1e20);
+  EXPECT_EQ(ZvFindBlendSpineRange(far, law, top, side, 1, untouched), ZV_FAIL);
 }
 
 TEST_F(ZvRuvoBlendSurfacesTest, ABlendWithOnlyACrossSectionTakesAConstantLaw) {
