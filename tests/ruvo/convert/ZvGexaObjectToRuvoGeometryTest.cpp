@@ -372,22 +372,4 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, ADegenerateSurfaceIsRefused) {
   delete patch;
 }
 
-TEST_F(ZvGexaObjectToRuvoGeometryTest, BlendsWaitForTheBlendConversion) {
-  ZvGexaBlendSurface blend;
-  QkSurface* made = nullptr;
-  EXPECT_EQ(worker.ConvertSurface(&blend, made), ZV_FAIL);
-  EXPECT_EQ(made, nullptr);
-  bool said = false;
-  for (const QkosTraceEntry& e : qkos_GetTrace())
-    said = said || e.text == "not built yet: blend conversion";
-  EXPECT_TRUE(said);
-  // N-sided surfaces: never one kernel surface, and their patches wait for the blends too.
-  ZvGexaNSidedSurface nSided;
-  EXPECT_EQ(worker.ConvertSurface(&nSided, false, made), ZV_FAIL);
-  EXPECT_EQ(made, nullptr);
-  QkBrep* brep = reinterpret_cast<QkBrep*>(&nSided);
-  EXPECT_EQ(worker.ConvertSurface(&nSided, brep), ZV_FAIL);
-  EXPECT_EQ(brep, nullptr);
-}
-
 }  // namespace

@@ -28,6 +28,8 @@ ZvGexaObjectToRuvo::ZvGexaObjectToRuvo(const QkContext& context, ZvAbstractMessa
 
 ZvGexaObjectToRuvo::~ZvGexaObjectToRuvo() {
   for (auto& entry : IntersectionCurveCache) delete entry.second;
+  // The blend map's surfaces live in this worker's context: none may outlive it.
+  CleanBlendMap();
 }
 
 ZvResultCode ZvGexaObjectToRuvo::SetUVTolerance(double tolerance) {
@@ -107,23 +109,6 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTransformation(const ZvCoordinateSystem&
                                       ZvConvertPoint(system.GetXAxis()),
                                       ZvConvertPoint(system.GetYAxis())));
   return ZV_OK;
-}
-
-void ZvGexaObjectToRuvo::CleanBlendMap() {}
-
-ZvResultCode ZvGexaObjectToRuvo::ConvertIntersectionCurve(unsigned int, const ZvGexaCurve*,
-                                                          ZvStdVector<QkBSplineCurve*>&) {
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                    ZV_BLEND_CONVERSION_PENDING);
-  return ZV_FAIL;
-}
-
-ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedCurveOnBlend(unsigned int,
-                                                            const ZvGexa3DTrimmedCurve*,
-                                                            ZvStdVector<QkBSplineCurve*>&) {
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                    ZV_BLEND_CONVERSION_PENDING);
-  return ZV_FAIL;
 }
 
 void ZvFindObjectIdentifier(const ZvGexaObject* object, const ZvAbstractIdentifier*& id) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "qk/QkTArray.h"
 #include "qk/QkVector3d.h"
 #include "ZvCommon.h"
 #include "ZvGexaCurve.h"
@@ -24,11 +25,16 @@ class QkPolyBrep;
 class QkSurface;
 class QkTopology;
 class ZvAbstractIdentifier;
+class ZvAnalyticSurface;
+class ZvBlendSupportBase;
 class ZvAbstractMessageLogger;
 class ZvCoordinateSystem;
 class ZvGexa3DTrimmedCurve;
 class ZvGexaAnnotationProperty;
 class ZvGexaAttribute;
+class ZvGexaBlendSupportBase;
+class ZvGexaBlendSupportSurface;
+class ZvGexaBlendSurface;
 class ZvGexaBlankedProperty;
 class ZvGexaBrep;
 class ZvGexaCircle;
@@ -45,9 +51,11 @@ class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaMesh;
 class ZvGexaNameProperty;
+class ZvGexaIntersectionCurve;
 class ZvGexaNMTBrep;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
+class ZvGexaPlane;
 class ZvGexaPlaneDisplaySize;
 class ZvGexaStraight;
 class ZvGexaSurface;
@@ -62,15 +70,12 @@ enum ZvSkinningAlgorithm : int32_t {
   ZvSkinningDefault = 0,
 };
 
-// The text of the members that the blend conversion provides once it is built; until then they
-// answer 1001 with this line and change nothing.
-#define ZV_BLEND_CONVERSION_PENDING "not built yet: blend conversion"
 
 class ZvGexaObjectToRuvo {
  public:
   ZvGexaObjectToRuvo(const QkContext& context, ZvAbstractMessageLogger& logger,
                      ZvProgressTrackerInterface* tracker);
-  // Deletes the cached intersection curves.
+  // Deletes the cached intersection curves and empties the blend map.
   ~ZvGexaObjectToRuvo();
   ZvGexaObjectToRuvo(const ZvGexaObjectToRuvo&) = delete;
   ZvGexaObjectToRuvo& operator=(const ZvGexaObjectToRuvo&) = delete;
@@ -131,14 +136,51 @@ class ZvGexaObjectToRuvo {
   // (pieces that collapse onto a pole are skipped).
   ZvResultCode LiftCurvesOnsurface(const ZvGexaCurve* uvCurve, const QkSurface* surface,
                                    double tolerance, ZvStdVector<QkBSplineCurve*>& curves);
-  // Members of the blend conversion (1001 until it is built).
+  // An intersection curve (minor type 13) as one appended kernel B-spline: the exact conic of a
+  // plane through a sphere or a circular cylinder or cone, else tracing on the implicit forms
+  // when both surfaces have one, else tracing on their kernel forms extended to the chart. Each
+  // distinct curve (by its record) is converted once per worker; later ones get copies.
   ZvResultCode ConvertIntersectionCurve(unsigned int dimension, const ZvGexaCurve* curve,
                                         ZvStdVector<QkBSplineCurve*>& curves);
+  // The exact and the implicit attempts.
+  ZvResultCode ConvertAnalyticIntersectionCurveInternal(unsigned int dimension,
+                                                        const ZvGexaIntersectionCurve* curve,
+                                                        QkBSplineCurve*& result);
+  // The conic of the plane through a sphere or a circular cylinder or cone between the chart's
+  // ends; 1000 with a null result for any other surface.
+  ZvResultCode CheckForExactIntersection(unsigned int dimension, const ZvGexaPlane* plane,
+                                         const ZvAnalyticSurface* planeForm,
+                                         const ZvGexaSurface* other,
+                                         const ZvAnalyticSurface* otherForm,
+                                         const ZvStdVector<QkVector3d>& chart,
+                                         QkBSplineCurve*& result);
+  // Tracing on kernel forms (blends with a spine as pipes around it when `allowPipes`).
+  ZvResultCode ConvertIntersectionCurveInternal(unsigned int dimension,
+                                                const ZvGexaIntersectionCurve* curve,
+                                                bool allowPipes, QkBSplineCurve*& result);
+  // Both kernel surfaces and the chart; meanwhile the current vertices are the curve's two ends
+  // (put back afterwards).
+  ZvResultCode IntersectionCurveSetup(unsigned int dimension, const ZvGexaIntersectionCurve* curve,
+                                      bool allowPipes, ZvStdAutoPtr<QkSurface>& first,
+                                      ZvStdAutoPtr<QkSurface>& second,
+                                      ZvStdVector<QkVector3d>& chart);
+  // One kernel surface, extended where the chart runs past its edges (unextended when that
+  // fails).
+  ZvResultCode IntersectionCurveSurfaceSetup(const ZvGexaSurface* surface,
+                                             const ZvStdVector<QkVector3d>& chart,
+                                             bool allowPipes, ZvStdAutoPtr<QkSurface>& result);
+  // Appends the chart's points; 1002 when the list cannot grow.
+  ZvResultCode IntersectionChartSetup(const ZvGexaIntersectionCurve* curve,
+                                      ZvStdVector<QkVector3d>& chart);
+  // A trimmed curve whose base is a curve (maybe charted) on a blend: along a boundary rail of a
+  // constant-radius blend the contact curve of the ball with one support, trimmed between the
+  // trim points; otherwise (and with a warning when the rail cannot be made) a UV curve on the
+  // converted blend lifted to model space. Meanwhile the current vertices are the trim points.
   ZvResultCode ConvertTrimmedCurveOnBlend(unsigned int dimension,
                                           const ZvGexa3DTrimmedCurve* curve,
                                           ZvStdVector<QkBSplineCurve*>& curves);
-  // Empties the blend map (nothing to empty until the blend conversion is built).
-  void CleanBlendMap();
+  // Empties the blend map: every surface it holds is deleted.
+  static void CleanBlendMap();
 
   // ---- Surfaces --------------------------------------------------------------------------------
 
@@ -151,10 +193,48 @@ class ZvGexaObjectToRuvo {
   // of an offset's base).
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out,
                               bool& parameterizationCorrect);
-  // Members of the blend conversion (1001 until it is built): a blend as one kernel surface, and
-  // an N-sided surface as a sewn B-rep of corner-blend patches.
+  // A blend (minor type 11) as one kernel surface: the blend form below.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
+  // An N-sided surface as a B-rep of the kernel's corner-blend patches between its sides' curves
+  // on their supports, one face per patch, sewn at five times the 3D tolerance (2202 when the
+  // kernel refuses a face). Null on failure.
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+  // The same for an N-sided surface bare or under one inverted wrapper (then every face has u
+  // and v swapped); 1005 for any other surface.
+  ZvResultCode ConvertNSidedSurface(const ZvGexaSurface* surface, QkBrep*& out);
+
+  // ---- Blends ----------------------------------------------------------------------------------
+
+  // Appends the blend's kernel surfaces (the caller owns them): a copy of the blend map's entry
+  // for its surface key, else a constant-radius blend skinned by the skinning algorithm or a
+  // variable one through the fillet solver; a new conversion is remembered under the key.
+  // 2328 for a constant-radius blend without spine; a variable blend without surface is 1001.
+  ZvResultCode ConvertSurfaceInternal(const ZvGexaBlendSurface* blend,
+                                      QkTA<QkBSplineSurface*>& surfaces);
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkTA<QkBSplineSurface*>& surfaces);
+  // Exactly one surface: of several, the one nearest the current vertices (the first of equal
+  // scores). 1005 when there is none.
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkSurface*& out);
+  // A B-rep of one face per surface over its natural domain (2202 when the kernel refuses a
+  // face); null on failure.
+  ZvResultCode ConvertSurface(const ZvGexaBlendSurface* blend, QkBrep*& out);
+  // A variable blend through the kernel's fillet solver, reversed in v; null on failure.
+  ZvResultCode ConvertSurfaceVariableRadius(const ZvGexaBlendSurface* blend,
+                                            QkBSplineSurface*& out);
+  // The support of one side at the signed offset: analytic where the kind allows it and
+  // `analytic` is set, else the kernel surface with its offset surface towards the spine. 1001
+  // for a support of another kind.
+  ZvResultCode ConvertBlendSupport(const QkBSplineCurve* spine, double offset,
+                                   const ZvGexaBlendSupportBase* support, double tolerance,
+                                   double fitTolerance, bool analytic,
+                                   ZvStdAutoPtr<ZvBlendSupportBase>& out);
+  ZvResultCode ConvertBlendSupportSurface(const QkBSplineCurve* spine, double offset,
+                                          const ZvGexaBlendSupportSurface* support,
+                                          double tolerance, double fitTolerance, bool analytic,
+                                          ZvStdAutoPtr<ZvBlendSupportBase>& out);
+  // The pipe of the radius around the spine: 101 circles on the moving frame skinned into one
+  // B-spline surface, u along the spine and v around it.
+  ZvResultCode MakePipeSurface(const ZvGexaCurve* spine, double radius, QkSurface*& out);
 
   // ---- Meshes (ZvGexaToRuvoMeshes.cpp) ----------------------------------------------------------
 
@@ -268,6 +348,18 @@ class ZvGexaObjectToRuvo {
       const ZvGexaTrimmedSurface* source, stacks* workStacks,
       ZvStdAutoPtr<ZvGexaTrimmedSurface>& result);
 
+  // The contact curve of the ball with one support along the rail (the blend's spine), the one
+  // passing nearer both trim points, turned to run from `start` to `end` and trimmed there;
+  // 2353 for a variable blend, 1001 when neither contact curve reaches the trim points.
+  ZvResultCode MakeCurveFromRailInternal(const ZvGexaBlendSurface* blend, QkBSplineCurve* rail,
+                                         const QkVector3d& start, const QkVector3d& end,
+                                         double startU, double endU,
+                                         const ZvStdVector<point>& chart, double tolerance,
+                                         ZvStdVector<QkBSplineCurve*>& curves);
+  ZvResultCode MakeCurveFromRail(const ZvGexaBlendSurface* blend, QkBSplineCurve* rail,
+                                 const QkVector3d& start, const QkVector3d& end, double startU,
+                                 double endU, const ZvStdVector<point>& chart, double tolerance,
+                                 ZvStdVector<QkBSplineCurve*>& curves);
   // The piece of `curve` between the points nearest to `start` and `end`, appended.
   ZvResultCode TrimCurve(const QkBSplineCurve* curve, const QkVector3d& start,
                          const QkVector3d& end, double tolerance,

@@ -60,19 +60,6 @@ ZvResultCode ZvInvertKernelSurface(QkSurface* surface) {
   return ZV_OK;
 }
 
-ZvResultCode ZvGexaObjectToRuvo::ConvertBlendSurface(const ZvGexaSurface*, QkSurface*&) {
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                    ZV_BLEND_CONVERSION_PENDING);
-  return ZV_FAIL;
-}
-
-ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface*, QkBrep*& out) {
-  out = nullptr;
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                    ZV_BLEND_CONVERSION_PENDING);
-  return ZV_FAIL;
-}
-
 ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaSurface* surface, QkSurface*& out) {
   ZV_RGO_CHECK(ConvertSurface(surface, true, out));
   return ZV_OK;

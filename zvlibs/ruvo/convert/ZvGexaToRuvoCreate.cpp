@@ -30,6 +30,15 @@ void MarkerPoints(const ZvCoordinateSystem& frame, QkVector3d points[4]) {
   points[3] = origin + ZvConvertPoint(frame.GetZAxis());
 }
 
+// Empties the blend map when a top-level object is done: its entries are keyed by the object's
+// Gexa blends and hold surfaces of this conversion.
+struct BlendMapScope {
+  BlendMapScope() = default;
+  BlendMapScope(const BlendMapScope&) = delete;
+  BlendMapScope& operator=(const BlendMapScope&) = delete;
+  ~BlendMapScope() { ZvGexaObjectToRuvo::CleanBlendMap(); }
+};
+
 }  // namespace
 
 ZvResultCode ZvGexaToRuvo::CreatePoint(const ZvAbstractIdentifier& id, const ZvGexaPoint* point) {
@@ -94,6 +103,7 @@ ZvResultCode ZvGexaToRuvo::CreateCurve(const ZvAbstractIdentifier& id, const ZvG
   if (!Receptacle.ShouldMakeCurves()) return ZV_OK;
   if (curve == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   ++CurvesFound;
+  BlendMapScope blends;
   ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntityCurve, id);
   ZvStdVector<QkBSplineCurve*> curves;
   ZvResultCode rc;
@@ -127,6 +137,7 @@ ZvResultCode ZvGexaToRuvo::CreateSurface(const ZvAbstractIdentifier& id,
   if (asBrep ? !Receptacle.ShouldMakeBreps() : !Receptacle.ShouldMakeSurfaces()) return ZV_OK;
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   ++SurfacesFound;
+  BlendMapScope blends;
   ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntitySurface, id);
   if (asBrep) {
     QkBrep* brep = nullptr;

@@ -1,0 +1,261 @@
+// Solids with blends on import: a block with one edge rounded, written as SAT text (six planes
+// and a rolling-ball blend between two of them, bounded by straight and circular edges), arrives
+// as one closed valid kernel B-rep with the volume of the rounded block, its blend face on the
+// ball's path; the blend map is empty afterwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QkBrepCheck.h"
+#include "qk/QkBrep.h"
+#include "qk/QkSurface.h"
+#include "ZvGexaImporterToRuvoReceptacle.h"
+#include "ZvGexaSatRead.h"
+#include "ZvGexaStack.h"
+#include "ZvOptions.h"
+#include "ZvRuvoBlendConversion.h"
+#include "ZvRuvoConvertTestSupport.h"
+
+namespace {
+
+using zvconverttest::LineLogger;
+using zvconverttest::RecordingReceptacle;
+
+struct Vec {
+  double x, y, z;
+};
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+// The block [0, 10]^3 with its edge x = 10, z = 10 rounded at radius r, as a SAT 700 text: seven
+// faces given by their loops of vertices (counter-clockwise seen from outside), edges between
+// consecutive vertices, straight or (the blend's ends) quarter circles.
+std::string RoundedBlock(double r) {
+  const double c = 10 - r;
+  const std::map<int, Vec> v = {{1, {0, 0, 0}},   {2, {10, 0, 0}}, {3, {10, 10, 0}},
+                                {4, {0, 10, 0}},  {5, {0, 0, 10}}, {6, {0, 10, 10}},
+                                {7, {c, 0, 10}},  {8, {c, 10, 10}}, {9, {10, 0, c}},
+                                {10, {10, 10, c}}};
+  struct Edge {
+    int a, b;
+    bool arc;
+    Vec centre;
+  };
+  const std::vector<Edge> edges = {
+      {1, 2, false, {}}, {2, 3, false, {}}, {3, 4, false, {}}, {4, 1, false, {}},
+      {1, 5, false, {}}, {4, 6, false, {}}, {5, 6, false, {}}, {5, 7, false, {}},
+      {6, 8, false, {}}, {7, 8, false, {}}, {2, 9, false, {}}, {3, 10, false, {}},
+      {9, 10, false, {}}, {9, 7, true, {c, 0, c}}, {10, 8, true, {c, 10, c}}};
+  auto plane = [](Vec o, Vec n, Vec u) {
+    return Format("plane-surface $-1 -1 $-1 %g %g %g %g %g %g %g %g %g forward_v I I I I #", o.x,
+                  o.y, o.z, n.x, n.y, n.z, u.x, u.y, u.z);
+  };
+  const std::string blend = Format(
+      "spline-surface $-1 -1 $-1 forward { rbblnsur "
+      "blendsupsur plane 0 0 10 0 0 1 1 0 0 forward_v I I I I null_curve nullbs 1 2 3 "
+      "blendsupsur plane 10 0 0 1 0 0 0 1 0 forward_v I I I I null_curve nullbs 1 2 3 "
+      "straight %.17g 0 %.17g 0 10 0 I I %.17g %.17g no_radius F 0 F 10 F 0 F 1 0 1e-06 0 0 "
+      "none F 0 F 1 F 0 F 1 open open none none 1 0.5 0 0 1 0.5 0 0 } I I I I #",
+      c, c, -r, -r);
+  struct Face {
+    std::vector<int> loop;
+    std::string surface;
+  };
+  const std::vector<Face> faces = {
+      {{1, 4, 3, 2}, plane({0, 0, 0}, {0, 0, -1}, {1, 0, 0})},
+      {{1, 5, 6, 4}, plane({0, 0, 0}, {-1, 0, 0}, {0, 1, 0})},
+      {{5, 7, 8, 6}, plane({0, 0, 10}, {0, 0, 1}, {1, 0, 0})},
+      {{2, 3, 10, 9}, plane({10, 0, 0}, {1, 0, 0}, {0, 1, 0})},
+      {{1, 2, 9, 7, 5}, plane({0, 0, 0}, {0, -1, 0}, {1, 0, 0})},
+      {{4, 6, 8, 10, 3}, plane({0, 10, 0}, {0, 1, 0}, {1, 0, 0})},
+      {{7, 9, 10, 8}, blend},
+  };
+
+  // Record numbers: body, lump, shell; per face the face, its loop and its surface; per vertex
+  // the vertex and its point; per edge the edge and its curve; then the coedges.
+  std::vector<std::string> records(3);
+  auto add = [&records](const std::string& text) {
+    records.push_back(text);
+    return static_cast<int>(records.size()) - 1;
+  };
+  std::vector<int> faceIds, loopIds, surfaceIds;
+  for (const Face& f : faces) {
+    faceIds.push_back(add(""));
+    loopIds.push_back(add(""));
+    surfaceIds.push_back(add(f.surface));
+  }
+  std::map<int, int> vertexIds;
+  for (const auto& [k, p] : v) {
+    vertexIds[k] = add("");
+    add(Format("point $-1 -1 $-1 %.17g %.17g %.17g #", p.x, p.y, p.z));
+  }
+  std::vector<int> edgeIds;
+  std::vector<double> ends;
+  for (const Edge& e : edges) {
+    edgeIds.push_back(add(""));
+    const Vec a = v.at(e.a), b = v.at(e.b);
+    if (!e.arc) {
+      const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                      (b.z - a.z) * (b.z - a.z));
+      add(Format("straight-curve $-1 -1 $-1 %.17g %.17g %.17g %.17g %.17g %.17g I I #", a.x, a.y,
+                 a.z, (b.x - a.x) / length, (b.y - a.y) / length, (b.z - a.z) / length));
+      ends.push_back(length);
+    } else {
+      const Vec m = {a.x - e.centre.x, a.y - e.centre.y, a.z - e.centre.z};
+      const Vec q = {b.x - e.centre.x, b.y - e.centre.y, b.z - e.centre.z};
+      Vec n = {m.y * q.z - m.z * q.y, m.z * q.x - m.x * q.z, m.x * q.y - m.y * q.x};
+      const double nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+      n = {n.x / nl, n.y / nl, n.z / nl};
+      add(Format("ellipse-curve $-1 -1 $-1 %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g "
+                 "1 I I #",
+                 e.centre.x, e.centre.y, e.centre.z, n.x, n.y, n.z, m.x, m.y, m.z));
+      ends.push_back(M_PI / 2);
+    }
+  }
+  // Coedges of each loop, with their edge and sense, and each edge's two coedges.
+  struct Use {
+    int id, edge;
+    bool forward;
+  };
+  std::vector<std::vector<Use>> uses(faces.size());
+  std::map<int, std::vector<int>> partners;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<int>& loop = faces[f].loop;
+    for (size_t j = 0; j < loop.size(); ++j) {
+      const int a = loop[j], b = loop[(j + 1) % loop.size()];
+      for (size_t e = 0; e < edges.size(); ++e) {
+        if ((edges[e].a == a && edges[e].b == b) || (edges[e].a == b && edges[e].b == a)) {
+          uses[f].push_back({add(""), static_cast<int>(e), edges[e].a == a});
+          partners[static_cast<int>(e)].push_back(uses[f].back().id);
+        }
+      }
+    }
+  }
+  records[0] = "body $-1 -1 $-1 $1 $-1 $-1 #";
+  records[1] = "lump $-1 -1 $-1 $-1 $2 $0 #";
+  records[2] = Format("shell $-1 -1 $-1 $-1 $-1 $%d $-1 $1 #", faceIds[0]);
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const int next = f + 1 < faces.size() ? faceIds[f + 1] : -1;
+    records[faceIds[f]] = Format("face $-1 -1 $-1 $%d $%d $2 $-1 $%d forward single #", next,
+                                 loopIds[f], surfaceIds[f]);
+    records[loopIds[f]] = Format("loop $-1 -1 $-1 $-1 $%d $%d #", uses[f][0].id, faceIds[f]);
+    const size_t n = uses[f].size();
+    for (size_t j = 0; j < n; ++j) {
+      const Use& u = uses[f][j];
+      const std::vector<int>& pair = partners[u.edge];
+      const int partner = pair[0] == u.id ? pair[1] : pair[0];
+      records[u.id] = Format("coedge $-1 -1 $-1 $%d $%d $%d $%d %s $%d $-1 #",
+                             uses[f][(j + 1) % n].id, uses[f][(j + n - 1) % n].id, partner,
+                             edgeIds[u.edge], u.forward ? "forward" : "reversed", loopIds[f]);
+    }
+  }
+  for (size_t e = 0; e < edges.size(); ++e) {
+    records[edgeIds[e]] =
+        Format("edge $-1 -1 $-1 $%d 0 $%d %.17g $%d $%d forward 7 unknown #",
+               vertexIds[edges[e].a], vertexIds[edges[e].b], ends[e],
+               partners[static_cast<int>(e)][0], edgeIds[e] + 1);
+  }
+  for (const auto& [k, id] : vertexIds) {
+    size_t e = 0;
+    while (edges[e].a != k && edges[e].b != k) ++e;
+    records[id] = Format("vertex $-1 -1 $-1 $%d $%d #", edgeIds[e], id + 1);
+  }
+  std::string text = Format("700 %zu 1 0\n", records.size()) +
+                     "14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
+                     "1 9.9999999999999995e-07 1e-10\n";
+  for (size_t i = 0; i < records.size(); ++i) text += Format("-%zu ", i) + records[i] + "\n";
+  return text + "End-of-ACIS-data\n";
+}
+
+// Keeps the one B-rep it is given.
+class KeepingReceptacle : public RecordingReceptacle {
+ public:
+  std::vector<QkBrep*> breps;
+  ~KeepingReceptacle() override {
+    for (QkBrep* b : breps) delete b;
+  }
+  ZvResultCode PassBrep(const ZvAbstractIdentifier&, QkBrep* brep) override {
+    breps.push_back(brep);
+    return ZV_OK;
+  }
+};
+
+class ZvRuvoBlendedSolidsTest : public zvruvotest::RuvoTest {
+ protected:
+  ZvResultCode Read(const std::string& text, KeepingReceptacle& receptacle) {
+    const std::string path = ::testing::TempDir() + "zv-rounded-block.sat";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << text;
+    }
+    LineLogger logger;
+    ZvGexaStack stack;
+    ZvImportOptions options;
+    ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
+    const ZvResultCode rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer,
+                                          logger, options, nullptr);
+    std::remove(path.c_str());
+    return rc;
+  }
+};
+
+TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
+  for (double r : {1.0, 2.5}) {
+    SCOPED_TRACE(r);
+    KeepingReceptacle receptacle;
+    ASSERT_EQ(Read(RoundedBlock(r), receptacle), ZV_OK);
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+    ASSERT_EQ(receptacle.breps.size(), 1u);
+    const QkBrep& brep = *receptacle.breps[0];
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, 7u);
+    const double volume = 1000 - (1 - M_PI / 4) * r * r * 10;
+    EXPECT_NEAR(check.nativeVolume, volume, 1e-5 * volume);
+    EXPECT_NEAR(check.occtVolume, volume, 1e-5 * volume);
+
+    // The blend face: every point at the radius from the ball's path, inside the quarter.
+    QkTA<QkFace*> faces;
+    ASSERT_EQ(brep.GetFaces(faces), 1000);
+    int blends = 0;
+    for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+      const QkSurface* s = faces[f]->GetSurface();
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      double off = 0.0, flat = 1e300;
+      for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+          QkVector3d p;
+          ASSERT_EQ(s->EvaluatePoint(QkVector2d(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 10,
+                                                d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 10),
+                                     p),
+                    1000);
+          off = std::max(off, std::fabs(std::hypot(p.x - (10 - r), p.z - (10 - r)) - r));
+          flat = std::min(flat, std::fabs(std::hypot(p.x - (10 - r), p.z - (10 - r)) - r));
+        }
+      }
+      if (off < 0.1 * r) {
+        ++blends;
+        EXPECT_LT(off, 1e-6);
+      }
+      (void)flat;
+    }
+    EXPECT_EQ(blends, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// N-sided surfaces on import: the corner of three rounded edges of a block (a vertex blend
+// between three cylinders of radius 1, read from SAT) becomes sewn corner patches on the unit
+// sphere, tangent to the three cylinders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../../satgexa/ZvSatGexaRecordTestSupport.h"
+#include "qk/QkBrep.h"
+#include "qk/QkSurface.h"
+#include "ZvGexaNSidedSurface.h"
+#include "ZvGexaParameterWrappers.h"
+#include "ZvRuvoConvertTestSupport.h"
+
+namespace {
+
+using zvconverttest::ConvertTest;
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
+}
+
+class ZvRuvoNSidedSurfacesTest : public ConvertTest {
+ protected:
+  void SetUp() override {
+    ConvertTest::SetUp();
+    worker.Set3DTolerance(1e-6);
+  }
+
+  // The B-rep's faces: largest distance from the unit sphere, and the largest angle between a
+  // face's normal on its boundary and the sphere's radial direction (there the normal of the
+  // cylinder it meets, or of the neighbouring patch).
+  void Measure(QkBrep* brep, uint32_t& faces, double& offSphere, double& angle) {
+    QkTA<QkFace*> list;
+    ASSERT_EQ(brep->GetFaces(list), 1000);
+    faces = list.GetSize();
+    offSphere = angle = 0.0;
+    for (uint32_t f = 0; f < list.GetSize(); ++f) {
+      const QkSurface* s = list[f]->GetSurface();
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      for (int i = 0; i <= 8; ++i) {
+        for (int j = 0; j <= 8; ++j) {
+          const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 8,
+                              d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 8);
+          QkVector3d p, n;
+          ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
+          offSphere = std::max(offSphere, std::fabs(p.Length() - 1));
+          const bool boundary = i == 0 || i == 8 || j == 0 || j == 8;
+          if (boundary && s->EvaluateNormal(uv, 0, 0, n) == 1000) {
+            const double c = std::fabs(n.Dot(p) / (n.Length() * p.Length()));
+            angle = std::max(angle, std::acos(std::min(1.0, c)));
+          }
+        }
+      }
+    }
+  }
+};
+
+TEST_F(ZvRuvoNSidedSurfacesTest, AThreeSidedVertexBlendIsSewnCornerPatchesOnTheSphere) {
+  satgexatest::Converted c(Fixture("vertexblend-700.sat"), 0);
+  ASSERT_EQ(c.code, ZV_OK);
+  const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
+  ASSERT_NE(blend, nullptr);
+  QkBrep* brep = nullptr;
+  ASSERT_EQ(worker.ConvertSurface(blend, brep), ZV_OK);
+  ASSERT_NE(brep, nullptr);
+  uint32_t faces = 0;
+  double offSphere = 0, angle = 0;
+  Measure(brep, faces, offSphere, angle);
+  EXPECT_GE(faces, 1u);
+  // The patch only approximates the octant: within a few hundredths of the radius, and within
+  // two degrees of its normals.
+  EXPECT_LT(offSphere, 0.05);
+  EXPECT_LT(angle, 2.0 * M_PI / 180);
+  delete brep;
+
+  // Under an inverted wrapper the faces turn over.
+  ZvGexaInvertedSurface inverted;
+  ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
+  ASSERT_EQ(worker.ConvertNSidedSurface(&inverted, brep), ZV_OK);
+  ASSERT_NE(brep, nullptr);
+  delete brep;
+}
+
+TEST_F(ZvRuvoNSidedSurfacesTest, OtherSurfacesAndEmptyOnesFail) {
+  ZvGexaNSidedSurface empty;
+  QkBrep* brep = reinterpret_cast<QkBrep*>(&empty);
+  EXPECT_NE(worker.ConvertSurface(&empty, brep), ZV_OK);
+  EXPECT_EQ(brep, nullptr);
+  // Never one kernel surface.
+  QkSurface* one = nullptr;
+  EXPECT_EQ(worker.ConvertSurface(&empty, false, one), ZV_FAIL);
+  EXPECT_EQ(one, nullptr);
+}
+
+}  // namespace
