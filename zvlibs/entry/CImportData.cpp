@@ -18,6 +18,7 @@
 #include "ZvEntryTrace.h"
 #include "ZvHeaderInfo.h"
 #include "ZvImportSewing.h"
+#include "ZvImportSteps.h"
 #include "ZvMessageLogger.h"
 #include "ZvOptions.h"
 #include "ZvRuvoFaceSorters.h"
@@ -78,9 +79,10 @@ ZvResultCode ScaleBrep(QkBrep* brep, const QkAxis2Placement& placement, const Qk
   return ZV_OK;
 }
 
-// Copies the header's layer names into the caller's list, indexed by layer number.
-void CopyLayerNames(const QkContext& context, const ZvHeaderInfo& header,
-                    QkTA<char*>& layerNames) {
+}  // namespace
+
+void ZvCopyLayerNames(const QkContext& context, const ZvHeaderInfo& header,
+                      QkTA<char*>& layerNames) {
   for (const ZvHeaderInfo::LayerEntry* layer = header.LayersBegin(); layer != header.LayersEnd();
        ++layer) {
     const int32_t number = layer->first;
@@ -105,7 +107,49 @@ void CopyLayerNames(const QkContext& context, const ZvHeaderInfo& header,
   }
 }
 
-}  // namespace
+double ZvImportScale(int32_t targetUnits, double userScale, const ZvHeaderInfo& header,
+                     int32_t& fileUnits) {
+  double applied = userScale;
+  fileUnits = 10;
+  if (header.IsGlobalUnitsPresent()) {
+    ZvUnits units = ZvUnitsNoUnitsSpecified;
+    double factor = 1.0;
+    header.GetGlobalUnits(units, factor);
+    fileUnits = units;
+    if (targetUnits != 10)
+      applied = (factor * userScale) / (ZvUnitsFactor(targetUnits) / ZvUnitsFactor(units));
+  }
+  return applied;
+}
+
+bool ZvScaleIsApplied(double scale) {
+  return std::fabs(scale - 1.0) >= (std::fabs(scale) + 1.0) * 1e-12;
+}
+
+ZvResultCode ZvScaleImportedObjects(double scale, QkTA<QkBrep*>& breps,
+                                    QkTA<QkVector3d>* points, QkTA<QkCurve*>* curves,
+                                    QkTA<QkSurface*>* surfaces) {
+  const QkAxis2Placement placement;
+  const QkVector3d factors(scale, scale, scale);
+  for (uint32_t i = 0; i < breps.GetSize(); ++i)
+    if (breps[i] != nullptr) ZV_ENTRY_CHECK(ScaleBrep(breps[i], placement, factors));
+  if (points) {
+    for (uint32_t i = 0; i < points->GetSize(); ++i) {
+      const QkVector3d p = (*points)[i];
+      QkVector3d moved;
+      placement.TransformPoint(QkVector3d(p.x * scale, p.y * scale, p.z * scale), moved);
+      (*points)[i] = moved;
+    }
+  }
+  const QkMatrix matrix = PlacementMatrix(placement, factors);
+  if (curves)
+    for (uint32_t i = 0; i < curves->GetSize(); ++i)
+      if ((*curves)[i] != nullptr) ZV_ENTRY_CHECK((*curves)[i]->Transform(matrix));
+  if (surfaces)
+    for (uint32_t i = 0; i < surfaces->GetSize(); ++i)
+      if ((*surfaces)[i] != nullptr) ZV_ENTRY_CHECK((*surfaces)[i]->Transform(matrix));
+  return ZV_OK;
+}
 
 double ZvUnitsFactor(int32_t units) {
   switch (units) {
@@ -196,40 +240,11 @@ int32_t CImportData::ImportFile(const QkContext& context, const char* fileName,
       if (assemblyBreps[b] != nullptr) working.AddUnique(assemblyBreps[b]);
   }
 
-  double applied = userScale;
-  fileUnits = 10;
-  if (header.IsGlobalUnitsPresent()) {
-    ZvUnits units = ZvUnitsNoUnitsSpecified;
-    double factor = 1.0;
-    header.GetGlobalUnits(units, factor);
-    fileUnits = units;
-    if (targetUnits != 10)
-      applied = (factor * userScale) / (ZvUnitsFactor(targetUnits) / ZvUnitsFactor(units));
-  }
-  if (layerNames) CopyLayerNames(context, header, *layerNames);
+  const double applied = ZvImportScale(targetUnits, userScale, header, fileUnits);
+  if (layerNames) ZvCopyLayerNames(context, header, *layerNames);
   scale = applied;
-
-  if (std::fabs(applied - 1.0) >= (std::fabs(applied) + 1.0) * 1e-12) {
-    const QkAxis2Placement placement;
-    const QkVector3d factors(applied, applied, applied);
-    for (uint32_t i = 0; i < working.GetSize(); ++i)
-      ZV_ENTRY_CHECK(ScaleBrep(working[i], placement, factors));
-    if (points) {
-      for (uint32_t i = 0; i < points->GetSize(); ++i) {
-        const QkVector3d p = (*points)[i];
-        QkVector3d moved;
-        placement.TransformPoint(QkVector3d(p.x * applied, p.y * applied, p.z * applied), moved);
-        (*points)[i] = moved;
-      }
-    }
-    const QkMatrix matrix = PlacementMatrix(placement, factors);
-    if (curves)
-      for (uint32_t i = 0; i < curves->GetSize(); ++i)
-        if ((*curves)[i] != nullptr) ZV_ENTRY_CHECK((*curves)[i]->Transform(matrix));
-    if (surfaces)
-      for (uint32_t i = 0; i < surfaces->GetSize(); ++i)
-        if ((*surfaces)[i] != nullptr) ZV_ENTRY_CHECK((*surfaces)[i]->Transform(matrix));
-  }
+  if (ZvScaleIsApplied(applied))
+    ZV_ENTRY_CHECK(ZvScaleImportedObjects(applied, working, points, curves, surfaces));
 
   if (sewOpenBreps != 0) SewOpenBreps(working);
   if (removeDuplicateFaces != 0) ZV_ENTRY_CHECK(RemoveDuplicateFaces(working));
