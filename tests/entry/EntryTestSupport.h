@@ -33,6 +33,8 @@ class EntryTest : public ::testing::Test {
     folder = zvtest::MakeScratchFolder("zventry");
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    folder = cwd;  // absolute from here on
   }
   void TearDown() override {
     qkos_FailAllocationAfter(0);
@@ -49,11 +51,15 @@ class EntryTest : public ::testing::Test {
     out << text;
     return path;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string Read(const std::string& path);
 };
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::string EntryTest::Read(const std::string& path) { return ReadFile(path); }
 
 // A SAT 7.0 file of millimetres holding the given records.
 inline std::string SatText(const std::string& records, const std::string& units = "1") {
