@@ -53,6 +53,7 @@ ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatGexaCommand();
 ZvsatCommand ZvsatImportCommand();
+ZvsatCommand ZvsatExportCommand();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints
 // the reason and returns false when it is not one. ZvsatBodyOption gives the index, or -1 when
