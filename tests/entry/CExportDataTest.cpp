@@ -13,6 +13,7 @@
 
 #include "CExportData.h"
 #include "EntryTestSupport.h"
+#include "ZvGexaCommaLocale.h"
 #include "QkSolidFixtures.h"
 #include "qk/QkBrep.h"
 #include "qk/QkLine.h"
@@ -143,6 +144,45 @@ TEST_F(CExportDataTest, AFailedWriteLeavesTheTarget) {
   EXPECT_EQ(Read(folder + "/out.sat"), old);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"out.sat"});
   qkos_ClearTrace();
+}
+
+// Two B-reps that are not manifold solids in a row both go face by face; the order holds.
+TEST_F(CExportDataTest, SolidsAndOtherBrepsKeepTheirOrder) {
+  QkBrep* sheet = solid::Build(context, solid::TwoSquares());
+  QkBrep* square = solid::Build(context, solid::Square(2.0));
+  QkBrep* cube = solid::Build(context, solid::UnitCube());
+  QkBrep* holed = solid::Build(context, solid::BlockWithHole());
+  ASSERT_TRUE(sheet && square && cube && holed);
+  QkTA<QkBrep*> breps;
+  for (QkBrep* b : {cube, sheet, square, holed}) breps.Add(b);
+  QkTA<QkBrep*> solids, others;
+  others.Add(cube);  // emptied first
+  ZvSplitManifoldSolids(breps, solids, others);
+  ASSERT_EQ(solids.GetSize(), 2u);
+  EXPECT_EQ(solids[0], cube);
+  EXPECT_EQ(solids[1], holed);
+  ASSERT_EQ(others.GetSize(), 2u);
+  EXPECT_EQ(others[0], sheet);
+  EXPECT_EQ(others[1], square);
+  EXPECT_EQ(breps.GetSize(), 4u);
+  for (QkBrep* b : {cube, sheet, square, holed}) delete b;
+}
+
+// Numbers are written with a decimal point whatever the process locale, which is the same
+// afterwards.
+TEST_F(CExportDataTest, AHeaderUnderADecimalCommaLocale) {
+  zvgexatest::CommaLocaleScope comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be had";
+  const std::string before = zvgexatest::ProcessLocale();
+  const QkTA<QkBrep*> breps;
+  CExportData request;
+  request.fileType = 3;
+  request.hostUnits = 0;
+  ASSERT_EQ(request.ExportFile("comma.sat", nullptr, nullptr, nullptr, nullptr, breps), 1000);
+  EXPECT_EQ(zvgexatest::ProcessLocale(), before);
+  const std::string line = UnitsLine(Read(folder + "/comma.sat"));
+  EXPECT_EQ(line.rfind("25.4", 0), 0u) << line;
+  EXPECT_EQ(line.find(','), std::string::npos) << line;
 }
 
 TEST_F(CExportDataTest, AssignmentCopiesEveryMember) {

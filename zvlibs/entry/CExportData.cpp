@@ -22,6 +22,21 @@ ZvUnits HostUnits(int32_t hostUnits) {
 
 }  // namespace
 
+void ZvSplitManifoldSolids(const QkTA<QkBrep*>& breps, QkTA<QkBrep*>& solids,
+                           QkTA<QkBrep*>& others) {
+  // The walk stays on the element that moved into the place of one taken out.
+  others.ReSet();
+  solids.Copy(breps);
+  for (uint32_t i = 0; i < solids.GetSize();) {
+    if (solids[i] != nullptr && solids[i]->IsManifoldSolid() != 0) {
+      ++i;
+      continue;
+    }
+    if (solids[i] != nullptr) others.Add(solids[i]);
+    solids.RemoveAt(i);
+  }
+}
+
 int32_t CExportData::ExportFile(const char* fileName, const QkTA<QkVector3d>* points,
                                 const QkTA<QkCurve*>* curves, const QkTA<QkSurface*>* surfaces,
                                 const QkTA<QkAssemblyInstance*>* instances,
@@ -44,15 +59,7 @@ int32_t CExportData::ExportFile(const char* fileName, const QkTA<QkVector3d>* po
   // Manifold solids are written whole, every other B-rep face by face; both keep their order.
   QkTA<QkBrep*> solids;
   QkTA<QkBrep*> others;
-  solids.Copy(breps);
-  for (uint32_t i = 0; i < solids.GetSize();) {
-    if (solids[i] != nullptr && solids[i]->IsManifoldSolid() != 0) {
-      ++i;
-      continue;
-    }
-    if (solids[i] != nullptr) others.Add(solids[i]);
-    solids.RemoveAt(i);
-  }
+  ZvSplitManifoldSolids(breps, solids, others);
   const int32_t rc = ZvRuvoSatWrite(fileName, logger, options, header, nullptr, nullptr, nullptr,
                                     &others, &solids, nullptr, nullptr);
   if (rc != ZV_OK) ZV_ENTRY_REPORT(rc);

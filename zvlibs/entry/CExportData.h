@@ -16,6 +16,11 @@ class QkSurface;
 constexpr const char kZvExportOrganization[] = "corvantic.invalid";
 constexpr const char kZvExportSoftwareName[] = "Corvantic, Inc.";
 
+// Copies the B-reps, in order, into `solids` when the kernel finds them manifold solids and into
+// `others` when not (null entries are left out); both lists are emptied first.
+void ZvSplitManifoldSolids(const QkTA<QkBrep*>& breps, QkTA<QkBrep*>& solids,
+                           QkTA<QkBrep*>& others);
+
 class CExportData {
  public:
   CExportData() = default;
