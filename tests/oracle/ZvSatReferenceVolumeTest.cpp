@@ -1,7 +1,11 @@
 // The reference volume against closed forms: real files whose solids are known.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,5 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+}  // namespace
+
+namespace {
+
+// Every body of every corpus file: a solid with a reference has a finite positive volume; the
+// others say why. The counts are printed for the corpus goal.
+TEST(ZvSatReferenceVolumeCorpusTest, EverySolidWithAReferenceHasAPositiveVolume) {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(zvtest::CorpusDir())) {
+    while (dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
+    }
+    closedir(dir);
+  }
+  if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
+  std::sort(files.begin(), files.end());
+  unsigned bodies = 0, solids = 0, checked = 0;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    ZvSatFile file;
+    if (!ReadSat(std::string(zvtest::CorpusDir()) + "/" + name, file)) continue;
+    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file)) {
+      ++bodies;
+      if (b.solid) ++solids;
+      if (b.checked) {
+        ++checked;
+        EXPECT_TRUE(std::isfinite(b.volume) && b.volume > 0)
+            << "body #" << b.record << ": " << b.volume;
+      }
+      if (b.solid && !b.checked) std::printf("%s body #%d: %s\n", name.c_str(), b.record, b.why.c_str());
+    }
+  }
+  std::printf("bodies %u, solids %u, with a reference %u\n", bodies, solids, checked);
+}
 
 }  // namespace
