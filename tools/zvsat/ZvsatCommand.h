@@ -51,6 +51,7 @@ ZvsatCommand ZvsatKsolidCommand();
 ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
+ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
 ZvsatCommand ZvsatGexaCommand();
 ZvsatCommand ZvsatImportCommand();
 ZvsatCommand ZvsatExportCommand();

@@ -20,6 +20,7 @@ class QkBSplineSurface;
 class QkBrep;
 class QkContext;
 class QkSurface;
+class QkTopology;
 class ZvAbstractIdentifier;
 class ZvAbstractMessageLogger;
 class ZvCoordinateSystem;
@@ -27,6 +28,7 @@ class ZvGexa3DTrimmedCurve;
 class ZvGexaAnnotationProperty;
 class ZvGexaAttribute;
 class ZvGexaBlankedProperty;
+class ZvGexaBrep;
 class ZvGexaCircle;
 class ZvGexaColor;
 class ZvGexaCommentProperty;
@@ -40,6 +42,7 @@ class ZvGexaLevel;
 class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaNameProperty;
+class ZvGexaNMTBrep;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
 class ZvGexaPlaneDisplaySize;
@@ -146,6 +149,16 @@ class ZvGexaObjectToRuvo {
   // an N-sided surface as a sewn B-rep of corner-blend patches.
   ZvResultCode ConvertBlendSurface(const ZvGexaSurface* blend, QkSurface*& out);
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+
+  // ---- B-reps (ZvGexaObjectToRuvoBrep.cpp) -------------------------------------------------------
+
+  // One kernel B-rep through the shell convertor, its pointers checked; null on failure.
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkBrep*& result);
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkTopology*& result);
+  // The member B-reps and each face of the non-manifold shells as pieces marked with their Gexa
+  // edge and vertex indices, merged into one kernel B-rep (the marks removed); null on failure.
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkBrep*& result);
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkTopology*& result);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);

@@ -7,6 +7,7 @@
 #include "qk/QkTopology.h"
 #include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaPoint.h"
+#include "ZvGexaShell.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
 #include "ZvRuvoConvertTrace.h"
@@ -116,12 +117,6 @@ ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
   return RefusePending(id, ZvEntityTrimmedSurface, "not built yet: trimmed surfaces");
 }
 
-ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject*) {
-  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
-  ++BrepsFound;
-  return RefusePending(id, ZvEntityBrep, "not built yet: solids");
-}
-
 ZvResultCode ZvGexaToRuvo::CreateMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh*) {
   ++MeshesFound;
   return RefusePending(id, ZvEntityMesh, "not built yet: meshes");
@@ -146,16 +141,18 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
     case kZvGexaMajorCurve:
       ZV_RGO_CHECK(ConvertCurve(static_cast<const ZvGexaCurve*>(object), out, nullptr));
       return ZV_OK;
-    case kZvGexaMajorSurface:
-    case kZvGexaMajorTrimmedSurface:
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
+      ZV_RGO_CHECK(ConvertSolid(static_cast<const ZvGexaAbstractSolid*>(object), out, nullptr));
+      return ZV_OK;
+    case kZvGexaMajorSurface:
+    case kZvGexaMajorTrimmedSurface:
     case kZvGexaMajorIgesCollection:
     case kZvGexaMajorVdafsCollection:
     case kZvGexaMajorAssemblyInstance:
       qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested surfaces, solids, collections and assemblies");
+                        "not built yet: nested surfaces, collections and assemblies");
       return ZV_FAIL;
     default:
       return ZV_OK;

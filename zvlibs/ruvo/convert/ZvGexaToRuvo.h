@@ -11,8 +11,11 @@
 #include "ZvStdVector.h"
 
 class QkAssembly;
+class QkBrep;
 class QkTopology;
+class ZvGexaAbstractSolid;
 class ZvGexaAnnotation;
+class ZvGexaAttribute;
 class ZvGexaAssembly;
 class ZvGexaAssemblyInstance;
 class ZvGexaCoordinateSystem;
@@ -53,6 +56,8 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   // receptacle as failed with 1001.
   ZvResultCode CreateTrimmedSurface(const ZvAbstractIdentifier& id,
                                     const ZvGexaTrimmedSurface* trimmed);
+  // A shell, B-rep or non-manifold B-rep (ZvGexaToRuvoSolids.cpp): what ConvertSolid makes,
+  // passed to the receptacle.
   ZvResultCode CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject* solid);
   ZvResultCode CreateMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh* mesh);
   ZvResultCode CreateAssemblyInstance(const ZvAbstractIdentifier& id,
@@ -85,6 +90,14 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   int32_t MeshesFound, MeshesCreated;
 
  private:
+  // Solids (ZvGexaToRuvoSolids.cpp): nothing, loose faces, one exploded B-rep or one connected
+  // B-rep, as the receptacle asks; a failed solid is reported and may be rescued face by face.
+  ZvResultCode ConvertSolid(const ZvGexaAbstractSolid* solid, ZvStdVector<QkTopology*>& results,
+                            const ZvAbstractIdentifier* identifier);
+  // One B-rep of the solid's faces made one by one and merged; null when no face was made.
+  ZvResultCode CreateExplodedBrep(const ZvAbstractIdentifier& identifier,
+                                  const ZvGexaAbstractSolid* solid, bool fallback,
+                                  QkBrep*& brep);
   ZvResultCode ReportOnOffOption(const char* name, bool on);
   // The entity of a kind not converted yet: logged and passed to the receptacle as failed.
   ZvResultCode RefusePending(const ZvAbstractIdentifier& id, ZvMessageEntityType kind,
@@ -93,3 +106,6 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   ZvResultCode ReportFailure(const ZvAbstractIdentifier& id, ZvMessageEntityType kind,
                              ZvResultCode code);
 };
+
+// The first exploded property (attribute type 13) of the chain, else null.
+const ZvGexaAttribute* ZvFindExplodedProperty(const ZvGexaAttribute* first);
