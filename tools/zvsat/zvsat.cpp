@@ -15,7 +15,7 @@ namespace {
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
           ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKsewCommand(),
-          ZvsatKssiCommand(), ZvsatRuvoFamilyCommand(), ZvsatGexaCommand(), ZvsatImportCommand(),
+          ZvsatKssiCommand(), ZvsatRuvoExportCommands(), ZvsatGexaCommand(), ZvsatImportCommand(),
           ZvsatExportCommand()};
 }
 

@@ -303,6 +303,7 @@ class RecordingGexaExporter : public ZvGexaExporterInterface {
   }
   ZvResultCode Postlude() override { return m_log.Note("Postlude"); }
   ZvResultCode SetHeader(const ZvHeaderInfo&) override { return m_log.Note("SetHeader"); }
+  ZvResultCode WritePoint(const ZvGexaPoint*) override { return m_log.Note("WritePoint"); }
 
  private:
   Log& m_log;
@@ -328,15 +329,18 @@ TEST_F(ZvRuvoExportTest, TheGexaFormOpensWritesTheHeaderAndCloses) {
               ZV_FAIL);
   }
   {
-    // The conversion of objects is not built yet: the first object fails.
+    // The points are converted and written between the header and the end.
     Fill();
     Log log;
     RecordingGexaExporter gexa(log);
     qkos_ClearTrace();
     EXPECT_EQ(ZvRuvoExport(gexa, "g.sat", header, options, &points, nullptr, nullptr, nullptr,
                            nullptr, nullptr, nullptr),
-              ZV_FAIL);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"Prelude g.sat", "SetHeader"}));
+              ZV_OK);
+    std::vector<std::string> expected = {"Prelude g.sat", "SetHeader"};
+    for (uint32_t i = 0; i < points.GetSize(); ++i) expected.push_back("WritePoint");
+    expected.push_back("Postlude");
+    EXPECT_EQ(log.calls, expected);
   }
 }
 

@@ -1,19 +1,58 @@
 // The exporter that hands kernel objects on to a Gexa exporter (the SAT creator), converting
-// each into a Gexa object first.
+// each into a Gexa object first with the export converter (ZvRuvoToGexaObject), which the layer
+// above this one registers as a factory when the library loads.
 //
-// Built so far: construction (the Gexa exporter's 3D tolerance), opening and closing the
-// output, the header (a failed header is returned by the next write or by Postlude) and the
-// writing settings. Not built yet: the conversion of kernel objects into Gexa objects, so every
-// write answers 1001 ("converting kernel objects to Gexa objects is not built yet") and hands
-// nothing on.
+// Every Gexa object made in a write is deleted before the write returns. The first failure of a
+// write is returned, the Gexa exporter's included; the converter's warning 2352 is returned
+// after the object was written. A failed SetHeader is returned by the next write or Postlude.
+// Assembly instances go through one converter that lives as long as the adaptor, so that a
+// kernel assembly placed by several instances becomes one Gexa assembly.
 #pragma once
 #include <cstdint>
 
 #include "ZvCommon.h"
+#include "ZvGexaNurbs.h"
 #include "ZvRuvoExporterInterface.h"
 
+class QkAttribute;
+class ZvGexaAbstractSolid;
+class ZvGexaAssemblyInstance;
+class ZvGexaAttribute;
+class ZvGexaCurve;
 class ZvGexaExporterInterface;
+class ZvGexaMesh;
+class ZvGexaObject;
+class ZvGexaPoint;
+class ZvGexaStack;
+class ZvGexaSurface;
 struct ZvExportOptions;
+
+// What the adaptor needs of the export converter: its conversions, each handing out a new
+// object the caller owns (see ZvRuvoToGexaObject).
+class ZvRuvoGexaConverterInterface {
+ public:
+  virtual ~ZvRuvoGexaConverterInterface() {}
+  virtual void SetRequiresSyncedUVCurves() = 0;
+  virtual ZvResultCode ConvertQkPoint(const QkVector3d& point, ZvGexaPoint*& gexaPoint) = 0;
+  virtual ZvResultCode ConvertQkAttribute(const QkAttribute* attribute,
+                                          ZvGexaAttribute*& gexaAttribute) = 0;
+  virtual ZvResultCode ConvertQkCurve(const QkCurve* curve, ZvGexaCurve*& gexaCurve) = 0;
+  virtual ZvResultCode ConvertQkSurface(const QkSurface* surface,
+                                        ZvGexaSurface*& gexaSurface) = 0;
+  virtual ZvResultCode ConvertQkBrep(const QkBrep* brep, ZvGexaAbstractSolid*& solid) = 0;
+  virtual ZvResultCode ConvertQkPolyBrep(const QkPolyBrep* mesh, ZvGexaMesh*& gexaMesh) = 0;
+  virtual ZvResultCode ConvertQkAssemblyInstance(const QkAssemblyInstance* instance,
+                                                 ZvGexaAssemblyInstance*& gexaInstance) = 0;
+};
+
+// Makes a converter over the stack with the tolerance and the analytic switches; null without
+// memory.
+typedef ZvRuvoGexaConverterInterface* (*ZvRuvoGexaConverterFactory)(stacks* stack,
+                                                                     double tolerance,
+                                                                     bool analyticCurves,
+                                                                     bool analyticSurfaces);
+// Registers the factory (the export converter's layer does so when the library loads).
+void ZvRuvoSetGexaConverterFactory(ZvRuvoGexaConverterFactory factory);
 
 class ZvRuvoViaGexaExporter : public ZvRuvoExporterInterface {
  public:
@@ -49,11 +88,22 @@ class ZvRuvoViaGexaExporter : public ZvRuvoExporterInterface {
  private:
   // The failure of SetHeader not returned yet (1000 when none), handed out once.
   ZvResultCode TakeHeaderFailure();
-  // What every write answers until the conversion is built.
-  ZvResultCode NotBuiltYet(uint32_t line);
+  // A converter for one write over `stack` (1001 when no factory is registered, 1002 without
+  // memory).
+  ZvResultCode MakeConverter(stacks* stack, ZvRuvoGexaConverterInterface*& converter) const;
+  // The kernel attributes onto the Gexa object.
+  ZvResultCode ConvertAttributes(ZvRuvoGexaConverterInterface& converter,
+                                 const ZvStdVector<QkAttribute*>& attributes,
+                                 ZvGexaObject& target);
+  // Writes the solid by its kind (a B-rep or a non-manifold B-rep; 1001 for others).
+  ZvResultCode WriteSolid(const ZvGexaAbstractSolid& solid);
 
   ZvGexaExporterInterface& m_exporter;
   const ZvExportOptions* m_options;
   bool m_trimmedSurfacesAsOpenFaces;
   ZvResultCode m_headerFailure;
+  // The stack and converter of the assembly instances, made on first use. The converter goes
+  // first: the Gexa assemblies it releases keep their records on the stack.
+  ZvGexaStack* m_assemblyStack;
+  ZvRuvoGexaConverterInterface* m_assemblyConverter;
 };

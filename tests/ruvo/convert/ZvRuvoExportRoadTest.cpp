@@ -1,0 +1,186 @@
+// The road back: kernel solids converted to Gexa solids (edges as NURBS, or as straights), written
+// by the SAT creator and built again as kernel solids by zvsat ksolid, come back valid with
+// their volumes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvTestPaths.h"
+#include "qk/QkAttribute.h"
+#include "ZvRuvoExportFixtures.h"
+#include "ZvRuvoExportTestSupport.h"
+
+namespace {
+
+using namespace zvexporttest;
+
+struct RoadCase {
+  const char* name;
+  std::function<QkBrep*(const QkContext&)> make;
+  ZvGexaObjectMajorType kind;
+  size_t bodies;         // bodies read back
+  double volume;         // their summed volumes
+};
+
+const std::vector<RoadCase>& RoadCases() {
+  static const std::vector<RoadCase> cases = {
+      {"unit cube", [](const QkContext& c) { return solid::Build(c, solid::UnitCube()); },
+       kZvGexaMajorBrep, 1, 1.0},
+      {"block with a hole through it",
+       [](const QkContext& c) { return solid::Build(c, solid::BlockWithHole()); },
+       kZvGexaMajorBrep, 1, 840.0},
+      {"block with a cavity", BlockWithCavity, kZvGexaMajorBrep, 1, 992.0},
+      // Every face of a mirrored B-rep runs against its surface.
+      {"mirrored block with a hole",
+       [](const QkContext& c) {
+         QkBrep* b = solid::Build(c, solid::BlockWithHole());
+         QkAxis2Placement mirror;
+         mirror.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+         EXPECT_EQ(b->Mirror(mirror), 1000);
+         return b;
+       },
+       kZvGexaMajorBrep, 1, 840.0},
+      {"two disjoint cubes",
+       [](const QkContext& c) { return Merged(CubeAt(c, 0), CubeAt(c, 3, 2)); },
+       kZvGexaMajorNMTBrep, 2, 9.0},
+  };
+  return cases;
+}
+
+using ZvRuvoExportRoadTest = ExportTest;
+
+// The native volumes of zvsat ksolid --strict, one per body.
+std::vector<double> KsolidVolumes(const std::string& path, std::string& out) {
+  const sattest::DriverRun run = sattest::RunDriver("ksolid --strict '" + path + "'");
+  out = run.out;
+  std::vector<double> volumes;
+  if (run.status != 0) return volumes;
+  size_t at = 0;
+  while ((at = out.find(" native ", at)) != std::string::npos) {
+    at += 8;
+    volumes.push_back(std::strtod(out.c_str() + at, nullptr));
+  }
+  return volumes;
+}
+
+TEST_F(ZvRuvoExportRoadTest, SolidsComeBackWithTheirVolumes) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  for (const bool analytic : {false, true}) {
+    for (const RoadCase& c : RoadCases()) {
+      SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic" : ""));
+      QkBrep* brep = c.make(context);
+      ASSERT_NE(brep, nullptr);
+      EXPECT_NEAR(Volume(*brep), c.volume, 1e-9 * c.volume);
+      ZvRuvoToGexaObject converter(stack(), 1e-6);
+      // Analytic surfaces carry no parameter-space curves, which the SAT creator needs.
+      if (analytic) converter.SetOutputAnalyticCurves();
+      ZvGexaAbstractSolid* solid = nullptr;
+      EXPECT_EQ(converter.ConvertQkBrep(brep, solid), ZV_OK);
+      delete brep;
+      ASSERT_NE(solid, nullptr);
+      EXPECT_EQ(solid->GetMajorType(), c.kind);
+      const std::string path = Scratch(std::string(c.name) + (analytic ? "-a" : "") + ".sat");
+      EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+      delete solid;
+      std::string out;
+      const std::vector<double> volumes = KsolidVolumes(path, out);
+      ASSERT_EQ(volumes.size(), c.bodies) << out;
+      double volume = 0;
+      for (double v : volumes) volume += v;
+      EXPECT_NEAR(volume, c.volume, 1e-7 * c.volume) << out;
+    }
+  }
+}
+
+// A unit cube whose first three faces are red and the others blue, written as SAT.
+std::string TwoColourBox(const QkContext& context, stacks* s, const std::string& path) {
+  QkBrep* brep = solid::Build(context, solid::UnitCube());
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  for (uint32_t f = 0; f < faces.GetSize(); ++f)
+    faces[f]->AddAttribute(new (context) QkVector3dAttribute(
+        100, f < 3 ? QkVector3d(1, 0, 0) : QkVector3d(0, 0, 1), QK_ATTRIBUTE_COPY_AND_SPLIT));
+  ZvRuvoToGexaObject converter(s, 1e-6);
+  ZvGexaAbstractSolid* solid = nullptr;
+  EXPECT_EQ(converter.ConvertQkBrep(brep, solid), ZV_OK);
+  delete brep;
+  if (solid) {
+    EXPECT_EQ(WriteSolid(*solid, path), ZV_OK);
+  }
+  delete solid;
+  return path;
+}
+
+// The lines of the output that start with one of the words.
+std::vector<std::string> Calls(const std::string& out) {
+  std::vector<std::string> calls;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* word : {"Prelude", "SetHeader", "Write", "Postlude", "B-rep "})
+      if (line.rfind(word, 0) == 0) calls.push_back(line);
+  return calls;
+}
+
+TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string box = TwoColourBox(context, stack(), Scratch("box.sat"));
+  sattest::DriverRun run = sattest::RunDriver("ruvo export '" + box + "' --record");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Calls(run.out),
+            (std::vector<std::string>{
+                "Prelude record", "SetHeader",
+                "WriteBrep faces 6, volume 1, colours (0 0 1) (0 0 1) (0 0 1) (1 0 0) (1 0 0) "
+                "(1 0 0)",
+                "Postlude"}))
+      << run.out;
+  // One face per carrier, sorted by colour: two B-reps of three faces.
+  run = sattest::RunDriver("ruvo export '" + box + "' --record --explode --sort colour");
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<std::string> calls = Calls(run.out);
+  ASSERT_EQ(calls.size(), 5u) << run.out;
+  EXPECT_EQ(calls[2].substr(0, 18), "WriteBrep faces 3,") << run.out;
+  EXPECT_EQ(calls[3].substr(0, 18), "WriteBrep faces 3,") << run.out;
+  // Written through the SAT creator and read back: faces, volume and colours kept.
+  run = sattest::RunDriver("ruvo export '" + box + "' '" + Scratch("out.sat") + "'");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(Calls(run.out),
+            (std::vector<std::string>{
+                "B-rep 0: faces 6 -> 6, size 1 -> 1 (relative 0), colours kept"}))
+      << run.out;
+}
+
+// zvsat ruvo convert --back: the B-reps the import makes of the fixtures come back through the
+// export converter and the SAT creator with their faces, validity, volumes, colours and names,
+// with analytic curves and surfaces too.
+TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  for (const char* fixture : {"block-with-hole", "box-with-cavity", "frustum"}) {
+    for (const char* analytic : {"", " --analytic"}) {
+      SCOPED_TRACE(std::string(fixture) + analytic);
+      const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + fixture + ".sat";
+      const sattest::DriverRun run = sattest::RunDriver(
+          "ruvo convert '" + in + "' --back '" + Scratch(std::string(fixture) + ".sat") + "'" +
+          analytic, "cd '" + folder + "' && ");
+      EXPECT_EQ(run.status, 0) << run.out;
+      EXPECT_NE(run.out.find("back: B-rep 0: faces "), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("back: 1 B-reps"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+    }
+  }
+  // The road back fails when a B-rep does not come back as it went: the hemisphere's pole does
+  // not build valid again yet (README, what the system does not do).
+  const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/hemisphere.sat";
+  const sattest::DriverRun run = sattest::RunDriver(
+      "ruvo convert '" + in + "' --back '" + Scratch("hemisphere.sat") + "'",
+      "cd '" + folder + "' && ");
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("not valid, volume"), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The road back of zvsat ruvo convert --back.
+#include "ZvsatRuvoBack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qk/QkAttribute.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "QkBrepCheck.h"
+#include "ZvGexaBrep.h"
+#include "ZvGexaImporterToRuvoReceptacle.h"
+#include "ZvGexaSatCreator.h"
+#include "ZvGexaSatRead.h"
+#include "ZvGexaStack.h"
+#include "ZvMessageLogger.h"
+#include "ZvOptions.h"
+#include "ZvRuvoAttributes.h"
+#include "ZvRuvoReceptacleInterface.h"
+#include "ZvRuvoToGexaObject.h"
+#include "ZvSatFile.h"
+#include "ZvsatCommand.h"
+
+namespace {
+
+// Keeps every B-rep the import hands over; lets everything else go.
+class KeepingReceptacle : public ZvRuvoReceptacleInterface {
+ public:
+  std::vector<QkBrep*> breps;
+  unsigned exceptions = 0;
+  ~KeepingReceptacle() {
+    for (QkBrep* b : breps) delete b;
+  }
+  bool ShouldMakePoints() const override { return false; }
+  bool ShouldMakeCurves() const override { return false; }
+  bool ShouldMakeSurfaces() const override { return false; }
+  bool ShouldMakeBreps() const override { return true; }
+  bool ShouldAllSurfacesBeBreps() const override { return true; }
+  bool ShouldAllSolidsBeSolids() const override { return true; }
+  bool ShouldMakeComponentsOfFailedTrim() const override { return true; }
+  bool ShouldPassExtendedCurves() const override { return false; }
+  bool ShouldOverride3DTolerance(double&) const override { return false; }
+  ZvResultCode PassBrep(const ZvAbstractIdentifier&, QkBrep* brep) override {
+    breps.push_back(brep);
+    return ZV_OK;
+  }
+  ZvResultCode PassException(const ZvAbstractIdentifier&, ZvMessageEntityType,
+                             ZvResultCode) override {
+    ++exceptions;
+    return ZV_OK;
+  }
+};
+
+ZvResultCode Import(const QkContext& context, const std::string& path,
+                    KeepingReceptacle& receptacle) {
+  ZvNullLogger logger;
+  ZvGexaStack stack;
+  ZvImportOptions options;
+  ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
+  return ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger, options,
+                       nullptr);
+}
+
+// What is compared of a B-rep.
+struct Measures {
+  uint32_t faces = 0;
+  bool valid = false;
+  bool solid = false;
+  double size = 0;  // volume, or area when open
+  std::vector<std::string> colours;
+  std::vector<std::string> names;
+};
+
+std::string NameOf(const QkAObject& object) {
+  const QkAttribute* a = object.FindAttribute(ZV_ATTRIBUTE_NAME);
+  if (!a || a->GetType() != ZV_STRING_ATTRIBUTE_TYPE) return "";
+  return static_cast<const ZvRuvoStringAttribute*>(a)->GetValue().c_str();
+}
+
+Measures Measure(const QkBrep& brep) {
+  Measures m;
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+  m.faces = check.faces;
+  m.valid = check.valid;
+  m.solid = check.solid;
+  m.size = check.solid ? check.nativeVolume : check.nativeArea;
+  QkTA<QkFace*> faces;
+  brep.GetFaces(faces);
+  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+    const QkAttribute* a = faces[i]->FindAttribute(100);
+    char text[64] = "none";
+    if (a && a->GetType() == 12072) {
+      const QkVector3d c = static_cast<const QkVector3dAttribute*>(a)->GetValue();
+      std::snprintf(text, sizeof text, "%.6g %.6g %.6g", c.x, c.y, c.z);
+    }
+    m.colours.push_back(text);
+    m.names.push_back(NameOf(*faces[i]));
+  }
+  std::sort(m.colours.begin(), m.colours.end());
+  std::sort(m.names.begin(), m.names.end());
+  m.names.push_back(NameOf(brep));
+  return m;
+}
+
+}  // namespace
+
+int ZvsatRuvoConvertBack(const std::string& in, const std::string& out, bool analytic) {
+  QkContext context;
+  KeepingReceptacle first;
+  ZvResultCode rc = Import(context, in, first);
+  if (rc != ZV_OK) return ZvsatFailure("importing", in.c_str(), rc);
+
+  ZvSatFile input;
+  rc = ZvsatReadSatFile(in.c_str(), input);
+  if (rc != ZV_OK) return ZvsatFailure("reading", in.c_str(), rc);
+  const double tolerance = input.GetHeader().m_resabs > 0 ? input.GetHeader().m_resabs : 1e-6;
+  ZvGexaStack stack;
+  ZvSatFile file;
+  ZvGexaSatCreator creator(file, tolerance, 700u);
+  rc = creator.Prelude(ZvStdString(out.c_str()));
+  unsigned warnings = 0;
+  for (size_t i = 0; rc == ZV_OK && i < first.breps.size(); ++i) {
+    ZvRuvoToGexaObject converter(stack(), tolerance);
+    if (creator.InterfaceRequiresSyncedUVCurves()) converter.SetRequiresSyncedUVCurves();
+    if (analytic) {
+      converter.SetOutputAnalyticCurves();
+      converter.SetOutputAnalyticSurfaces();
+    }
+    ZvGexaAbstractSolid* solid = nullptr;
+    rc = converter.ConvertQkBrep(first.breps[i], solid);
+    if (rc == kZvExportedWithProblems) {
+      ++warnings;
+      rc = ZV_OK;
+    }
+    if (rc == ZV_OK) {
+      rc = solid->GetMajorType() == kZvGexaMajorBrep
+               ? creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid))
+               : creator.WriteNMTBrep(static_cast<const ZvGexaNMTBrep*>(solid));
+    }
+    delete solid;
+  }
+  if (rc == ZV_OK) rc = creator.Postlude();
+  if (rc != ZV_OK) return ZvsatFailure("converting back", in.c_str(), rc);
+  rc = ZvsatWriteSatFile(out.c_str(), file);
+  if (rc != ZV_OK) return ZvsatFailure("writing", out.c_str(), rc);
+
+  KeepingReceptacle second;
+  rc = Import(context, out, second);
+  if (rc != ZV_OK) return ZvsatFailure("importing", out.c_str(), rc);
+
+  unsigned differing = 0;
+  double worst = 0;
+  if (first.breps.size() != second.breps.size()) {
+    std::printf("back: %zu B-reps went out and %zu came back: FAILED\n", first.breps.size(),
+                second.breps.size());
+    ++differing;
+  }
+  for (size_t k = 0; k < first.breps.size() && k < second.breps.size(); ++k) {
+    const Measures a = Measure(*first.breps[k]);
+    const Measures b = Measure(*second.breps[k]);
+    const double relative = std::fabs(a.size - b.size) / std::fmax(std::fabs(a.size), 1e-300);
+    worst = std::fmax(worst, relative);
+    const bool same = a.faces == b.faces && (b.valid || !a.valid) && a.solid == b.solid &&
+                      relative <= 1e-7 && a.colours == b.colours && a.names == b.names;
+    std::printf("back: B-rep %zu: faces %u -> %u, %s %s -> %s, %s %.12g -> %.12g (relative "
+                "%.3g), colours %s, names %s%s\n",
+                k, a.faces, b.faces, a.solid ? "solid" : "open", a.valid ? "valid" : "not valid",
+                b.valid ? "valid" : "not valid", a.solid ? "volume" : "area", a.size, b.size,
+                relative, a.colours == b.colours ? "kept" : "differ",
+                a.names == b.names ? "kept" : "differ", same ? "" : ": FAILED");
+    if (!same) ++differing;
+  }
+  std::printf("back: %zu B-reps, %u warnings 2352, largest relative difference %.3g\n",
+              first.breps.size(), warnings, worst);
+  std::fflush(stdout);
+  if (differing != 0) {
+    std::fprintf(stderr, "zvsat ruvo convert --back: %u B-reps of %s differ\n", differing,
+                 in.c_str());
+    return 1;
+  }
+  return 0;
+}
