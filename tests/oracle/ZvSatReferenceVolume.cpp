@@ -320,6 +320,8 @@ class Body {
     int windingU = 0, windingV = 0;
     std::vector<std::pair<int, double>> uWindings;  // (k, v at the loop's start)
     bool anyLoop = false;
+    bool haveReference = false;
+    double referenceU = 0, referenceV = 0;
     const bool ok = Ring<ZvSatEntityLoop>(face->m_loop, [&](int, const ZvSatEntityLoop& loop) {
       anyLoop = true;
       std::vector<Stretch> stretches;
@@ -341,8 +343,17 @@ class Body {
         const ZvsatVec first = stretches[0].At(0, d);
         const ZvsatVec beside = stretches[0].At(1e-6, d);
         UV(s, first, beside, u, v, 0, 0);
-        if (s.periodU > 0) u = Unwrap(u, s.u0 + s.periodU / 2, s.periodU);
-        if (s.periodV > 0) v = Unwrap(v, s.v0 + s.periodV / 2, s.periodV);
+        // Every loop of the face on the branch of the seams nearest the first loop's start, so
+        // that a face across a seam is one region of (u, v).
+        if (!haveReference) {
+          if (s.periodU > 0) u = Unwrap(u, s.u0 + s.periodU / 2, s.periodU);
+          if (s.periodV > 0) v = Unwrap(v, s.v0 + s.periodV / 2, s.periodV);
+          referenceU = u;
+          referenceV = v;
+          haveReference = true;
+        }
+        u = Unwrap(u, referenceU, s.periodU);
+        v = Unwrap(v, referenceV, s.periodV);
       }
       const double startU = u, startV = v;
       for (const Stretch& st : stretches) {
