@@ -56,6 +56,8 @@ ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as o
 ZvsatCommand ZvsatRuvoExportCommands();  // ... with ruvo export (ZvsatRuvoExport.cpp)
 ZvsatCommand ZvsatRuvoTrimCommands();  // ... with ruvo trim (ZvsatRuvoTrim.cpp)
 ZvsatCommand ZvsatGexaCommand();
+ZvsatCommand ZvsatImportCommand();
+ZvsatCommand ZvsatExportCommand();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints
 // the reason and returns false when it is not one. ZvsatBodyOption gives the index, or -1 when

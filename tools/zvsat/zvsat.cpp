@@ -15,7 +15,8 @@ namespace {
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
           ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKsewCommand(),
-          ZvsatKssiCommand(), ZvsatRuvoTrimCommands(), ZvsatGexaCommand()};
+          ZvsatKssiCommand(), ZvsatRuvoTrimCommands(), ZvsatGexaCommand(), ZvsatImportCommand(),
+          ZvsatExportCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

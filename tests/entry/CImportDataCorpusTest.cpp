@@ -1,0 +1,94 @@
+// Every real SAT file through the import entry as the host calls it: each imports with 1000, and
+// each cut at ten points ends with a code; nothing is left in the kernel pool either way.
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CDecimalTrackerInterface.h"
+#include "CImportData.h"
+#include "EntryTestSupport.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+
+namespace {
+
+using zventrytest::EntryTest;
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  DIR* dir = opendir(zvtest::CorpusDir());
+  if (dir == nullptr) return {"(no corpus)"};
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Imports `path` and frees everything the caller owns; the result code.
+int32_t ImportAndFree(const QkContext& context, const char* path) {
+  QkTA<QkVector3d> points;
+  QkTA<QkCurve*> curves;
+  QkTA<QkSurface*> surfaces;
+  QkTA<QkBrep*> breps;
+  QkTA<QkPolyBrep*> polyBreps;
+  QkTA<QkAssemblyInstance*> instances;
+  QkTA<char*> layers;
+  uint32_t brepCount = 0;
+  double scale = 0.0;
+  double host = 0.0;
+  CDecimalTrackerInterface tracker(0.0, 1.0, host);
+  CImportData request;
+  const int32_t rc = request.ImportFile(context, path, tracker, &points, &curves, &surfaces,
+                                        breps, polyBreps, brepCount, instances, scale, &layers, 0);
+  for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
+  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
+  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
+  for (uint32_t i = 0; i < layers.GetSize(); ++i)
+    if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
+  qkos_ClearTrace();
+  return rc;
+}
+
+class CImportDataCorpusTest : public EntryTest,
+                              public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
+  if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
+  const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
+  EXPECT_EQ(ImportAndFree(context, path.c_str()), 1000);
+}
+
+// Cut at a tenth, two tenths ... of its length, the last cut just before its end: each import
+// ends with a code.
+TEST_P(CImportDataCorpusTest, CutFilesEndWithACode) {
+  if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
+  const std::string text = Read(std::string(zvtest::CorpusDir()) + "/" + GetParam());
+  for (int i = 1; i <= 10; ++i) {
+    const size_t length = i < 10 ? text.size() * i / 10 : text.size() - 1;
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    const std::string path = Write("cut.sat", text.substr(0, length));
+    EXPECT_GE(ImportAndFree(context, path.c_str()), 1000);
+    EXPECT_EQ(InUse(), startInUse);
+  }
+}
+
+std::string Name(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CImportDataCorpusTest, ::testing::ValuesIn(CorpusFiles()), Name);
+
+}  // namespace

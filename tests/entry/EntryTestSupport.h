@@ -1,0 +1,70 @@
+// Helpers of the entry-point tests: a kernel context whose pool must be back at its start when a
+// test ends, a scratch folder that is the current folder for the test (imports write their log
+// there) and is restored afterwards, and small SAT texts written into it.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "qk/QkContext.h"
+#include "qk/QkMemPool.h"
+#include "qk/qkos.h"
+#include "ZvTestPaths.h"
+
+namespace zventrytest {
+
+class EntryTest : public ::testing::Test {
+ protected:
+  QkContext context;
+  uint32_t startInUse = 0;
+  std::string folder;
+  std::string previous;
+
+  void SetUp() override {
+    qkos_ClearTrace();
+    qkos_FailAllocationAfter(0);
+    startInUse = InUse();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    previous = cwd;
+    folder = zvtest::MakeScratchFolder("zventry");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    folder = cwd;  // absolute from here on
+  }
+  void TearDown() override {
+    qkos_FailAllocationAfter(0);
+    EXPECT_EQ(InUse(), startInUse) << "the context's pool is not back at its start";
+    if (!previous.empty()) EXPECT_EQ(chdir(previous.c_str()), 0);
+    if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
+  }
+  uint32_t InUse() const { return context.GetMemPool()->GetMemoryInUse(); }
+
+  // Writes `text` to `name` in the scratch folder; the path.
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::string path = folder + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return path;
+  }
+  static std::string Read(const std::string& path);
+};
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::string EntryTest::Read(const std::string& path) { return ReadFile(path); }
+
+// A SAT 7.0 file of millimetres holding the given records.
+inline std::string SatText(const std::string& records, const std::string& units = "1") {
+  return "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n" + units +
+         " 9.9999999999999995e-07 1e-10\n" + records + "End-of-ACIS-data\n";
+}
+
+}  // namespace zventrytest

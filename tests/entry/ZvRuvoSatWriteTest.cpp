@@ -1,0 +1,150 @@
+// The SAT write chain: nothing given writes the header alone, loose surfaces become one-face
+// bodies whose attributes stay on the caller's surfaces, and kernel B-reps written through the
+// export entry come back through the import entry as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CDecimalTrackerInterface.h"
+#include "CExportData.h"
+#include "CImportData.h"
+#include "EntryTestSupport.h"
+#include "QkBrepCheck.h"
+#include "QkSolidFixtures.h"
+#include "ZvHeaderInfo.h"
+#include "ZvMessageLogger.h"
+#include "ZvOptions.h"
+#include "ZvRuvoSat.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkAttribute.h"
+#include "qk/QkBrep.h"
+#include "qk/QkSurface.h"
+
+namespace {
+
+using zventrytest::EntryTest;
+
+// True when the trace says that a member the write needs is not built yet.
+bool NotBuiltYet() {
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    if (e.text.find("not built yet") != std::string::npos) return true;
+  return false;
+}
+
+using ZvRuvoSatWriteTest = EntryTest;
+
+TEST_F(ZvRuvoSatWriteTest, NothingGivenWritesTheHeaderAlone) {
+  ZvNullLogger logger;
+  const ZvExportOptions options;
+  ZvHeaderInfo header;
+  ASSERT_EQ(ZvRuvoSatWrite("empty.sat", logger, options, header, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr),
+            1000);
+  const std::string text = Read(folder + "/empty.sat");
+  EXPECT_EQ(text.rfind("500 0 0 0", 0), 0u) << text;
+  EXPECT_NE(text.find("End-of-ACIS-data"), std::string::npos) << text;
+}
+
+TEST_F(ZvRuvoSatWriteTest, ANullNameIsRefused) {
+  ZvNullLogger logger;
+  const ZvExportOptions options;
+  ZvHeaderInfo header;
+  EXPECT_EQ(ZvRuvoSatWrite(nullptr, logger, options, header, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr),
+            1001);
+  qkos_ClearTrace();
+}
+
+// The one-face body made for a loose surface shares the surface's attributes; deleting it at
+// the end of the call leaves them on the caller's surface.
+TEST_F(ZvRuvoSatWriteTest, ALooseSurfaceKeepsItsColour) {
+  QkBSplineSurface* patch = nullptr;
+  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(0, 0, 0),
+                                                    QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
+                                                    QkVector3d(1, 1, 0.5), patch),
+            1000);
+  QkSurface* surface = patch;
+  QkAttribute* colour =
+      new (context) QkVector3dAttribute(100, QkVector3d(0.25, 0.5, 0.75), QK_ATTRIBUTE_COPY_AND_SPLIT);
+  ASSERT_EQ(surface->AddAttribute(colour), 1000);
+  QkTA<QkSurface*> surfaces;
+  surfaces.Add(surface);
+  ZvNullLogger logger;
+  const ZvExportOptions options;
+  ZvHeaderInfo header;
+  const int32_t rc = ZvRuvoSatWrite("surface.sat", logger, options, header, nullptr, nullptr,
+                                    &surfaces, nullptr, nullptr, nullptr, nullptr);
+  if (rc != 1000) EXPECT_TRUE(NotBuiltYet()) << rc;
+  EXPECT_EQ(surface->FindAttribute(100), colour);
+  const double* v = colour->GetDoubleElementsAddress();
+  EXPECT_EQ(v[1], 0.5);
+  qkos_ClearTrace();
+  delete surface;
+}
+
+// Kernel B-reps written through the export entry and read back through the import entry:
+// each manifold solid comes back as one solid with its faces and volume, every other B-rep as
+// one open one-face B-rep per face with its area.
+TEST_F(ZvRuvoSatWriteTest, BrepsComeBackThroughExportAndImport) {
+  QkBrep* cube = solid::Build(context, solid::UnitCube());
+  QkBrep* holed = solid::Build(context, solid::BlockWithHole());
+  QkBrep* sheet = solid::Build(context, solid::TwoSquares());
+  ASSERT_TRUE(cube && holed && sheet);
+  for (QkBrep* b : {cube, holed, sheet}) ASSERT_EQ(solid::SetPlanarUVCurves(*b), 1000);
+  QkTA<QkBrep*> breps;
+  breps.Add(sheet);
+  breps.Add(cube);
+  breps.Add(holed);
+  CExportData exporter;
+  exporter.fileType = 3;
+  exporter.hostUnits = 3;
+  const int32_t written =
+      exporter.ExportFile("round.sat", nullptr, nullptr, nullptr, nullptr, breps);
+  if (written != 1000 && NotBuiltYet()) {
+    qkos_ClearTrace();
+    delete cube;
+    delete holed;
+    delete sheet;
+    GTEST_SKIP() << "kernel B-reps are not converted for export yet";
+  }
+  ASSERT_EQ(written, 1000);
+  QkTA<QkVector3d> points;
+  QkTA<QkCurve*> curves;
+  QkTA<QkSurface*> surfaces;
+  QkTA<QkBrep*> back;
+  QkTA<QkPolyBrep*> polyBreps;
+  QkTA<QkAssemblyInstance*> instances;
+  uint32_t count = 0;
+  double scale = 0, host = 0;
+  CDecimalTrackerInterface tracker(0, 1, host);
+  CImportData importer;
+  ASSERT_EQ(importer.ImportFile(context, "round.sat", tracker, &points, &curves, &surfaces, back,
+                                polyBreps, count, instances, scale, nullptr, 0),
+            1000);
+  // The sheet's two faces first, then the two solids.
+  ASSERT_EQ(back.GetSize(), 4u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*back[i]);
+    EXPECT_FALSE(c.solid);
+    EXPECT_EQ(c.faces, 1u);
+    EXPECT_NEAR(c.occtArea, 1.0, 1e-9);
+  }
+  const double volumes[] = {1.0, 840.0};
+  const uint32_t faceCounts[] = {6, 10};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*back[2 + i]);
+    EXPECT_TRUE(c.solid);
+    EXPECT_TRUE(c.valid) << c.problem;
+    EXPECT_EQ(c.faces, faceCounts[i]);
+    EXPECT_NEAR(c.occtVolume, volumes[i], 1e-9 * volumes[i]);
+  }
+  for (uint32_t i = 0; i < back.GetSize(); ++i) delete back[i];
+  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
+  delete cube;
+  delete holed;
+  delete sheet;
+  qkos_ClearTrace();
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The corpus goal: every file imports through ImportFile with 1000, and each body the reference
+// calls a solid should arrive as one B-rep that OCCT's check accepts, with a volume within 1e-6
+// relative of the reference. Each file prints its row ("goal FILE: solids S, arrived A, ..."):
+// the rows make the per-file table of the goal. A solid that arrives valid with a volume that
+// matches no reference body fails the case.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CDecimalTrackerInterface.h"
+#include "CImportData.h"
+#include "QkBrepCheck.h"
+#include "ZvSatFile.h"
+#include "ZvSatReferenceVolume.h"
+#include "ZvSatStream.h"
+#include "ZvTestPaths.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+#include "qk/qkos.h"
+
+namespace {
+
+std::vector<std::string> Files() {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(zvtest::CorpusDir())) {
+    while (dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) files.push_back("(no corpus)");
+  return files;
+}
+
+class ZvCorpusGoalTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    m_previous = cwd;
+    m_folder = zvtest::MakeScratchFolder("zvgoal");
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the import's log lands here
+  }
+  void TearDown() override {
+    if (!m_previous.empty()) EXPECT_EQ(chdir(m_previous.c_str()), 0);
+    if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
+  }
+  std::string m_previous, m_folder;
+};
+
+TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
+  if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
+  const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
+  ZvSatFile file;
+  {
+    ZvSatStandardASCIIInput input;
+    ASSERT_EQ(input.Open(ZvStdString(path.c_str())), 1000);
+    ASSERT_EQ(file.Read(input, nullptr), 1000);
+  }
+  std::vector<double> reference;
+  unsigned unchecked = 0;
+  for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file)) {
+    if (b.solid && b.checked) reference.push_back(b.volume);
+    if (b.solid && !b.checked) ++unchecked;
+  }
+
+  QkContext context;
+  QkTA<QkVector3d> points;
+  QkTA<QkCurve*> curves;
+  QkTA<QkSurface*> surfaces;
+  QkTA<QkBrep*> breps;
+  QkTA<QkPolyBrep*> polyBreps;
+  QkTA<QkAssemblyInstance*> instances;
+  uint32_t count = 0;
+  double scale = 0, host = 0;
+  CDecimalTrackerInterface tracker(0, 1, host);
+  CImportData request;
+  const int32_t rc = request.ImportFile(context, path.c_str(), tracker, &points, &curves,
+                                        &surfaces, breps, polyBreps, count, instances, scale,
+                                        nullptr, 0);
+  EXPECT_EQ(rc, 1000);
+  std::vector<bool> matched(reference.size(), false);
+  unsigned arrived = 0, invalid = 0, stray = 0;
+  for (uint32_t i = 0; i < breps.GetSize(); ++i) {
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i]);
+    if (!c.solid) continue;
+    if (!c.valid) {
+      ++invalid;
+      continue;
+    }
+    bool found = false;
+    for (size_t r = 0; r < reference.size() && !found; ++r) {
+      if (!matched[r] && std::fabs(c.occtVolume - reference[r]) <= 1e-6 * std::fabs(reference[r])) {
+        matched[r] = found = true;
+        ++arrived;
+      }
+    }
+    if (!found) {
+      ++stray;
+      ADD_FAILURE() << "B-rep " << i << " is a valid solid of volume " << c.occtVolume
+                    << " that matches no reference body";
+    }
+  }
+  qkos_ClearTrace();
+  std::printf("goal %s: solids %zu, arrived %u, invalid %u, unmatched %u, without reference %u\n",
+              GetParam().c_str(), reference.size() + unchecked, arrived, invalid, stray,
+              unchecked);
+  for (uint32_t i = 0; i < count && i < breps.GetSize(); ++i) delete breps[i];
+  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
+  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvCorpusGoalTest, ::testing::ValuesIn(Files()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,100 @@
+// zvsat import and export: the set-up's sample arrives as valid solids with their volumes, the
+// log lands in the current folder, wrong arguments and failed imports exit non-zero, and a
+// block whose body and faces carry colours comes back from zvsat export --check as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvTestPaths.h"
+
+namespace {
+
+using sattest::DriverPath;
+using sattest::RunDriver;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The volumes of the solid B-reps of an import's output, in order.
+std::vector<double> SolidVolumes(const std::string& out) {
+  std::vector<double> volumes;
+  size_t at = 0;
+  while ((at = out.find(" solid manifold ", at)) != std::string::npos) {
+    const size_t v = out.find(" volume ", at);
+    if (v == std::string::npos) break;
+    volumes.push_back(std::strtod(out.c_str() + v + 8, nullptr));
+    at = v;
+  }
+  return volumes;
+}
+
+class ZvsatImportExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    m_folder = ::testing::TempDir() + "zvsat_import_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
+  }
+  // Runs the driver in the scratch folder.
+  sattest::DriverRun Run(const std::string& arguments) {
+    return RunDriver(arguments, "cd '" + m_folder + "' && ");
+  }
+  static std::string Data(const std::string& name) {
+    return std::string(ZV_TEST_DATA_DIR) + "/entry/" + name;
+  }
+  std::string m_folder;
+};
+
+TEST_F(ZvsatImportExportTest, TheSampleArrivesAsValidSolids) {
+  const sattest::DriverRun run = Run("import " + Data("svalinn__DAGMC__geom.sat"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("result: 1000 success"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("file units: 1"), std::string::npos) << run.out;
+  const std::vector<double> volumes = SolidVolumes(run.out);
+  const double expected[] = {24.48 * 24.48 * 24.48 - 24.0 * 24 * 24,
+                             24.0 * 24 * 24 - 4000 * kPi / 3, 4000 * kPi / 3};
+  ASSERT_GE(volumes.size(), 2u) << run.out;
+  for (size_t i = 0; i < volumes.size() && i < 3; ++i)
+    EXPECT_NEAR(volumes[i], expected[i], 1e-6 * expected[i]) << i;
+  EXPECT_EQ(run.out.find(" valid 0 "), std::string::npos) << run.out;
+  struct stat st;
+  EXPECT_EQ(stat((m_folder + "/VintrelTrans_SAT_Log.msg").c_str(), &st), 0);
+}
+
+TEST_F(ZvsatImportExportTest, RefusalsExitNonZero) {
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"import " + Data("svalinn__DAGMC__geom.sat") + " --units 11", 2},
+      {"import " + Data("svalinn__DAGMC__geom.sat") + " --scale 0", 2},
+      {"import " + Data("README.md"), 1},
+      {"import " + m_folder + "/missing.sat", 1},
+      {"export " + Data("coloured-block.sat") + " out.sat --host-units 7", 2},
+      {"export " + m_folder + "/missing.sat out.sat", 1},
+  };
+  for (const Case& c : cases) {
+    const sattest::DriverRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+  }
+}
+
+TEST_F(ZvsatImportExportTest, AColouredBlockComesBackAsItWas) {
+  const sattest::DriverRun run = Run("export " + Data("coloured-block.sat") + " out.sat --check");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("check: 0 faces, 1 solids, 0 mismatches"), std::string::npos) << run.out;
+  const sattest::DriverRun back = Run("import out.sat");
+  ASSERT_EQ(back.status, 0) << back.out;
+  EXPECT_NE(back.out.find("volume 6000 coloured faces 6"), std::string::npos) << back.out;
+}
+
+}  // namespace
