@@ -79,8 +79,9 @@ TEST_F(ZvsatRuvoTrim, TheRowSeparatesItsSubcommandsAndTheirOptions) {
     int status;
     std::string says;
   } cases[] = {
-      {"ruvo cut x.sat", 2, "zvsat ruvo: unknown subcommand 'cut' (intersect, trim)"},
-      {"ruvo trim x.sat --samples 5", 2, "option '--samples' is for ruvo intersect"},
+      {"ruvo cut x.sat", 2,
+       "zvsat ruvo: unknown subcommand 'cut' (intersect, repair, convert, export, trim)"},
+      {"ruvo trim x.sat --samples 5", 2, "option '--samples' is for another ruvo subcommand"},
       {"ruvo intersect x.sat --uv", 2, "option '--uv' is for ruvo trim"},
       {"ruvo trim " + m_folder + "/missing.sat", 1, "reading"},
   };
@@ -90,7 +91,7 @@ TEST_F(ZvsatRuvoTrim, TheRowSeparatesItsSubcommandsAndTheirOptions) {
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << "\n" << run.out;
   }
   const sattest::DriverRun help = Run("--help");
-  EXPECT_NE(help.out.find("zvsat ruvo [--samples N] [--uv] [--log LOG] intersect|trim FILE.sat"),
+  EXPECT_NE(help.out.find("intersect|repair|convert|export|trim FILE.sat"),
             std::string::npos)
       << help.out;
 }

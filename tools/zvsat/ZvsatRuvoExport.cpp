@@ -508,8 +508,7 @@ ZvsatCommand ZvsatRuvoExportCommands() {
     if (!known) command.options.push_back(option);
   }
   static const std::string summary =
-      std::string(ConvertRow().summary) + "; repair: each body built as ksolid builds it, "
-      "repaired with the trimming tools, checked and measured" +
+      std::string(ConvertRow().summary) +
       "; export: each body built as repair builds it, passed to a receptacle and exported "
       "(--record prints the calls; OUT is written through the SAT creator and read back)";
   command.summary = summary.c_str();

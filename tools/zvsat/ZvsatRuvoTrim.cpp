@@ -574,7 +574,17 @@ bool OthersTake(const char* option) {
 
 const char* const kTrimOptions[] = {"--uv", "--log"};
 
+const char* const kSubcommands[] = {"intersect", "repair", "convert", "export", "trim"};
+
 bool Check(const ZvsatArgs& args) {
+  bool known = false;
+  for (const char* name : kSubcommands) known = known || args.files[0] == name;
+  if (!known) {
+    std::fprintf(stderr,
+                 "zvsat ruvo: unknown subcommand '%s' (intersect, repair, convert, export, trim)\n",
+                 args.files[0].c_str());
+    return false;
+  }
   if (!IsTrim(args)) {
     for (const char* mine : kTrimOptions)
       if (args.Has(mine) && !OthersTake(mine)) {
@@ -588,7 +598,7 @@ bool Check(const ZvsatArgs& args) {
     bool mine = false;
     for (const char* name : kTrimOptions) mine = mine || option.first == name;
     if (!mine) {
-      std::fprintf(stderr, "zvsat ruvo trim: option '%s' is not one of ruvo trim\n",
+      std::fprintf(stderr, "zvsat ruvo trim: option '%s' is for another ruvo subcommand\n",
                    option.first.c_str());
       return false;
     }

@@ -2,6 +2,7 @@
 // natural boundary, else one face over the kernel surface's natural domain.
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
+#include "ZvGexaBlendSurface.h"
 #include "ZvGexaNSidedSurface.h"
 #include "ZvGexaNurbsSurface.h"
 #include "ZvGexaObjectToRuvo.h"
@@ -27,10 +28,17 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaSurface* surface, Qk
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   ZV_RGO_CHECK(ZV_RGO_ASSERT2(Tolerance3D != 0.0));
   const ZvGexaSurfaceMinorType base = GetBaseType(surface);
+  // A blend in its B-rep form: one face per surface of the blend.
   if (surface->GetMinorType() == kZvGexaSurfaceBlend) {
-    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                      ZV_BLEND_CONVERSION_PENDING);
-    return ZV_FAIL;
+    QkBrep* made = nullptr;
+    ZV_RGO_CHECK(ConvertSurface(static_cast<const ZvGexaBlendSurface*>(surface), made));
+    const ZvResultCode rc = ConvertAttributes(surface, made);
+    if (rc != ZV_OK) {
+      delete made;
+      ZV_RGO_FAIL_WITH(rc);
+    }
+    brep = made;
+    return ZV_OK;
   }
   if (base == kZvGexaSurfaceNSided) {
     const ZvGexaSurface* inHand = surface;
