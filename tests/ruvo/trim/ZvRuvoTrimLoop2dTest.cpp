@@ -393,3 +393,45 @@ TEST_F(TrimLoop2dTest, UVGapTolerance) {
 
 }  // namespace
 }  // namespace zvtrimtest
+
+namespace zvtrimtest {
+namespace {
+
+// The loops' box decides the used width: a thin loop across a square narrows it.
+TEST_F(TrimLoop2dTest, UsedWidthOfTheLoops) {
+  Make(Square(context));
+  SetPolygon({P(0, 0.5), P(1, 0.5), P(1, 0.5005), P(0, 0.5005)});
+  ZvStdVector<ZvRuvoTrimLoop2d*> loops;
+  loops.push_back(loop.get());
+  ASSERT_EQ(loops.IsOkay(), ZV_OK);
+  ASSERT_EQ(CheckSurfaceWidthUsed(ruvo, surface.get(), loops), 1000);
+  // Across v the box is 0.005 long on the surface; the factor is 2 + 2 + 11.
+  EXPECT_NEAR(ruvo.GetTolerance3d(), 0.005 / 15, 1e-12);
+  EXPECT_EQ(logger.lines.size(), 2u);
+}
+
+// A polyline with a corner becomes two straight curves.
+TEST_F(TrimLoop2dTest, SplitsAtCorners) {
+  Make(Square(context));
+  QkTA<QkVector3d> poles;
+  QkTA<uint32_t> mults;
+  QkTA<double> knots;
+  const std::vector<QkVector3d> points = {P(0.1, 0.1), P(0.9, 0.1), P(0.9, 0.9)};
+  for (size_t i = 0; i < points.size(); ++i) {
+    poles.Add(points[i]);
+    knots.Add(static_cast<double>(i));
+    mults.Add(i == 0 || i + 1 == points.size() ? 2u : 1u);
+  }
+  QkBSplineCurve* corner = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 2, 1, poles, 0, mults, knots, 0, nullptr,
+                                            nullptr, corner),
+            1000);
+  SetCurves({corner, Line(context, P(0.9, 0.9), P(0.1, 0.1))});
+  ASSERT_EQ(loop->SplitAtDiscontinuities(), 1000);
+  EXPECT_EQ(Describe(), (std::vector<std::string>{"(0.1,0.1)-(0.9,0.1)", "(0.9,0.1)-(0.9,0.9)",
+                                                  "(0.9,0.9)-(0.1,0.1)"}));
+  EXPECT_TRUE(loop->CheckDimension());
+}
+
+}  // namespace
+}  // namespace zvtrimtest
