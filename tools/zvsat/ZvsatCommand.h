@@ -51,7 +51,8 @@ ZvsatCommand ZvsatKsolidCommand();
 ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
-ZvsatCommand ZvsatRuvoCommands();  // the "ruvo" row: intersect (above) and trim
+ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
+ZvsatCommand ZvsatRuvoTrimCommands();  // the "ruvo" row: the above and ruvo trim
 ZvsatCommand ZvsatGexaCommand();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints

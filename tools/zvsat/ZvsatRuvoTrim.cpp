@@ -17,8 +17,8 @@
 // quadrature in the plane's frame). Exits 1 when a face fails, is invalid, or an area
 // comparison differs beyond 1e-6 relative.
 //
-// "ruvo" is one command of the driver's table: this file's row takes the "intersect"
-// subcommand's options too and hands that subcommand to its own source.
+// "ruvo" is one command of the driver's table: this file's row takes the options of the other
+// subcommands (intersect, repair) too and hands those subcommands to their own sources.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -558,46 +558,49 @@ int RunTrim(const ZvsatArgs& args) {
 
 // ---- The "ruvo" row ------------------------------------------------------------------------
 
+// The row of the other subcommands (intersect, repair), kept for them.
+const ZvsatCommand& Others() {
+  static const ZvsatCommand command = ZvsatRuvoCommands();
+  return command;
+}
+
 bool IsTrim(const ZvsatArgs& args) { return args.files[0] == "trim"; }
 
 bool Check(const ZvsatArgs& args) {
-  const ZvsatCommand intersect = ZvsatRuvoCommand();
-  if (args.files[0] == "intersect") {
-    for (const char* mine : {"--uv", "--log"})
-      if (args.Has(mine)) {
-        std::fprintf(stderr, "zvsat ruvo intersect: option '%s' is for ruvo trim\n", mine);
+  if (IsTrim(args)) {
+    for (const ZvsatOption& o : Others().options)
+      if (args.Has(o.name)) {
+        std::fprintf(stderr, "zvsat ruvo trim: option '%s' is not one of ruvo trim\n", o.name);
         return false;
       }
-    return intersect.check(args);
+    return true;
   }
-  if (!IsTrim(args)) {
-    std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect, trim)\n",
+  if (args.files[0] != "intersect" && args.files[0] != "repair") {
+    std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect, repair, trim)\n",
                  args.files[0].c_str());
     return false;
   }
-  for (const ZvsatOption& o : intersect.options)
-    if (args.Has(o.name)) {
-      std::fprintf(stderr, "zvsat ruvo trim: option '%s' is for ruvo intersect\n", o.name);
+  for (const char* mine : {"--uv", "--log"})
+    if (args.Has(mine)) {
+      std::fprintf(stderr, "zvsat ruvo %s: option '%s' is for ruvo trim\n",
+                   args.files[0].c_str(), mine);
       return false;
     }
-  return true;
+  return Others().check(args);
 }
 
-int Run(const ZvsatArgs& args) {
-  if (IsTrim(args)) return RunTrim(args);
-  return ZvsatRuvoCommand().run(args);
-}
+int Run(const ZvsatArgs& args) { return IsTrim(args) ? RunTrim(args) : Others().run(args); }
 
 }  // namespace
 
-ZvsatCommand ZvsatRuvoCommands() {
-  ZvsatCommand row = ZvsatRuvoCommand();
-  row.files = "intersect|trim FILE.sat";
-  row.summary =
-      "intersect: every edge between two surfaces made again from samples as their "
-      "intersection, by the exact conic, the analytic intersection and tracing, measured; "
-      "trim: every face made a one-face kernel B-rep by the import's model-space trimming road, "
-      "checked and measured";
+ZvsatCommand ZvsatRuvoTrimCommands() {
+  ZvsatCommand row = Others();
+  row.files = "intersect|repair|trim FILE.sat";
+  static const std::string summary =
+      std::string(Others().summary) +
+      "; trim: every face made a one-face kernel B-rep by the import's model-space trimming "
+      "road, checked and measured";
+  row.summary = summary.c_str();
   row.options.push_back({"--uv", nullptr, "trim: also the parameter-space road, areas compared"});
   row.options.push_back({"--log", "LOG", "trim: the trimming layer's messages to LOG"});
   row.check = Check;

@@ -307,7 +307,9 @@ TEST_F(TrimPipelinesTest, RefusalsDeleteWhatWasGiven) {
         EXPECT_EQ(rc, c.code) << DescribeTrace();
         EXPECT_TRUE(TraceHas(c.code, "ZvRuvoTrim")) << DescribeTrace();
         EXPECT_EQ(left, 0u);
-        if (newBrep) EXPECT_EQ(out, nullptr);
+        if (newBrep) {
+          EXPECT_EQ(out, nullptr);
+        }
         QkTA<QkFace*> faces;
         region->GetFaces(faces);
         EXPECT_EQ(faces.GetSize(), 0u);

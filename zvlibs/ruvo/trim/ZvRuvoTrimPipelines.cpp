@@ -72,6 +72,11 @@ ZvResultCode ZvRuvoTrimmingTools::TrimSurfaceWithParameterSpaceCurves(
   // The working copy: from here on the curves are ours until the face builder takes them.
   QkTA<QkBSplineCurve*> working;
   for (uint32_t i = 0; i < uvCurves.GetSize(); ++i) working.Add(uvCurves[i]);
+  if (working.GetSize() != uvCurves.GetSize()) {
+    DeleteGiven(surface, uvCurves);
+    working.SetSize(0);
+    ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
   const_cast<QkTA<QkBSplineCurve*>&>(uvCurves).SetSize(0);
 
   QkTA<uint32_t> sizes;

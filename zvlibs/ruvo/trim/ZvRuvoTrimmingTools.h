@@ -128,6 +128,16 @@ class ZvRuvoTrimmingTools {
   // Splits the face's edges where they pass through a pole of its surface (the B-rep form
   // does every face; each face's surface must have an owner). The face is left without UV
   // curves; the B-rep's switches are as they were.
+  // Cuts the face at the seams of its closed surface (and at the middle of each closed
+  // direction when asked) along iso-parameter curves: those that reach its boundary first, the
+  // free ones after; new faces are appended to `newFaces` and every face gets its UV curves
+  // anew. A face on a surface closed in no direction is left alone (without UV curves). The
+  // B-rep form has the kernel cut each face (1001 before anything is cut when a face's surface
+  // has no owner). The B-rep's switches are as they were.
+  static ZvResultCode SplitAtSeams(const QkContext& context, double tolerance, QkFace* face,
+                                   QkTA<QkFace*>& newFaces, int splitAtMiddle);
+  static ZvResultCode SplitAtSeams(const QkContext& context, double tolerance, QkBrep* brep,
+                                   QkTA<QkFace*>& newFaces, int splitAtMiddle);
   static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkFace* face);
   static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkBrep* brep);
 
@@ -219,6 +229,9 @@ class ZvRuvoTrimmingTools {
                                        int ordered, int oriented, int splitAtSeams,
                                        QkTA<QkFace*>& faces);
 
+  static ZvResultCode SplitAtSeamsInternal(const QkContext& context, double tolerance,
+                                           QkFace* face, QkTA<QkFace*>& newFaces,
+                                           int splitAtMiddle);
   static ZvResultCode OrientUVLoops(const QkTA<uint32_t>& counts, QkTA<QkBSplineCurve*>& curves,
                                     QkTA<QkOrTy>& flags);
   static ZvResultCode GetLoopuseUVExtent(const QkLoopuse* loopuse, QkExtent2d& extent);
