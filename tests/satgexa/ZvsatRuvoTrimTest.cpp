@@ -1,7 +1,7 @@
 // zvsat ruvo trim: every face of the real files made a one-face kernel B-rep by the import's
 // model-space road, checked and measured: the cylinder's faces sum to its surface, each torus
 // is whole, planar faces agree with Green's theorem, and nearly every face of the corpus comes
-// out valid. The "ruvo" row keeps its intersect subcommand apart from trim's options.
+// out valid. The "ruvo" row keeps its other subcommands apart from trim's options.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -82,7 +82,9 @@ TEST_F(ZvsatRuvoTrim, TheRowSeparatesItsSubcommandsAndTheirOptions) {
       {"ruvo cut x.sat", 2,
        "zvsat ruvo: unknown subcommand 'cut' (intersect, repair, convert, export, trim)"},
       {"ruvo trim x.sat --samples 5", 2, "option '--samples' is for another ruvo subcommand"},
+      {"ruvo trim x.sat --tol 1e-6", 2, "option '--tol' is for another ruvo subcommand"},
       {"ruvo intersect x.sat --uv", 2, "option '--uv' is for ruvo trim"},
+      {"ruvo repair x.sat --log l", 2, "option '--log' is for ruvo trim"},
       {"ruvo trim " + m_folder + "/missing.sat", 1, "reading"},
   };
   for (const Case& c : cases) {

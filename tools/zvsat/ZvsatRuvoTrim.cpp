@@ -17,8 +17,8 @@
 // quadrature in the plane's frame). Exits 1 when a face fails, is invalid, or an area
 // comparison differs beyond 1e-6 relative.
 //
-// "ruvo" is one command of the driver's table: this file's row takes the "intersect"
-// subcommand's options too and hands that subcommand to its own source.
+// "ruvo" is one command of the driver's table: this file's row takes the options of the other
+// subcommands (intersect, repair) too and hands those subcommands to their own sources.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
