@@ -52,6 +52,7 @@ ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
 ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
+ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
 ZvsatCommand ZvsatGexaCommand();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints

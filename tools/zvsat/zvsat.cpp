@@ -15,7 +15,7 @@ namespace {
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
           ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKsewCommand(),
-          ZvsatKssiCommand(), ZvsatRuvoCommands(), ZvsatGexaCommand()};
+          ZvsatKssiCommand(), ZvsatRuvoFamilyCommand(), ZvsatGexaCommand()};
 }
 
 void PrintUsage(FILE* out, const std::vector<ZvsatCommand>& commands) {

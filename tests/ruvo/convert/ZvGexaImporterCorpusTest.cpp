@@ -46,6 +46,9 @@ TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
     SCOPED_TRACE(name);
     LineLogger logger;
     RecordingReceptacle receptacle;
+    // Solids take the import's main road in zvsat ruvo convert's corpus test; here every file
+    // is read to its end.
+    receptacle.breps = false;
     ZvGexaStack stack;
     ZvImportOptions options;
     ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
@@ -88,6 +91,7 @@ TEST_F(ZvGexaImporterCorpusTest, CutCorpusFilesEndWithACode) {
       }
       LineLogger logger;
       RecordingReceptacle receptacle;
+      receptacle.breps = false;
       ZvGexaStack stack;
       ZvImportOptions options;
       ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);

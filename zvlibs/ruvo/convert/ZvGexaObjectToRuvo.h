@@ -22,6 +22,7 @@ class QkBrep;
 class QkContext;
 class QkPolyBrep;
 class QkSurface;
+class QkTopology;
 class ZvAbstractIdentifier;
 class ZvAbstractMessageLogger;
 class ZvCoordinateSystem;
@@ -44,6 +45,7 @@ class ZvGexaLineFont;
 class ZvGexaLineWeight;
 class ZvGexaMesh;
 class ZvGexaNameProperty;
+class ZvGexaNMTBrep;
 class ZvGexaNSidedSurface;
 class ZvGexaNorlaIntegerProperties;
 class ZvGexaPlaneDisplaySize;
@@ -182,6 +184,16 @@ class ZvGexaObjectToRuvo {
   // An untrimmed surface as a one-face B-rep (the caller's on 1000, null otherwise): through its
   // natural trimmed surface, else one face over its natural domain.
   ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkBrep*& brep);
+
+  // ---- B-reps (ZvGexaObjectToRuvoBrep.cpp) -------------------------------------------------------
+
+  // One kernel B-rep through the shell convertor, its pointers checked; null on failure.
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkBrep*& result);
+  ZvResultCode ConvertBrep(const ZvGexaBrep* brep, QkTopology*& result);
+  // The member B-reps and each face of the non-manifold shells as pieces marked with their Gexa
+  // edge and vertex indices, merged into one kernel B-rep (the marks removed); null on failure.
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkBrep*& result);
+  ZvResultCode ConvertNMTBrep(const ZvGexaNMTBrep* nmt, QkTopology*& result);
 
   static bool IsCurveLine(const ZvGexaCurve* curve);
   static bool IsCurveCircle(const ZvGexaCurve* curve);

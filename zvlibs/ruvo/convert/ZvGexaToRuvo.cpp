@@ -13,6 +13,7 @@
 #include "ZvGexaPoint.h"
 #include "ZvGexaSurface.h"
 #include "ZvGexaTrimmedSurface.h"
+#include "ZvGexaShell.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
 #include "ZvRuvoConvertTrace.h"
@@ -111,19 +112,6 @@ ZvResultCode ZvGexaToRuvo::ReportFailure(const ZvAbstractIdentifier& id,
   return rc;
 }
 
-ZvResultCode ZvGexaToRuvo::RefusePending(const ZvAbstractIdentifier& id,
-                                         ZvMessageEntityType kind, const char* what) {
-  ZvMessageEntityIdentifierWrapper scope(Logger, kind, id);
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__), what);
-  return ReportFailure(id, kind, ZV_FAIL);
-}
-
-ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject*) {
-  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
-  ++BrepsFound;
-  return RefusePending(id, ZvEntityBrep, "not built yet: solids");
-}
-
 ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
                                          ZvStdVector<QkTopology*>& out) {
   if (object == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
@@ -148,9 +136,8 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
-      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested solids");
-      return ZV_FAIL;
+      ZV_RGO_CHECK(ConvertSolid(static_cast<const ZvGexaAbstractSolid*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorIgesCollection:
       ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaIgesCollection*>(object), out));
       return ZV_OK;

@@ -13,8 +13,11 @@
 class QkAssembly;
 class QkAssemblyInstance;
 class QkPolyBrep;
+class QkBrep;
 class QkTopology;
+class ZvGexaAbstractSolid;
 class ZvGexaAnnotation;
+class ZvGexaAttribute;
 class ZvGexaAssembly;
 class ZvGexaAssemblyInstance;
 class ZvGexaCoordinateSystem;
@@ -56,7 +59,8 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   // ConvertTrimmedSurface below, its objects passed through PassTopologyObjects.
   ZvResultCode CreateTrimmedSurface(const ZvAbstractIdentifier& id,
                                     const ZvGexaTrimmedSurface* trimmed);
-  // Still to come: counted as found, logged and passed to the receptacle as failed with 1001.
+  // A shell, B-rep or non-manifold B-rep (ZvGexaToRuvoSolids.cpp): what ConvertSolid makes,
+  // passed to the receptacle.
   ZvResultCode CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject* solid);
   // A mesh as a polygon B-rep tagged 15 through PassTopologyObjects; a mesh that cannot be
   // converted is passed to the receptacle as an exception (kind 8) and logged, and the call
@@ -130,10 +134,15 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   int32_t MeshesFound, MeshesCreated;
 
  private:
+  // Solids (ZvGexaToRuvoSolids.cpp): nothing, loose faces, one exploded B-rep or one connected
+  // B-rep, as the receptacle asks; a failed solid is reported and may be rescued face by face.
+  ZvResultCode ConvertSolid(const ZvGexaAbstractSolid* solid, ZvStdVector<QkTopology*>& results,
+                            const ZvAbstractIdentifier* identifier);
+  // One B-rep of the solid's faces made one by one and merged; null when no face was made.
+  ZvResultCode CreateExplodedBrep(const ZvAbstractIdentifier& identifier,
+                                  const ZvGexaAbstractSolid* solid, bool fallback,
+                                  QkBrep*& brep);
   ZvResultCode ReportOnOffOption(const char* name, bool on);
-  // The entity of a kind not converted yet: logged and passed to the receptacle as failed.
-  ZvResultCode RefusePending(const ZvAbstractIdentifier& id, ZvMessageEntityType kind,
-                             const char* what);
   // A failed top-level conversion: the receptacle's exception, then the log's not-created line.
   ZvResultCode ReportFailure(const ZvAbstractIdentifier& id, ZvMessageEntityType kind,
                              ZvResultCode code);
@@ -146,3 +155,6 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   ZvResultCode ConvertKeyedCollection(const Collection* collection,
                                       ZvStdVector<QkTopology*>& out);
 };
+
+// The first exploded property (attribute type 13) of the chain, else null.
+const ZvGexaAttribute* ZvFindExplodedProperty(const ZvGexaAttribute* first);

@@ -1,0 +1,195 @@
+// The driver's solids: nothing, loose faces, one exploded B-rep merged face by face, or one
+// connected B-rep through the shell convertor; a solid that fails is reported and, when the
+// receptacle asks for it, rescued face by face.
+#include <new>
+
+#include "qk/QkAttribute.h"
+#include "qk/QkBrep.h"
+#include "ZvGexaAttribute.h"
+#include "ZvGexaBrep.h"
+#include "ZvGexaShell.h"
+#include "ZvGexaToRuvo.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvMessageLogger.h"
+#include "ZvRuvoAttributes.h"
+#include "ZvRuvoConvertTrace.h"
+#include "ZvRuvoObjectPassing.h"
+#include "ZvRuvoOneFaceRoad.h"
+#include "ZvRuvoReceptacleInterface.h"
+#include "ZvShieldVector.h"
+
+namespace {
+
+bool IsSolid(const ZvGexaObject* object) {
+  const ZvGexaObjectMajorType major = object->GetMajorType();
+  return major == kZvGexaMajorShell || major == kZvGexaMajorBrep || major == kZvGexaMajorNMTBrep;
+}
+
+// Appends the B-rep; on failure it is deleted and nothing is appended.
+ZvResultCode Append(QkBrep* brep, ZvStdVector<QkTopology*>& results) {
+  results.push_back(brep);
+  if (results.IsOkay() != ZV_OK) {
+    delete brep;
+    ZV_RGO_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  return ZV_OK;
+}
+
+ZvResultCode TagAndAppend(const ZvGexaObject* solid, QkBrep* brep,
+                          ZvStdVector<QkTopology*>& results) {
+  ZvResultCode rc = ZvAddMajorTypeAttribute(solid, brep);
+  if (rc != ZV_OK) {
+    delete brep;
+    ZV_RGO_FAIL_WITH(rc);
+  }
+  ZV_RGO_CHECK(Append(brep, results));
+  return ZV_OK;
+}
+
+// "Trying to create B-rep face" and its kind, with the fallback prefix and the face's name.
+ZvResultCode FaceMessage(const char* what, bool fallback, const ZvGexaTrimmedSurface* trimmed,
+                         ZvStdString& text) {
+  text = fallback ? "In fallback path: " : "";
+  text += what;
+  for (const ZvGexaAttribute* a = trimmed->GetFirstAttribute(); a != nullptr;
+       a = a->GetNextAttribute()) {
+    if (a->GetType() != kZvGexaAttrName) continue;
+    const ZvStdString& name = static_cast<const ZvGexaNameProperty*>(a)->GetName();
+    if (name.size() != 0) {
+      text += " (";
+      text += name;
+      text += ")";
+    }
+    break;
+  }
+  ZV_RGO_CHECK(text.IsOkay());
+  return ZV_OK;
+}
+
+}  // namespace
+
+const ZvGexaAttribute* ZvFindExplodedProperty(const ZvGexaAttribute* first) {
+  for (const ZvGexaAttribute* a = first; a != nullptr; a = a->GetNextAttribute())
+    if (a->GetType() == kZvGexaAttrExploded) return a;
+  return nullptr;
+}
+
+ZvResultCode ZvGexaToRuvo::CreateSolid(const ZvAbstractIdentifier& id, const ZvGexaObject* solid) {
+  if (solid == nullptr || !IsSolid(solid)) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+  ZvStdVector<QkTopology*> results;
+  ZvResultCode rc = ConvertSolid(static_cast<const ZvGexaAbstractSolid*>(solid), results, &id);
+  if (rc != ZV_OK) {
+    for (QkTopology* t : results) delete t;
+    ZV_RGO_FAIL_WITH(rc);
+  }
+  ZV_RGO_CHECK(PassTopologyObjects(Receptacle, results));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
+                                        ZvStdVector<QkTopology*>& results,
+                                        const ZvAbstractIdentifier* identifier) {
+  if (solid == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
+  if (!Receptacle.ShouldAllSolidsBeSolids()) {
+    // Loose faces, one object per face.
+    ZvStdVector<ZvGexaTrimmedSurface*> faces;
+    ZvShieldVector<ZvGexaTrimmedSurface> shield(faces);
+    ZV_RGO_CHECK(solid->MakeTrimmedSurfacesLog(faces, nullptr));
+    for (const ZvGexaTrimmedSurface* face : faces)
+      ZV_RGO_CHECK(ZvRuvoConvertLooseFace(*this, face, results, identifier));
+    return ZV_OK;
+  }
+  ++BrepsFound;
+  ZvFindObjectIdentifier(solid, identifier);
+  ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntityBrep, *identifier);
+  const ZvGexaObjectMajorType major = solid->GetMajorType();
+  QkBrep* brep = nullptr;
+  if (Receptacle.ShouldAllSolidsBeExploded() || major == kZvGexaMajorNMTBrep ||
+      major == kZvGexaMajorShell) {
+    ZV_RGO_CHECK(CreateExplodedBrep(*identifier, solid, false, brep));
+    CleanBlendMap();
+    if (brep != nullptr) {
+      ZV_RGO_CHECK(TagAndAppend(solid, brep, results));
+      // Only a B-rep handed on counts as created: an exploded solid without faces failed.
+      ++BrepsCreated;
+    }
+    return ZV_OK;
+  }
+  ZvResultCode rc;
+  if (ZvFindExplodedProperty(solid->GetFirstAttribute()) != nullptr) {
+    rc = CreateExplodedBrep(*identifier, solid, true, brep);
+  } else {
+    rc = ConvertBrep(static_cast<const ZvGexaBrep*>(solid), brep);
+  }
+  if (rc == ZV_OK && brep == nullptr) rc = ZV_FAIL;
+  CleanBlendMap();
+  if (rc == ZV_OK) {
+    ZV_RGO_CHECK(TagAndAppend(solid, brep, results));
+    ZV_RGO_CHECK(Logger.SendEntityCreated());
+    ++BrepsCreated;
+    return ZV_OK;
+  }
+  delete brep;
+  brep = nullptr;
+  ZV_RGO_CHECK(Receptacle.PassException(*identifier, ZvEntityBrep, rc));
+  ZV_RGO_CHECK(Logger.SendEntityNotCreated(rc));
+  if (Receptacle.ShouldMakeFacesOfFailedBrep()) {
+    ZV_RGO_CHECK(CreateExplodedBrep(*identifier, solid, true, brep));
+    if (brep != nullptr) {
+      ZV_RGO_CHECK(Append(brep, results));
+      ++BrepsCreated;
+    }
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaToRuvo::CreateExplodedBrep(const ZvAbstractIdentifier&,
+                                              const ZvGexaAbstractSolid* solid, bool fallback,
+                                              QkBrep*& brep) {
+  brep = nullptr;
+  ZvStdVector<ZvGexaTrimmedSurface*> faces;
+  ZvShieldVector<ZvGexaTrimmedSurface> shield(faces);
+  ZV_RGO_CHECK(solid->MakeTrimmedSurfacesLog(faces, &Logger));
+  ZvResultCode rc = ZV_OK;
+  for (uint32_t i = 0; rc == ZV_OK && i < faces.size(); ++i) {
+    const ZvGexaTrimmedSurface* face = faces[i];
+    ZvStdString text;
+    rc = FaceMessage("Trying to create B-rep face", fallback, face, text);
+    if (rc == ZV_OK) rc = Logger.Send(ZvSeverityInfo, text);
+    if (rc != ZV_OK) break;
+    QkBrep* faceBrep = nullptr;
+    ZvResultCode made = ZvRuvoConvertFallbackFace(*this, face, faceBrep);
+    if (made == ZV_OK && faceBrep == nullptr) made = ZV_FAIL;
+    if (made != ZV_OK) {
+      rc = FaceMessage("Unable to create B-rep face", fallback, face, text);
+      if (rc == ZV_OK) rc = Logger.SendWithReason(ZvSeverityError, text, made);
+      continue;
+    }
+    rc = MoveBrepAttributesToFaces(faceBrep);
+    if (rc == ZV_OK && brep == nullptr) {
+      brep = faceBrep;
+      continue;
+    }
+    if (rc == ZV_OK) rc = brep->MergeBrep(faceBrep, 0, 0, 0);
+    delete faceBrep;
+  }
+  if (rc == ZV_OK && brep != nullptr) rc = ConvertAttributes(solid, brep);
+  if (rc == ZV_OK && brep != nullptr && brep->FindAttribute(ZV_ATTRIBUTE_EXPLODED) == nullptr) {
+    QkLongAttribute* exploded = new (Context)
+        QkLongAttribute(ZV_ATTRIBUTE_EXPLODED, 0, QK_ATTRIBUTE_COPY_AND_SPLIT);
+    if (exploded == nullptr) rc = ZV_OUT_OF_MEMORY;
+    if (rc == ZV_OK) {
+      rc = brep->AddAttribute(exploded);
+      if (rc != ZV_OK) delete exploded;
+    }
+  }
+  if (rc != ZV_OK) {
+    // Unlike the kernel's habit of leaving a half-built B-rep with the caller, nothing is
+    // handed out on failure.
+    delete brep;
+    brep = nullptr;
+    ZV_RGO_FAIL_WITH(rc);
+  }
+  return ZV_OK;
+}
