@@ -570,7 +570,8 @@ TEST_F(ZvRuvoShellConvertorHostileTest, MalformedBrepsEndWithACode) {
       {"an edge used three times", fan, {{0, 1, 2, 3}, {1, 4, 5, 2}, {1, 2, 7, 6}}, false, ZV_FAIL},
       {"a point not a number", {P(0, 0, 0), P(1, 0, 0), P(1, nan, 0), P(0, 1, 0)}, {{0, 1, 2, 3}}, false, 0},
       {"coordinates of 1e300",
-       {P(0, 0, 0), P(1e300, 0, 0), P(1e300, 1e300, 0), P(0, 1e300, 0)}, {{0, 1, 2, 3}}, false, 0},
+       {P(0, 0, 0), P(1e300, 0, 0), P(1e300, 1e300, 0), P(0, 1e300, 0)}, {{0, 1, 2, 3}}, false,
+       ZV_FAIL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
