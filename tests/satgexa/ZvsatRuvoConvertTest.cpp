@@ -192,10 +192,9 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  // Its one non-manifold body is always exploded: each of its 1,794 faces is trimmed, checked
-  // and cut at its seams on its own, which takes far longer than a test may.
   if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "the exploded faces of huge take too long for a test";
+    GTEST_SKIP() << "one non-manifold body exploded into 1794 faces, each trimmed alone: more "
+                    "than an hour";
   const auto run = RunDriver("ruvo convert '" + GetParam() + "' --log probe.msg",
                              "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
@@ -228,6 +227,27 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
     ASSERT_EQ(breps.size(), 1u) << run.out;
     EXPECT_NE(breps[0].find(" 1 regions, open, "), std::string::npos) << breps[0];
     EXPECT_NE(breps[0].find(", valid, "), std::string::npos) << breps[0];
+  }
+  // Each solid that zvsat ksolid also builds valid from the same record has its volume.
+  if (!kSanitized && name != "vibraphone__cgma__huge.sat") {
+    const auto ksolid =
+        RunDriver("ksolid '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+    std::map<std::string, double> reference;
+    for (const std::string& line : Lines(ksolid.out, "record "))
+      if (line.find("manifold solid, valid,") != std::string::npos)
+        reference[line.substr(7, line.find(' ', 7) - 7)] = NumberAfter(line, "volume OCCT ");
+    long compared = 0;
+    for (const std::string& line : Lines(run.out, "PassBrep ")) {
+      if (line.find(", solid, ") == std::string::npos || line.find(", valid, ") == std::string::npos)
+        continue;
+      const std::string record = line.substr(9, line.find(':') - 9);
+      const auto found = reference.find(record);
+      if (found == reference.end()) continue;
+      EXPECT_NEAR(NumberAfter(line, "volume "), found->second, 1e-6 * std::fabs(found->second))
+          << line;
+      ++compared;
+    }
+    std::printf("%s: %ld solids compared with ksolid\n", name.c_str(), compared);
   }
   const auto form = ClosedForms().find(name);
   if (form != ClosedForms().end()) {

@@ -11,9 +11,9 @@
 #include "ZvStdVector.h"
 
 class QkAssembly;
+class QkBrep;
 class QkAssemblyInstance;
 class QkPolyBrep;
-class QkBrep;
 class QkTopology;
 class ZvGexaAbstractSolid;
 class ZvGexaAnnotation;
