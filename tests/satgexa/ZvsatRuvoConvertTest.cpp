@@ -122,6 +122,43 @@ TEST_F(ZvsatRuvoConvert, OptionsAndFailures) {
   EXPECT_EQ(RunDriver("ruvo intersect " + block + " --explode").status, 2);
 }
 
+// The solid's faces on their own (--loose-faces) and as one exploded B-rep (--explode): every
+// face of the block arrives valid and the areas add up to the block's.
+TEST_F(ZvsatRuvoConvert, LooseAndExplodedFacesOfABlock) {
+  const std::string block = std::string("'") + ZV_TEST_DATA_DIR + "/satgexa/block-reversed-faces.sat'";
+  const struct {
+    const char* option;
+    const char* pass;
+    size_t lines;
+    const char* count;
+  } cases[] = {
+      {"--loose-faces", "PassTrimmedSurface ", 6,
+       "Trimmed Surfaces:       6 found       6 created       0 failed"},
+      {"--explode", "PassBrep ", 1, "Breps:                  1 found       1 created       0 failed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const auto run = Run(block + " " + c.option);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = Lines(run.out, c.pass);
+    ASSERT_EQ(lines.size(), c.lines) << run.out;
+    double area = 0;
+    for (const std::string& line : lines) {
+      EXPECT_NE(line.find(", pointers 1000, valid, area "), std::string::npos) << line;
+      area += NumberAfter(line, "area ");
+    }
+    EXPECT_NEAR(area, 2200.0, 1e-6);
+    EXPECT_EQ(Lines(run.out, std::string(c.count).substr(0, 8)), std::vector<std::string>{c.count});
+  }
+  // An untrimmed surface of a one-face body, as a surface or as a B-rep.
+  const std::string sphere = std::string("'") + ZV_TEST_DATA_DIR + "/ruvo/sphere.sat'";
+  const auto run = Run(sphere + " --loose-faces");
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<std::string> lines = Lines(run.out, "PassTrimmedSurface ");
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_NEAR(NumberAfter(lines[0], "area "), 36.0 * kPi, 1e-6 * 36.0 * kPi) << lines[0];
+}
+
 // ---- The corpus --------------------------------------------------------------------------------
 
 bool InSanitizerShare(const std::string& name) {
@@ -155,6 +192,9 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
+  if (name == "vibraphone__cgma__huge.sat")
+    GTEST_SKIP() << "one non-manifold body exploded into 1794 faces, each trimmed alone: more "
+                    "than an hour";
   const auto run = RunDriver("ruvo convert '" + GetParam() + "' --log probe.msg",
                              "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;

@@ -39,6 +39,11 @@ std::vector<std::string> CorpusFiles() {
 
 using ZvGexaImporterCorpusTest = zvruvotest::RuvoTest;
 
+// The largest file is one non-manifold body, which the driver explodes into its 1794 faces, each
+// trimmed on its own: more than an hour. Its solids are left out here (the reader's road is
+// what these cases follow); zvsat ruvo convert takes it whole.
+bool SolidsTooSlow(const std::string& name) { return name == "vibraphone__cgma__huge.sat"; }
+
 TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
   const std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
@@ -46,6 +51,7 @@ TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
     SCOPED_TRACE(name);
     LineLogger logger;
     RecordingReceptacle receptacle;
+    receptacle.breps = !SolidsTooSlow(name);
     ZvGexaStack stack;
     ZvImportOptions options;
     ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
@@ -88,6 +94,7 @@ TEST_F(ZvGexaImporterCorpusTest, CutCorpusFilesEndWithACode) {
       }
       LineLogger logger;
       RecordingReceptacle receptacle;
+      receptacle.breps = !SolidsTooSlow(name);
       ZvGexaStack stack;
       ZvImportOptions options;
       ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);

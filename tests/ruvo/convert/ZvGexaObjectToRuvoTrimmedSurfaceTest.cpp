@@ -4,6 +4,7 @@
 // components of failed ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaImporters.h"
 #include "ZvGexaPlane.h"
+#include "ZvGexaRuledSurface.h"
 #include "ZvGexaSatRead.h"
 #include "ZvGexaStack.h"
 #include "ZvGexaStraight.h"
@@ -290,6 +292,44 @@ TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, SurfacesBecomeOneFaceBrepsWhenAllSu
     EXPECT_EQ(driver.CreateSurface(id, &plane), ZV_OK);
   }
   EXPECT_EQ(receptacle.calls, std::vector<std::string>{"PassTrimmedSurface"});
+}
+
+// A ruled surface keeps its parameters in its NURBS form: one outer rectangle of iso lines in
+// (u, v) cuts it back and converts it whole; with a hole the loops are trimmed.
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, AnIsoRectangleCutsTheSurfaceBack) {
+  for (bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "with a hole" : "alone");
+    logger.lines.clear();
+    ZvGexaStraight bottom(0, 0, 0, 10, 0, 0);
+    ZvGexaStraight top(0, 10, 0, 10, 10, 0);
+    ZvGexaRuledSurface* ruled = new ZvGexaRuledSurface;
+    ASSERT_EQ(ruled->Create(&bottom, &top, 0, 0), ZV_OK);
+    ASSERT_TRUE(ruled->NurbsParameterizationCorrect());
+    ZvGexaTrimmedSurface trimmed(ruled, true);
+    std::vector<ZvGexaCurve*> loops = {Polygon({{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}})};
+    if (hole) loops.push_back(Polygon({{0.4, 0.4, 0}, {0.4, 0.6, 0}, {0.6, 0.6, 0}, {0.6, 0.4, 0}}));
+    for (ZvGexaCurve* uv : loops) {
+      ZvGexaTrimLoop* loop = nullptr;
+      ASSERT_EQ(ZvGexaTrimLoop::MakeTrimLoop(nullptr, uv, 0, true, loop), ZV_OK);
+      ASSERT_EQ(trimmed.AddTrimLoop(loop, true), ZV_OK);
+    }
+    trimmed.MarkTrimLoopsCorrectlyOrdered();
+    QkBrep* brep = nullptr;
+    ASSERT_EQ(worker.ConvertTrimmedSurface(&trimmed, brep), ZV_OK);
+    qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.nativeArea, hole ? 32.0 : 36.0, 1e-6);
+    delete brep;
+    const bool shortcut =
+        std::find(logger.lines.begin(), logger.lines.end(),
+                  "1 Outer loop was rectangle on iso curves, trimming back surface") !=
+        logger.lines.end();
+    EXPECT_EQ(shortcut, !hole);
+    // The rectangle's surface is converted whole as a trimmed surface of its natural
+    // boundary: a second attempt of its own.
+    EXPECT_EQ(MethodLines(logger.lines),
+              std::vector<std::string>(hole ? 1 : 2, "0 Trying parameter space trim"));
+  }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(ZvGexaToRuvoSolidsTest, AFailedSolidIsReportedAndRescuedFaceByFace) {
   ZvGexaShell* shell = new ZvGexaShell(store);
   ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
   ZvGexaBrep brep(store);
-  ASSERT_EQ(brep.Create(shell, true, ZvGexaShellsAndSenses()), ZV_OK);
+  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);  // the B-rep takes the shell
 
   for (bool rescue : {true, false}) {
     SCOPED_TRACE(rescue);

@@ -336,8 +336,8 @@ TEST_F(ZvRuvoShellConvertorTest, AClosedShellTurnedOverNegatesEveryFaceUse) {
   ZvGexaShell* copy = nullptr;
   ASSERT_EQ(block->GetClosedShells()[0].first->MakeCopy(copy), ZV_OK);
   ZvGexaBrep turned(block->GetComponents());
-  ASSERT_EQ(turned.Create(copy, !block->GetClosedShells()[0].second, ZvGexaShellsAndSenses()),
-            ZV_OK);
+  // The B-rep takes the copy.
+  ASSERT_EQ(turned.Create(copy, !block->GetClosedShells()[0].second, false), ZV_OK);
   ZvRuvoShellConvertor asGiven(worker, block->GetComponents());
   ZvRuvoShellConvertor asTurned(worker, block->GetComponents());
   ASSERT_EQ(asGiven.DescribeBrep(block), ZV_OK);
@@ -377,7 +377,9 @@ TEST_F(ZvRuvoShellConvertorTest, TheOuterShellIsFoundWhenNotNamed) {
   }
   ASSERT_EQ(reversed.IsOkay(), ZV_OK);
   ZvGexaBrep cavityFirst(body->GetComponents());
-  ASSERT_EQ(cavityFirst.Create(reversed, false), ZV_OK);
+  const ZvResultCode created = cavityFirst.Create(reversed, false);
+  for (const auto& entry : reversed) delete entry.first;  // the B-rep keeps copies
+  ASSERT_EQ(created, ZV_OK);
   for (const ZvGexaBrep* b : {body, static_cast<const ZvGexaBrep*>(&cavityFirst)}) {
     ZvRuvoShellConvertor convertor(worker, b->GetComponents());
     ASSERT_EQ(convertor.DescribeBrep(b), ZV_OK);
@@ -416,23 +418,32 @@ TEST_F(ZvRuvoNMTBrepTest, FacesOfNonManifoldShellsAreMergedByTheirMarks) {
   const ZvGexaBrep* block = sat.breps[0];
   ZvGexaShell* copy = nullptr;
   ASSERT_EQ(block->GetClosedShells()[0].first->MakeCopy(copy), ZV_OK);
+  // Marked non-manifold, the shell stays a shell of the non-manifold B-rep (a manifold one would
+  // become a member B-rep).
+  ZvGexaOrientedFaces faces = copy->GetFaces();
+  ASSERT_EQ(faces.IsOkay(), ZV_OK);
+  ASSERT_EQ(copy->SetFaces(faces, false, false), ZV_OK);
   ZvGexaShellsAndSenses shells;
   shells.push_back(ZvStdPair<ZvGexaShell*, bool>(copy, true));
   ASSERT_EQ(shells.IsOkay(), ZV_OK);
   ZvGexaNMTBrep nmt(block->GetComponents());
-  ASSERT_EQ(nmt.Create(ZvStdVector<ZvGexaBrep*>(), shells), ZV_OK);
+  const ZvResultCode created = nmt.Create(ZvStdVector<ZvGexaBrep*>(), shells);
+  delete copy;  // the non-manifold B-rep keeps a copy
+  ASSERT_EQ(created, ZV_OK);
+  ASSERT_EQ(nmt.GetNMTShells().size(), 1u);
+  ASSERT_EQ(nmt.GetBreps().size(), 0u);
   QkBrep* merged = nullptr;
   ASSERT_EQ(worker.ConvertNMTBrep(&nmt, merged), ZV_OK);
   ASSERT_NE(merged, nullptr);
   EXPECT_EQ(merged->ValidatePointers(), ZV_OK);
-  QkTA<QkFace*> faces(context);
+  QkTA<QkFace*> kernelFaces(context);
   QkTA<QkEdge*> edges(context);
   QkTA<QkVertex*> vertices(context);
-  merged->GetFaces(faces);
+  merged->GetFaces(kernelFaces);
   merged->GetEdges(edges);
   merged->GetVertices(vertices);
   // The six faces share their twelve edges and eight vertices again.
-  EXPECT_EQ(faces.GetSize(), 6u);
+  EXPECT_EQ(kernelFaces.GetSize(), 6u);
   EXPECT_EQ(edges.GetSize(), 12u);
   EXPECT_EQ(vertices.GetSize(), 8u);
   EXPECT_EQ(CountMarkup(*merged, context), 0);
@@ -559,7 +570,8 @@ TEST_F(ZvRuvoShellConvertorHostileTest, MalformedBrepsEndWithACode) {
       {"an edge used three times", fan, {{0, 1, 2, 3}, {1, 4, 5, 2}, {1, 2, 7, 6}}, false, ZV_FAIL},
       {"a point not a number", {P(0, 0, 0), P(1, 0, 0), P(1, nan, 0), P(0, 1, 0)}, {{0, 1, 2, 3}}, false, 0},
       {"coordinates of 1e300",
-       {P(0, 0, 0), P(1e300, 0, 0), P(1e300, 1e300, 0), P(0, 1e300, 0)}, {{0, 1, 2, 3}}, false, 0},
+       {P(0, 0, 0), P(1e300, 0, 0), P(1e300, 1e300, 0), P(0, 1e300, 0)}, {{0, 1, 2, 3}}, false,
+       ZV_FAIL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

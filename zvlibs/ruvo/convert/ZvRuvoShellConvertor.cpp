@@ -142,7 +142,13 @@ ZvResultCode ZvRuvoShellConvertor::DescribeBrep(const ZvGexaBrep* brep) {
   ZV_RGO_CHECK(brep->GetMinMaxBox(box));
   double diagonal = 0.0;
   G_boxdia(&box, &diagonal);
-  if (!std::isfinite(diagonal) || diagonal < 0.0) diagonal = 0.0;
+  // A box beyond the doubles (coordinates near 1e308, or not numbers) has no working tolerance.
+  if (!std::isfinite(diagonal)) {
+    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
+                      "the B-rep's box is not finite");
+    return ZV_FAIL;
+  }
+  if (diagonal < 0.0) diagonal = 0.0;
   WorkingTolerance =
       std::max(diagonal * 1e-6, std::min(Worker.Get3dTolerance(), diagonal / 1000.0));
   Data->m_tolerance = WorkingTolerance;
