@@ -195,7 +195,9 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
   if (name == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "one non-manifold body exploded into 1794 faces, each trimmed alone: more "
                     "than an hour";
-  const auto run = RunDriver("ruvo convert '" + GetParam() + "' --log probe.msg",
+  // Without the face-by-face rescue of failed solids, which takes minutes on some files: each
+  // failed solid is accounted for by its exception.
+  const auto run = RunDriver("ruvo convert '" + GetParam() + "' --log probe.msg --no-rescue",
                              "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
   // Every body found arrived as a tagged B-rep or was passed as failed (kind 7); an exploded

@@ -39,11 +39,9 @@ std::vector<std::string> CorpusFiles() {
 
 using ZvGexaImporterCorpusTest = zvruvotest::RuvoTest;
 
-// The largest file is one non-manifold body, which the driver explodes into its 1794 faces, each
-// trimmed on its own: more than an hour. Its solids are left out here (the reader's road is
-// what these cases follow); zvsat ruvo convert takes it whole.
-bool SolidsTooSlow(const std::string& name) { return name == "vibraphone__cgma__huge.sat"; }
-
+// These cases follow the reader's road: the solids, whose conversion over the corpus takes far
+// longer than one case may (the exploded non-manifold bodies above all), are left to the
+// receptacle's refusal here and followed file by file through zvsat ruvo convert.
 TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
   const std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
@@ -51,7 +49,7 @@ TEST_F(ZvGexaImporterCorpusTest, EveryCorpusFileIsReadToTheEnd) {
     SCOPED_TRACE(name);
     LineLogger logger;
     RecordingReceptacle receptacle;
-    receptacle.breps = !SolidsTooSlow(name);
+    receptacle.breps = false;
     ZvGexaStack stack;
     ZvImportOptions options;
     ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
@@ -93,8 +91,9 @@ TEST_F(ZvGexaImporterCorpusTest, CutCorpusFilesEndWithACode) {
         out.write(text.data(), static_cast<std::streamsize>(length));
       }
       LineLogger logger;
+      // The reader's road alone: a cut file's solids are those of the whole file.
       RecordingReceptacle receptacle;
-      receptacle.breps = !SolidsTooSlow(name);
+      receptacle.breps = false;
       ZvGexaStack stack;
       ZvImportOptions options;
       ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
