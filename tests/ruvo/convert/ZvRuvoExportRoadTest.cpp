@@ -160,7 +160,8 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
   EXPECT_EQ(calls[2].substr(0, 18), "WriteBrep faces 3,") << run.out;
   EXPECT_EQ(calls[3].substr(0, 18), "WriteBrep faces 3,") << run.out;
   // Written through the SAT creator and read back: faces, volume and colours kept.
-  run = sattest::RunDriver("ruvo export '" + box + "' '" + Scratch("out.sat") + "'", here);
+  const std::string out = Scratch("out.sat");
+  run = sattest::RunDriver("ruvo export '" + box + "' '" + out + "'", here);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Calls(run.out),
             (std::vector<std::string>{
@@ -181,9 +182,9 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
         continue;
       SCOPED_TRACE(std::string(fixture) + analytic);
       const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + fixture + ".sat";
+      const std::string out = Scratch(std::string(fixture) + ".sat");
       const sattest::DriverRun run = sattest::RunDriver(
-          "ruvo convert '" + in + "' --back '" + Scratch(std::string(fixture) + ".sat") + "'" +
-          analytic, "cd '" + folder + "' && ");
+          "ruvo convert '" + in + "' --back '" + out + "'" + analytic, "cd '" + folder + "' && ");
       EXPECT_EQ(run.status, 0) << run.out;
       EXPECT_NE(run.out.find("back: B-rep 0: faces "), std::string::npos) << run.out;
       EXPECT_NE(run.out.find("back: 1 B-reps"), std::string::npos) << run.out;
@@ -193,9 +194,9 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
   // The road back fails when a B-rep does not come back as it went: the hemisphere's pole does
   // not build valid again yet (README, what the system does not do).
   const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/hemisphere.sat";
-  const sattest::DriverRun run = sattest::RunDriver(
-      "ruvo convert '" + in + "' --back '" + Scratch("hemisphere.sat") + "'",
-      "cd '" + folder + "' && ");
+  const std::string out = Scratch("hemisphere.sat");
+  const sattest::DriverRun run =
+      sattest::RunDriver("ruvo convert '" + in + "' --back '" + out + "'", "cd '" + folder + "' && ");
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("not valid, volume"), std::string::npos) << run.out;
 }
