@@ -20,6 +20,14 @@ namespace {
 
 using namespace zvexporttest;
 
+// The sanitizer build runs the driver several times slower: there the driver cases take one
+// fixture each way (the library's own tests cover the rest of its paths).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct RoadCase {
   const char* name;
   std::function<QkBrep*(const QkContext&)> make;
@@ -55,9 +63,12 @@ const std::vector<RoadCase>& RoadCases() {
 
 using ZvRuvoExportRoadTest = ExportTest;
 
-// The native volumes of zvsat ksolid --strict, one per body.
+// The native volumes of zvsat ksolid --strict, one per body (run in the file's folder, where the
+// reader writes its log).
 std::vector<double> KsolidVolumes(const std::string& path, std::string& out) {
-  const sattest::DriverRun run = sattest::RunDriver("ksolid --strict '" + path + "'");
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const sattest::DriverRun run =
+      sattest::RunDriver("ksolid --strict '" + path + "'", "cd '" + folder + "' && ");
   out = run.out;
   std::vector<double> volumes;
   if (run.status != 0) return volumes;
@@ -73,6 +84,7 @@ TEST_F(ZvRuvoExportRoadTest, SolidsComeBackWithTheirVolumes) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   for (const bool analytic : {false, true}) {
     for (const RoadCase& c : RoadCases()) {
+      if (kSanitized && analytic) continue;
       SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic" : ""));
       QkBrep* brep = c.make(context);
       ASSERT_NE(brep, nullptr);
@@ -130,7 +142,8 @@ std::vector<std::string> Calls(const std::string& out) {
 TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   const std::string box = TwoColourBox(context, stack(), Scratch("box.sat"));
-  sattest::DriverRun run = sattest::RunDriver("ruvo export '" + box + "' --record");
+  const std::string here = "cd '" + folder + "' && ";
+  sattest::DriverRun run = sattest::RunDriver("ruvo export '" + box + "' --record", here);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Calls(run.out),
             (std::vector<std::string>{
@@ -140,14 +153,15 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
                 "Postlude"}))
       << run.out;
   // One face per carrier, sorted by colour: two B-reps of three faces.
-  run = sattest::RunDriver("ruvo export '" + box + "' --record --explode --sort colour");
+  run = sattest::RunDriver("ruvo export '" + box + "' --record --explode --sort colour", here);
   EXPECT_EQ(run.status, 0) << run.out;
   const std::vector<std::string> calls = Calls(run.out);
   ASSERT_EQ(calls.size(), 5u) << run.out;
   EXPECT_EQ(calls[2].substr(0, 18), "WriteBrep faces 3,") << run.out;
   EXPECT_EQ(calls[3].substr(0, 18), "WriteBrep faces 3,") << run.out;
   // Written through the SAT creator and read back: faces, volume and colours kept.
-  run = sattest::RunDriver("ruvo export '" + box + "' '" + Scratch("out.sat") + "'");
+  const std::string out = Scratch("out.sat");
+  run = sattest::RunDriver("ruvo export '" + box + "' '" + out + "'", here);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Calls(run.out),
             (std::vector<std::string>{
@@ -162,11 +176,15 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   for (const char* fixture : {"block-with-hole", "box-with-cavity", "frustum"}) {
     for (const char* analytic : {"", " --analytic"}) {
+      const std::string name = fixture;
+      const bool plain = *analytic == 0;
+      if (kSanitized && !(name == "box-with-cavity" ? plain : name == "block-with-hole" && !plain))
+        continue;
       SCOPED_TRACE(std::string(fixture) + analytic);
       const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + fixture + ".sat";
+      const std::string out = Scratch(std::string(fixture) + ".sat");
       const sattest::DriverRun run = sattest::RunDriver(
-          "ruvo convert '" + in + "' --back '" + Scratch(std::string(fixture) + ".sat") + "'" +
-          analytic, "cd '" + folder + "' && ");
+          "ruvo convert '" + in + "' --back '" + out + "'" + analytic, "cd '" + folder + "' && ");
       EXPECT_EQ(run.status, 0) << run.out;
       EXPECT_NE(run.out.find("back: B-rep 0: faces "), std::string::npos) << run.out;
       EXPECT_NE(run.out.find("back: 1 B-reps"), std::string::npos) << run.out;
@@ -176,9 +194,9 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
   // The road back fails when a B-rep does not come back as it went: the hemisphere's pole does
   // not build valid again yet (README, what the system does not do).
   const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/hemisphere.sat";
-  const sattest::DriverRun run = sattest::RunDriver(
-      "ruvo convert '" + in + "' --back '" + Scratch("hemisphere.sat") + "'",
-      "cd '" + folder + "' && ");
+  const std::string out = Scratch("hemisphere.sat");
+  const sattest::DriverRun run =
+      sattest::RunDriver("ruvo convert '" + in + "' --back '" + out + "'", "cd '" + folder + "' && ");
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("not valid, volume"), std::string::npos) << run.out;
 }

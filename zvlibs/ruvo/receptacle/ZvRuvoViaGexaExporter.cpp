@@ -205,9 +205,11 @@ ZvResultCode ZvRuvoViaGexaExporter::WriteTrimmedSurface(const QkBrep* brep) {
   ZV_RUVO_CHECK(MakeConverter(stack(), made));
   ZvStdAutoPtr<ZvRuvoGexaConverterInterface> converter(made);
   ZvGexaAbstractSolid* converted = nullptr;
-  // A trimmed surface that came out with problems is not written.
-  ZV_RUVO_CHECK(converter->ConvertQkBrep(brep, converted));
+  const ZvResultCode rc = converter->ConvertQkBrep(brep, converted);
+  // The solid comes with the warning 2352 too: it is deleted unwritten then.
   ZvStdAutoPtr<ZvGexaAbstractSolid> solid(converted);
+  // A trimmed surface that came out with problems is not written.
+  ZV_RUVO_CHECK(rc);
   const ZvGexaObjectMajorType kind = solid->GetMajorType();
   if (kind != kZvGexaMajorShell && kind != kZvGexaMajorBrep && kind != kZvGexaMajorNMTBrep)
     ZV_RUVO_FAIL_WITH(ZV_FAIL);
