@@ -20,6 +20,7 @@
 #include "ZvGexaSphere.h"
 #include "ZvGexaTorus.h"
 #include "ZvSatDriverSupport.h"
+#include "ZvsatProbeTestSupport.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+using zvsatprobe::BaseName;
+using zvsatprobe::kSanitized;
 
 // What the library still loses or gets wrong on the way through, by corpus file: the start of
 // each line the round trip must print for it ("lost: ..." or "differs: ..."). A file listed
@@ -41,7 +43,7 @@ const std::map<std::string, std::vector<std::string>>& KnownLosses() {
 // Under the sanitizers a representative share of the corpus: solids, sheets, the non-manifold
 // body, multi-shell lumps, spheres, tori, cones and splines.
 bool InSanitizerShare(const std::string& name) {
-  static const char* const kShare[] = {
+  return zvsatprobe::InShare(name, {
       "DomCR__ACadSharp__sample_AC1015_0_3DSOLID_from-dxf.sat",
       "DomCR__ACadSharp__sample_AC1015_1_REGION_from-dxf.sat",
       "mozman__ezdxf__3dsolids_1_from-dxf.sat",
@@ -53,17 +55,8 @@ bool InSanitizerShare(const std::string& name) {
       "vibraphone__cgma__model6.sat",
       "vijaysm__MOAB2__cone.sat",
       "vijaysm__MOAB2__cylcube.sat",
-  };
-  for (const char* share : kShare)
-    if (name == share) return true;
-  return false;
+  });
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A scratch folder of the test's own, removed with what is in it.
 class Scratch {
@@ -147,23 +140,8 @@ TEST_P(ZvsatGexaRoundtripCorpus, BodiesComeBackTheSame) {
   }
 }
 
-std::vector<std::string> CorpusOrPlaceholder() {
-  std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) files.push_back("");
-  return files;
-}
-
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  if (info.param.empty()) return "CorpusAbsent";
-  std::string name = BaseName(info.param);
-  name = name.substr(0, name.size() - 4);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatGexaRoundtripCorpus,
-                         ::testing::ValuesIn(CorpusOrPlaceholder()), TestName);
+                         ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()), zvsatprobe::CorpusCaseName);
 
 // Each mutation of the road makes the round trip fail, naming what differs: faces written with
 // the other sense, coedges written the other way, and a reader that ignores the faces' reversed

@@ -35,22 +35,9 @@ using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
 
-class ZvsatKgeom : public ::testing::Test {
+class ZvsatKgeom : public zvsatprobe::CommandTest {
  protected:
-  void SetUp() override {
-    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-    m_folder = ::testing::TempDir() + "zvsat_kgeom_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
-  }
-  void TearDown() override {
-    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
-  }
-  // Runs kgeom on the text written as a file of the folder.
-  sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
-    std::ofstream(m_folder + "/in.sat") << text;
-    return RunDriver("kgeom in.sat" + more, "cd " + m_folder + " && ");
-  }
-  std::string m_folder;
+  const char* Command() const override { return "kgeom"; }
 };
 
 // A closed cylinder (radius 1, height 2): two circles, each on the side and on a plane.
@@ -147,7 +134,7 @@ TEST_F(ZvsatKgeom, ABodyThatDoesNotArriveFailsUnlessAllowed) {
 // Under the sanitizers a share of the corpus: solids and sheets, cones, cylinders, spheres, tori,
 // splines and intersection curves; the normal build runs all of it.
 bool InSanitizerShare(const std::string& name) {
-  static const char* const kShare[] = {
+  return zvsatprobe::InShare(name, {
       "DomCR__ACadSharp__sample_AC1015_1_REGION_from-dxf.sat",
       "mozman__ezdxf__3dsolids_1_from-dxf.sat",
       "mozman__ezdxf__torus_r2000_from-dxf.sat",
@@ -155,10 +142,7 @@ bool InSanitizerShare(const std::string& name) {
       "svalinn__DAGMC__cylinder.sat",
       "vibraphone__cgma__holysurf.sat",
       "vijaysm__MOAB2__cone.sat",
-  };
-  for (const char* share : kShare)
-    if (name == share) return true;
-  return false;
+  });
 }
 
 class ZvsatKgeomCorpus : public ::testing::TestWithParam<std::string> {};
@@ -207,22 +191,7 @@ TEST_P(ZvsatKgeomCorpus, EveryBodyPasses) {
   }
 }
 
-std::vector<std::string> CorpusOrPlaceholder() {
-  std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) files.push_back("");
-  return files;
-}
-
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  if (info.param.empty()) return "CorpusAbsent";
-  std::string name = BaseName(info.param);
-  name = name.substr(0, name.size() - 4);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatKgeomCorpus, ::testing::ValuesIn(CorpusOrPlaceholder()),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatKgeomCorpus, ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()),
+                         zvsatprobe::CorpusCaseName);
 
 }  // namespace

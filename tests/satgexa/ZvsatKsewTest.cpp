@@ -16,6 +16,7 @@
 
 #include "../sat/ZvSatDriverSupport.h"
 #include "ZvSatTestUtil.h"
+#include "ZvsatProbeTestSupport.h"
 
 namespace {
 
@@ -25,13 +26,8 @@ using sattest::RunDriver;
 
 constexpr double kPi = 3.14159265358979323846;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+using zvsatprobe::BaseName;
+using zvsatprobe::kSanitized;
 
 std::vector<std::string> Lines(const std::string& out, const std::string& start) {
   std::vector<std::string> found;
@@ -89,15 +85,12 @@ const std::map<std::string, std::vector<double>>& ClosedForms() {
 
 // Under the sanitizers a share of the corpus; the normal build runs all of it.
 bool InSanitizerShare(const std::string& name) {
-  static const char* const kShare[] = {
+  return zvsatprobe::InShare(name, {
       "svalinn__DAGMC__geom.sat",
       "mozman__ezdxf__torus_r2000_from-dxf.sat",
       "svalinn__DAGMC__cubes.sat",
       "vijaysm__MOAB2__cube.sat",
-  };
-  for (const char* share : kShare)
-    if (name == share) return true;
-  return false;
+  });
 }
 
 // The files with a body that zvsat ksolid builds valid and that does not come back closed yet
@@ -173,22 +166,7 @@ TEST(ZvsatKsew, BodyTakesOneRecord) {
   EXPECT_EQ(Ksew(geom, " --body top").status, 2);
 }
 
-std::vector<std::string> CorpusOrPlaceholder() {
-  std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) files.push_back("");
-  return files;
-}
-
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  if (info.param.empty()) return "CorpusAbsent";
-  std::string name = BaseName(info.param);
-  name = name.substr(0, name.size() - 4);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatKsewCorpus, ::testing::ValuesIn(CorpusOrPlaceholder()),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatKsewCorpus, ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()),
+                         zvsatprobe::CorpusCaseName);
 
 }  // namespace

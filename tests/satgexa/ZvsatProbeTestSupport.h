@@ -1,16 +1,22 @@
-// What the tests of the driver's kernel probes share: the build's sanitizer flag, fixtures of
-// tests/data/satgexa and the reading of the probes' output lines.
+// What the tests of the driver's probes share: the build's sanitizer flag, fixtures of
+// tests/data/satgexa, a scratch folder to run a command in, the corpus as test parameters and the
+// reading of the probes' output lines.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../sat/ZvSatDriverSupport.h"
 #include "ZvTestPaths.h"
 
 namespace zvsatprobe {
@@ -55,5 +61,56 @@ inline long After(const std::string& line, const std::string& word) {
   if (at == std::string::npos) return -1;
   return std::strtol(line.c_str() + at + word.size(), nullptr, 10);
 }
+
+// Whether the file is one of the share of the corpus that the sanitizer build runs.
+inline bool InShare(const std::string& name, std::initializer_list<const char*> share) {
+  for (const char* file : share)
+    if (name == file) return true;
+  return false;
+}
+
+// The corpus files as test parameters, or one empty placeholder when the corpus is absent (the
+// case then skips).
+inline std::vector<std::string> CorpusOrPlaceholder() {
+  std::vector<std::string> files = sattest::CorpusFiles();
+  if (files.empty()) files.push_back("");
+  return files;
+}
+
+// A corpus case's name: the file's base name without ".sat", other than letters and digits "_".
+inline std::string CorpusCaseName(const ::testing::TestParamInfo<std::string>& info) {
+  if (info.param.empty()) return "CorpusAbsent";
+  std::string name = BaseName(info.param);
+  name = name.substr(0, name.size() - 4);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// A test of one driver command on SAT texts written into a scratch folder of its own, which the
+// command runs in; skipped when the driver is not built beside the tests.
+class CommandTest : public ::testing::Test {
+ protected:
+  // The command and its first words, such as "kgeom" or "ruvo intersect".
+  virtual const char* Command() const = 0;
+
+  void SetUp() override {
+    if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    std::string tag = Command();
+    for (char& c : tag)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    m_folder = ::testing::TempDir() + "zvsat_" + tag + "_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
+  }
+  // Runs the command on the text written as in.sat of the folder, with more arguments after it.
+  sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
+    std::ofstream(m_folder + "/in.sat") << text;
+    return sattest::RunDriver(std::string(Command()) + " in.sat" + more, "cd " + m_folder + " && ");
+  }
+  std::string m_folder;
+};
 
 }  // namespace zvsatprobe

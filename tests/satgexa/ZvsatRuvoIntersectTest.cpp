@@ -30,21 +30,9 @@ using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
 
-class ZvsatRuvoIntersect : public ::testing::Test {
+class ZvsatRuvoIntersect : public zvsatprobe::CommandTest {
  protected:
-  void SetUp() override {
-    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-    m_folder = ::testing::TempDir() + "zvsat_ruvo_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + m_folder).c_str()), 0);
-  }
-  void TearDown() override {
-    if (!m_folder.empty()) std::system(("rm -rf " + m_folder).c_str());
-  }
-  sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
-    std::ofstream(m_folder + "/in.sat") << text;
-    return RunDriver("ruvo intersect in.sat" + more, "cd " + m_folder + " && ");
-  }
-  std::string m_folder;
+  const char* Command() const override { return "ruvo intersect"; }
 };
 
 TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
@@ -78,14 +66,11 @@ TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
 // ---- The corpus --------------------------------------------------------------------------------
 
 bool InSanitizerShare(const std::string& name) {
-  static const char* const kShare[] = {
+  return zvsatprobe::InShare(name, {
       "mozman__ezdxf__3dsolids_1_from-dxf.sat",
       "svalinn__DAGMC__cylinder.sat",
       "vijaysm__MOAB2__cone.sat",
-  };
-  for (const char* share : kShare)
-    if (name == share) return true;
-  return false;
+  });
 }
 
 class ZvsatRuvoIntersectCorpus : public ::testing::TestWithParam<std::string> {};
@@ -103,22 +88,7 @@ TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
   EXPECT_FALSE(Lines(run.out, "ruvo intersect: ").empty()) << run.out;
 }
 
-std::vector<std::string> CorpusOrPlaceholder() {
-  std::vector<std::string> files = CorpusFiles();
-  if (files.empty()) files.push_back("");
-  return files;
-}
-
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-  if (info.param.empty()) return "CorpusAbsent";
-  std::string name = BaseName(info.param);
-  name = name.substr(0, name.size() - 4);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatRuvoIntersectCorpus, ::testing::ValuesIn(CorpusOrPlaceholder()),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatRuvoIntersectCorpus, ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()),
+                         zvsatprobe::CorpusCaseName);
 
 }  // namespace

@@ -51,6 +51,7 @@ ZvsatCommand ZvsatKsolidCommand();
 ZvsatCommand ZvsatKsewCommand();
 ZvsatCommand ZvsatKssiCommand();
 ZvsatCommand ZvsatRuvoCommand();
+ZvsatCommand ZvsatRuvoCommands();  // ruvo intersect with ruvo repair (ZvsatRuvoRepair.cpp)
 ZvsatCommand ZvsatRuvoFamilyCommand();  // ruvo intersect and ruvo convert, as one row
 ZvsatCommand ZvsatGexaCommand();
 

@@ -301,7 +301,7 @@ std::string Number(double value) {
 }  // namespace
 
 ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& body,
-                                   double tolerance) {
+                                   double tolerance, ZvsatKsolidStep* step) {
   ZvsatKsolidResult result;
   std::string& line = result.line;
   if (body.faces.size() == 1 && body.faces[0].loops.empty()) {
@@ -323,8 +323,10 @@ ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& bo
     } else {
       QkTA<QkAttribute*> attributes;
       const int32_t built = brep->MakeTopologyFromData(data, attributes, 0, 1);
-      const std::string ready = built == 1000 ? Ready(context, *brep, tolerance)
-                                              : "MakeTopologyFromData: " + Refusal(built);
+      std::string ready = built == 1000 ? Ready(context, *brep, tolerance)
+                                        : "MakeTopologyFromData: " + Refusal(built);
+      std::string stepText;
+      if (ready.empty() && step && !step->Run(context, *brep, stepText)) ready = stepText;
       if (!ready.empty()) {
         line = "failed: " + ready;
         result.outcome = ZvsatKsolidResult::kFailed;
@@ -339,7 +341,8 @@ ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& bo
         const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
         const double diff = check.RelativeDifference();
         const bool agree = check.occtCode == 1000 && check.nativeCode == 1000 && diff <= 1e-6;
-        line = "faces " + std::to_string(faces.GetSize()) + ", edges " +
+        line = (stepText.empty() ? "" : stepText + "; ") + "faces " +
+               std::to_string(faces.GetSize()) + ", edges " +
                std::to_string(edges.GetSize()) + ", regions " +
                std::to_string(regions.GetSize()) + (solid ? ", manifold solid" : ", open") +
                (check.valid ? ", valid" : ", not valid");

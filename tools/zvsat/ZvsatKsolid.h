@@ -6,6 +6,7 @@
 
 #include "QkBrepCheck.h"
 
+class QkBrep;
 class QkContext;
 class ZvsatKernelBody;
 
@@ -21,7 +22,14 @@ struct ZvsatKsolidResult {
   qkcheck::BrepCheck check;  // its measures, when built
 };
 
+// A further step on the readied B-rep before it is measured (the repairs of zvsat ruvo repair):
+// `text` goes before the measures in the body's line; false fails the body with it.
+struct ZvsatKsolidStep {
+  virtual ~ZvsatKsolidStep() = default;
+  virtual bool Run(const QkContext& context, QkBrep& brep, std::string& text) = 0;
+};
+
 // Writes the body as the kernel's flat description, builds and readies it and measures it both
 // ways. The body's geometry passes to the B-rep (the body keeps null pointers for it).
 ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& body,
-                                   double tolerance);
+                                   double tolerance, ZvsatKsolidStep* step = nullptr);

@@ -218,12 +218,12 @@ int RunConvert(const ZvsatArgs& args) {
 
 }  // namespace
 
-// The ruvo family: intersect (ZvsatRuvoIntersect.cpp) and convert, one row whose check and run
-// go to the subcommand named first.
+// The ruvo family: intersect and repair (ZvsatRuvoRepair.cpp) and convert, one row whose check
+// and run go to the subcommand named first.
 namespace {
 
-const ZvsatCommand& IntersectRow() {
-  static const ZvsatCommand row = ZvsatRuvoCommand();
+const ZvsatCommand& OthersRow() {
+  static const ZvsatCommand row = ZvsatRuvoCommands();
   return row;
 }
 
@@ -231,39 +231,38 @@ const char* const kConvertOptions[] = {"--loose-faces", "--explode", "--no-rescu
                                        "--log"};
 
 bool CheckFamily(const ZvsatArgs& args) {
-  if (!args.files.empty() && args.files[0] == "convert") return CheckConvert(args);
-  if (!args.files.empty() && args.files[0] == "intersect") {
-    for (const char* option : kConvertOptions) {
-      if (args.Has(option)) {
-        std::fprintf(stderr, "zvsat ruvo intersect: %s belongs to convert\n", option);
-        return false;
-      }
-    }
-    if (args.files.size() != 2) {
-      std::fprintf(stderr, "zvsat ruvo intersect: one FILE.sat\n");
+  if (args.files.empty()) return false;
+  if (args.files[0] == "convert") {
+    if (args.Has("--tol")) {
+      std::fprintf(stderr, "zvsat ruvo convert: --tol belongs to repair\n");
       return false;
     }
-    return IntersectRow().check == nullptr || IntersectRow().check(args);
+    return CheckConvert(args);
   }
-  std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect, convert)\n",
-               args.files.empty() ? "" : args.files[0].c_str());
-  return false;
+  for (const char* option : kConvertOptions) {
+    if (args.Has(option)) {
+      std::fprintf(stderr, "zvsat ruvo %s: %s belongs to convert\n", args.files[0].c_str(), option);
+      return false;
+    }
+  }
+  return OthersRow().check == nullptr || OthersRow().check(args);
 }
 
 int RunFamily(const ZvsatArgs& args) {
   if (args.files[0] == "convert") return RunConvert(args);
-  return IntersectRow().run(args);
+  return OthersRow().run(args);
 }
 
 }  // namespace
 
 ZvsatCommand ZvsatRuvoFamilyCommand() {
-  ZvsatCommand row = IntersectRow();
-  row.files = "intersect|convert FILE.sat";
-  row.summary =
-      "intersect: every edge between two surfaces made again from samples as their "
-      "intersection, measured; convert: the import's main road into a recording receptacle, "
-      "each kernel object printed with its check";
+  ZvsatCommand row = OthersRow();
+  row.files = "intersect|repair|convert FILE.sat";
+  static const std::string summary =
+      std::string(OthersRow().summary) +
+      "; convert: the import's main road into a recording receptacle, each kernel object "
+      "printed with its check";
+  row.summary = summary.c_str();
   row.options.push_back({"--loose-faces", nullptr, "convert: every face of a solid on its own"});
   row.options.push_back({"--explode", nullptr, "convert: every solid as one exploded B-rep"});
   row.options.push_back({"--no-rescue", nullptr, "convert: no faces of failed solids"});

@@ -3,13 +3,22 @@
 // took; the run after the last failure converts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "qk/Varnex_Gexa_Fenn.h"
+#include "qk/QkBrep.h"
+#include "qk/QkPoly.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaAttribute.h"
+#include "ZvGexaMesh.h"
+#include "ZvGexaPoint.h"
+#include "ZvGexaToRuvo.h"
+#include "ZvGexaTrimLoop.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurveOnSurface.h"
@@ -105,6 +114,86 @@ TEST_F(ZvGexaObjectToRuvoAllocationTest, CurveAndSurfaceConversionsSurviveEveryF
       return rc;
     }, start, blocks);
   }
+}
+
+// A receptacle that deletes what it is handed.
+class DeletingReceptacle : public zvconverttest::RecordingReceptacle {};
+
+TEST_F(ZvGexaObjectToRuvoAllocationTest, MeshAssemblyAndTrimmedSurfaceConversionsSurviveEveryFailure) {
+  const uint32_t start = Blocks();
+  auto blocks = [this] { return Blocks(); };
+  ZvGexaSolidComponents store;
+  for (const point& p : {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)}) {
+    uint32_t index = 0;
+    ASSERT_EQ(store.AddVertex(p, index), ZV_OK);
+  }
+  ZvGexaMesh mesh(store);
+  for (std::initializer_list<unsigned> corners : {std::initializer_list<unsigned>{0, 1, 2},
+                                                  std::initializer_list<unsigned>{0, 2, 3}}) {
+    ZvStdVector<unsigned> list;
+    for (unsigned c : corners) list.push_back(c);
+    ASSERT_EQ(mesh.AddFacet(list), ZV_OK);
+    ASSERT_EQ(mesh.SetTextureCoordinate(*corners.begin(), 0.5, 0.5), ZV_OK);
+  }
+  Sweep(*this, "mesh", [this, &mesh] {
+    ZvStdAutoPtr<QkPolyBrep> made;
+    return worker.ConvertMesh(&mesh, made);
+  }, start, blocks);
+
+  Sweep(*this, "assembly instance", [this]() -> ZvResultCode {
+    DeletingReceptacle receptacle;
+    ZvGexaAssembly* assembly = new ZvGexaAssembly;
+    if (assembly == nullptr) return ZV_OUT_OF_MEMORY;
+    ZvGexaAssemblyInstance* instance = new ZvGexaAssemblyInstance(assembly);
+    if (instance == nullptr) {
+      delete assembly;
+      return ZV_OUT_OF_MEMORY;
+    }
+    ZvResultCode rc = assembly->SetName("parts");
+    ZvGexaPoint* point = rc == ZV_OK ? new ZvGexaPoint(1, 2, 3) : nullptr;
+    if (rc == ZV_OK) rc = point != nullptr ? assembly->AddObject(point) : ZV_OUT_OF_MEMORY;
+    if (rc != ZV_OK) delete point;
+    if (rc == ZV_OK) {
+      ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+      ZvStdVector<QkTopology*> out;
+      rc = driver.ConvertAssemblyInstance(instance, out);
+      for (QkTopology* t : out) delete t;
+    }
+    delete instance;
+    return rc;
+  }, start, blocks);
+
+  Sweep(*this, "plate with a hole", [this]() -> ZvResultCode {
+    ZvGexaPlane* plane = new ZvGexaPlane;
+    if (plane == nullptr) return ZV_OUT_OF_MEMORY;
+    ZvResultCode rc = plane->SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 10, 0, 10);
+    ZvGexaTrimmedSurface trimmed(plane, true);
+    ZvStdAutoPtr<ZvGexaCompositeCurve> square(new ZvGexaCompositeCurve);
+    ZvStdAutoPtr<ZvGexaCircle> hole(new ZvGexaCircle);
+    if (square.get() == nullptr || hole.get() == nullptr) return ZV_OUT_OF_MEMORY;
+    const point corners[] = {P(0, 0, 0), P(10, 0, 0), P(10, 10, 0), P(0, 10, 0)};
+    for (int i = 0; i < 4 && rc == ZV_OK; ++i) {
+      ZvGexaStraight* side = new ZvGexaStraight(corners[i], corners[(i + 1) % 4]);
+      rc = side != nullptr ? square->AddCurve(side) : ZV_OUT_OF_MEMORY;
+      if (rc != ZV_OK) delete side;
+    }
+    if (rc == ZV_OK) rc = hole->SetCircle(P(5, 5, 0), P(1, 0, 0), P(0, -1, 0), 1.0, 0, 2 * M_PI);
+    for (ZvGexaCurve* curve : {static_cast<ZvGexaCurve*>(square.get()),
+                               static_cast<ZvGexaCurve*>(hole.get())}) {
+      ZvGexaTrimLoop* loop = nullptr;
+      if (rc == ZV_OK) rc = ZvGexaTrimLoop::MakeTrimLoop(curve, nullptr, 0, true, loop);
+      if (rc != ZV_OK) break;
+      // The loop owns its curve from here on, and the trimmed surface the loop.
+      if (curve == square.get()) square.release();
+      else hole.release();
+      rc = trimmed.AddTrimLoop(loop, true);
+    }
+    trimmed.MarkTrimLoopsCorrectlyOrdered();
+    QkBrep* brep = nullptr;
+    if (rc == ZV_OK) rc = worker.ConvertTrimmedSurface(&trimmed, brep);
+    delete brep;
+    return rc;
+  }, start, blocks);
 }
 
 }  // namespace

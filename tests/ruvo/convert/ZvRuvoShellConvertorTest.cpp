@@ -450,3 +450,137 @@ TEST_F(ZvRuvoNMTBrepTest, ANonManifoldBrepWithoutPiecesFails) {
 }
 
 }  // namespace
+
+#include "ZvTestHooks.h"
+
+namespace {
+
+// The block with the through-hole converted with the k-th allocation of the translator's pool,
+// then of the kernel's pool, failing, for every k until it converts: each run ends with a code,
+// puts the worker's current vertices back and, its B-rep deleted, leaves the kernel pool as it
+// found it.
+using ZvRuvoShellConvertorAllocationTest = ConvertTest;
+
+TEST_F(ZvRuvoShellConvertorAllocationTest, EveryFailedAllocationEndsWithACode) {
+  SatBreps sat;
+  ASSERT_EQ(sat.Read("ruvo/block-with-hole.sat"), ZV_OK);
+  ASSERT_EQ(sat.breps.size(), 1u);
+  ZvStdVector<QkVector3d>& current = worker.GetCurrentVerticesReference();
+  current.push_back(QkVector3d(7, 7, 7));
+  ASSERT_EQ(current.IsOkay(), ZV_OK);
+  const uint32_t start = Blocks();
+  for (int kind = 0; kind < 2; ++kind) {
+    uint32_t k = 1;
+    for (;; ++k) {
+      if (kind == 0) ZvFailAllocationAfter(k);
+      if (kind == 1) qkos_FailAllocationAfter(k);
+      QkBrep* made = nullptr;
+      const ZvResultCode rc = worker.ConvertBrep(sat.breps[0], made);
+      ZvFailAllocationAfter(0);
+      qkos_FailAllocationAfter(0);
+      ASSERT_EQ(current.size(), 1u) << kind << " " << k;
+      EXPECT_EQ(current[0].x, 7.0);
+      if (rc == ZV_OK) {
+        ASSERT_NE(made, nullptr);
+        delete made;
+      } else {
+        EXPECT_EQ(made, nullptr);
+      }
+      EXPECT_EQ(Blocks(), start) << "kind " << kind << " allocation " << k;
+      if (rc == ZV_OK) break;
+      ASSERT_LT(k, 20000u) << kind;
+    }
+    std::printf("kind %d: converted after %u failed allocations\n", kind, k - 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile Gexa B-reps built in code end with a code, never a crash or a leak.
+class ZvRuvoShellConvertorHostileTest : public ConvertTest {
+ protected:
+  // Quadrilateral faces on planes through their first three corners, around shared vertices;
+  // each face lists (corner indexes); edges are shared by their vertex pairs.
+  ZvResultCode Build(ZvGexaSolidComponents& store, const std::vector<point>& corners,
+                     const std::vector<std::vector<uint32_t>>& faces, bool emptyLoop,
+                     ZvStdAutoPtr<ZvGexaBrep>& brep) {
+    for (const point& c : corners) {
+      uint32_t v = 0;
+      if (store.AddVertex(c, v) != ZV_OK) return ZV_FAIL;
+    }
+    ZvGexaOrientedFaces list;
+    for (const std::vector<uint32_t>& face : faces) {
+      uint32_t loop = 0;
+      if (store.AddLoop(loop) != ZV_OK) return ZV_FAIL;
+      for (size_t i = 0; i < face.size() && !emptyLoop; ++i) {
+        uint32_t e = 0;
+        bool forward = true;
+        if (store.FindOrAddStraightEdge(face[i], face[(i + 1) % face.size()], 1e-6, e, forward) !=
+            ZV_OK)
+          return ZV_FAIL;
+        if (store.AddLoopEdge(loop, true, e, forward) != ZV_OK) return ZV_FAIL;
+      }
+      ZvStdVector<uint32_t> loops;
+      loops.push_back(loop);
+      if (loops.IsOkay() != ZV_OK) return ZV_FAIL;
+      ZvGexaPlane* plane = new ZvGexaPlane;
+      if (emptyLoop)
+        plane->SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 1, 0, 1);
+      else
+        plane->SetPlaneFromPoints(corners[face[0]], corners[face[1]], corners[face[2]]);
+      uint32_t index = 0;
+      const ZvResultCode rc = store.AddNewFace(plane, true, true, loops, 0.0, index);
+      if (rc != ZV_OK) return rc;
+      list.push_back(ZvStdPair<unsigned, bool>(index, true));
+    }
+    if (list.IsOkay() != ZV_OK) return ZV_FAIL;
+    ZvGexaShell shell(store);
+    if (shell.SetFaces(list, true, false) != ZV_OK) return ZV_FAIL;
+    brep.reset(new ZvGexaBrep(store));
+    return brep->CreateOpenShell(&shell);
+  }
+};
+
+TEST_F(ZvRuvoShellConvertorHostileTest, MalformedBrepsEndWithACode) {
+  const double nan = std::nan("");
+  const std::vector<point> square = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)};
+  const std::vector<point> fan = {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0),
+                                  P(2, 0, 0), P(2, 1, 0), P(1, 0, 1), P(1, 1, 1)};
+  const struct {
+    const char* name;
+    std::vector<point> corners;
+    std::vector<std::vector<uint32_t>> faces;
+    bool emptyLoop;
+    ZvResultCode code;  // 0: any failure
+  } cases[] = {
+      {"a loop without elements", square, {{0, 1, 2, 3}}, true, ZV_FAIL},
+      {"an edge used three times", fan, {{0, 1, 2, 3}, {1, 4, 5, 2}, {1, 2, 7, 6}}, false, ZV_FAIL},
+      {"a point not a number", {P(0, 0, 0), P(1, 0, 0), P(1, nan, 0), P(0, 1, 0)}, {{0, 1, 2, 3}}, false, 0},
+      {"coordinates of 1e300",
+       {P(0, 0, 0), P(1e300, 0, 0), P(1e300, 1e300, 0), P(0, 1e300, 0)}, {{0, 1, 2, 3}}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZvGexaSolidComponents store;
+    ZvStdAutoPtr<ZvGexaBrep> brep;
+    if (Build(store, c.corners, c.faces, c.emptyLoop, brep) != ZV_OK || brep.get() == nullptr) {
+      // The Gexa store refused the input itself (only the geometric cases may be refused there).
+      EXPECT_EQ(c.code, 0);
+      continue;
+    }
+    QkBrep* made = nullptr;
+    const ZvResultCode rc = worker.ConvertBrep(brep.get(), made);
+    if (c.code != 0) EXPECT_EQ(rc, c.code);
+    if (rc == ZV_OK) {
+      // What the kernel accepted is sound.
+      EXPECT_EQ(made->ValidatePointers(), ZV_OK);
+      delete made;
+    } else {
+      EXPECT_EQ(made, nullptr);
+    }
+  }
+}
+
+}  // namespace

@@ -44,13 +44,6 @@ class ZvRuvoSolidsTest : public zvruvotest::RuvoTest {
   LineLogger logger;
   CheckingReceptacle receptacle;
 
-  // Whether the trace says that the one-face road is still to come.
-  static bool OneFaceRoadPending() {
-    for (const QkosTraceEntry& e : qkos_GetTrace())
-      if (e.text == "not built yet: trimmed surfaces") return true;
-    return false;
-  }
-
   ZvResultCode Read(const std::string& path) {
     ZvGexaStack stack;
     ZvImportOptions options;
@@ -77,6 +70,7 @@ TEST_F(ZvRuvoSolidsTest, FixturesArriveAsOneValidSolidWithTheirVolume) {
       {"ruvo/frustum.sat", 7.0 * pi, 3},
       {"ruvo/hemisphere.sat", 18.0 * pi, 2},
       {"ruvo/box-with-cavity.sat", 1000.0 - 36.0 * pi, 7},
+      // One face without loops: the trimmed-surface conversion's road.
       {"ruvo/sphere.sat", 36.0 * pi, 1},
   };
   for (const FixtureCase& c : cases) {
@@ -86,11 +80,6 @@ TEST_F(ZvRuvoSolidsTest, FixturesArriveAsOneValidSolidWithTheirVolume) {
     receptacle.calls.clear();
     qkos_ClearTrace();
     ASSERT_EQ(Read(std::string(ZV_TEST_DATA_DIR) + "/" + c.file), ZV_OK);
-    if (receptacle.breps.empty() && OneFaceRoadPending()) {
-      // A body of one face without loops goes through the trimmed-surface conversion.
-      std::printf("%s: left to the trimmed-surface conversion, not built yet\n", c.file);
-      continue;
-    }
     ASSERT_EQ(receptacle.breps.size(), 1u);
     const qkcheck::BrepCheck& check = receptacle.breps[0];
     EXPECT_EQ(receptacle.pointers[0], ZV_OK);

@@ -21,6 +21,7 @@ class QkBSplineCurve;
 class QkBSplineSurface;
 class QkBrep;
 class QkContext;
+class QkPolyBrep;
 class QkSurface;
 class QkTopology;
 class ZvAbstractIdentifier;
@@ -48,6 +49,7 @@ class ZvGexaLabel;
 class ZvGexaLevel;
 class ZvGexaLineFont;
 class ZvGexaLineWeight;
+class ZvGexaMesh;
 class ZvGexaNameProperty;
 class ZvGexaIntersectionCurve;
 class ZvGexaNMTBrep;
@@ -58,7 +60,10 @@ class ZvGexaPlaneDisplaySize;
 class ZvGexaStraight;
 class ZvGexaSurface;
 class ZvGexaTransformProperty;
+class ZvGexaTrimmedSurface;
 class ZvProgressTrackerInterface;
+class ZvGexaNSidedSurface;
+struct stacks;
 
 // How the sections of blend surfaces are skinned (handed on with the 3D tolerance).
 enum ZvSkinningAlgorithm : int32_t {
@@ -194,9 +199,6 @@ class ZvGexaObjectToRuvo {
   // on their supports, one face per patch, sewn at five times the 3D tolerance (2202 when the
   // kernel refuses a face). Null on failure.
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
-  // The same for an N-sided surface bare or under one inverted wrapper (then every face has u
-  // and v swapped); 1005 for any other surface.
-  ZvResultCode ConvertNSidedSurface(const ZvGexaSurface* surface, QkBrep*& out);
 
   // ---- Blends ----------------------------------------------------------------------------------
 
@@ -230,6 +232,35 @@ class ZvGexaObjectToRuvo {
   // The pipe of the radius around the spine: 101 circles on the moving frame skinned into one
   // B-spline surface, u along the spine and v around it.
   ZvResultCode MakePipeSurface(const ZvGexaCurve* spine, double radius, QkSurface*& out);
+
+  // ---- Meshes (ZvGexaToRuvoMeshes.cpp) ----------------------------------------------------------
+
+  // The mesh as a polygon B-rep under Tolerance3D, in `out` from the start (also after a
+  // failure): a face per facet of at least three corners that is not degenerate (two
+  // consecutive corners at one vertex or closer than Tolerance3D), numbered 1, 2, ... in the
+  // order made; faces without area are deleted at the end. A corner that names a vertex the
+  // mesh does not have fails the mesh with 1001.
+  ZvResultCode ConvertMesh(const ZvGexaMesh* mesh, ZvStdAutoPtr<QkPolyBrep>& out);
+  // The faces of the B-rep as polygons, every edge the straight segment between its vertices
+  // (tolerance 0.001); `out` holds the polygon B-rep from the start and is the caller's, also
+  // after a failure.
+  ZvResultCode ConvertPolyBrep(const ZvGexaBrep* brep, QkPolyBrep*& out);
+
+  // ---- Trimmed surfaces --------------------------------------------------------------------------
+
+  // A one-face B-rep (the caller's on 1000, null otherwise) by the first trimming method that
+  // succeeds: model-space loops, parameter-space loops (first when the surface prefers them),
+  // then parameter-space loops carried into model space; each attempt and failure is logged.
+  // 2313 when no method applies, else the last method's code.
+  ZvResultCode ConvertTrimmedSurface(const ZvGexaTrimmedSurface* trimmed, QkBrep*& brep);
+  bool CanUseModelLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  bool CanUseParameterLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  bool ShouldWePreferParameterLoops(const ZvGexaTrimmedSurface* trimmed) const;
+  // The surface converted for its shape only.
+  ZvResultCode ConvertSurfaceModelOnly(const ZvGexaSurface* surface, QkSurface*& kernelSurface);
+  // An untrimmed surface as a one-face B-rep (the caller's on 1000, null otherwise): through its
+  // natural trimmed surface, else one face over its natural domain.
+  ZvResultCode ConvertSurface(const ZvGexaSurface* surface, QkBrep*& brep);
 
   // ---- B-reps (ZvGexaObjectToRuvoBrep.cpp) -------------------------------------------------------
 
@@ -316,6 +347,16 @@ class ZvGexaObjectToRuvo {
                                  const QkVector3d& start, const QkVector3d& end, double startU,
                                  double endU, const ZvStdVector<point>& chart, double tolerance,
                                  ZvStdVector<QkBSplineCurve*>& curves);
+  // The trimming methods (ZvGexaObjectToRuvoModelLoops.cpp, ...ParameterLoops.cpp) and the
+  // trimmed surface of model-space curves on the surface made from the parameter-space loops.
+  ZvResultCode ConvertTrimmedSurfaceModelLoops(const ZvGexaTrimmedSurface* trimmed,
+                                               QkBrep*& brep);
+  ZvResultCode ConvertTrimmedSurfaceParameterLoops(const ZvGexaTrimmedSurface* trimmed,
+                                                   QkBrep*& brep);
+  ZvResultCode ConvertTrimmedSurfaceFromParameterToModel(
+      const ZvGexaTrimmedSurface* source, stacks* workStacks,
+      ZvStdAutoPtr<ZvGexaTrimmedSurface>& result);
+
   // The piece of `curve` between the points nearest to `start` and `end`, appended.
   ZvResultCode TrimCurve(const QkBSplineCurve* curve, const QkVector3d& start,
                          const QkVector3d& end, double tolerance,

@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qk/QkAssembly.h"
 #include "qk/QkTopology.h"
+#include "ZvGexaAssembly.h"
 #include "ZvGexaCoordinateSystem.h"
+#include "ZvGexaIgesCollection.h"
+#include "ZvGexaVdafsCollection.h"
 #include "ZvGexaPoint.h"
 #include "ZvGexaShell.h"
+#include "ZvGexaSurface.h"
+#include "ZvGexaTrimmedSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConvertText.h"
 #include "ZvRuvoConvertTrace.h"
@@ -37,7 +43,10 @@ ZvGexaToRuvo::ZvGexaToRuvo(const QkContext& context, ZvAbstractMessageLogger& lo
   SetUVTolerance(1e-6);
 }
 
-ZvGexaToRuvo::~ZvGexaToRuvo() {}
+// Kernel assemblies that nothing else places any longer go with their anchors.
+ZvGexaToRuvo::~ZvGexaToRuvo() {
+  for (QkAssemblyInstance* anchor : AssemblyAnchors) delete anchor;
+}
 
 ZvResultCode ZvGexaToRuvo::ReportOnOffOption(const char* name, bool on) {
   ZV_RGO_CHECK(ZV_RGO_ASSERT2(std::strlen(name) < 90));
@@ -103,30 +112,6 @@ ZvResultCode ZvGexaToRuvo::ReportFailure(const ZvAbstractIdentifier& id,
   return rc;
 }
 
-ZvResultCode ZvGexaToRuvo::RefusePending(const ZvAbstractIdentifier& id,
-                                         ZvMessageEntityType kind, const char* what) {
-  ZvMessageEntityIdentifierWrapper scope(Logger, kind, id);
-  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__), what);
-  return ReportFailure(id, kind, ZV_FAIL);
-}
-
-ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
-                                                const ZvGexaTrimmedSurface*) {
-  if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
-  ++TrimmedSurfacesFound;
-  return RefusePending(id, ZvEntityTrimmedSurface, "not built yet: trimmed surfaces");
-}
-
-ZvResultCode ZvGexaToRuvo::CreateMesh(const ZvAbstractIdentifier& id, const ZvGexaMesh*) {
-  ++MeshesFound;
-  return RefusePending(id, ZvEntityMesh, "not built yet: meshes");
-}
-
-ZvResultCode ZvGexaToRuvo::CreateAssemblyInstance(const ZvAbstractIdentifier& id,
-                                                  const ZvGexaAssemblyInstance*) {
-  return RefusePending(id, ZvEntityBrep, "not built yet: assemblies");
-}
-
 ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
                                          ZvStdVector<QkTopology*>& out) {
   if (object == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
@@ -141,19 +126,28 @@ ZvResultCode ZvGexaToRuvo::ConvertObject(const ZvGexaObject* object,
     case kZvGexaMajorCurve:
       ZV_RGO_CHECK(ConvertCurve(static_cast<const ZvGexaCurve*>(object), out, nullptr));
       return ZV_OK;
+    case kZvGexaMajorSurface:
+      ZV_RGO_CHECK(ConvertSurface(static_cast<const ZvGexaSurface*>(object), out, nullptr));
+      return ZV_OK;
+    case kZvGexaMajorTrimmedSurface:
+      ZV_RGO_CHECK(
+          ConvertTrimmedSurface(static_cast<const ZvGexaTrimmedSurface*>(object), out, nullptr));
+      return ZV_OK;
     case kZvGexaMajorShell:
     case kZvGexaMajorBrep:
     case kZvGexaMajorNMTBrep:
       ZV_RGO_CHECK(ConvertSolid(static_cast<const ZvGexaAbstractSolid*>(object), out, nullptr));
       return ZV_OK;
-    case kZvGexaMajorSurface:
-    case kZvGexaMajorTrimmedSurface:
     case kZvGexaMajorIgesCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaIgesCollection*>(object), out));
+      return ZV_OK;
     case kZvGexaMajorVdafsCollection:
+      ZV_RGO_CHECK(ConvertCollection(static_cast<const ZvGexaVdafsCollection*>(object), out));
+      return ZV_OK;
     case kZvGexaMajorAssemblyInstance:
-      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                        "not built yet: nested surfaces, collections and assemblies");
-      return ZV_FAIL;
+      ZV_RGO_CHECK(
+          ConvertAssemblyInstance(static_cast<const ZvGexaAssemblyInstance*>(object), out));
+      return ZV_OK;
     default:
       return ZV_OK;
   }

@@ -140,10 +140,13 @@ ZvResultCode ZvGexaToRuvo::CreateSurface(const ZvAbstractIdentifier& id,
   BlendMapScope blends;
   ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntitySurface, id);
   if (asBrep) {
-    // Untrimmed surfaces as one-face B-reps come with the trimmed surfaces.
-    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
-                      "not built yet: surfaces as B-reps");
-    return ReportFailure(id, ZvEntityTrimmedSurface, ZV_FAIL);
+    QkBrep* brep = nullptr;
+    ZvResultCode rc = ZvGexaObjectToRuvo::ConvertSurface(surface, brep);
+    if (rc != ZV_OK) return ReportFailure(id, ZvEntityTrimmedSurface, rc);
+    ZV_RGO_CHECK(Receptacle.PassTrimmedSurface(id, brep));
+    ++SurfacesCreated;
+    ZV_RGO_CHECK(Logger.SendEntityCreated());
+    return ZV_OK;
   }
   QkSurface* made = nullptr;
   ZvResultCode rc = ZvGexaObjectToRuvo::ConvertSurface(surface, true, made);

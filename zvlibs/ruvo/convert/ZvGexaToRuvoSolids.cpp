@@ -14,7 +14,6 @@
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoConvertTrace.h"
 #include "ZvRuvoObjectPassing.h"
-#include "ZvRuvoOneFaceRoad.h"
 #include "ZvRuvoReceptacleInterface.h"
 #include "ZvShieldVector.h"
 
@@ -97,7 +96,7 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
     ZvShieldVector<ZvGexaTrimmedSurface> shield(faces);
     ZV_RGO_CHECK(solid->MakeTrimmedSurfacesLog(faces, nullptr));
     for (const ZvGexaTrimmedSurface* face : faces)
-      ZV_RGO_CHECK(ZvRuvoConvertLooseFace(*this, face, results, identifier));
+      ZV_RGO_CHECK(ConvertTrimmedSurface(face, results, identifier));
     return ZV_OK;
   }
   ++BrepsFound;
@@ -159,7 +158,7 @@ ZvResultCode ZvGexaToRuvo::CreateExplodedBrep(const ZvAbstractIdentifier&,
     if (rc == ZV_OK) rc = Logger.Send(ZvSeverityInfo, text);
     if (rc != ZV_OK) break;
     QkBrep* faceBrep = nullptr;
-    ZvResultCode made = ZvRuvoConvertFallbackFace(*this, face, faceBrep);
+    ZvResultCode made = ConvertFallbackTrimmedSurface(face, faceBrep);
     if (made == ZV_OK && faceBrep == nullptr) made = ZV_FAIL;
     if (made != ZV_OK) {
       rc = FaceMessage("Unable to create B-rep face", fallback, face, text);

@@ -11,6 +11,7 @@
 #include "qk/QkBrepData.h"
 #include "qk/QkCurve.h"
 #include "qk/QkGrid.h"
+#include "qk/QkSew.h"
 #include "qk/QkSurface.h"
 #include "qk/Varnex_Gexa_Fenn.h"
 #include "ZvGexaBrep.h"
@@ -21,7 +22,6 @@
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoConversions.h"
 #include "ZvRuvoConvertTrace.h"
-#include "ZvRuvoOneFaceRoad.h"
 #include "ZvRuvoTrimmingTools.h"
 #include "ZvStdAutoPtr.h"
 
@@ -201,12 +201,24 @@ ZvResultCode ZvRuvoShellConvertor::Repair(QkBrep* brep) {
   return ZV_OK;
 }
 
+void ZvRuvoShellConvertor::DeriveClosedShells(QkBrep* brep) {
+  QkSewCallBack keepFirst;
+  QkSew sew(keepFirst, brep->GetTolerance() > 0.0 ? brep->GetTolerance() : WorkingTolerance, 0, 0);
+  uint32_t vertices = 0, edges = 0;
+  double least = 0.0, largest = 0.0;
+  // Its trace stays; its code does not fail the face.
+  (void)sew.DoSewing(brep, nullptr, nullptr, vertices, edges, least, largest);
+}
+
 ZvResultCode ZvRuvoShellConvertor::ConvertOneFace(const ZvGexaBrep* brep, QkBrep*& result) {
   ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
   ZvResultCode rc = brep->MakeTrimmedSurfacesLog(trimmed, &Worker.GetLogger());
   if (rc == ZV_OK) rc = ZV_RGO_ASSERT2(trimmed.size() == 1);
-  if (rc == ZV_OK) rc = ZvRuvoConvertOneFace(Worker, trimmed[0], result);
+  if (rc == ZV_OK) rc = Worker.ConvertTrimmedSurface(trimmed[0], result);
   if (rc == ZV_OK && result == nullptr) rc = ZV_FAIL;
+  // The face comes as an open sheet; a face closed on itself (a whole sphere or torus) bounds a
+  // solid, which the kernel's sewing derives. Where sewing fails the face stays a sheet.
+  if (rc == ZV_OK) DeriveClosedShells(result);
   if (rc == ZV_OK) rc = result->FindAndSetInfiniteRegion(nullptr);
   for (ZvGexaTrimmedSurface* t : trimmed) delete t;
   if (rc != ZV_OK) {

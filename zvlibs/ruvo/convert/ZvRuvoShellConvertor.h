@@ -65,6 +65,9 @@ class ZvRuvoShellConvertor {
   void FixVertexTolerance(unsigned record, double tolerance);
   // The one-face road: a B-rep of one face and no loops as a trimmed surface.
   ZvResultCode ConvertOneFace(const ZvGexaBrep* brep, QkBrep*& result);
+  // Sews the B-rep, which makes each face set closed on itself a solid of its own; a failure
+  // leaves it as it was.
+  void DeriveClosedShells(QkBrep* brep);
   // Seams, poles, trim curves, loop order, checks and tolerances, in that order.
   ZvResultCode Repair(QkBrep* brep);
 

@@ -200,20 +200,17 @@ ZvResultCode ZvLoopTree::GetFace(QkFace*& face) {
   QkTA<uint32_t> sizes;
   sizes.Add(copies.GetSize());
   const QkTA<QkVector3d> points;
-  QkRegion* region = nullptr;
-  QkShell* shell = nullptr;
-  QkFace* made = nullptr;
-  // The B-rep takes the surface and the copies whatever the builder answers.
+  // The pipeline takes the surface and the copies whatever it answers.
   rc = sizes.GetSize() == 1
-           ? brep->MakeFaceWithCurves(brep->GetInfiniteRegion(), sizes, &copies, nullptr,
-                                      orientations, points, plane, QkExtent2d(), QK_OR_SAME,
-                                      region, shell, made)
+           ? ZvRuvoTrimmingTools::TrimSurfaceWithModelSpaceCurves(
+                 *m_context, brep->GetInfiniteRegion(), m_tolerance, sizes, copies,
+                 orientations, points, plane, plane->GetNaturalUVDomain(), QK_OR_SAME, 1, 0, 0,
+                 m_tolerance)
            : ZV_OUT_OF_MEMORY;
   if (sizes.GetSize() != 1) {
     for (uint32_t i = 0; i < copies.GetSize(); ++i) delete copies[i];
     delete plane;
   }
-  if (rc == ZV_OK) rc = ZvRuvoTrimmingTools::CreateUVTrimCurves(made);
   QkTA<QkFace*> faces;
   if (rc == ZV_OK) rc = brep->GetFaces(faces);
   if (rc == ZV_OK && faces.GetSize() != 1) rc = ZV_FAIL;

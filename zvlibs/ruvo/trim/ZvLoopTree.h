@@ -45,6 +45,13 @@ class ZvLoopTree : public ZvNewDelete {
   // counted loops; the tree keeps none of them.
   ZvResultCode ReleaseLoops(QkTA<QkBSplineCurve*>& curves, QkTA<uint32_t>& counts,
                             QkTA<uint32_t>& kinds, uint32_t kind);
+  // Lifts this loop (as the outer loop) and its direct children (as holes) onto the surface
+  // along +Z, on the nearest sheet or the farthest: each loop is first turned, where needed, to
+  // run the outer or the inner way about the surface's normal there. The lifted curves of each
+  // loop are appended to `curves` (the caller's, also those of a loop that fails part-way) and
+  // their number to `counts`.
+  ZvResultCode XYProjectLoopsToSurface(const QkBSplineSurface* surface, bool takeFarthest,
+                                       QkTA<QkCurve*>& curves, QkTA<uint32_t>& counts);
   // Writes the serial numbers of the tree, two spaces per level, to the standard output.
   void PrintTree(uint32_t depth) const;
 
@@ -55,6 +62,8 @@ class ZvLoopTree : public ZvNewDelete {
 
  private:
   void ReleaseAllChildren(ZvStdVector<ZvLoopTree*>& out);
+  ZvResultCode XYProjectToSurface(const QkBSplineSurface* surface, bool takeFarthest,
+                                  bool isOuter, QkTA<QkCurve*>& curves, QkTA<uint32_t>& counts);
   ZvResultCode GetFace(QkFace*& face);
   ZvResultCode SimpleContainmentCheck(ZvLoopTree* other, bool& contained);
   bool IsDescendant(const ZvLoopTree* node) const;

@@ -127,16 +127,11 @@ ZvResultCode CreateFacetedPlane(const QkContext& context, double tolerance,
     ZV_RTR_FAIL_WITH(rc);
   }
   made->SetTolerance(tolerance);
-  // The B-rep takes the plane and the segments whatever the face builder answers.
+  // The pipeline takes the plane and the segments whatever it answers.
   const QkTA<QkVector3d> none;
-  QkRegion* region = nullptr;
-  QkShell* shell = nullptr;
-  QkFace* face = nullptr;
-  rc = made->MakeFaceWithCurves(made->GetInfiniteRegion(), sizes, &segments, nullptr,
-                                orientations, none, plane, QkExtent2d(), QK_OR_SAME, region,
-                                shell, face);
-  if (rc == ZV_OK) rc = ZvRuvoTrimmingTools::CreateUVTrimCurves(face);
-  if (rc == ZV_OK) rc = ZvRuvoTrimmingTools::CheckFace(face, tolerance, tolerance);
+  rc = ZvRuvoTrimmingTools::TrimSurfaceWithModelSpaceCurves(
+      context, made->GetInfiniteRegion(), tolerance, sizes, segments, orientations, none, plane,
+      QkExtent2d(), QK_OR_SAME, 1, 0, 0, tolerance);
   if (rc != ZV_OK) {
     delete made;
     ZV_RTR_FAIL_WITH(rc);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ZvCommon.h"
+#include "qk/QkBrep.h"
 #include "qk/QkTArray.h"
 
 class QkBSplineCurve;
@@ -55,6 +56,23 @@ ZvResultCode IsUVSegmentLocal(const QkSurface* surface, const QkVector2d& p, con
 // The UV ends of the use's curve in loop direction (exchanged when it runs against it); 1005
 // without a UV curve.
 ZvResultCode UseUVEnds(const QkEdgeuse* use, QkVector2d& start, QkVector2d& end);
+
+// Restores the B-rep's editing switches, as they were when it was made, when it goes out of
+// scope.
+class SwitchesRestorer {
+ public:
+  explicit SwitchesRestorer(QkBrep* brep)
+      : m_brep(brep), m_word(brep ? brep->GetEditingWord() : 0) {}
+  ~SwitchesRestorer() {
+    if (m_brep) m_brep->SetEditingWord(m_word);
+  }
+  SwitchesRestorer(const SwitchesRestorer&) = delete;
+  SwitchesRestorer& operator=(const SwitchesRestorer&) = delete;
+
+ private:
+  QkBrep* m_brep;
+  uint32_t m_word;
+};
 
 // Writes the face's surface kind and name to the installed debugging logger (nothing without
 // one).

@@ -21,19 +21,7 @@ void Set(QkVector2d& p, uint32_t j, double value) {
 }
 
 // The B-rep's editing word, put back when the scope ends.
-class SwitchesRestorer {
- public:
-  explicit SwitchesRestorer(QkBrep* brep) : m_brep(brep), m_word(brep ? brep->GetEditingWord() : 0) {}
-  ~SwitchesRestorer() {
-    if (m_brep) m_brep->SetEditingWord(m_word);
-  }
-  SwitchesRestorer(const SwitchesRestorer&) = delete;
-  SwitchesRestorer& operator=(const SwitchesRestorer&) = delete;
-
- private:
-  QkBrep* m_brep;
-  uint32_t m_word;
-};
+using zvtrim::SwitchesRestorer;
 
 // The edge uses of the first use of each loop, with the face's surface closure and steps.
 struct SeamFrame {

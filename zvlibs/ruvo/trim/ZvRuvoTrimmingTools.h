@@ -26,6 +26,7 @@ class QkEdgeuse;
 class QkFace;
 class QkLoop;
 class QkLoopuse;
+class QkRegion;
 class QkSurface;
 class QkVertex;
 class QkVertexuse;
@@ -127,8 +128,61 @@ class ZvRuvoTrimmingTools {
   // Splits the face's edges where they pass through a pole of its surface (the B-rep form
   // does every face; each face's surface must have an owner). The face is left without UV
   // curves; the B-rep's switches are as they were.
+  // Cuts the face at the seams of its closed surface (and at the middle of each closed
+  // direction when asked) along iso-parameter curves: those that reach its boundary first, the
+  // free ones after; new faces are appended to `newFaces` and every face gets its UV curves
+  // anew. A face on a surface closed in no direction is left alone (without UV curves). The
+  // B-rep form has the kernel cut each face (1001 before anything is cut when a face's surface
+  // has no owner). The B-rep's switches are as they were.
+  static ZvResultCode SplitAtSeams(const QkContext& context, double tolerance, QkFace* face,
+                                   QkTA<QkFace*>& newFaces, int splitAtMiddle);
+  static ZvResultCode SplitAtSeams(const QkContext& context, double tolerance, QkBrep* brep,
+                                   QkTA<QkFace*>& newFaces, int splitAtMiddle);
   static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkFace* face);
   static ZvResultCode SplitAtPoles(const QkContext& context, double tolerance, QkBrep* brep);
+
+  // --- Trimming pipelines ------------------------------------------------------------------
+  // One or more faces on the surface from trim loops in the kernel's flat form (curves per
+  // loop, the curves loop after loop, one orientation per curve). The pipelines take the
+  // surface and the curves: a failure before the kernel's face builder deletes them all (and
+  // empties the curve array); from the face builder on the B-rep owns them. `ordered` or
+  // `oriented` should be set (an assertion is reported otherwise and work goes on); `oriented`
+  // trusts the curve orientations, else the loops are oriented here. The faces are checked at
+  // the tolerance and gap tolerance. 1006 for a region without a B-rep, 1007 for a tolerance
+  // that is not positive.
+  //
+  // Parameter space: UV curves; curves degenerate on the surface are left out (and deleted);
+  // faces over a surface that is only C0 are split at its creases and their UV curves made
+  // anew. The region form adds the faces to the region's B-rep; the new B-rep form makes one
+  // B-rep of the tolerance and hands it out (null on failure).
+  static ZvResultCode TrimSurfaceWithParameterSpaceCurves(
+      const QkContext& context, QkRegion* region, double tolerance,
+      const QkTA<uint32_t>& loopSizes, const QkTA<QkBSplineCurve*>& uvCurves,
+      const QkTA<QkOrTy>& orientations, const QkTA<QkVector3d>& points, QkSurface* surface,
+      const QkExtent2d& domain, QkOrTy faceOrientation, int ordered, int oriented,
+      double gapTolerance);
+  static ZvResultCode TrimSurfaceWithParameterSpaceCurves(
+      const QkContext& context, double tolerance, const QkTA<uint32_t>& loopSizes,
+      const QkTA<QkBSplineCurve*>& uvCurves, const QkTA<QkOrTy>& orientations,
+      const QkTA<QkVector3d>& points, QkSurface* surface, const QkExtent2d& domain,
+      QkOrTy faceOrientation, int ordered, int oriented, double gapTolerance, QkBrep*& brep);
+  // Model space: 3D curves; the kernel makes the UV trim curves and the faces are repaired at a
+  // working tolerance of 1, 10 and 100 times the tolerance until they pass the check (the
+  // check's own tolerance stays the caller's); the B-rep tolerance is then adjusted. A surface
+  // that is only C0 needs `oriented` (1001 otherwise, before any face). `splitAtSeams` (with
+  // `oriented` only) has the kernel cut each face at its seams in every attempt.
+  static ZvResultCode TrimSurfaceWithModelSpaceCurves(
+      const QkContext& context, QkRegion* region, double tolerance,
+      const QkTA<uint32_t>& loopSizes, const QkTA<QkCurve*>& curves,
+      const QkTA<QkOrTy>& orientations, const QkTA<QkVector3d>& points, QkSurface* surface,
+      const QkExtent2d& domain, QkOrTy faceOrientation, int ordered, int oriented,
+      int splitAtSeams, double gapTolerance);
+  static ZvResultCode TrimSurfaceWithModelSpaceCurves(
+      const QkContext& context, double tolerance, const QkTA<uint32_t>& loopSizes,
+      const QkTA<QkCurve*>& curves, const QkTA<QkOrTy>& orientations,
+      const QkTA<QkVector3d>& points, QkSurface* surface, const QkExtent2d& domain,
+      QkOrTy faceOrientation, int ordered, int oriented, int splitAtSeams, double gapTolerance,
+      QkBrep*& brep);
 
   // --- Checks and small tools --------------------------------------------------------------
   // The final test of a trimmed face: UV curves present (made when missing), every loop sound
@@ -169,6 +223,15 @@ class ZvRuvoTrimmingTools {
  private:
   friend struct ZvRuvoTrimmingToolsAccess;  // the tests' door to the private members
 
+  // One attempt of the model-space pipeline at working tolerance g: edge senses, seams (faces
+  // split off are appended to `faces`), poles, then each listed face's UV curves and repairs.
+  static ZvResultCode CleanUpModelTrim(const QkContext& context, QkBrep* brep, double g,
+                                       int ordered, int oriented, int splitAtSeams,
+                                       QkTA<QkFace*>& faces);
+
+  static ZvResultCode SplitAtSeamsInternal(const QkContext& context, double tolerance,
+                                           QkFace* face, QkTA<QkFace*>& newFaces,
+                                           int splitAtMiddle);
   static ZvResultCode OrientUVLoops(const QkTA<uint32_t>& counts, QkTA<QkBSplineCurve*>& curves,
                                     QkTA<QkOrTy>& flags);
   static ZvResultCode GetLoopuseUVExtent(const QkLoopuse* loopuse, QkExtent2d& extent);

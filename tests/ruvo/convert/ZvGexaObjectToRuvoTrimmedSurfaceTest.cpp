@@ -1,0 +1,295 @@
+// Trimmed surfaces on import: the faces of real bodies, read as trimmed surfaces, each become a
+// valid one-face kernel B-rep whose areas add up to the body's; the order of the trimming
+// methods and their log lines; the current vertices kept; the driver's trimmed surfaces and the
+// components of failed ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qk/QkBrep.h"
+#include "QkBrepCheck.h"
+#include "ZvGexaCircle.h"
+#include "ZvGexaCompositeCurve.h"
+#include "ZvGexaImporters.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaSatRead.h"
+#include "ZvGexaStack.h"
+#include "ZvGexaStraight.h"
+#include "ZvGexaToRuvo.h"
+#include "ZvGexaTrimLoop.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvIdentifier.h"
+#include "ZvOptions.h"
+#include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestPaths.h"
+
+namespace {
+
+using zvconverttest::ConvertTest;
+using zvconverttest::RecordingReceptacle;
+
+// The faces of every body of a SAT file as trimmed surfaces (the caller deletes them).
+ZvResultCode ReadFaces(const std::string& path, std::vector<ZvGexaTrimmedSurface*>& faces) {
+  ZvStdVector<ZvGexaPoint*> points;
+  ZvStdVector<ZvGexaCurve*> curves;
+  ZvStdVector<ZvGexaSurface*> surfaces;
+  ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
+  ZvGexaSimpleImporter importer(points, curves, surfaces, trimmed, nullptr);
+  ZvGexaStack stack;
+  ZvImportOptions options;
+  ZvNullLogger logger;
+  ZvResultCode rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger,
+                                  options, nullptr);
+  for (ZvGexaPoint* p : points) delete p;
+  for (ZvGexaCurve* c : curves) delete c;
+  for (ZvGexaSurface* s : surfaces) delete s;
+  for (ZvGexaTrimmedSurface* t : trimmed) faces.push_back(t);
+  return rc;
+}
+
+struct FaceResult {
+  int faces = 0, converted = 0, valid = 0;
+  double area = 0;
+  std::vector<std::string> failures;
+};
+
+FaceResult ConvertFaces(zvconverttest::TestWorker& worker, const std::string& path) {
+  FaceResult result;
+  std::vector<ZvGexaTrimmedSurface*> faces;
+  EXPECT_EQ(ReadFaces(path, faces), ZV_OK);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    ++result.faces;
+    QkBrep* brep = nullptr;
+    ZvResultCode rc = worker.ConvertTrimmedSurface(faces[i], brep);
+    if (rc == ZV_OK && brep != nullptr) {
+      ++result.converted;
+      qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+      if (check.valid) ++result.valid;
+      else result.failures.push_back("face " + std::to_string(i) + " not valid: " + check.problem);
+      result.area += check.nativeArea;
+      delete brep;
+    } else {
+      result.failures.push_back("face " + std::to_string(i) + ": " + std::to_string(rc));
+    }
+    delete faces[i];
+  }
+  return result;
+}
+
+using ZvGexaObjectToRuvoTrimmedSurfaceTest = ConvertTest;
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, TheFacesOfABlockBecomeValidFaces) {
+  FaceResult r = ConvertFaces(worker, std::string(zvtest::TestDataDir()) + "/satgexa/block-reversed-faces.sat");
+  EXPECT_EQ(r.faces, 6);
+  EXPECT_EQ(r.converted, 6);
+  EXPECT_EQ(r.valid, 6);
+  EXPECT_NEAR(r.area, 2200.0, 1e-9);
+  for (const std::string& f : r.failures) ADD_FAILURE() << f;
+}
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, CorpusFacesBecomeValidFaces) {
+  struct Case {
+    const char* file;
+    double area;  // 0: not checked
+  } cases[] = {
+      {"vijaysm__MOAB2__cube.sat", 600.0},
+      {"svalinn__DAGMC__cylinder.sat", 0},
+      {"vijaysm__MOAB2__cone.sat", 0},
+      {"mozman__ezdxf__torus_r2000_from-dxf.sat", 0},
+      {"svalinn__DAGMC__geom.sat", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
+    if (!std::ifstream(path).good()) GTEST_SKIP() << "no corpus beside the checkout";
+    FaceResult r = ConvertFaces(worker, path);
+    EXPECT_GT(r.faces, 0);
+    EXPECT_EQ(r.converted, r.faces);
+    EXPECT_EQ(r.valid, r.converted);
+    if (c.area != 0) EXPECT_NEAR(r.area, c.area, 1e-6 * c.area);
+    for (const std::string& f : r.failures) ADD_FAILURE() << f;
+  }
+}
+
+// ---- Hand-made trimmed surfaces on the plane z = 0 -------------------------------------------
+
+// The closed polygon through the corners as a composite of straights.
+ZvGexaCurve* Polygon(std::initializer_list<point> corners, double z = 0) {
+  std::vector<point> p(corners);
+  ZvGexaCompositeCurve* composite = new ZvGexaCompositeCurve;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const point& a = p[i];
+    const point& b = p[(i + 1) % p.size()];
+    EXPECT_EQ(composite->AddCurve(new ZvGexaStraight(a.x, a.y, z, b.x, b.y, z)), ZV_OK);
+  }
+  return composite;
+}
+
+// A full circle about (x, y, 0), clockwise seen from +z when `clockwise`.
+ZvGexaCurve* Circle(double x, double y, double radius, bool clockwise) {
+  ZvGexaCircle* circle = new ZvGexaCircle;
+  EXPECT_EQ(circle->SetCircle(point{x, y, 0}, point{1, 0, 0},
+                              point{0, clockwise ? -1.0 : 1.0, 0}, radius, 0, 2 * M_PI),
+            ZV_OK);
+  return circle;
+}
+
+// A trimmed surface over the plane z = 0 (u, v = x, y on [0, 10] x [0, 10]) with loops of the
+// given curves (either may be null), outer loop first.
+ZvGexaTrimmedSurface* Plate(std::vector<std::pair<ZvGexaCurve*, ZvGexaCurve*>> loops,
+                            bool ordered = true) {
+  ZvGexaPlane* plane = new ZvGexaPlane;
+  EXPECT_EQ(plane->SetPlane(point{0, 0, 0}, point{1, 0, 0}, point{0, 1, 0}, 0, 10, 0, 10),
+            ZV_OK);
+  ZvGexaTrimmedSurface* trimmed = new ZvGexaTrimmedSurface(plane, true);
+  for (auto& loop : loops) {
+    ZvGexaTrimLoop* made = nullptr;
+    EXPECT_EQ(ZvGexaTrimLoop::MakeTrimLoop(loop.first, loop.second, 0, true, made), ZV_OK);
+    EXPECT_EQ(trimmed->AddTrimLoop(made, true), ZV_OK);
+  }
+  if (ordered) trimmed->MarkTrimLoopsCorrectlyOrdered();
+  return trimmed;
+}
+
+// The lines of the trimming methods (attempts and failures) in order.
+std::vector<std::string> MethodLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> methods;
+  for (const std::string& l : lines)
+    if (l.find("Trying") != std::string::npos || l.find("trim failed") != std::string::npos)
+      methods.push_back(l);
+  return methods;
+}
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, APlateWithAHoleHasTheAreaOfBoth) {
+  ZvGexaTrimmedSurface* plate =
+      Plate({{Polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}), nullptr},
+             {Circle(5, 5, 1, true), nullptr}});
+  QkBrep* brep = nullptr;
+  ASSERT_EQ(worker.ConvertTrimmedSurface(plate, brep), ZV_OK);
+  delete plate;
+  ASSERT_NE(brep, nullptr);
+  qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_EQ(check.faces, 1u);
+  EXPECT_NEAR(check.nativeArea, 100.0 - M_PI, 1e-6);
+  delete brep;
+  EXPECT_EQ(MethodLines(logger.lines), std::vector<std::string>{"0 Trying model space trim"});
+}
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, TheMethodsAreTriedInTheirOrder) {
+  struct Case {
+    const char* name;
+    bool model, uv;
+    bool point;  // the model-space loop is a single point
+    ZvResultCode rc;  // 0: a failure
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A plane's NURBS form has other parameters and cannot carry UV curves over, so only
+      // model space serves, or UV curves lifted into it.
+      {"both kinds on a plane", true, true, false, ZV_OK, {"0 Trying model space trim"}},
+      {"model space only", true, false, false, ZV_OK, {"0 Trying model space trim"}},
+      {"parameter space only", false, true, false, ZV_OK,
+       {"0 Trying to convert parameter space loop to model space"}},
+      {"a model-space loop that is a point", true, false, true, 0,
+       {"0 Trying model space trim", "0 Model space trim failed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logger.lines.clear();
+    ZvGexaCurve* model =
+        !c.model  ? nullptr
+        : c.point ? Polygon({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}})
+                  : Polygon({{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 9, 0}});
+    ZvGexaCurve* uv = c.uv ? Polygon({{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 9, 0}}) : nullptr;
+    ZvGexaTrimmedSurface* plate = Plate({{model, uv}});
+    // The current vertices are the caller's again afterwards.
+    worker.GetCurrentVerticesReference().clear();
+    worker.GetCurrentVerticesReference().push_back(QkVector3d(7, 7, 7));
+    ASSERT_EQ(worker.GetCurrentVerticesReference().IsOkay(), ZV_OK);
+    QkBrep* brep = nullptr;
+    const ZvResultCode rc = worker.ConvertTrimmedSurface(plate, brep);
+    if (c.rc == 0) {
+      EXPECT_NE(rc, ZV_OK);
+      EXPECT_NE(rc, 2313) << "the model-space method's own code";
+      EXPECT_EQ(brep, nullptr);
+    } else {
+      EXPECT_EQ(rc, c.rc);
+    }
+    delete plate;
+    ASSERT_EQ(worker.GetCurrentVerticesReference().size(), 1u);
+    EXPECT_EQ(worker.GetCurrentVerticesReference()[0].x, 7.0);
+    if (c.rc == ZV_OK) {
+      ASSERT_NE(brep, nullptr);
+      qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+      EXPECT_TRUE(check.valid) << check.problem;
+      EXPECT_NEAR(check.nativeArea, 64.0, 1e-6);
+    }
+    delete brep;
+    // A failure line may carry its reason after a colon.
+    std::vector<std::string> lines = MethodLines(logger.lines);
+    for (std::string& l : lines)
+      if (!l.empty() && l.back() == ':') l.pop_back();
+    EXPECT_EQ(lines, c.lines);
+  }
+  worker.GetCurrentVerticesReference().clear();
+}
+
+// Records trimmed surfaces, surfaces and curves as they arrive.
+class TrimReceptacle : public RecordingReceptacle {
+ public:
+  ZvResultCode PassTrimmedSurface(const ZvAbstractIdentifier&, QkBrep* brep) override {
+    calls.push_back("PassTrimmedSurface");
+    delete brep;
+    return ZV_OK;
+  }
+};
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, TheDriverPassesTrimmedSurfacesAndComponentsOfFailedOnes) {
+  TrimReceptacle receptacle;
+  receptacle.components = true;
+  ZvNoIdentifier id;
+  ZvGexaTrimmedSurface* good =
+      Plate({{Polygon({{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 9, 0}}), nullptr}});
+  // A loop that is a single point cannot bound a face; its surface and curve still arrive.
+  ZvGexaTrimmedSurface* bad = Plate({{Polygon({{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}), nullptr}});
+  {
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(1e-3);
+    EXPECT_EQ(driver.CreateTrimmedSurface(id, good), ZV_OK);
+    EXPECT_EQ(driver.CreateTrimmedSurface(id, bad), ZV_OK);
+  }
+  delete good;
+  delete bad;
+  ASSERT_GE(receptacle.calls.size(), 2u);
+  EXPECT_EQ(receptacle.calls[0], "PassTrimmedSurface");
+  EXPECT_EQ(receptacle.calls[1].rfind("PassException 6 ", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(receptacle.calls.begin() + 2, receptacle.calls.end()),
+            (std::vector<std::string>{"PassSurface", "PassCurve 1"}));
+}
+
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, SurfacesBecomeOneFaceBrepsWhenAllSurfacesAreBreps) {
+  TrimReceptacle receptacle;
+  receptacle.allSurfacesBreps = true;
+  ZvNoIdentifier id;
+  ZvGexaPlane plane;
+  ASSERT_EQ(plane.SetPlane(point{0, 0, 0}, point{1, 0, 0}, point{0, 1, 0}, 0, 10, 0, 4), ZV_OK);
+  QkBrep* brep = nullptr;
+  ASSERT_EQ(worker.ConvertSurface(&plane, brep), ZV_OK);
+  ASSERT_NE(brep, nullptr);
+  qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_EQ(check.faces, 1u);
+  EXPECT_NEAR(check.nativeArea, 40.0, 1e-9);
+  delete brep;
+  {
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(1e-3);
+    EXPECT_EQ(driver.CreateSurface(id, &plane), ZV_OK);
+  }
+  EXPECT_EQ(receptacle.calls, std::vector<std::string>{"PassTrimmedSurface"});
+}
+
+}  // namespace

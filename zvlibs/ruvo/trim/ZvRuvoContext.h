@@ -1,0 +1,52 @@
+// The working context of the trimming layer while one trimmed surface becomes a kernel face: the
+// kernel context, the message logger and the tolerances in force for that surface. The import
+// makes a fresh context for every trimmed surface, so every tolerance change made while trimming
+// lasts for that one surface; each change is announced through the logger.
+#pragma once
+#include <cstdint>
+
+#include "ZvCommon.h"
+#include "ZvMessageLogger.h"
+
+class QkContext;
+
+class ZvRuvoContext {
+ public:
+  ZvRuvoContext(const QkContext& context, ZvAbstractMessageLogger& logger, double tolerance3d,
+                double tolerance2d)
+      : m_context(&context),
+        m_logger(&logger),
+        m_tolerance3d(tolerance3d),
+        m_tolerance2d(tolerance2d),
+        m_singularityWidth(0.0) {}
+
+  // The logger's Send with the same severity and text; its result.
+  ZvResultCode Send(ZvMessageSeverityClass severity, const char* text) {
+    return m_logger->Send(severity, text);
+  }
+  void OverrideTolerance3d(double tolerance) { m_tolerance3d = tolerance; }
+  void SetSingularityWidth(double width) { m_singularityWidth = width; }
+
+  const QkContext& GetContext() const { return *m_context; }
+  ZvAbstractMessageLogger& GetLogger() const { return *m_logger; }
+  double GetTolerance3d() const { return m_tolerance3d; }
+  double GetTolerance2d() const { return m_tolerance2d; }
+  double GetSingularityWidth() const { return m_singularityWidth; }
+
+ private:
+  const QkContext* m_context;
+  ZvAbstractMessageLogger* m_logger;
+  double m_tolerance3d;
+  double m_tolerance2d;
+  double m_singularityWidth;
+};
+
+// Sends the printf `format` filled with the arguments (doubles and integers only), numbers in
+// the C convention whatever the thread's locale, through the context's logger; the logger's
+// result, 1001 when the text does not fit in 511 characters.
+ZvResultCode ZvRuvoSendFormatted(ZvRuvoContext& context, ZvMessageSeverityClass severity,
+                                 const char* format, ...);
+
+// The two severities the trimming layer logs at.
+constexpr ZvMessageSeverityClass kZvRuvoNote = ZvMessageSeverityClass(0);
+constexpr ZvMessageSeverityClass kZvRuvoWarning = ZvMessageSeverityClass(1);
