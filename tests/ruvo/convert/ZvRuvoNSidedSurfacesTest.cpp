@@ -85,7 +85,7 @@ TEST_F(ZvRuvoNSidedSurfacesTest, AThreeSidedVertexBlendIsSewnCornerPatchesOnTheS
   // Under an inverted wrapper the faces turn over.
   ZvGexaInvertedSurface inverted;
   ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
-  ASSERT_EQ(worker.ConvertNSidedSurface(&inverted, brep), ZV_OK);
+  ASSERT_EQ(worker.ConvertSurface(static_cast<const ZvGexaSurface*>(&inverted), brep), ZV_OK);
   ASSERT_NE(brep, nullptr);
   delete brep;
 }

@@ -199,9 +199,6 @@ class ZvGexaObjectToRuvo {
   // on their supports, one face per patch, sewn at five times the 3D tolerance (2202 when the
   // kernel refuses a face). Null on failure.
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
-  // The same for an N-sided surface bare or under one inverted wrapper (then every face has u
-  // and v swapped); 1005 for any other surface.
-  ZvResultCode ConvertNSidedSurface(const ZvGexaSurface* surface, QkBrep*& out);
 
   // ---- Blends ----------------------------------------------------------------------------------
 

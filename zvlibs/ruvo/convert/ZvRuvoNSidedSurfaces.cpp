@@ -6,7 +6,6 @@
 #include "qk/QkSurface.h"
 #include "ZvGexaNSidedSurface.h"
 #include "ZvGexaObjectToRuvo.h"
-#include "ZvGexaParameterWrappers.h"
 #include "ZvRuvoConvertTrace.h"
 
 namespace {
@@ -112,29 +111,6 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface* surfa
   uint32_t first = 0, second = 0;
   double minimum = 0.0, maximum = 0.0;
   ZV_RGO_CHECK(sew.DoSewing(brep.get(), nullptr, nullptr, first, second, minimum, maximum));
-  out = brep.release();
-  return ZV_OK;
-}
-
-ZvResultCode ZvGexaObjectToRuvo::ConvertNSidedSurface(const ZvGexaSurface* surface,
-                                                      QkBrep*& out) {
-  out = nullptr;
-  if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
-  const ZvGexaSurface* inHand = surface;
-  bool inverted = false;
-  if (inHand->GetMinorType() == kZvGexaSurfaceInverted) {
-    inHand = static_cast<const ZvGexaInvertedSurface*>(inHand)->GetBaseSurface();
-    inverted = true;
-  }
-  ZV_RGO_CHECK(ZV_RGO_ASSERT2(inHand != nullptr && inHand->GetMinorType() == kZvGexaSurfaceNSided));
-  QkBrep* made = nullptr;
-  ZV_RGO_CHECK(ConvertSurface(static_cast<const ZvGexaNSidedSurface*>(inHand), made));
-  ZvStdAutoPtr<QkBrep> brep(made);
-  if (inverted) {
-    QkTA<QkFace*> faces;
-    ZV_RGO_CHECK(brep->GetFaces(faces));
-    for (uint32_t i = 0; i < faces.GetSize(); ++i) ZV_RGO_CHECK(faces[i]->SwapUV());
-  }
   out = brep.release();
   return ZV_OK;
 }
