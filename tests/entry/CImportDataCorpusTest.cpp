@@ -20,6 +20,14 @@ namespace {
 
 using zventrytest::EntryTest;
 
+// The sanitizer build cuts only the files below this size: a cut file of the larger ones is
+// converted solid by solid many times over, minutes each under the sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kLargestCutFile = 20000;
+#else
+constexpr size_t kLargestCutFile = static_cast<size_t>(-1);
+#endif
+
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
   DIR* dir = opendir(zvtest::CorpusDir());
@@ -73,6 +81,8 @@ TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
 TEST_P(CImportDataCorpusTest, CutFilesEndWithACode) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   const std::string text = Read(std::string(zvtest::CorpusDir()) + "/" + GetParam());
+  if (text.size() > kLargestCutFile)
+    GTEST_SKIP() << "cut only below " << kLargestCutFile << " bytes in this build";
   for (int i = 1; i <= 10; ++i) {
     const size_t length = i < 10 ? text.size() * i / 10 : text.size() - 1;
     SCOPED_TRACE("cut at " + std::to_string(length));
