@@ -1,6 +1,7 @@
 // The sewing bridge: OCCT's sewing on a bridged copy, read back as groups of the B-rep's edges.
 #include "QkSewBridge.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "qk/QkBrep.h"
@@ -10,6 +11,7 @@
 #include <BRep_Tool.hxx>
 #include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -40,8 +42,9 @@ void SetFaceCap(uint32_t cap) { g_faceCap = cap; }
 
 #if KERNEL_WITH_OCCT
 int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector<SewnEdges>& groups,
-                 std::string& why) {
+                 std::string& why, std::vector<EdgeCuts>* cuts) {
   groups.clear();
+  if (cuts) cuts->clear();
   try {
     if (qkocct::TakeForcedFailure()) throw Standard_Failure("forced failure of the OCCT bridge");
     TopoDS_Shape shape;
@@ -64,6 +67,23 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
       if (found == maps.edges.end()) continue;
       TopoDS_Shape result = found->second;
       if (sewing.IsModifiedSubShape(result)) result = sewing.ModifiedSubShape(result);
+      if (!result.IsNull() && result.ShapeType() != TopAbs_EDGE && cuts) {
+        // Cut into pieces: the pieces' ends other than the edge's own are the cuts.
+        TopTools_IndexedMapOfShape ends;
+        TopExp::MapShapes(result, TopAbs_VERTEX, ends);
+        EdgeCuts cut;
+        cut.edge = edges[i];
+        const QkVector3d a = edges[i]->GetStartVertex()->GetPoint();
+        const QkVector3d b = edges[i]->GetEndVertex()->GetPoint();
+        for (int k = 1; k <= ends.Extent(); ++k) {
+          const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ends(k)));
+          const double near = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(ends(k))));
+          const QkVector3d q(p.X(), p.Y(), p.Z());
+          if ((q - a).Length() <= near || (q - b).Length() <= near) continue;
+          cut.points.push_back({p.X(), p.Y(), p.Z()});
+        }
+        if (!cut.points.empty()) cuts->push_back(std::move(cut));
+      }
       if (result.IsNull() || result.ShapeType() != TopAbs_EDGE) continue;
       const int index = sewn.Add(result);
       if (static_cast<size_t>(index) > byShape.size()) {
@@ -83,11 +103,14 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
     why = "OCCT's sewing failed";
   }
   groups.clear();
+  if (cuts) cuts->clear();
   return 1001;
 }
 #else
-int32_t SewEdges(const QkBrep&, double, bool, std::vector<SewnEdges>& groups, std::string& why) {
+int32_t SewEdges(const QkBrep&, double, bool, std::vector<SewnEdges>& groups, std::string& why,
+                 std::vector<EdgeCuts>* cuts) {
   groups.clear();
+  if (cuts) cuts->clear();
   why = "not available in this build";
   return 1001;
 }
