@@ -12,6 +12,7 @@
 #include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -50,7 +51,7 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
     TopoDS_Shape shape;
     qkocct::BrepMaps maps;
     if (qkocct::BridgeBrep(brep, shape, maps, why) != 1000) return 1001;
-    BRepBuilderAPI_Sewing sewing(tolerance, true, true, cutting, false);
+    BRepBuilderAPI_Sewing sewing(tolerance, true, true, cutting || cuts != nullptr, false);
     QkTA<QkFace*> faces;
     brep.GetFaces(faces);
     for (uint32_t i = 0; i < faces.GetSize(); ++i) {
@@ -58,6 +59,8 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
       if (found != maps.faces.end()) sewing.Add(found->second);
     }
     sewing.Perform();
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+    if (cuts) TopExp::MapShapesAndAncestors(sewing.SewedShape(), TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
     TopTools_IndexedMapOfShape sewn;
     std::vector<SewnEdges> byShape;
     QkTA<QkEdge*> edges;
@@ -81,6 +84,13 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
           const QkVector3d q(p.X(), p.Y(), p.Z());
           if ((q - a).Length() <= near || (q - b).Length() <= near) continue;
           cut.points.push_back({p.X(), p.Y(), p.Z()});
+        }
+        cut.covered = true;
+        TopTools_IndexedMapOfShape pieces;
+        TopExp::MapShapes(result, TopAbs_EDGE, pieces);
+        for (int k = 1; k <= pieces.Extent() && cut.covered; ++k) {
+          const int at = facesOfEdges.FindIndex(pieces(k));
+          cut.covered = at > 0 && facesOfEdges(at).Extent() >= 2;
         }
         if (!cut.points.empty()) cuts->push_back(std::move(cut));
       }

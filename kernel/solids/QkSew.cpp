@@ -218,12 +218,15 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
   std::vector<qksewbridge::SewnEdges> groups;
   std::string why;
   std::vector<qksewbridge::EdgeCuts> cuts;
-  if (qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why, cutting ? &cuts : nullptr) != 1000)
+  if (qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why, &cuts) != 1000)
     return QKG_FAIL(1001, why.c_str());
-  // Edges that overlap others only partly: cut where the sewing cut them, then sewn again.
+  // An edge that lies along a chain of other edges (a face's edge cut at a seam of its
+  // neighbour's, say) is cut at their ends in every call; one that others overlap only partly
+  // in the bolder pass only. The pieces are sewn again.
   if (!cuts.empty()) {
     uint32_t made = 0;
     for (const qksewbridge::EdgeCuts& c : cuts) {
+      if (!cutting && !c.covered) continue;
       std::vector<double> at;
       for (const auto& p : c.points) {
         double t = 0;
@@ -240,7 +243,7 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
         if (rc == 1000) ++made;
       }
     }
-    if (made > 0 && qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why) != 1000)
+    if (made > 0 && qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why, &cuts) != 1000)
       return QKG_FAIL(1001, why.c_str());
   }
 

@@ -27,7 +27,18 @@ solid::BodySpec LongAndShort() {
   return b;
 }
 
-// The edges used by both faces (an open face uses its edges twice, once from each side).
+// The same with a second 1 x 1 face on the right half: the long edge lies along the two short
+// ones, a chain that covers it whole.
+solid::BodySpec LongAndTwoShort() {
+  using solid::V;
+  solid::BodySpec b = LongAndShort();
+  b.vertices.insert(b.vertices.end(), {V(1, 1, 0), V(2, 1, 0), V(2, 2, 0), V(1, 2, 0)});
+  b.edges.insert(b.edges.end(), {{8, 9}, {9, 10}, {10, 11}, {11, 8}});
+  b.faces.push_back({V(0, 0, 0), V(0, 0, 1), {{{8, 1}, {9, 1}, {10, 1}, {11, 1}}}, true});
+  return b;
+}
+
+// The edges used by two faces (an open face uses its edges twice, once from each side).
 uint32_t SharedEdges(const QkBrep& brep) {
   QkTA<QkEdge*> edges;
   brep.GetEdges(edges);
@@ -40,16 +51,26 @@ uint32_t SharedEdges(const QkBrep& brep) {
   return shared;
 }
 
-TEST_F(QkSewCutTest, ThePartlyOverlappingEdgeIsCutAndSewnInTheBolderPassOnly) {
+TEST_F(QkSewCutTest, ALongEdgeIsCutAlongAChainAlwaysAndAlongAPartOfItInTheBolderPass) {
   struct Case {
+    const char* name;
+    solid::BodySpec body;
     int word1;
     uint32_t pairs, edges, vertices, shared;
   };
-  // Without word 1 nothing is sewn; with it the long edge is cut at (1, 1), its left piece
-  // sewn to the short edge: 8 + 1 - 1 edges, 8 + 1 - 2 vertices.
-  for (const Case c : {Case{0, 0, 8, 8, 0}, Case{1, 1, 8, 7, 1}}) {
-    SCOPED_TRACE(c.word1);
-    QkBrep* brep = solid::Build(context, LongAndShort());
+  // One short edge: without word 1 nothing is sewn; with it the long edge is cut at (1, 1), its
+  // left piece sewn to the short edge: 8 + 1 - 1 edges, 8 + 1 - 2 vertices. Two short edges
+  // covering it: cut and both pieces sewn either way, and the short faces' common side: 12 + 1
+  // - 3 edges, 12 + 1 - 5 vertices.
+  const Case cases[] = {
+      {"one short, plain", LongAndShort(), 0, 0, 8, 8, 0},
+      {"one short, bolder", LongAndShort(), 1, 1, 8, 7, 1},
+      {"two short, plain", LongAndTwoShort(), 0, 3, 10, 8, 3},
+      {"two short, bolder", LongAndTwoShort(), 1, 3, 10, 8, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkBrep* brep = solid::Build(context, c.body);
     ASSERT_NE(brep, nullptr);
     ASSERT_EQ(solid::SetPlanarUVCurves(*brep), 1000);
     QkSewCallBack callBack;
@@ -68,7 +89,7 @@ TEST_F(QkSewCutTest, ThePartlyOverlappingEdgeIsCutAndSewnInTheBolderPassOnly) {
     EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
     QkTA<QkFace*> faces;
     brep->GetFaces(faces);
-    ASSERT_EQ(faces.GetSize(), 2u);
+    ASSERT_EQ(faces.GetSize(), c.body.faces.size());
     for (uint32_t i = 0; i < faces.GetSize(); ++i)
       EXPECT_NE(faces[i]->FindAttribute(QK_COLOR_ATTRIBUTE_ID), nullptr);
     delete brep;
