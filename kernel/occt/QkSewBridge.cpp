@@ -1,6 +1,7 @@
 // The sewing bridge: OCCT's sewing on a bridged copy, read back as groups of the B-rep's edges.
 #include "QkSewBridge.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "qk/QkBrep.h"
@@ -10,6 +11,8 @@
 #include <BRep_Tool.hxx>
 #include <Standard_Failure.hxx>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -40,14 +43,15 @@ void SetFaceCap(uint32_t cap) { g_faceCap = cap; }
 
 #if KERNEL_WITH_OCCT
 int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector<SewnEdges>& groups,
-                 std::string& why) {
+                 std::string& why, std::vector<EdgeCuts>* cuts) {
   groups.clear();
+  if (cuts) cuts->clear();
   try {
     if (qkocct::TakeForcedFailure()) throw Standard_Failure("forced failure of the OCCT bridge");
     TopoDS_Shape shape;
     qkocct::BrepMaps maps;
     if (qkocct::BridgeBrep(brep, shape, maps, why) != 1000) return 1001;
-    BRepBuilderAPI_Sewing sewing(tolerance, true, true, cutting, false);
+    BRepBuilderAPI_Sewing sewing(tolerance, true, true, cutting || cuts != nullptr, false);
     QkTA<QkFace*> faces;
     brep.GetFaces(faces);
     for (uint32_t i = 0; i < faces.GetSize(); ++i) {
@@ -55,6 +59,8 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
       if (found != maps.faces.end()) sewing.Add(found->second);
     }
     sewing.Perform();
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+    if (cuts) TopExp::MapShapesAndAncestors(sewing.SewedShape(), TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
     TopTools_IndexedMapOfShape sewn;
     std::vector<SewnEdges> byShape;
     QkTA<QkEdge*> edges;
@@ -64,6 +70,30 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
       if (found == maps.edges.end()) continue;
       TopoDS_Shape result = found->second;
       if (sewing.IsModifiedSubShape(result)) result = sewing.ModifiedSubShape(result);
+      if (!result.IsNull() && result.ShapeType() != TopAbs_EDGE && cuts) {
+        // Cut into pieces: the pieces' ends other than the edge's own are the cuts.
+        TopTools_IndexedMapOfShape ends;
+        TopExp::MapShapes(result, TopAbs_VERTEX, ends);
+        EdgeCuts cut;
+        cut.edge = edges[i];
+        const QkVector3d a = edges[i]->GetStartVertex()->GetPoint();
+        const QkVector3d b = edges[i]->GetEndVertex()->GetPoint();
+        for (int k = 1; k <= ends.Extent(); ++k) {
+          const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ends(k)));
+          const double near = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(ends(k))));
+          const QkVector3d q(p.X(), p.Y(), p.Z());
+          if ((q - a).Length() <= near || (q - b).Length() <= near) continue;
+          cut.points.push_back({p.X(), p.Y(), p.Z()});
+        }
+        cut.covered = true;
+        TopTools_IndexedMapOfShape pieces;
+        TopExp::MapShapes(result, TopAbs_EDGE, pieces);
+        for (int k = 1; k <= pieces.Extent() && cut.covered; ++k) {
+          const int at = facesOfEdges.FindIndex(pieces(k));
+          cut.covered = at > 0 && facesOfEdges(at).Extent() >= 2;
+        }
+        if (!cut.points.empty()) cuts->push_back(std::move(cut));
+      }
       if (result.IsNull() || result.ShapeType() != TopAbs_EDGE) continue;
       const int index = sewn.Add(result);
       if (static_cast<size_t>(index) > byShape.size()) {
@@ -83,11 +113,14 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
     why = "OCCT's sewing failed";
   }
   groups.clear();
+  if (cuts) cuts->clear();
   return 1001;
 }
 #else
-int32_t SewEdges(const QkBrep&, double, bool, std::vector<SewnEdges>& groups, std::string& why) {
+int32_t SewEdges(const QkBrep&, double, bool, std::vector<SewnEdges>& groups, std::string& why,
+                 std::vector<EdgeCuts>* cuts) {
   groups.clear();
+  if (cuts) cuts->clear();
   why = "not available in this build";
   return 1001;
 }

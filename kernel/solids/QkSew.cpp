@@ -167,6 +167,39 @@ void Cavities(QkBrep& brep, std::vector<CavityCandidate>& made) {
   }
 }
 
+// The parameter of the edge's curve, strictly inside the edge's interval, nearest the point,
+// when the curve passes within `tolerance` of it.
+bool ParameterOf(const QkEdge* edge, const QkVector3d& point, double tolerance, double& t) {
+  const QkCurve* curve = edge->GetCurve();
+  if (!curve) return false;
+  const QkExtent1d interval = edge->GetInterval();
+  const double lo = interval.GetMin(), hi = interval.GetMax();
+  if (!(hi > lo)) return false;
+  auto distance = [&](double s) {
+    QkVector3d q;
+    return curve->EvaluatePoint(s, q) == 1000 ? (q - point).Length() : HUGE_VAL;
+  };
+  constexpr int kSamples = 64;
+  int best = 0;
+  double bestDistance = HUGE_VAL;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double d = distance(lo + (hi - lo) * i / kSamples);
+    if (d < bestDistance) bestDistance = d, best = i;
+  }
+  double a = lo + (hi - lo) * std::max(0, best - 1) / kSamples;
+  double b = lo + (hi - lo) * std::min(kSamples, best + 1) / kSamples;
+  for (int k = 0; k < 100 && b - a > 1e-15 * std::max(1.0, std::fabs(a)); ++k) {
+    const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+    if (distance(m1) < distance(m2))
+      b = m2;
+    else
+      a = m1;
+  }
+  t = 0.5 * (a + b);
+  const double margin = 1e-9 * (hi - lo);
+  return distance(t) <= tolerance && t > lo + margin && t < hi - margin;
+}
+
 // One sewing call. `divisor` (0 for none) limits each pair to min(tolerance, the shorter edge's
 // length / divisor). Counts: vertex merges, edge pairs sewn; the least and the largest distance
 // of a sewn pair.
@@ -184,8 +217,35 @@ int32_t Sew(QkSew& sew, QkBrep* brep, double tolerance, uint32_t divisor, bool c
     return QKG_FAIL(1001, "more faces than one sewing call takes");
   std::vector<qksewbridge::SewnEdges> groups;
   std::string why;
-  if (qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why) != 1000)
+  std::vector<qksewbridge::EdgeCuts> cuts;
+  if (qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why, &cuts) != 1000)
     return QKG_FAIL(1001, why.c_str());
+  // An edge that lies along a chain of other edges (a face's edge cut at a seam of its
+  // neighbour's, say) is cut at their ends in every call; one that others overlap only partly
+  // in the bolder pass only. The pieces are sewn again.
+  if (!cuts.empty()) {
+    uint32_t made = 0;
+    for (const qksewbridge::EdgeCuts& c : cuts) {
+      if (!cutting && !c.covered) continue;
+      std::vector<double> at;
+      for (const auto& p : c.points) {
+        double t = 0;
+        if (ParameterOf(c.edge, QkVector3d(p[0], p[1], p[2]), tolerance, t)) at.push_back(t);
+      }
+      // From the end back: the edge keeps the part before each cut.
+      std::sort(at.rbegin(), at.rend());
+      for (double t : at) {
+        QkVertex* vertex = nullptr;
+        QkEdge* piece = nullptr;
+        QkEdgeuse* use = nullptr;
+        const int32_t rc = brep->SplitEdge(c.edge, t, vertex, piece, use);
+        if (rc == 1002) return rc;
+        if (rc == 1000) ++made;
+      }
+    }
+    if (made > 0 && qksewbridge::SewEdges(*brep, tolerance, cutting, groups, why, &cuts) != 1000)
+      return QKG_FAIL(1001, why.c_str());
+  }
 
   // The pairs: each group's survivor by the callback, the others joined to it.
   struct Pair {

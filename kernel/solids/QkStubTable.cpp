@@ -20,7 +20,6 @@
 #include "qk/QkGlobalSolver.h"
 #include "qk/QkGrid.h"
 #include "qk/QkHermiteCurve.h"
-#include "qk/QkMerge.h"
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkPlane.h"
 #include "qk/QkPoly.h"
@@ -837,11 +836,6 @@ int32_t QkHermiteCurve::Evaluate(double, uint32_t, int, QkVector3d*) const {
 
 int32_t QkHermiteCurve::EvaluatePoint(double, QkVector3d&) const {
   QK_STUB(kNone);
-  return 1001;
-}
-
-int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*&) {
-  QK_STUB(kLater);
   return 1001;
 }
 

@@ -130,4 +130,32 @@ TEST(KernelFacesWithoutOcct, NonManifoldMergeIsNative) {
   qkos_ClearTrace();
 }
 
+// The piecewise merge is OCCT's general fuse: without it 1001 "not available in this build",
+// both B-reps as they were.
+TEST(KernelFacesWithoutOcct, PiecewiseMergeIsNotAvailable) {
+  QkContext context;
+  QkBrep* a = solid::CubeAt(context, 0);
+  QkBrep* b = solid::CubeAt(context, 0.5);
+  ASSERT_TRUE(a && b);
+  qkos_ClearTrace();
+  {
+    QkMerge merge(context, a, b, 1e-6, 0.35);
+    QkBrep* result = nullptr;
+    EXPECT_EQ(merge.PiecewiseMerge(QK_SURFACE_RELATION_NONE, 1, 1, result), 1001);
+    EXPECT_EQ(result, nullptr);
+  }
+  const std::vector<QkosTraceEntry> trace = qkos_GetTrace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back().text, std::string("not available in this build"));
+  for (QkBrep* brep : {a, b}) {
+    QkTA<QkFace*> faces;
+    brep->GetFaces(faces);
+    EXPECT_EQ(faces.GetSize(), 6u);
+    EXPECT_EQ(brep->ValidatePointers(), 1000);
+  }
+  delete a;
+  delete b;
+  qkos_ClearTrace();
+}
+
 }  // namespace

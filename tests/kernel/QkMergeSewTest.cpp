@@ -101,7 +101,7 @@ TEST_F(QkMergeSewTest, MergeSettersIntersectorAndCopies) {
   ExpectNoTrace();
 }
 
-// Without a second B-rep there is nothing to merge or relate; the piecewise merge is pending.
+// Without a second B-rep there is nothing to merge or relate.
 TEST_F(QkMergeSewTest, MergingWithoutASecondBrepLeavesTheResultAlone) {
   QkMerge merge(context, brep, nullptr, 1e-4, 0.35);
   QkBrep* result = brep;
@@ -112,7 +112,7 @@ TEST_F(QkMergeSewTest, MergingWithoutASecondBrepLeavesTheResultAlone) {
   EXPECT_EQ(merge.GetTopologyIntersector().Relate(edges[0], edges[1]), 1001);
   EXPECT_EQ(result, brep);
   ExpectTrace({{1001, "QkMerge.cpp", "the merge has not two B-reps"},
-               {1001, "QkStubTable.cpp", kLater},
+               {1001, "QkMergePiecewise.cpp", "the merge has not two B-reps"},
                {1001, "QkMerge.cpp", "related elements must be the primary B-rep's and the other's"}});
 }
 

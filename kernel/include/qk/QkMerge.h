@@ -1,8 +1,8 @@
 // The kernel's merge of B-reps: QkMerge combines two B-reps under a caller's QkMergeCallBack,
 // relating their topology through its embedded QkTopologyIntersector. The stand-in relates edges
 // and vertices (kept in the merge's arrays) and merges non-manifold bodies that share related
-// topology (NonManifoldBoolean, native). The piecewise merge (a general fuse) is not built yet
-// (it reports 1001 with "not built yet in the kernel stand-in", its output untouched).
+// topology (NonManifoldBoolean, native); the piecewise merge runs OCCT's general fuse and
+// rebuilds its result into the primary B-rep.
 #pragma once
 #include <cstdint>
 
@@ -131,8 +131,13 @@ class QkMerge : public QkObject {
   // operations 1001; 1001 for a missing or foreign B-rep or a related element no longer in its
   // B-rep (nothing changed).
   int32_t NonManifoldBoolean(QkBooleanOperationType operation, QkBrep*& result);
-  // Merges the other B-rep into the primary one piece by piece.
-  int32_t PiecewiseMerge(QkSurfaceRelationType relation, int option1, int option2, QkBrep*& result);  // stub: later
+  // Merges the other B-rep into the primary one piece by piece: OCCT's general fuse of the two B-reps (serial), rebuilt into the primary one: each solid of
+  // the result a region, a face between two solids used by both; a face that survives (through
+  // its first image in the fuse) stays the same object with its attributes, its further images
+  // get copies of them. The other B-rep is left empty. The relation and options are accepted
+  // and not needed. 1001 when the fuse fails or cannot be rebuilt (nothing changed) and "not
+  // available in this build" without OCCT; 1002 without memory.
+  int32_t PiecewiseMerge(QkSurfaceRelationType relation, int option1, int option2, QkBrep*& result);
 
   int GetKeepOperand() const { return m_keepOperand; }
   void SetKeepOperand(int keep) { m_keepOperand = keep; }
