@@ -586,8 +586,9 @@ bool Check(const ZvsatArgs& args) {
     return false;
   }
   if (!IsTrim(args)) {
+    // --log belongs to convert as well; --uv to trim alone.
     for (const char* mine : kTrimOptions)
-      if (args.Has(mine) && !OthersTake(mine)) {
+      if (args.Has(mine) && !(OthersTake(mine) && args.files[0] == "convert")) {
         std::fprintf(stderr, "zvsat ruvo %s: option '%s' is for ruvo trim\n",
                      args.files[0].c_str(), mine);
         return false;
