@@ -80,9 +80,9 @@ int32_t SewEdges(const QkBrep& brep, double tolerance, bool cutting, std::vector
         const QkVector3d b = edges[i]->GetEndVertex()->GetPoint();
         for (int k = 1; k <= ends.Extent(); ++k) {
           const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(ends(k)));
-          const double near = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(ends(k))));
+          const double reach = std::max(tolerance, BRep_Tool::Tolerance(TopoDS::Vertex(ends(k))));
           const QkVector3d q(p.X(), p.Y(), p.Z());
-          if ((q - a).Length() <= near || (q - b).Length() <= near) continue;
+          if ((q - a).Length() <= reach || (q - b).Length() <= reach) continue;
           cut.points.push_back({p.X(), p.Y(), p.Z()});
         }
         cut.covered = true;
