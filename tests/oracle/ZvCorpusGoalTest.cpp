@@ -5,6 +5,7 @@
 // matches no reference body fails the case.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fstream>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,14 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   // longer to import than a test case may, and the reference finds no solid in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "its import takes longer than a case may";
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizer the files above 40 KB (minutes each there) are left to the normal build.
+  {
+    std::ifstream in(std::string(zvtest::CorpusDir()) + "/" + GetParam(), std::ios::binary);
+    in.seekg(0, std::ios::end);
+    if (in && in.tellg() > 40000) GTEST_SKIP() << "the normal build imports the larger files";
+  }
+#endif
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
   ZvSatFile file;
   {
