@@ -145,6 +145,11 @@ TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
 // are left to the driver's own runs.
 TEST_F(ZvsatRuvoTrim, NearlyEveryFaceOfTheCorpusBecomesAValidFace) {
   if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+#if defined(__SANITIZE_ADDRESS__)
+  // The whole corpus through the driver takes many minutes under the sanitizer; the normal build
+  // runs it, and the fixtures above run in both.
+  GTEST_SKIP() << "the normal build trims the whole corpus";
+#endif
   size_t faces = 0, good = 0;
   std::string failures;
   for (const std::string& path : CorpusFiles()) {
