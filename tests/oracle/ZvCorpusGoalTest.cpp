@@ -5,7 +5,6 @@
 // matches no reference body fails the case.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <fstream>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,12 +68,9 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   if (GetParam() == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "its import takes longer than a case may";
 #if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizer the files above 40 KB (minutes each there) are left to the normal build.
-  {
-    std::ifstream in(std::string(zvtest::CorpusDir()) + "/" + GetParam(), std::ios::binary);
-    in.seekg(0, std::ios::end);
-    if (in && in.tellg() > 40000) GTEST_SKIP() << "the normal build imports the larger files";
-  }
+  // Under the sanitizer the entry points' corpus cases import the smaller files already; the
+  // goal, minutes per file there, is the normal build's.
+  GTEST_SKIP() << "the normal build measures the goal";
 #endif
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
   ZvSatFile file;
