@@ -66,8 +66,10 @@ void PolishCurve(const QkCurve& c, double a, double b, double lo, double hi, con
       nearer = next.d <= f.d * (1.0 + 1e-13) + 1e-300;
     }
     if (!nearer) return;
+    // A step that rounds away to nothing leaves the foot where it is: the next would repeat it.
+    const bool still = next.u == f.u;
     f = next;
-    if (settled) return;
+    if (settled || still) return;
   }
 }
 
@@ -124,8 +126,9 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
       nearer = next.d <= f.d * (1.0 + 1e-13) + 1e-300;
     }
     if (!nearer) return;
+    const bool still = next.u == f.u && next.v == f.v;
     f = next;
-    if (settled) return;
+    if (settled || still) return;
   }
 }
 
