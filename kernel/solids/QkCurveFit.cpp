@@ -5,7 +5,10 @@
 // reaches is measured afresh at samples of every span.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "QkOcctGeometry.h"
@@ -31,8 +34,23 @@ int FittedPoint(double t, point* out) {
 // the breaks, joined at them with the break a knot of multiplicity 3. Into `out` (from `stk`).
 int32_t Fit(const std::function<bool(double, QkVector3d&)>& f, const std::vector<double>& cuts,
             double tolerance, curve& out, stacks* stk) {
+  // Each round of the library's refinement samples every span afresh, also those it keeps: the
+  // points already found are remembered by their exact parameter.
+  std::unordered_map<uint64_t, QkVector3d> known;
+  const std::function<bool(double, QkVector3d&)> remembered = [&](double t, QkVector3d& p) {
+    uint64_t key;
+    std::memcpy(&key, &t, sizeof key);
+    const auto it = known.find(key);
+    if (it != known.end()) {
+      p = it->second;
+      return true;
+    }
+    if (!f(t, p)) return false;
+    known.emplace(key, p);
+    return true;
+  };
   const std::function<bool(double, QkVector3d&)>* saved = t_fitted;
-  t_fitted = &f;
+  t_fitted = &remembered;
   std::vector<curve> pieces(cuts.size() - 1);
   int32_t rc = 1000;
   for (size_t k = 0; k + 1 < cuts.size() && rc == 1000; ++k) {
