@@ -29,7 +29,9 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -467,6 +469,43 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
   });
 }
 
+namespace {
+
+// The last search over a bridged surface copy, kept per thread: its sample grid is built on the
+// first point and reused for the next points over the same copy, box and tolerances (a curve
+// dropped onto a surface asks for many). The copy is held, so that its address names it.
+struct KeptSurfaceSearch {
+  Handle(Geom_Surface) surface;
+  double bounds[6] = {0, 0, 0, 0, 0, 0};
+  std::unique_ptr<GeomAdaptor_Surface> adaptor;
+  std::unique_ptr<Extrema_ExtPS> search;
+};
+thread_local KeptSurfaceSearch t_keptSearch;
+
+// The search over the copy `g` within the bounds: the kept one when it was made for them.
+Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, double u0, double u1, double v0,
+                             double v1, double tu, double tv) {
+  KeptSurfaceSearch& kept = t_keptSearch;
+  const double bounds[6] = {u0, u1, v0, v1, tu, tv};
+  if (kept.search && kept.surface == g && std::equal(bounds, bounds + 6, kept.bounds))
+    return *kept.search;
+  kept.search.reset();
+  kept.adaptor.reset();
+  kept.surface.Nullify();
+  std::unique_ptr<GeomAdaptor_Surface> adaptor(new GeomAdaptor_Surface(g, u0, u1, v0, v1));
+  std::unique_ptr<Extrema_ExtPS> search(new Extrema_ExtPS);
+  search->SetFlag(Extrema_ExtFlag_MIN);
+  search->SetAlgo(Extrema_ExtAlgo_Grad);
+  search->Initialize(*adaptor, u0, u1, v0, v1, tu, tv);
+  kept.adaptor = std::move(adaptor);
+  kept.search = std::move(search);
+  kept.surface = g;
+  std::copy(bounds, bounds + 6, kept.bounds);
+  return *kept.search;
+}
+
+}  // namespace
+
 int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point,
                     double tolerance, double diagonal, std::vector<QkVector2d>& parameters) {
   if (!Available()) return QKGEO_UNAVAILABLE();
@@ -492,8 +531,15 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
       const QkExtent2d own = &answering == &s ? box : answering.GetNaturalUVDomain();
       const double u0 = up > 0 ? own.GetMin().x : lo.x, u1 = up > 0 ? own.GetMax().x : hi.x;
       const double v0 = vp > 0 ? own.GetMin().y : lo.y, v1 = vp > 0 ? own.GetMax().y : hi.y;
-      GeomAdaptor_Surface adaptor(g, u0, u1, v0, v1);
-      take(Extrema_ExtPS(p, adaptor, u0, u1, v0, v1, tu, tv, Extrema_ExtFlag_MIN));
+      try {
+        Extrema_ExtPS& search = SurfaceSearch(g, u0, u1, v0, v1, tu, tv);
+        search.Perform(p);
+        take(search);
+      } catch (...) {
+        // A search that failed part way is not kept.
+        t_keptSearch = KeptSurfaceSearch();
+        throw;
+      }
     } else {
       SurfaceAdaptor adaptor(s, box, scale);
       take(Extrema_ExtPS(p, adaptor, lo.x, hi.x, lo.y, hi.y, tu, tv, Extrema_ExtFlag_MIN));
