@@ -256,22 +256,30 @@ bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du,
   static_assert(kMaxDegree + 1 <= 26, "derivative tables");
   point A[26][26];
   double W[26][26];
+  // The rows' sums along v for each derivative in v, shared by every derivative in u.
+  point T[kMaxDegree + 1][kMaxDegree + 1];
+  double WT[kMaxDegree + 1][kMaxDegree + 1];
+  for (int b = 0; b <= ev; ++b)
+    for (int i = 0; i <= p; ++i) {
+      const cpoint* row = s.P[ku - p + i] + (kv - q);
+      point tmp = P3(0, 0, 0);
+      double wt = 0.0;
+      for (int j = 0; j <= q; ++j) {
+        const double c = Nv[b * (q + 1) + j] * (rational ? WOf(row[j]) : 1.0);
+        tmp = Add(tmp, Mul(c, Euclid(row[j])));
+        wt += c;
+      }
+      T[b][i] = tmp;
+      WT[b][i] = wt;
+    }
   for (int a = 0; a <= du; ++a)
     for (int b = 0; b <= dv; ++b) {
       A[a][b] = P3(0, 0, 0);
       W[a][b] = 0.0;
       if (a > eu || b > ev) continue;
       for (int i = 0; i <= p; ++i) {
-        const cpoint* row = s.P[ku - p + i] + (kv - q);
-        point tmp = P3(0, 0, 0);
-        double wt = 0.0;
-        for (int j = 0; j <= q; ++j) {
-          const double c = Nv[b * (q + 1) + j] * (rational ? WOf(row[j]) : 1.0);
-          tmp = Add(tmp, Mul(c, Euclid(row[j])));
-          wt += c;
-        }
-        A[a][b] = Add(A[a][b], Mul(Nu[a * (p + 1) + i], tmp));
-        W[a][b] += Nu[a * (p + 1) + i] * wt;
+        A[a][b] = Add(A[a][b], Mul(Nu[a * (p + 1) + i], T[b][i]));
+        W[a][b] += Nu[a * (p + 1) + i] * WT[b][i];
       }
     }
   for (int a = 0; a <= du; ++a)
