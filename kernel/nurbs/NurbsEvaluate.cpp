@@ -147,7 +147,23 @@ bool AnyWeight(const cpoint* P, int count) {
   return false;
 }
 
+// Binomial coefficients up to the highest degree, made once (each step of the product is a whole
+// number, so the table holds them exactly).
+struct BinomialTable {
+  double c[kMaxDegree + 1][kMaxDegree + 1] = {};
+  constexpr BinomialTable() {
+    for (int n = 0; n <= kMaxDegree; ++n)
+      for (int k = 0; k <= n; ++k) {
+        double b = 1.0;
+        for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
+        c[n][k] = b;
+      }
+  }
+};
+constexpr BinomialTable kBinomials;
+
 double Binomial(int n, int k) {
+  if (n >= 0 && n <= kMaxDegree && k >= 0 && k <= n) return kBinomials.c[n][k];
   double b = 1.0;
   for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
   return b;
