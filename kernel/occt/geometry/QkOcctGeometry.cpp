@@ -277,6 +277,19 @@ constexpr size_t kMostCached = 512;
 std::mutex g_cacheLock;
 std::map<const void*, ContextCache*> g_caches;  // by the context's pool
 
+// The last search over a bridged surface copy, kept per thread: its sample grid is built on the
+// first point and reused for the next points over the same copy, box and tolerances (a curve
+// dropped onto a surface asks for many). The copy is held, so that its address names it; the
+// context whose cache made it (its pool) lets that context's end free it on this thread.
+struct KeptSurfaceSearch {
+  Handle(Geom_Surface) surface;
+  const void* pool = nullptr;
+  double bounds[6] = {0, 0, 0, 0, 0, 0};
+  std::unique_ptr<GeomAdaptor_Surface> adaptor;
+  std::unique_ptr<Extrema_ExtPS> search;
+};
+thread_local KeptSurfaceSearch t_keptSearch;
+
 void FreeCache(void* data) {
   const void* pool = data;
   ContextCache* cache = nullptr;
@@ -288,6 +301,7 @@ void FreeCache(void* data) {
     g_caches.erase(it);
   }
   delete cache;
+  if (t_keptSearch.pool == pool) t_keptSearch = KeptSurfaceSearch();
 }
 
 // The cached copy of `key` made with `print` at `scale`, or null.
@@ -471,20 +485,9 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
 
 namespace {
 
-// The last search over a bridged surface copy, kept per thread: its sample grid is built on the
-// first point and reused for the next points over the same copy, box and tolerances (a curve
-// dropped onto a surface asks for many). The copy is held, so that its address names it.
-struct KeptSurfaceSearch {
-  Handle(Geom_Surface) surface;
-  double bounds[6] = {0, 0, 0, 0, 0, 0};
-  std::unique_ptr<GeomAdaptor_Surface> adaptor;
-  std::unique_ptr<Extrema_ExtPS> search;
-};
-thread_local KeptSurfaceSearch t_keptSearch;
-
 // The search over the copy `g` within the bounds: the kept one when it was made for them.
-Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, double u0, double u1, double v0,
-                             double v1, double tu, double tv) {
+Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, const void* pool, double u0,
+                             double u1, double v0, double v1, double tu, double tv) {
   KeptSurfaceSearch& kept = t_keptSearch;
   const double bounds[6] = {u0, u1, v0, v1, tu, tv};
   if (kept.search && kept.surface == g && std::equal(bounds, bounds + 6, kept.bounds))
@@ -500,6 +503,7 @@ Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, double u0, double u1
   kept.adaptor = std::move(adaptor);
   kept.search = std::move(search);
   kept.surface = g;
+  kept.pool = pool;
   std::copy(bounds, bounds + 6, kept.bounds);
   return *kept.search;
 }
@@ -532,7 +536,8 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
       const double u0 = up > 0 ? own.GetMin().x : lo.x, u1 = up > 0 ? own.GetMax().x : hi.x;
       const double v0 = vp > 0 ? own.GetMin().y : lo.y, v1 = vp > 0 ? own.GetMax().y : hi.y;
       try {
-        Extrema_ExtPS& search = SurfaceSearch(g, u0, u1, v0, v1, tu, tv);
+        const void* pool = answering.GetContext() ? answering.GetContext()->GetMemPool() : nullptr;
+        Extrema_ExtPS& search = SurfaceSearch(g, pool, u0, u1, v0, v1, tu, tv);
         search.Perform(p);
         take(search);
       } catch (...) {
