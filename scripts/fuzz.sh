@@ -19,6 +19,12 @@
 # ZV_FUZZ_TARGET=satgexa runs them on the SAT processor (zv_satgexa_fuzz: SAT text through the
 # main SAT read form), seeded with tests/data/satgexa, its saved inputs in tests/data/fuzz-satgexa
 # and the corpus files under 8 KB; its working corpus grows in build-fuzz/corpus-satgexa.
+#
+# ZV_FUZZ_TARGET=import runs them on the host's import entry (zv_import_fuzz: each input written
+# to a scratch file and read through CImportData::ImportFile), with a 20 s timeout per input,
+# seeded with the corpus files under 64 KB, the SAT fixtures of tests/data (entry, sat, satgexa)
+# and its saved inputs in tests/data/fuzz-import; its working corpus grows in
+# build-fuzz/corpus-import.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZV_FUZZ_BUILD:-$ROOT/build-fuzz}
@@ -26,8 +32,12 @@ TARGET=${ZV_FUZZ_TARGET:-sat}
 FUZZER=$BUILD/zv_${TARGET}_fuzz
 CORPUS_SEEDS=$ROOT/../shared/sat-corpus
 MAX_LEN=${ZV_FUZZ_MAX_LEN:-65536}
-OPTIONS="-max_len=$MAX_LEN -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
+TIMEOUT=10
+[ "$TARGET" = import ] && TIMEOUT=20
+OPTIONS="-max_len=$MAX_LEN -timeout=$TIMEOUT -rss_limit_mb=2048 -malloc_limit_mb=1024"
 DICT=$ROOT/fuzz/$TARGET.dict
+# The import reads SAT text: the SAT reader's words.
+[ "$TARGET" = import ] && DICT=$ROOT/fuzz/sat.dict
 # The SAT processor reads SAT text: its own words come on top of the SAT reader's.
 if [ "$TARGET" = satgexa ]; then
   mkdir -p "$BUILD" && cat "$ROOT/fuzz/sat.dict" "$DICT" >"$BUILD/satgexa-all.dict"
@@ -74,6 +84,16 @@ case $cmd in
       [ -d "$CORPUS_SEEDS" ] && find "$CORPUS_SEEDS" -maxdepth 1 -name '*.sat' -size -8k \
         -exec cp {} "$BUILD/seeds-satgexa/" \;
       seeds="$ROOT/tests/data/satgexa $BUILD/seeds-satgexa"
+    fi
+    if [ "$TARGET" = import ]; then
+      corpus=$BUILD/corpus-import
+      mkdir -p "$corpus"
+      rm -rf "$BUILD/seeds-import" && mkdir -p "$BUILD/seeds-import"
+      [ -d "$ROOT/tests/data/fuzz-import" ] && find "$ROOT/tests/data/fuzz-import" -maxdepth 1 \
+        -type f -name '*.sat' -exec cp {} "$BUILD/seeds-import/" \;
+      [ -d "$CORPUS_SEEDS" ] && find "$CORPUS_SEEDS" -maxdepth 1 -name '*.sat' -size -64k \
+        -exec cp {} "$BUILD/seeds-import/" \;
+      seeds="$ROOT/tests/data/entry $ROOT/tests/data/sat $ROOT/tests/data/satgexa $BUILD/seeds-import"
     fi
     cd "$BUILD"
     # Fork mode keeps fuzzing after a fault; every fault input is kept in artifacts/.

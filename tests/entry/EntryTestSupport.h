@@ -39,7 +39,9 @@ class EntryTest : public ::testing::Test {
   void TearDown() override {
     qkos_FailAllocationAfter(0);
     EXPECT_EQ(InUse(), startInUse) << "the context's pool is not back at its start";
-    if (!previous.empty()) EXPECT_EQ(chdir(previous.c_str()), 0);
+    if (!previous.empty()) {
+      EXPECT_EQ(chdir(previous.c_str()), 0);
+    }
     if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
   }
   uint32_t InUse() const { return context.GetMemPool()->GetMemoryInUse(); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ZvSatFile.h"
+#include "ZvSatReferencePlanar.h"
 #include "ZvSatGeometry.h"
 #include "ZvSatTopology.h"
 #include "ZvSatTransform.h"
@@ -288,8 +289,37 @@ class Body {
     return (a * Dot(pv, d) - b * Dot(pu, d)) / det;
   }
 
+  // The planar case: a plane bounded by straights adds the polygon terms of its vertex loops
+  // (placed as the body is). False when the face is not such a plane.
+  bool PlanarFace(const ZvSatEntityFace& face, double& volume) {
+    if (!ZvSatEntityPlane::Get(m_file, face.m_surface) || face.m_loop < 0) return false;
+    double total = 0;
+    const bool ok = Ring<ZvSatEntityLoop>(face.m_loop, [&](int, const ZvSatEntityLoop& loop) {
+      std::vector<zvoracle::Point> points;
+      std::set<int> seen;
+      int c = loop.m_coedge;
+      for (; c >= 0 && seen.insert(c).second;) {
+        const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
+        const ZvSatEntityEdge* edge = coedge ? ZvSatEntityEdge::Get(m_file, coedge->m_edge) : nullptr;
+        if (!edge || !ZvSatEntityStraight::Get(m_file, edge->m_curve)) return false;
+        const ZvsatVec p = Point(coedge->m_reversed ? edge->m_endVertex : edge->m_startVertex);
+        if (!Finite(p)) return false;
+        points.push_back({p.x, p.y, p.z});
+        m_size = std::max(m_size, Length(p) + 1);
+        c = coedge->m_next;
+      }
+      if (c != loop.m_coedge) return false;  // a loop that does not close
+      total += zvoracle::LoopVolume(points);
+      return true;
+    });
+    if (!ok) return false;
+    volume = total;
+    return true;
+  }
+
   bool Face(int index, double& volume, std::string& why) {
     const ZvSatEntityFace* face = ZvSatEntityFace::Get(m_file, index);
+    if (PlanarFace(*face, volume)) return true;
     Surface s;
     if (!s.record.Make(m_file, face->m_surface, m_placement)) return why = s.record.Why(), false;
     const std::string kind = s.record.Kind();

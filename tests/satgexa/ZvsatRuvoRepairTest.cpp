@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvPolyhedralOracle.h"
+#include "ZvSatReferencePlanar.h"
 #include "ZvSatTestUtil.h"
 #include "ZvsatProbeTestSupport.h"
 

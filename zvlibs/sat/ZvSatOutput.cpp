@@ -1,7 +1,13 @@
 // The SAT token writer.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 #include <system_error>
 
 #include "ZvSatBlend.h"
@@ -229,17 +235,127 @@ ZvResultCode ZvSatAbstractOutput::WriteVarRadius(const ZvSatVarRadius* radius) {
 
 // ---- Text output -----------------------------------------------------------------------------
 
+// The file a SAT text writer opens by name: block writes through stdio, whose own buffer is
+// flushed and checked by the writer, so that no failed byte goes unnoticed.
+class ZvSatFileSink : public ZvLowLevelAsciiOutput {
+ public:
+  ZvSatFileSink(std::FILE* file, const char* name) : m_file(file), m_name(name) {}
+  ~ZvSatFileSink() override {
+    if (m_file) std::fclose(m_file);
+  }
+  ZvSatFileSink(const ZvSatFileSink&) = delete;
+  ZvSatFileSink& operator=(const ZvSatFileSink&) = delete;
+
+  ZvResultCode PutChar(char c) override { return PutChars(&c, 1); }
+  ZvResultCode PutChars(const char* text, uint32_t length) override {
+    if (m_file == nullptr) {
+      m_error = EBADF;
+      return kWriteFailure;
+    }
+    if (length != 0 && std::fwrite(text, 1, length, m_file) != length) {
+      m_error = errno != 0 ? errno : EIO;
+      return kWriteFailure;
+    }
+    return ZV_OK;
+  }
+  // The stdio buffer to the system; the error number when that fails, else 0.
+  int FlushToSystem() {
+    if (m_file == nullptr) return EBADF;
+    errno = 0;
+    if (std::fflush(m_file) != 0 || std::ferror(m_file)) return errno != 0 ? errno : EIO;
+    return 0;
+  }
+  // Flushed, synchronised with the disk and closed; the error number when any step fails.
+  int Close() {
+    if (m_file == nullptr) return 0;
+    int error = FlushToSystem();
+#if !defined(_WIN32)
+    if (error == 0 && fsync(fileno(m_file)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+#endif
+    errno = 0;
+    if (std::fclose(m_file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    m_file = nullptr;
+    return error;
+  }
+  int Error() const { return m_error; }
+  bool IsOpen() const { return m_file != nullptr; }
+  const std::string& Name() const { return m_name; }
+
+ private:
+  std::FILE* m_file;
+  std::string m_name;
+  int m_error = 0;
+};
+
 ZvSatStandardASCIIOutput::~ZvSatStandardASCIIOutput() {
   // What is still buffered goes out before an owned file is closed; a failure here has no one
   // left to hear of it beyond the trace.
-  Flush();
+  if (m_file) {
+    Close();
+  } else {
+    Flush();
+  }
+  delete m_file;
 }
 
 ZvResultCode ZvSatStandardASCIIOutput::Open(const ZvStdString& path) {
-  if (path.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZV_CHECK(m_writer.Open(path));
+  if (path.IsOkay() != ZV_OK || path.InError()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  // A file opened before is finished first (what it still buffers goes there); its failure
+  // does not stop the new one.
+  if (m_file) {
+    Close();
+    delete m_file;
+    m_file = nullptr;
+  }
+  m_used = 0;
+  m_depth = 0;
+  // Binary: the characters as given, with no line-end translation on Windows.
+  std::FILE* file = std::fopen(path.c_str(), "w+b");
+  if (file == nullptr) ZV_FAIL_WITH(kWriteFailure);
+  ZvSatFileSink* sink = new (std::nothrow) ZvSatFileSink(file, path.c_str());
+  if (sink == nullptr) {
+    std::fclose(file);
+    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  }
+  m_file = sink;
+  ZV_CHECK(m_writer.AttachOutput(*sink));
   m_hasSink = true;
   m_failure = ZV_OK;
+  return ZV_OK;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::FileFailure(int error, const char* what) {
+  m_failure = kWriteFailure;
+  const std::string text = "the SAT file \"" + (m_file ? m_file->Name() : std::string()) +
+                           "\" " + what + ": " + std::strerror(error != 0 ? error : EIO);
+  qkos_ErrorMessage(kWriteFailure, __FILE__, static_cast<uint32_t>(__LINE__), text.c_str());
+  return kWriteFailure;
+}
+
+bool ZvSatStandardASCIIOutput::CloseFile() {
+  if (m_file == nullptr || !m_file->IsOpen()) return true;
+  const int error = m_file->Close();
+  bool ok = true;
+  if (error != 0) {
+    FileFailure(error, "could not be completed");
+    ok = false;
+  }
+  // The sink stays (closed, it refuses every write) as long as the writer points at it.
+  return ok;
+}
+
+ZvResultCode ZvSatStandardASCIIOutput::Close() {
+  ZvResultCode rc = Flush();
+  if (m_file == nullptr || !m_file->IsOpen()) {
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    return ZV_OK;
+  }
+  const bool closed = CloseFile();
+  if (rc == ZV_OK && !closed) rc = kWriteFailure;
+  if (rc != ZV_OK) {
+    m_failure = rc;
+    ZV_FAIL_WITH(rc);
+  }
   return ZV_OK;
 }
 
@@ -271,8 +387,13 @@ ZvResultCode ZvSatStandardASCIIOutput::Flush() {
   m_used = 0;
   ZvResultCode rc = m_writer.PutChars(m_buffer, used);
   if (rc != ZV_OK) {
+    if (m_file) ZV_FAIL_WITH(FileFailure(m_file->Error(), "was cut short"));
     m_failure = rc;
     ZV_FAIL_WITH(rc);
+  }
+  if (m_file) {
+    const int error = m_file->FlushToSystem();
+    if (error != 0) ZV_FAIL_WITH(FileFailure(error, "was cut short"));
   }
   return ZV_OK;
 }

@@ -350,12 +350,16 @@ class ZvSatAbstractOutput {
   ZvSatSubtypeDataExporter m_exporter;
 };
 
+class ZvSatFileSink;
+
 // The SAT text writer: tokens are collected in a buffer and handed to the character sink in
-// blocks (at the latest by Flush or the destructor).
+// blocks (at the latest by Flush, Close or the destructor).
 class ZvSatStandardASCIIOutput : public ZvSatAbstractOutput {
  public:
   ZvSatStandardASCIIOutput() = default;
   ~ZvSatStandardASCIIOutput() override;
+  ZvSatStandardASCIIOutput(const ZvSatStandardASCIIOutput&) = delete;
+  ZvSatStandardASCIIOutput& operator=(const ZvSatStandardASCIIOutput&) = delete;
 
   // Creates or empties the named file (mode "w+"); 2004 when it cannot be opened.
   ZvResultCode Open(const ZvStdString& path);
@@ -390,7 +394,15 @@ class ZvSatStandardASCIIOutput : public ZvSatAbstractOutput {
   ZvResultCode WriteSequenceNumber(unsigned int index) override;
   ZvResultCode WriteNewLine() override;
   ZvResultCode WriteRawText(const char* text, uint32_t length) override;
+  // Hands the buffered text to the sink; a file opened by name is flushed to the system too, so
+  // that a full disk or a file-size limit shows here. 2004, with a trace line that names the
+  // file and the system's reason, when any byte could not be written; every later write fails
+  // with the same code.
   ZvResultCode Flush() override;
+  // Flush, then for a file opened by name its data to the disk and the file closed: 2004 with a
+  // trace line when that fails. The text is complete only when Close answers 1000; the
+  // destructor closes an open file too, but its failure can then only be traced.
+  ZvResultCode Close();
 
   // Number of subtype braces open on the current record.
   uint32_t GetSubtypeDepth() const { return m_depth; }
@@ -418,7 +430,13 @@ class ZvSatStandardASCIIOutput : public ZvSatAbstractOutput {
   }
   ZvResultCode PutTextWord(const char* word, uint32_t length);
 
+  // Closes the file opened by name, if any: false when its last bytes or the close failed.
+  bool CloseFile();
+  // Records a failed write of the file opened by name and traces it with the system's reason.
+  ZvResultCode FileFailure(int error, const char* what);
+
   ZvLowLevelAsciiWriter m_writer;
+  ZvSatFileSink* m_file = nullptr;  // the file opened by name, owned
   bool m_hasSink = false;
   ZvResultCode m_failure = ZV_OK;
   uint32_t m_depth = 0;

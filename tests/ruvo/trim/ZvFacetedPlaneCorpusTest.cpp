@@ -9,7 +9,7 @@
 
 #include "QkBrepCheck.h"
 #include "ZvFacetedPlane.h"
-#include "ZvPolyhedralOracle.h"
+#include "ZvSatReferencePlanar.h"
 #include "ZvRuvoTrimTestSupport.h"
 #include "ZvSatTestUtil.h"
 #include "ZvTestPaths.h"

@@ -1,8 +1,10 @@
-// A test oracle for planar, straight-edged bodies of SAT files: the vertex loops of their faces
-// read straight from the SAT records, and the polyhedral volume (the divergence theorem over the
-// loop polygons) and face areas (their vector areas) that those loops bound. It shares no code
-// with the library's conversion or the kernel, so that a volume that both compute agrees for
-// independent reasons.
+// The reference volume's planar case, for planar, straight-edged bodies of SAT files: the vertex
+// loops of their faces read straight from the SAT records, and the volume (the divergence
+// theorem over the loop polygons) and face areas (their vector areas) that those loops bound.
+// The reference volume measures every plane bounded by straights through LoopVolume; the tests
+// of faceted planes and of the repair driver use the same routines. It shares no code with the
+// library's conversion or the kernel, so that a volume that both compute agrees for independent
+// reasons.
 #pragma once
 #include <cmath>
 #include <vector>
@@ -61,13 +63,18 @@ inline double Area(const Face& face) {
   return std::sqrt(Dot(s, s));
 }
 
-// The enclosed volume: a third of the sum over the loops of (a point of the loop) . (its vector
-// area), by the divergence theorem of the field r / 3.
+// Three times the volume a planar loop adds: (a point of the loop) . (its vector area), the
+// integral of r . n over the polygon (r . n is the same at every point of a plane).
+inline double LoopVolume(const std::vector<Point>& loop) {
+  return loop.empty() ? 0.0 : Dot(loop[0], VectorArea(loop));
+}
+
+// The enclosed volume: a third of the sum of the loops' terms, by the divergence theorem of the
+// field r / 3.
 inline double Volume(const Body& body) {
   double v = 0;
   for (const Face& face : body.faces)
-    for (const auto& loop : face.loops)
-      if (!loop.empty()) v += Dot(loop[0], VectorArea(loop)) / 3;
+    for (const auto& loop : face.loops) v += LoopVolume(loop) / 3;
   return v;
 }
 

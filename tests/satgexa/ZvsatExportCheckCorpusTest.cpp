@@ -1,0 +1,131 @@
+// zvsat export --check over the SAT corpus: every file is imported, written again through the
+// library's export entry, read back and compared (solids whole with their volumes, colours and
+// faces; other B-reps face by face). One case per file; the table below names the files that are
+// left out, each with its reason, and the files that are known to fail, each with the fault.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../sat/ZvSatDriverSupport.h"
+#include "ZvTestPaths.h"
+#include "ZvsatProbeTestSupport.h"
+
+namespace {
+
+using sattest::DriverPath;
+using sattest::RunDriver;
+
+enum class Expect {
+  kPasses,
+  kPassesWith2352,  // the check passes; the export answers 2352 for the reason given
+  kSkipped,     // not run: too slow for a test case
+  kKnownFault,  // export fails with the code given; the reason names the fault
+};
+
+struct Entry {
+  const char* name;
+  Expect expect;
+  const char* reason;
+};
+
+// Every file not named here must pass. Times are those of the normal build on a loaded machine.
+const Entry kTable[] = {
+    {"vibraphone__cgma__huge.sat", Expect::kSkipped, "1,794 faces: minutes to import"},
+    {"pyne__pyne__test_1.sat", Expect::kSkipped, "about 300 s"},
+    {"svalinn__DAGMC__cones.sat", Expect::kSkipped, "about 280 s"},
+    {"vibraphone__cgma__s5.sat", Expect::kSkipped, "about 67 s"},
+    {"vibraphone__cgma__model5.sat", Expect::kSkipped, "about 55 s"},
+    {"svalinn__DAGMC__geom.sat", Expect::kSkipped,
+     "about 22 s (passes; the export answers 2352 as for sample01)"},
+    {"mozman__ezdxf__3dsolids_4_from-dxf.sat", Expect::kSkipped, "about 48 s"},
+    {"vibraphone__cgma__testgeom.sat", Expect::kSkipped, "about 45 s"},
+    {"svalinn__DAGMC__sample01.sat", Expect::kPassesWith2352,
+     "a parameter loop with a hole along a singular side of its surface is bridged there"},
+    {"mozman__ezdxf__3dsolids_0_from-dxf.sat", Expect::kKnownFault,
+     "a cone's apex is a vertex use without a parameter curve, which the export's repair of "
+     "parameter loops refuses (1001)"},
+    {"vijaysm__MOAB2__cone.sat", Expect::kKnownFault,
+     "a cone's apex is a vertex use without a parameter curve, which the export's repair of "
+     "parameter loops refuses (1001)"},
+};
+
+// Under the sanitizer only these, each under a second in the normal build.
+const char* const kSanitizerFiles[] = {
+    "DomCR__ACadSharp__sample_AC1015_1_REGION_from-dxf.sat",
+    "DomCR__ACadSharp__sample_AC1018_1_REGION_from-dxf.sat",
+    "DomCR__ACadSharp__sample_AC1024_1_REGION_from-dxf.sat",
+};
+
+const Entry* Find(const std::string& name) {
+  for (const Entry& e : kTable)
+    if (name == e.name) return &e;
+  return nullptr;
+}
+
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+class ZvsatExportCheckCorpus : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+    if (GetParam().empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+    m_folder = ::testing::TempDir() + "zvsat_export_check_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + m_folder + "'").c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
+  }
+  std::string m_folder;
+};
+
+TEST_P(ZvsatExportCheckCorpus, WrittenAndReadBackAsImported) {
+  const std::string name = zvsatprobe::BaseName(GetParam());
+  const Entry* entry = Find(name);
+  if (entry && entry->expect == Expect::kSkipped) GTEST_SKIP() << name << ": " << entry->reason;
+  if (UnderSanitizer()) {
+    bool listed = false;
+    for (const char* file : kSanitizerFiles) listed = listed || name == file;
+    if (!listed) GTEST_SKIP() << "left to the normal build under the sanitizer";
+  }
+  const sattest::DriverRun run =
+      RunDriver("export '" + GetParam() + "' out.sat --check", "cd '" + m_folder + "' && ");
+  if (entry && entry->expect == Expect::kKnownFault) {
+    // When this starts to pass, the fault is mended: take the file out of the table.
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("export: 1001"), std::string::npos) << entry->reason << "\n" << run.out;
+    return;
+  }
+  EXPECT_EQ(run.status, 0) << run.out;
+  const bool problems = entry && entry->expect == Expect::kPassesWith2352;
+  EXPECT_NE(run.out.find(problems ? "export: 2352 " : "export: 1000\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(" 0 mismatches\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("mismatch:"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatExportCheckCorpus,
+                         ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()),
+                         zvsatprobe::CorpusCaseName);
+
+// The table names only files that are there (a renamed file would otherwise be tested as
+// passing without anyone noticing its entry went stale).
+TEST(ZvsatExportCheckCorpusTable, NamesOnlyCorpusFiles) {
+  const std::vector<std::string> files = sattest::CorpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
+  for (const Entry& e : kTable) {
+    bool found = false;
+    for (const std::string& f : files) found = found || zvsatprobe::BaseName(f) == e.name;
+    EXPECT_TRUE(found) << e.name;
+  }
+}
+
+}  // namespace
