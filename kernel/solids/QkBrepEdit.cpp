@@ -9,6 +9,7 @@
 
 #include "QkBrepEditor.h"
 #include "QkGeomSupport.h"
+#include "QkosInternal.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkCurve.h"
@@ -906,6 +907,8 @@ int32_t QkBrep::GetWireEdges(QkTA<QkEdge*>& edges) const {
 
 int32_t QkBrep::FixBadEdgeOrientations(uint32_t& fixed) {
   fixed = 0;
+  if (qkos_MarkCall("QkBrep::FixBadEdgeOrientations"))
+    return QKG_FAIL(1001, "failure injected for a test");
   std::vector<std::pair<uint64_t, uint64_t>> ends;
   std::vector<int> current, joined;
   for (QkFace* f : E::Children<QkFace>(m_faceHolder)) {
