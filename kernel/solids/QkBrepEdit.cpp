@@ -637,6 +637,7 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
   if (operation != 0 || option1 != 0 || option2 != 0)
     return QKG_FAIL(1001, "merge operations other than (0, 0, 0) not supported by the kernel "
                           "stand-in");
+  if (qkos_MarkCall("QkBrep::MergeBrep")) return QKG_FAIL(1001, "failure injected for a test");
   if (!source || source == this) return QKG_FAIL(1001, "no B-rep to merge, or this B-rep itself");
   if (source->GetContext() != GetContext())
     return QKG_FAIL(1001, "a B-rep of another context cannot be merged");
