@@ -9,6 +9,7 @@
 
 #include "QkBrepEditor.h"
 #include "QkGeomSupport.h"
+#include "QkosInternal.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkCurve.h"
@@ -636,6 +637,7 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
   if (operation != 0 || option1 != 0 || option2 != 0)
     return QKG_FAIL(1001, "merge operations other than (0, 0, 0) not supported by the kernel "
                           "stand-in");
+  if (qkos_MarkCall("QkBrep::MergeBrep")) return QKG_FAIL(1001, "failure injected for a test");
   if (!source || source == this) return QKG_FAIL(1001, "no B-rep to merge, or this B-rep itself");
   if (source->GetContext() != GetContext())
     return QKG_FAIL(1001, "a B-rep of another context cannot be merged");
@@ -906,6 +908,8 @@ int32_t QkBrep::GetWireEdges(QkTA<QkEdge*>& edges) const {
 
 int32_t QkBrep::FixBadEdgeOrientations(uint32_t& fixed) {
   fixed = 0;
+  if (qkos_MarkCall("QkBrep::FixBadEdgeOrientations"))
+    return QKG_FAIL(1001, "failure injected for a test");
   std::vector<std::pair<uint64_t, uint64_t>> ends;
   std::vector<int> current, joined;
   for (QkFace* f : E::Children<QkFace>(m_faceHolder)) {

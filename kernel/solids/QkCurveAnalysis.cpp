@@ -91,7 +91,7 @@ int32_t Meets(const QkCurve& a, const QkExtent1d& ia, const QkCurve& b, const Qk
   int32_t rc = qks::SpanSamples(a, ia, 16, 128, sa, budget);
   if (rc != 1000) return rc;
   if ((rc = qks::SpanSamples(b, ib, 16, 128, sb, budget)) != 1000) return rc;
-  if (!budget.Spend(static_cast<int64_t>(sa.size()) * static_cast<int64_t>(sb.size())))
+  if (!budget.Spend(static_cast<int64_t>(sa.size()) + static_cast<int64_t>(sb.size())))
     return QKS_OVER_BUDGET();
   std::vector<QkVector3d> pa(sa.size()), pb(sb.size());
   for (size_t i = 0; i < sa.size(); ++i)
@@ -105,18 +105,44 @@ int32_t Meets(const QkCurve& a, const QkExtent1d& ia, const QkCurve& b, const Qk
   const double tol = std::fmax(tolerance, 1e-12 * std::fmax(1.0, size));
   // The sample spacing in parameter of a curve at s (for the self test).
   const double gapA = (ia.GetMax() - ia.GetMin()) / std::max<size_t>(sa.size() - 1, 1);
-  // For each sample of a: the nearest point of b (from the nearest sample of b, polished).
+  // For each sample of a: the nearest point of b (from the nearest sample of b, polished). The
+  // samples of b sorted along the box's longest side are searched outwards from the sample's
+  // place until that side alone is farther than the nearest found, so that long curves cost
+  // about as many distances as they have samples, not the square of it; the work is charged to
+  // a budget of its own as it is done (a bounded multiple of the samples' budget).
+  qks::Budget nearBudget(8 * qks::kSearchBudget);
+  const QkVector3d extent = box.GetSize();
+  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+  auto along = [axis](const QkVector3d& p) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); };
+  std::vector<size_t> order(sb.size());
+  for (size_t j = 0; j < order.size(); ++j) order[j] = j;
+  std::sort(order.begin(), order.end(),
+            [&](size_t x, size_t y) { return along(pb[x]) < along(pb[y]); });
+  std::vector<double> sorted(order.size());
+  for (size_t k = 0; k < order.size(); ++k) sorted[k] = along(pb[order[k]]);
   std::vector<Meet> near(sa.size());
+  int64_t work = 0;
   for (size_t i = 0; i < sa.size(); ++i) {
     size_t best = sb.size();
     double bd = HUGE_VAL;
-    for (size_t j = 0; j < sb.size(); ++j) {
-      if (self && std::fabs(sb[j] - sa[i]) <= 4 * gapA) continue;
+    const double x = along(pa[i]);
+    const size_t at = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), x) -
+                                          sorted.begin());
+    auto consider = [&](size_t k) {
+      const size_t j = order[k];
+      ++work;
+      if (self && std::fabs(sb[j] - sa[i]) <= 4 * gapA) return;
       const double d = pa[i].DistanceBetween(pb[j]);
       if (d < bd) {
         bd = d;
         best = j;
       }
+    };
+    for (size_t k = at; k < sorted.size() && !(sorted[k] - x > bd); ++k) consider(k);
+    for (size_t k = at; k > 0 && !(x - sorted[k - 1] > bd); --k) consider(k - 1);
+    if (work > 65536) {
+      if (!nearBudget.Spend(work)) return QKS_OVER_BUDGET();
+      work = 0;
     }
     near[i].s = sa[i];
     near[i].t = best < sb.size() ? sb[best] : 0.0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QkBrepEditor.h"
+#include "QkosInternal.h"
 #include "QkGeomSupport.h"
 #include "QkTopologySearch.h"
 #include "qk/QkBrep.h"
@@ -113,6 +114,8 @@ int32_t QkCompositeCurve::ComputeProjectedLoopOrientation(const QkTA<QkCurve*>& 
 int32_t QkFace::CreateOrientedTrimBoundary(const QkContext& context, int mode, int flag,
                                            QkTA<uint32_t>& counts,
                                            QkTA<QkBSplineCurve*>& curves) const {
+  if (qkos_MarkCall("QkFace::CreateOrientedTrimBoundary"))
+    return QKG_FAIL(1001, "failure injected for a test");
   if (mode != 1 || flag != 1)
     return QKG_FAIL(1001, "trim boundaries other than (1, 1) not supported by the kernel "
                           "stand-in");

@@ -63,12 +63,21 @@ int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*& result
     delete built;
     return QKG_FAIL(rc == 1002 ? 1002 : 1001, "the general fuse's result cannot be built");
   }
+  // Every face of the result gets the UV curves of its edge uses, as the faces it replaces had.
+  for (uint32_t i = 0; i < faces.GetSize() && rc == 1000; ++i) {
+    double r[6];
+    rc = faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]);
+  }
+  if (rc != 1000) {
+    delete built;
+    return QKG_FAIL(rc == 1002 ? 1002 : 1001, "the general fuse's faces get no UV curves");
+  }
   // The first image of each face is that face; further images get copies of its attributes.
   std::set<QkFace*> kept;
-  std::vector<std::pair<QkFace*, QkFace*>> copies;
+  std::vector<std::pair<QkFace*, QkFace*>> places, copies;
   for (uint32_t i = 0; i < faces.GetSize(); ++i) {
     if (kept.insert(origins[i]).second)
-      TakePlace(origins[i], faces[i]);
+      places.push_back({origins[i], faces[i]});
     else
       copies.push_back({origins[i], faces[i]});
   }
@@ -77,15 +86,35 @@ int32_t QkMerge::PiecewiseMerge(QkSurfaceRelationType, int, int, QkBrep*& result
       // The fuse stands; the attribute is lost on that piece only.
       qkos_ErrorMessage(1002, __FILE__, __LINE__, "no memory for a piece's attributes");
     }
-  QkBrepBuilder::DeleteTopology(*a, false);
-  QkBrepBuilder::DeleteTopology(*b, false);
-  rc = a->MergeBrep(built, 0, 0, 0);
+  // A's old topology moves aside into a B-rep of its own before the result moves in, so that a
+  // merge that fails puts it back (a merge fails before it moves anything): A and B are then as
+  // they were. Taking places is undone by taking them again.
+  for (const auto& [from, to] : places) TakePlace(from, to);
+  QkBrep* old = nullptr;
+  bool aside = false;  // old holds A's topology
+  auto undo = [&](int32_t code, const char* why) {
+    if (aside && a->MergeBrep(old, 0, 0, 0) != 1000)
+      qkos_ErrorMessage(1001, __FILE__, __LINE__, "the first B-rep cannot be put back");
+    for (const auto& [from, to] : places) TakePlace(from, to);
+    delete old;
+    delete built;
+    return QKG_FAIL(code, why);
+  };
+  old = new (context) QkBrep();
+  if (!old) return undo(1002, "no memory for the general fuse's B-rep");
+  old->SetTolerance(a->GetTolerance());
+  if ((rc = old->MergeBrep(a, 0, 0, 0)) != 1000)
+    return undo(rc == 1002 ? 1002 : 1001, "the first B-rep cannot be set aside");
+  aside = true;
+  if ((rc = a->MergeBrep(built, 0, 0, 0)) != 1000)
+    return undo(rc == 1002 ? 1002 : 1001, "the general fuse's result cannot be merged");
+  delete old;
   delete built;
+  QkBrepBuilder::DeleteTopology(*b, false);
   for (int i = 0; i < 2; ++i) {
     m_vertices[i].SetSize(0);
     m_edges[i].SetSize(0);
   }
-  if (rc != 1000) return rc;
   result = a;
   return 1000;
 }

@@ -9,6 +9,11 @@ class QkMemPool;
 // True when the injected allocation failure is due now (consumes the countdown).
 bool qkos_InjectedFailureDue();
 
+// Counts a call of a marked member (qk/qkosCallHooks.h); true when the test armed this call to
+// fail (consumes the countdown). Without memory for a new count the call is counted nowhere
+// (never thrown).
+bool qkos_MarkCall(const char* member);
+
 // Records that `block` was allocated for an object of `context` (see
 // qkos_TakeAllocationContext); a block that is freed before its object took it is forgotten.
 void qkos_NoteAllocationContext(void* block, const QkContext* context);

@@ -8,6 +8,7 @@
 #include "OcctCheck.h"
 #include "QkBrepCheck.h"
 #include "QkMergeFixtures.h"
+#include "qk/qkosCallHooks.h"
 
 namespace {
 
@@ -76,26 +77,64 @@ TEST_F(QkPiecewiseMergeTest, OverlappingBlocksBecomeThreeSolidsKeepingTheirFaces
   EXPECT_EQ(after.size(), 16u);
   for (QkFace* f : before) EXPECT_NE(std::find(after.begin(), after.end(), f), after.end());
   for (QkFace* f : after) EXPECT_NE(f->FindAttribute(QK_COLOR_ATTRIBUTE_ID), nullptr);
+  // Every face, kept or new, has the UV curves of its edge uses.
+  for (QkFace* f : after) {
+    QkTA<QkLoopuse*> loopuses;
+    ASSERT_EQ(f->GetUpwardLoopuses(loopuses), 1000);
+    for (uint32_t l = 0; l < loopuses.GetSize(); ++l) {
+      QkTA<QkEdgeuse*> uses;
+      ASSERT_EQ(loopuses[l]->GetEdgeuses(uses), 1000);
+      for (uint32_t i = 0; i < uses.GetSize(); ++i) {
+        EXPECT_NE(uses[i]->GetUVTrimCurve(), nullptr);
+        EXPECT_NE(uses[i]->GetMate()->GetUVTrimCurve(), nullptr);
+      }
+    }
+  }
   delete a;
   delete b;
 }
 
+// A fuse that fails in OCCT, or whose result cannot be merged into the first B-rep at the end,
+// leaves both B-reps as they were.
 TEST_F(QkPiecewiseMergeTest, AFailedFuseChangesNothing) {
-  QkBrep* a = BlockAt(context, 0);
-  QkBrep* b = BlockAt(context, 1);
-  ASSERT_TRUE(a && b);
-  const std::vector<QkFace*> faces = FacesOf(*a);
-  qkocct::FailNextCall();
-  QkMerge merge(context, a, b, a->GetTolerance(), 0.35);
-  QkBrep* result = nullptr;
-  EXPECT_EQ(merge.PiecewiseMerge(QK_SURFACE_RELATION_NONE, 1, 1, result), 1001);
-  EXPECT_EQ(result, nullptr);
-  EXPECT_EQ(FacesOf(*a), faces);
-  EXPECT_EQ(FacesOf(*b).size(), 6u);
-  EXPECT_EQ(a->ValidatePointers(), 1000);
-  qkos_ClearTrace();
-  delete a;
-  delete b;
+  struct Case {
+    const char* name;
+    uint32_t merge;  // the merge call that fails (0: OCCT fails)
+  };
+  const Case cases[] = {
+      {"OCCT fails", 0},
+      {"setting the first B-rep aside fails", 1},
+      {"the final merge fails", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkBrep* a = BlockAt(context, 0);
+    QkBrep* b = BlockAt(context, 1);
+    ASSERT_TRUE(a && b);
+    const std::vector<QkFace*> facesOfA = FacesOf(*a), facesOfB = FacesOf(*b);
+    if (c.merge == 0)
+      qkocct::FailNextCall();
+    else
+      qkos_FailCallAfter("QkBrep::MergeBrep", c.merge);
+    {
+      QkMerge merge(context, a, b, a->GetTolerance(), 0.35);
+      QkBrep* result = nullptr;
+      EXPECT_EQ(merge.PiecewiseMerge(QK_SURFACE_RELATION_NONE, 1, 1, result), 1001);
+      EXPECT_EQ(result, nullptr);
+    }
+    qkos_ClearCallCounts();
+    EXPECT_EQ(FacesOf(*a), facesOfA);
+    EXPECT_EQ(FacesOf(*b), facesOfB);
+    for (QkBrep* brep : {a, b}) {
+      EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+      double volume = 0;
+      ASSERT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+      EXPECT_NEAR(volume, 8.0, 1e-9);
+    }
+    qkos_ClearTrace();
+    delete a;
+    delete b;
+  }
 }
 
 }  // namespace

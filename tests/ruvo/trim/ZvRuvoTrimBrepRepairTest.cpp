@@ -89,22 +89,35 @@ class TrimBrepRepairTest : public RuvoTest {
   }
 };
 
-// The block with a round through-hole whose top face lists the hole first: the loop order is
-// mended without a flip.
+// The block with a round through-hole whose top face lists the hole first, and whose hole face
+// runs the wrong way: its loops alone turned (the face then bounds the solid from the wrong
+// side), or the face written reversed against its surface (loops counter-clockwise about the
+// surface's inward normal, the use on that side: it bounds the solid as it should). Each such
+// face is flipped once with warning 2338 and the block keeps its volume.
 TEST_F(TrimBrepRepairTest, BlockWithHoleListedFirstAndReversedHoleFace) {
+  enum Hole { kAsWritten, kLoopsTurned, kFaceReversed };
   struct Case {
     const char* name;
     bool holeFirst;
+    Hole hole;
     uint32_t flips;
   };
   const Case cases[] = {
-      {"as written", false, 0},
-      {"hole listed first", true, 0},
+      {"as written", false, kAsWritten, 0},
+      {"hole listed first", true, kAsWritten, 0},
+      {"hole face's loops turned", false, kLoopsTurned, 1},
+      {"hole face reversed", false, kFaceReversed, 1},
+      {"hole listed first, hole face reversed", true, kFaceReversed, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Body body = BlockWithRoundHole(context);
     if (c.holeFirst) std::swap(body.faces[1].loops[0], body.faces[1].loops[1]);
+    Body::Face& hole = body.faces[6];
+    if (c.hole != kAsWritten)
+      for (curved::Loop& loop : hole.loops)
+        for (auto& use : loop) use.second = 1 - use.second;
+    if (c.hole == kFaceReversed) hole.inward = !hole.inward;
     std::unique_ptr<QkBrep> brep(curved::Build(context, body));
     ASSERT_TRUE(brep) << DescribeTrace();
     brep->SetEditingWord(2);

@@ -8,6 +8,7 @@
 #include "QkBrepCheck.h"
 #include "ZvRuvoTrimTestSupport.h"
 #include "qk/QkGrid.h"
+#include "qk/qkosCallHooks.h"
 
 namespace zvtrimtest {
 namespace {
@@ -195,6 +196,47 @@ TEST_F(TrimPipelinesTest, PlaneWithRoundHole) {
     ExpectFaces(*owned, 1, kHoleArea);
     QkFace* face = FaceOf(*owned, 0);
     EXPECT_EQ(Orientations(face), (std::vector<int>{1, 2}));
+  }
+}
+
+// A model-space face whose first check fails (the kernel made to fail the check's first call)
+// is repaired again at ten times the tolerance and checked again: it is repaired twice, made
+// once, and a reversed loop is flipped once only.
+TEST_F(TrimPipelinesTest, FaceThatPassesOnlyTheSecondCheckIsRepairedTwice) {
+  struct Case {
+    const char* name;
+    bool failFirstCheck;
+    bool reversed;
+    uint32_t repairs;
+    int flips;
+  };
+  const Case cases[] = {
+      {"passes the first check", false, false, 1, 0},
+      {"passes the second check", true, false, 2, 0},
+      {"reversed, passes the second check", true, true, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qkos_ClearTrace();
+    qkos_ClearCallCounts();
+    if (c.failFirstCheck) qkos_FailCallAfter("QkFace::CreateOrientedTrimBoundary", 1);
+    FlatLoops<QkCurve> l = SquareWithRoundHole<QkCurve>(context, 3, 10, 2);
+    if (c.reversed) l.Reverse();
+    QkTA<QkVector3d> points;
+    QkBrep* brep = nullptr;
+    const int32_t rc = Tools::TrimSurfaceWithModelSpaceCurves(
+        context, 1e-6, l.sizes, l.curves, l.orientations, points, FloorPlane(context),
+        QkExtent2d(), QK_OR_SAME, 1, 1, 1, 1e-6, brep);
+    std::unique_ptr<QkBrep> owned(brep);
+    const uint32_t repairs = qkos_CallCount("QkBrep::FixBadEdgeOrientations");
+    const uint32_t checks = qkos_CallCount("QkFace::CreateOrientedTrimBoundary");
+    qkos_ClearCallCounts();
+    ASSERT_EQ(rc, 1000) << DescribeTrace();
+    EXPECT_EQ(repairs, c.repairs);
+    EXPECT_EQ(checks, c.repairs);
+    EXPECT_EQ(CountTrace(2338), c.flips) << DescribeTrace();
+    ExpectFaces(*owned, 1, kHoleArea);
+    EXPECT_EQ(Orientations(FaceOf(*owned, 0)), (std::vector<int>{1, 2}));
   }
 }
 

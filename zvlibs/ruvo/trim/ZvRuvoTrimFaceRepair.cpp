@@ -63,10 +63,82 @@ ZvResultCode Classify(const QkFace* face, const QkTA<QkLoop*>& loops, int pass,
   return ZV_OK;
 }
 
-ZvResultCode FlipFace(QkFace* face) {
+// How the face's uses meet the other faces of their shells along shared edges: `agree` counts
+// the edge uses that run against a use of the same edge by another face of the same shell (as
+// the uses of a closed shell do), `disagree` those that run with one.
+struct Pairing {
+  uint32_t agree = 0, disagree = 0;
+};
+
+// The face's use of orientation 1 (through its first loop), or null.
+QkFaceuse* UpwardUse(const QkFace* face) {
+  QkTA<QkLoopuse*> loopuses;
+  if (face->GetUpwardLoopuses(loopuses) != ZV_OK || loopuses.GetSize() == 0) return nullptr;
+  return loopuses[0]->GetFaceuse();
+}
+
+ZvResultCode PairingOf(const QkFace* face, Pairing& pairing) {
+  pairing = Pairing();
+  QkFaceuse* upward = UpwardUse(face);
+  ZV_RTR_REQUIRE(upward != nullptr);
+  QkTA<QkEdgeuse*> uses, ring;
+  QkTA<QkLoopuse*> loopuses;
+  for (QkFaceuse* fu : {upward, upward->GetOtherFaceuse()}) {
+    if (fu == nullptr) continue;
+    const QkShell* shell = fu->GetShell();
+    ZV_RTR_CHECK(fu->GetLoopuses(loopuses));
+    for (uint32_t l = 0; l < loopuses.GetSize(); ++l) {
+      ZV_RTR_CHECK(loopuses[l]->GetEdgeuses(uses));
+      for (uint32_t i = 0; i < uses.GetSize(); ++i) {
+        const QkEdge* edge = uses[i]->GetEdge();
+        if (edge == nullptr) continue;
+        ZV_RTR_CHECK(edge->GetEdgeuses(ring));
+        for (uint32_t k = 0; k < ring.GetSize(); ++k) {
+          const QkEdgeuse* other = ring[k];
+          const QkLoopuse* lu = other->GetLoopuse();
+          const QkFaceuse* ofu = lu ? lu->GetFaceuse() : nullptr;
+          if (ofu == nullptr || ofu->GetFace() == face || other->GetShell() != shell) continue;
+          if (other->GetOrientation() != uses[i]->GetOrientation())
+            ++pairing.agree;
+          else
+            ++pairing.disagree;
+        }
+      }
+    }
+  }
+  return ZV_OK;
+}
+
+// Puts each of the face's two uses where the other is (both in their shells' lists).
+ZvResultCode ExchangeUses(QkFace* face) {
+  QkFaceuse* a = UpwardUse(face);
+  QkFaceuse* b = a ? a->GetOtherFaceuse() : nullptr;
+  QkOwningTopology* sa = a ? a->GetOwner() : nullptr;
+  QkOwningTopology* sb = b ? b->GetOwner() : nullptr;
+  ZV_RTR_REQUIRE(sa != nullptr && sb != nullptr && sa != sb);
+  if (sa->Remove(a) != ZV_OK || sb->Remove(b) != ZV_OK) ZV_RTR_FAIL_WITH(ZV_FAIL);
+  if (sa->PostInsert(b) != ZV_OK || sb->PostInsert(a) != ZV_OK) ZV_RTR_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
+// Turns the face over (warning 2338). The kernel's flip also moves each of the face's uses into
+// the other's shell, which mends a face of a solid whose loops ran the wrong way on the side it
+// bounds. A face that already meets its neighbours in both shells as a closed shell's faces do
+// has only its sense wrong (a face written reversed against its surface): its uses go back to
+// the shells they bounded, so the solid keeps its boundary. Not so where an edge used once runs
+// along the seam (the sense in (u, v) may come from the wrong copy of the seam): the kernel's
+// flip stands (`seamOnOneSide`).
+ZvResultCode FlipFace(QkFace* face, bool seamOnOneSide) {
   zvtrim::ReportFlip(__LINE__);
   ZV_RTR_CHECK(zvtrim::ReportFaceSurfaceType(face));
+  const QkFaceuse* up = UpwardUse(face);
+  const QkFaceuse* down = up ? up->GetOtherFaceuse() : nullptr;
+  const bool twoShells = up && down && up->GetShell() && down->GetShell() &&
+                         up->GetShell() != down->GetShell() && !seamOnOneSide;
+  Pairing before;
+  if (twoShells) ZV_RTR_CHECK(PairingOf(face, before));
   ZV_RTR_CHECK(face->FlipFaceOrientation());
+  if (twoShells && before.agree > 0 && before.disagree == 0) ZV_RTR_CHECK(ExchangeUses(face));
   return ZV_OK;
 }
 
@@ -89,6 +161,26 @@ void Set(QkVector2d& p, uint32_t j, double value) {
 ZvResultCode ZvRuvoTrimmingTools::FixTrimLoopOrder(QkFace* face, int& changed) {
   changed = 0;
   ZV_RTR_REQUIRE(face != nullptr);
+  // Whether some edge that the face uses once has its UV curve along a seam of the surface:
+  // the curve may then lie on the wrong copy of the seam, and the loop's sense in (u, v) says
+  // nothing about the face's.
+  bool seamOnOneSide = false;
+  {
+    QkTA<QkLoopuse*> loopuses;
+    QkTA<QkEdgeuse*> uses;
+    ZV_RTR_CHECK(face->GetUpwardLoopuses(loopuses));
+    for (uint32_t l = 0; l < loopuses.GetSize() && !seamOnOneSide; ++l) {
+      ZV_RTR_CHECK(loopuses[l]->GetEdgeuses(uses));
+      for (uint32_t i = 0; i < uses.GetSize() && !seamOnOneSide; ++i) {
+        const QkEdge* edge = uses[i]->GetEdge();
+        const QkBSplineCurve* uv = uses[i]->GetUVTrimCurve();
+        QkSurfParamType direction = QK_U_PARAM;
+        double value = 0.0;
+        seamOnOneSide = edge && uv && edge->GetNumberFaceOccurances(face) == 1 &&
+                        IsIsoCurveOnSeam(face->GetSurface(), uv, direction, value);
+      }
+    }
+  }
   QkTA<QkLoop*> loops;
   ZV_RTR_CHECK(face->GetLoops(loops));
   if (loops.GetSize() == 0) ZV_RTR_FAIL_WITH(ZV_FAIL);
@@ -102,7 +194,7 @@ ZvResultCode ZvRuvoTrimmingTools::FixTrimLoopOrder(QkFace* face, int& changed) {
   const uint32_t innerCount = classes.inner.size();
   if (outerCount != 1 && innerCount == 1) {
     // The loops came out reversed: the one inner loop is the outer one of the flipped face.
-    ZV_RTR_CHECK(FlipFace(face));
+    ZV_RTR_CHECK(FlipFace(face, seamOnOneSide));
     ZvStdVector<QkLoop*> formerOuter(classes.outer);
     if (formerOuter.IsOkay() != ZV_OK) ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
     classes.outer.clear();
@@ -133,7 +225,7 @@ ZvResultCode ZvRuvoTrimmingTools::FixTrimLoopOrder(QkFace* face, int& changed) {
     ZV_RTR_CHECK(GetLoopUVExtent(face, classes.outer[0], outerBox));
     const QkVector2d is = innerBox.GetSize(), os = outerBox.GetSize();
     if (is.x > os.x && is.y > os.y) {
-      ZV_RTR_CHECK(FlipFace(face));
+      ZV_RTR_CHECK(FlipFace(face, seamOnOneSide));
       Swap(classes.outer[0], classes.inner[0]);
       ZV_RTR_CHECK(SetLoopOrientation(classes.outer[0], QK_OR_SAME));
       ZV_RTR_CHECK(SetLoopOrientation(classes.inner[0], QK_OR_OPPOSITE));
