@@ -105,31 +105,62 @@ inline std::string Describe(const std::string& path, int32_t code, int32_t fileU
   return text;
 }
 
-// The words of a line (split at blanks).
-inline std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string word;
-  while (in >> word) words.push_back(word);
-  return words;
+// A line as a list of pieces: each number (as strtod reads it, starting at a digit, or at a sign
+// or point before one) a piece of its own, the text between numbers the others, with every run
+// of blanks made one blank. `numbers` says which pieces are numbers.
+inline std::vector<std::string> Pieces(const std::string& line, std::vector<bool>& numbers) {
+  std::vector<std::string> pieces;
+  numbers.clear();
+  std::string text;
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    const bool starts = isDigit(c) || ((c == '-' || c == '+' || c == '.') &&
+                                       i + 1 < line.size() && isDigit(line[i + 1]));
+    if (starts) {
+      char* end = nullptr;
+      std::strtod(line.c_str() + i, &end);
+      const size_t length = static_cast<size_t>(end - (line.c_str() + i));
+      if (length > 0) {
+        if (!text.empty()) {
+          pieces.push_back(text);
+          numbers.push_back(false);
+          text.clear();
+        }
+        pieces.push_back(line.substr(i, length));
+        numbers.push_back(true);
+        i += length;
+        continue;
+      }
+    }
+    if (c == ' ' || c == '\t') {
+      if (text.empty() || text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
+    ++i;
+  }
+  if (!text.empty()) {
+    pieces.push_back(text);
+    numbers.push_back(false);
+  }
+  return pieces;
 }
 
-// The word as a number when the whole word is one.
-inline bool AsNumber(const std::string& word, double& value) {
-  if (word.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(word.c_str(), &end);
-  return end == word.c_str() + word.size() && std::isfinite(value);
-}
-
+// Numbers agree within `relative` of the larger; below 1e-12 apart they agree whatever their size:
+// the log prints quantities that are zero up to rounding (a curve's distance to its surface of
+// 2.5e-16, say) with six digits, which rounding alone changes from one build to the other.
 inline bool NumbersAgree(double expected, double actual, double relative) {
   if (expected == actual) return true;
-  return std::fabs(expected - actual) <= relative * std::max(std::fabs(expected), std::fabs(actual));
+  const double difference = std::fabs(expected - actual);
+  return difference <= 1e-12 ||
+         difference <= relative * std::max(std::fabs(expected), std::fabs(actual));
 }
 
-// Empty when `actual` gives what `expected` says: the same lines, the same words in them (so
-// the same blanks apart from their number), numbers within `relative` of each other, line ends
-// apart; else the first difference.
+// Empty when `actual` gives what `expected` says: the same lines, the same text between the
+// numbers of each (runs of blanks apart from their length), numbers that agree (NumbersAgree),
+// line ends apart; else the first difference.
 inline std::string Compare(const std::string& expected, const std::string& actual,
                            double relative = 1e-9) {
   std::istringstream a(expected), b(actual);
@@ -145,12 +176,14 @@ inline std::string Compare(const std::string& expected, const std::string& actua
     if (!lineA.empty() && lineA.back() == '\r') lineA.pop_back();
     if (!lineB.empty() && lineB.back() == '\r') lineB.pop_back();
     if (lineA == lineB) continue;
-    const std::vector<std::string> wordsA = Words(lineA), wordsB = Words(lineB);
-    bool same = wordsA.size() == wordsB.size();
-    for (size_t i = 0; same && i < wordsA.size(); ++i) {
-      if (wordsA[i] == wordsB[i]) continue;
-      double x = 0, y = 0;
-      same = AsNumber(wordsA[i], x) && AsNumber(wordsB[i], y) && NumbersAgree(x, y, relative);
+    std::vector<bool> numbersA, numbersB;
+    const std::vector<std::string> piecesA = Pieces(lineA, numbersA);
+    const std::vector<std::string> piecesB = Pieces(lineB, numbersB);
+    bool same = piecesA.size() == piecesB.size() && numbersA == numbersB;
+    for (size_t i = 0; same && i < piecesA.size(); ++i) {
+      if (piecesA[i] == piecesB[i]) continue;
+      same = numbersA[i] && NumbersAgree(std::strtod(piecesA[i].c_str(), nullptr),
+                                         std::strtod(piecesB[i].c_str(), nullptr), relative);
     }
     if (!same)
       return "line " + std::to_string(number) + ": expected \"" + lineA + "\", got \"" + lineB +

@@ -22,14 +22,9 @@
 #include "PluginModule.h"
 #include "QkBrepCheck.h"
 #include "ZvTestPaths.h"
+#include "ZvWriteBlocker.h"
 #include "qk/QkBrep.h"
 #include "qk/qkos.h"
-
-#if !defined(_WIN32)
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
 
 namespace {
 
@@ -115,6 +110,38 @@ std::string CorpusPath(const std::string& name) {
 }
 bool HaveCorpus() { return fs::is_directory(fs::path(zvtest::CorpusDir())); }
 
+// The comparison with the expectation files: line ends apart, numbers within 1e-9 relative (or
+// 1e-12 apart), every other word and every count exactly.
+TEST(ExpectationComparison, WhatAgreesAndWhatDoesNot) {
+  const struct {
+    const char* expected;
+    const char* actual;
+    bool agree;
+  } cases[] = {
+      {"volume 1000\nlog\n", "volume 1000\r\nlog\r\n", true},
+      {"volume 1000", "volume 1000.0000001", true},
+      {"volume 1000", "volume 1000.00001", false},
+      {"distance 2.53577e-16", "distance 2.53575e-16", true},
+      {"distance 1e-11", "distance 3e-11", false},
+      {"faces 6", "faces 7", false},
+      {"Info: Created", "Info: Failed", false},
+      {"a\nb\n", "a\n", false},
+      {"a\n", "a\nb\n", false},
+      {"brep 0 faces 6", "brep 0 faces 6 extra", false},
+      {"ends: 1.49309e-13, 1.49309e-13", "ends: 1.49304e-13, 1.49304e-13", true},
+      {"ends: 1.5, 2.5", "ends: 1.5; 2.5", false},
+      {"area (0.5)", "area (0.6)", false},
+      {"v1.2.6-maint", "v1.2.7-maint", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(zvoutcome::Compare(c.expected, c.actual).empty(), c.agree)
+        << c.expected << " / " << c.actual;
+  EXPECT_EQ(zvoutcome::MaskLog("Started logging messages at Sun Dec 13 22:14:16 2026\r\n"
+                               "Info:    Reading Z:/x/y/cube.sat\r\n",
+                               "Z:/x/y/cube.sat"),
+            "Started logging messages at (time)\nInfo:    Reading cube.sat\n");
+}
+
 // The descriptors make objects of the two classes; the others' make none.
 TEST_F(SatOperationsTest, TheSatDescriptorsMakeTheirObjects) {
   for (int index = 0; index < 7; ++index) {
@@ -153,6 +180,25 @@ TEST_F(SatOperationsTest, SolidsArriveValidWithTheirVolumes) {
     EXPECT_NEAR(check.nativeVolume, c.volume, 1e-9 * c.volume);
     delete importer;
   }
+}
+
+// A millimetre file imported into inches: the scale is the library's product of the factors, bit
+// for bit, and the solid arrives scaled by it.
+TEST_F(SatOperationsTest, MillimetresArriveInInches) {
+  if (!HaveCorpus()) GTEST_SKIP() << "no corpus beside the checkout";
+  SatImportObject* importer = NewImporter();
+  ASSERT_NE(importer, nullptr);
+  importer->targetUnits = 0;
+  ASSERT_EQ(importer->Run(CorpusPath("vijaysm__MOAB2__cube.sat").c_str()), 1000);
+  const double scale = (1.0 * 1.0) / (0.0254 / 0.001);
+  EXPECT_EQ(importer->Scale(), scale);
+  EXPECT_EQ(importer->FileUnits(), 1);
+  ASSERT_EQ(importer->Breps().GetSize(), 1u);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*importer->Breps()[0]);
+  EXPECT_TRUE(check.valid) << check.problem;
+  const double volume = 1000.0 * scale * scale * scale;
+  EXPECT_NEAR(check.occtVolume, volume, 1e-9 * volume);
+  delete importer;
 }
 
 // The host's abort (-1.0 in its progress value) fails the import with 1001 and leaves nothing.
@@ -229,47 +275,6 @@ TEST_F(SatOperationsTest, ArrivedBrepsExportAndImportAgain) {
   }
 }
 
-// Keeps the export from replacing a file while it lives: on Windows an open handle that shares
-// nothing, elsewhere a limit on the size of the files the process writes.
-class WriteBlocker {
- public:
-  explicit WriteBlocker(const fs::path& path) {
-#if defined(_WIN32)
-    m_handle = CreateFileW(path.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    m_active = m_handle != INVALID_HANDLE_VALUE;
-#else
-    (void)path;
-    m_previous = std::signal(SIGXFSZ, SIG_IGN);
-    if (getrlimit(RLIMIT_FSIZE, &m_saved) == 0) {
-      struct rlimit small = m_saved;
-      small.rlim_cur = 16;
-      m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-#endif
-  }
-  ~WriteBlocker() {
-#if defined(_WIN32)
-    if (m_active) CloseHandle(m_handle);
-#else
-    if (m_active) setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_previous);
-#endif
-  }
-  WriteBlocker(const WriteBlocker&) = delete;
-  WriteBlocker& operator=(const WriteBlocker&) = delete;
-  bool Active() const { return m_active; }
-
- private:
-  bool m_active = false;
-#if defined(_WIN32)
-  HANDLE m_handle = INVALID_HANDLE_VALUE;
-#else
-  struct rlimit m_saved {};
-  void (*m_previous)(int) = SIG_DFL;
-#endif
-};
-
 // A failing export onto an existing file leaves it byte for byte, with nothing beside it; a
 // successful one replaces it.
 TEST_F(SatOperationsTest, AFailingExportKeepsTheFileASuccessfulOneReplacesIt) {
@@ -283,7 +288,7 @@ TEST_F(SatOperationsTest, AFailingExportKeepsTheFileASuccessfulOneReplacesIt) {
   ASSERT_NE(exporter, nullptr);
   exporter->breps.Append(importer->Breps());
   {
-    WriteBlocker blocker(folder / "out.sat");
+    zvtest::WriteBlocker blocker(folder / "out.sat");
     ASSERT_TRUE(blocker.Active());
     EXPECT_NE(exporter->Run("out.sat"), 1000);
   }

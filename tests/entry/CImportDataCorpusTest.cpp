@@ -1,10 +1,10 @@
 // Every real SAT file through the import entry as the host calls it: each imports with 1000, and
 // each cut at ten points ends with a code; nothing is left in the kernel pool either way.
 #include <gtest/gtest.h>
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,13 +50,13 @@ bool TooSlowToImport(const std::string& name) {
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
-  DIR* dir = opendir(zvtest::CorpusDir());
-  if (dir == nullptr) return {"(no corpus)"};
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
+  std::error_code error;
+  std::filesystem::directory_iterator dir(zvtest::CorpusDir(), error);
+  if (error) return {"(no corpus)"};
+  for (const std::filesystem::directory_entry& entry : dir) {
+    const std::string name = entry.path().filename().string();
     if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
   }
-  closedir(dir);
   std::sort(files.begin(), files.end());
   return files;
 }
