@@ -101,6 +101,12 @@ TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   if (TooSlowToImport(GetParam())) GTEST_SKIP() << "its import takes longer than a case may";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  // The comparison with the expectation files checks every B-rep through OCCT: the normal build
+  // does it.
+  EXPECT_EQ(ImportAndFree(context, path.c_str()), 1000);
+  return;
+#endif
   std::string outcome;
   EXPECT_EQ(ImportAndFree(context, path.c_str(), &outcome, folder + "/" + kZvImportLogName),
             1000);
