@@ -7,8 +7,11 @@
 #   build-win/main     the main project (cmake/mingw-x86_64.cmake): the translation library and
 #                      both kernel stand-ins as DLLs on Open CASCADE (the MinGW-w64 build that the
 #                      set-up command makes, scripts/occt-mingw.sh), the plug-in module Fenn_Object
-#                      with its stand-ins and test host, and the library's and the kernel's test
-#                      programs (all but those that run the Linux-only driver)
+#                      with its stand-ins and test host (the import and export road through the
+#                      Fenn_Tools descriptors, every corpus file against tests/data/windows/),
+#                      and the library's and the kernel's test programs, the entry points' too
+#                      (all but those that run the Linux-only driver, the reference goal's
+#                      corpus program and the entry points' corpus cases)
 # One ctest run in build-win covers both 64-bit builds. Installs and builds nothing heavy: without
 # the packages or the OCCT build it names what is missing and stops. Exits non-zero when anything
 # fails.

@@ -57,6 +57,12 @@ class ClassDesc {
   virtual const char* ClassName() const { return m_className; }
   virtual const char* Category() const { return m_category; }
   virtual int IsPublic() const { return 1; }
+  // A new object of the class (the host deletes it), or null for a class whose objects the
+  // host does not make this way. `loading` is non-zero when the object is read from a scene.
+  virtual void* Create(int loading = 0) {
+    (void)loading;
+    return nullptr;
+  }
 
  private:
   const char* m_className;

@@ -119,29 +119,3 @@ TEST(FennObjectLoading, LoadThreadsAndUnload) {
 
 }  // namespace
 #endif
-
-namespace {
-
-// Until the library's entry points are built, the SAT importer's and exporter's operations
-// answer 1001 and say so; they read and write nothing.
-TEST(FennToolsSatOperations, AnswerThatTheEntryPointsAreNotBuiltYet) {
-  struct Case {
-    SatFileOperation* (*create)();
-    const char* text;
-  };
-  const Case cases[] = {{CreateSatImporter, "the import entry point is not built yet"},
-                        {CreateSatExporter, "the export entry point is not built yet"}};
-  for (const Case& c : cases) {
-    qkos_ClearTrace();
-    SatFileOperation* operation = c.create();
-    ASSERT_NE(operation, nullptr);
-    EXPECT_EQ(operation->Run("cube.sat"), 1001);
-    ASSERT_EQ(qkos_GetTrace().size(), 1u);
-    EXPECT_EQ(qkos_GetTrace()[0].code, 1001);
-    EXPECT_EQ(qkos_GetTrace()[0].text, c.text);
-    delete operation;
-  }
-  qkos_ClearTrace();
-}
-
-}  // namespace

@@ -4,8 +4,16 @@
 
 #include <new>
 
+#include "CDecimalTrackerInterface.h"
+#include "CExportData.h"
+#include "CImportData.h"
 #include "Morvath.h"
 #include "VarnexObject.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
 #include "qk/qkos.h"
 
 namespace {
@@ -32,14 +40,120 @@ void Drop(T*& object) {
   --g_liveAllocations;
 }
 
+// The SAT importer's object: one import through the translation library, as the host asks for
+// it, into the object's own kernel context.
+class SatImporter : public SatImportObject {
+ public:
+  SatImporter() { ++g_liveAllocations; }
+  ~SatImporter() override {
+    Release();
+    --g_liveAllocations;
+  }
+
+  int32_t Run(const char* fileName) override {
+    Release();
+    CImportData request;
+    request.targetUnits = targetUnits;
+    request.userScale = userScale;
+    request.groupFaces = groupFaces;
+    request.sewOpenBreps = sewOpenBreps;
+    request.toleranceScale = toleranceScale;
+    request.skipInstances = skipInstances;
+    request.colourSort = colourSort;
+    request.removeDuplicateFaces = removeDuplicateFaces;
+    CDecimalTrackerInterface tracker(0.0, 1.0, progress);
+    QkTA<QkPolyBrep*> polyBreps;
+    const int32_t rc = request.ImportFile(m_context, fileName, tracker, &m_points, &m_curves,
+                                          &m_surfaces, m_breps, polyBreps, m_brepCount,
+                                          m_instances, m_scale, &m_layerNames, 0);
+    m_fileUnits = request.fileUnits;
+    return rc;
+  }
+
+  const QkContext& Context() const override { return m_context; }
+  const QkTA<QkVector3d>& Points() const override { return m_points; }
+  const QkTA<QkCurve*>& Curves() const override { return m_curves; }
+  const QkTA<QkSurface*>& Surfaces() const override { return m_surfaces; }
+  const QkTA<QkBrep*>& Breps() const override { return m_breps; }
+  uint32_t BrepCount() const override { return m_brepCount; }
+  const QkTA<QkAssemblyInstance*>& Instances() const override { return m_instances; }
+  const QkTA<char*>& LayerNames() const override { return m_layerNames; }
+  double Scale() const override { return m_scale; }
+  int32_t FileUnits() const override { return m_fileUnits; }
+
+ private:
+  // Deletes what the last import brought in: the B-reps read from the file (those after them
+  // belong to the instances), the instances, curves, surfaces and layer-name buffers.
+  void Release() {
+    const uint32_t owned = m_brepCount < m_breps.GetSize() ? m_brepCount : m_breps.GetSize();
+    for (uint32_t i = 0; i < owned; ++i) delete m_breps[i];
+    for (uint32_t i = 0; i < m_instances.GetSize(); ++i) delete m_instances[i];
+    for (uint32_t i = 0; i < m_curves.GetSize(); ++i) delete m_curves[i];
+    for (uint32_t i = 0; i < m_surfaces.GetSize(); ++i) delete m_surfaces[i];
+    for (uint32_t i = 0; i < m_layerNames.GetSize(); ++i)
+      if (m_layerNames[i]) qkos_Free(m_layerNames[i], m_context.GetMemPool());
+    m_points.ReSet();
+    m_curves.ReSet();
+    m_surfaces.ReSet();
+    m_breps.ReSet();
+    m_instances.ReSet();
+    m_layerNames.ReSet();
+    m_brepCount = 0;
+    m_scale = 0.0;
+    m_fileUnits = 10;
+  }
+
+  QkContext m_context;
+  QkTA<QkVector3d> m_points;
+  QkTA<QkCurve*> m_curves;
+  QkTA<QkSurface*> m_surfaces;
+  QkTA<QkBrep*> m_breps;
+  uint32_t m_brepCount = 0;
+  QkTA<QkAssemblyInstance*> m_instances;
+  QkTA<char*> m_layerNames;
+  double m_scale = 0.0;
+  int32_t m_fileUnits = 10;
+};
+
+// The SAT exporter's object: one export through the translation library.
+class SatExporter : public SatExportObject {
+ public:
+  SatExporter() { ++g_liveAllocations; }
+  ~SatExporter() override { --g_liveAllocations; }
+
+  int32_t Run(const char* fileName) override {
+    CExportData request;
+    request.fileType = fileType;
+    request.hostUnits = hostUnits;
+    request.scale = scale;
+    return request.ExportFile(fileName, nullptr, nullptr, nullptr, nullptr, breps);
+  }
+};
+
+// The descriptors of the two classes whose objects the host makes through them.
+class SatImportDesc : public ClassDesc2 {
+ public:
+  using ClassDesc2::ClassDesc2;
+  void* Create(int) override {
+    return static_cast<SatFileOperation*>(new (std::nothrow) SatImporter);
+  }
+};
+class SatExportDesc : public ClassDesc2 {
+ public:
+  using ClassDesc2::ClassDesc2;
+  void* Create(int) override {
+    return static_cast<SatFileOperation*>(new (std::nothrow) SatExporter);
+  }
+};
+
 // The class table's descriptors, in the module's order (the snap has a first-generation one).
 struct Descriptors {
-  ClassDesc2* satImport = nullptr;
+  SatImportDesc* satImport = nullptr;
   ClassDesc2* morvath = nullptr;
   ClassDesc2* editableBrep = nullptr;
   ClassDesc* snap = nullptr;
   ClassDesc2* toMorvath = nullptr;
-  ClassDesc2* satExport = nullptr;
+  SatExportDesc* satExport = nullptr;
   ClassDesc2* cutter = nullptr;
 } g_descriptors;
 
@@ -48,26 +162,6 @@ D* Descriptor(D*& slot, Texts... texts) {
   if (!slot) slot = Make<D>(texts...);
   return slot;
 }
-
-// Where the library hands a file to the translation library. The entry points
-// CImportData::ImportFile and CExportData::ExportFile are not built yet: until they are, each
-// operation answers 1001 and says so in the failure trace, and nothing is read or written.
-class SatImporter : public SatFileOperation {
- public:
-  int32_t Run(const char*) override {
-    // ENTRY POINT: CImportData::ImportFile goes here.
-    qkos_ErrorMessage(1001, __FILE__, __LINE__, "the import entry point is not built yet");
-    return 1001;
-  }
-};
-class SatExporter : public SatFileOperation {
- public:
-  int32_t Run(const char*) override {
-    // ENTRY POINT: CExportData::ExportFile goes here.
-    qkos_ErrorMessage(1001, __FILE__, __LINE__, "the export entry point is not built yet");
-    return 1001;
-  }
-};
 
 }  // namespace
 
@@ -113,8 +207,6 @@ void CalimorCleanMemory() {
   Drop(g_descriptors.cutter);
 }
 
-SatFileOperation* CreateSatImporter() { return new (std::nothrow) SatImporter; }
-SatFileOperation* CreateSatExporter() { return new (std::nothrow) SatExporter; }
 
 // ---- VarnexObject and Morvath: the library's members ----
 

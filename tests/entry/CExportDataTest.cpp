@@ -1,13 +1,11 @@
 // The export entry as the host calls it: the file types it takes, the header it writes for each
 // host unit, what it leaves out, and a target that a failed export leaves as it was.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "EntryTestSupport.h"
 #include "ZvGexaCommaLocale.h"
 #include "QkSolidFixtures.h"
+#include "ZvWriteBlocker.h"
 #include "qk/QkBrep.h"
 #include "qk/QkLine.h"
 
@@ -25,12 +24,11 @@ using zventrytest::EntryTest;
 // The names in a folder, "." and ".." left out.
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* e = readdir(dir))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-        names.push_back(e->d_name);
-    closedir(dir);
-  }
+  std::error_code error;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -131,15 +129,12 @@ TEST_F(CExportDataTest, AFailedWriteLeavesTheTarget) {
   const QkTA<QkBrep*> breps;
   CExportData request;
   request.fileType = 3;
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 16;
-  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int32_t rc = request.ExportFile("out.sat", nullptr, nullptr, nullptr, nullptr, breps);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
+  int32_t rc = 1000;
+  {
+    zvtest::WriteBlocker blocker(folder + "/out.sat");
+    ASSERT_TRUE(blocker.Active());
+    rc = request.ExportFile("out.sat", nullptr, nullptr, nullptr, nullptr, breps);
+  }
   EXPECT_NE(rc, 1000);
   EXPECT_EQ(Read(folder + "/out.sat"), old);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"out.sat"});

@@ -1,16 +1,18 @@
 // Every real SAT file through the import entry as the host calls it: each imports with 1000, and
 // each cut at ten points ends with a code; nothing is left in the kernel pool either way.
 #include <gtest/gtest.h>
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CDecimalTrackerInterface.h"
 #include "CImportData.h"
 #include "EntryTestSupport.h"
+#include "ImportOutcome.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
@@ -48,19 +50,22 @@ bool TooSlowToImport(const std::string& name) {
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> files;
-  DIR* dir = opendir(zvtest::CorpusDir());
-  if (dir == nullptr) return {"(no corpus)"};
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
+  std::error_code error;
+  std::filesystem::directory_iterator dir(zvtest::CorpusDir(), error);
+  if (error) return {"(no corpus)"};
+  for (const std::filesystem::directory_entry& entry : dir) {
+    const std::string name = entry.path().filename().string();
     if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
   }
-  closedir(dir);
   std::sort(files.begin(), files.end());
   return files;
 }
 
-// Imports `path` and frees everything the caller owns; the result code.
-int32_t ImportAndFree(const QkContext& context, const char* path) {
+// Imports `path` and frees everything the caller owns; the result code. With `outcome`, what the
+// import gave as the expectation files of the Windows build hold it (ImportOutcome.h), its log
+// read from `logPath`.
+int32_t ImportAndFree(const QkContext& context, const char* path, std::string* outcome = nullptr,
+                      const std::string& logPath = "") {
   QkTA<QkVector3d> points;
   QkTA<QkCurve*> curves;
   QkTA<QkSurface*> surfaces;
@@ -75,6 +80,10 @@ int32_t ImportAndFree(const QkContext& context, const char* path) {
   CImportData request;
   const int32_t rc = request.ImportFile(context, path, tracker, &points, &curves, &surfaces,
                                         breps, polyBreps, brepCount, instances, scale, &layers, 0);
+  if (outcome != nullptr)
+    *outcome = zvoutcome::Describe(path, rc, request.fileUnits, scale, points, curves, surfaces,
+                                   breps, brepCount, instances, layers,
+                                   zvoutcome::ReadText(logPath));
   for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
   for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
   for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
@@ -92,7 +101,26 @@ TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   if (TooSlowToImport(GetParam())) GTEST_SKIP() << "its import takes longer than a case may";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  // The comparison with the expectation files checks every B-rep through OCCT: the normal build
+  // does it.
   EXPECT_EQ(ImportAndFree(context, path.c_str()), 1000);
+  return;
+#endif
+  std::string outcome;
+  EXPECT_EQ(ImportAndFree(context, path.c_str(), &outcome, folder + "/" + kZvImportLogName),
+            1000);
+  // What the Windows build must give for the file (tests/data/windows/): written anew by
+  // scripts/update-windows-expectations.sh, else compared.
+  const std::string expectation = zvoutcome::ExpectationPath(ZV_TEST_DATA_DIR, GetParam());
+  if (zvoutcome::WritingExpectations()) {
+    std::ofstream(expectation, std::ios::binary | std::ios::trunc) << outcome;
+    return;
+  }
+  const std::string expected = zvoutcome::ReadText(expectation);
+  ASSERT_FALSE(expected.empty()) << "no expectation file " << expectation
+                                 << " (scripts/update-windows-expectations.sh writes it)";
+  EXPECT_EQ(zvoutcome::Compare(expected, outcome), "");
 }
 
 // Cut at a tenth, two tenths ... of its length, the last cut just before its end: each import

@@ -1,9 +1,9 @@
 // The import entry as the host calls it: which names it takes, what a log that cannot be written
 // and an abort at any point of the read do, and the blocks its log holds.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "CDecimalTrackerInterface.h"
@@ -109,8 +109,7 @@ TEST_F(CImportDataFileTest, NamesHoldingDotSatInEitherCaseAreTaken) {
     if (c.code != 1000) {
       EXPECT_EQ(out.breps.GetSize(), 0u);
       EXPECT_EQ(out.scale, -5.0) << "a refused name writes no scale";
-      struct stat st;
-      EXPECT_NE(stat(kZvImportLogName, &st), 0) << "a refused name opens no log";
+      EXPECT_FALSE(std::filesystem::exists(kZvImportLogName)) << "a refused name opens no log";
     } else {
       EXPECT_EQ(out.scale, 1.0);
       EXPECT_EQ(request.fileUnits, 1);
@@ -130,7 +129,7 @@ TEST_F(CImportDataFileTest, ANullNameIsRefused) {
 
 TEST_F(CImportDataFileTest, ALogThatCannotBeCreatedFailsTheImport) {
   Write("block.sat", BlockText());
-  ASSERT_EQ(mkdir(kZvImportLogName, 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(kZvImportLogName));
   Outputs out(context);
   double host = 0.0;
   CDecimalTrackerInterface tracker(0.0, 1.0, host);

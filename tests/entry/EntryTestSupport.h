@@ -3,11 +3,12 @@
 // there) and is restored afterwards, and small SAT texts written into it.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "qk/QkContext.h"
 #include "qk/QkMemPool.h"
@@ -27,22 +28,25 @@ class EntryTest : public ::testing::Test {
     qkos_ClearTrace();
     qkos_FailAllocationAfter(0);
     startInUse = InUse();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous = cwd;
+    std::error_code error;
+    previous = std::filesystem::current_path(error).string();
+    ASSERT_FALSE(error) << error.message();
     folder = zvtest::MakeScratchFolder("zventry");
     ASSERT_FALSE(folder.empty());
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    folder = cwd;  // absolute from here on
+    std::filesystem::current_path(folder, error);
+    ASSERT_FALSE(error) << error.message();
+    // Absolute from here on, with the separators the tests write ('/' on Windows too).
+    folder = std::filesystem::current_path(error).generic_string();
   }
   void TearDown() override {
     qkos_FailAllocationAfter(0);
     EXPECT_EQ(InUse(), startInUse) << "the context's pool is not back at its start";
+    std::error_code error;
     if (!previous.empty()) {
-      EXPECT_EQ(chdir(previous.c_str()), 0);
+      std::filesystem::current_path(previous, error);
+      EXPECT_FALSE(error) << error.message();
     }
-    if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
   }
   uint32_t InUse() const { return context.GetMemPool()->GetMemoryInUse(); }
 
