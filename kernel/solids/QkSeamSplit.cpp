@@ -25,6 +25,7 @@ struct LoopTrace {
   QkLoopuse* loopuse = nullptr;
   std::vector<QkVector2d> points;
   std::vector<size_t> useStarts;  // where each use's samples begin
+  std::vector<const QkEdge*> useEdges;  // the edge of each of those uses
   int wind[2] = {0, 0};
 };
 
@@ -98,7 +99,10 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
     if (rc != 1000) return rc;
     if (use->GetOrientation() == QK_OR_OPPOSITE) std::reverse(samples.begin(), samples.end());
-    if (!samples.empty()) trace.useStarts.push_back(trace.points.size());
+    if (!samples.empty()) {
+      trace.useStarts.push_back(trace.points.size());
+      trace.useEdges.push_back(edge);
+    }
     trace.points.insert(trace.points.end(), samples.begin(), samples.end());
   }
   // The turns: each step taken as the shortest way round a closed direction.
@@ -114,6 +118,24 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
       sum += step;
     }
     trace.wind[d] = static_cast<int>(std::lround(sum / w));
+    // A loop that runs along the seam line twice on one edge (a face cut there already) does
+    // not wrap: its two uses lie on the two sides, though both drop onto the same one.
+    const double seamLo = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
+    const double seamHi = d == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
+    const size_t uses = trace.useStarts.size();
+    for (size_t k = 0; k < uses && trace.wind[d] != 0; ++k) {
+      bool twice = false;
+      for (size_t m = 0; m < uses; ++m) twice = twice || (m != k && trace.useEdges[m] == trace.useEdges[k]);
+      if (!twice) continue;
+      const size_t from = trace.useStarts[k], to = k + 1 < uses ? trace.useStarts[k + 1] : n;
+      bool low = true, high = true;
+      for (size_t i = from; i < to; ++i) {
+        const double x = d == 0 ? trace.points[i].x : trace.points[i].y;
+        low = low && std::fabs(x - seamLo) <= 1e-9 * w;
+        high = high && std::fabs(x - seamHi) <= 1e-9 * w;
+      }
+      if (low || high) trace.wind[d] = 0;
+    }
   }
   return 1000;
 }

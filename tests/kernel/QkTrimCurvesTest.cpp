@@ -482,3 +482,50 @@ TEST_F(QkTrimCurvesTest, AFaceCrossingTheSeamAtVerticesMeasuresBeforeItIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cone (base radius 2 at z = 0, apex at z = 3) with its base disc: readying slits its side
+// from the base circle to the apex along the seam. Readied again (as a B-rep written out and read
+// back is), the loop that runs up and down that slit does not wrap the cone: nothing more is cut.
+TEST_F(QkTrimCurvesTest, AConeSlitToItsApexIsNotSlitAgain) {
+  const double r = 2, h = 3;
+  Body b;
+  b.vertices = {QkVector3d(r, 0, 0)};
+  b.edges = {{curved::Circle(context, QkVector3d(0, 0, 0), r), 0, 0}};
+  const double angle = -std::atan(r / h) * 180.0 / kPi;
+  b.faces = {{curved::Cone(context, QkVector3d(0, 0, 0), r, angle, h), false, {{{0, 1}}}},
+             {curved::Plane(context, QkVector3d(0, 0, 0), QkVector3d(0, 0, -1)), false,
+              {{{0, 0}}}}};
+  QkBrep* brep = curved::Build(context, b);
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  auto counts = [&]() {
+    QkTA<QkFace*> faces;
+    QkTA<QkEdge*> edges;
+    brep->GetFaces(faces);
+    brep->GetEdges(edges);
+    return std::make_pair(faces.GetSize(), edges.GetSize());
+  };
+  const auto first = counts();
+  EXPECT_EQ(first.first, 2u);
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+    EXPECT_EQ(counts(), first);
+    EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+    EXPECT_EQ(brep->FindAndSetInfiniteRegion(nullptr), 1000) << DescribeTrace();
+    double volume = 0;
+    EXPECT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+    EXPECT_NEAR(volume, kPi * r * r * h / 3, 1e-6 * volume);
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    if (qkcheck::OcctAvailable()) {
+      EXPECT_TRUE(check.valid) << check.problem;
+      EXPECT_NEAR(check.occtVolume, kPi * r * r * h / 3, 1e-6 * volume);
+    }
+  }
+  qkos_ClearTrace();
+  delete brep;
+}
+
+}  // namespace
