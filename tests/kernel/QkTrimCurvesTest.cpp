@@ -469,14 +469,20 @@ TEST_F(QkTrimCurvesTest, AFaceCrossingTheSeamAtVerticesMeasuresBeforeItIsCut) {
               1000)
         << DescribeTrace();
   }
-  for (uint32_t i = 2; i < 4; ++i) {
-    double area = 0;
-    EXPECT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
-    EXPECT_NEAR(area, kPi * r * h, 1e-9 * kPi * r * h) << "face " << i;
+  // With u and v of the side faces exchanged the steps run across v: the same measures.
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "u and v exchanged" : "as built");
+    if (swapped)
+      for (uint32_t i = 2; i < 4; ++i) ASSERT_EQ(faces[i]->SwapUV(), 1000) << DescribeTrace();
+    for (uint32_t i = 2; i < 4; ++i) {
+      double area = 0;
+      EXPECT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+      EXPECT_NEAR(area, kPi * r * h, 1e-9 * kPi * r * h) << "face " << i;
+    }
+    double volume = 0;
+    EXPECT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+    EXPECT_NEAR(volume, kPi * r * r * h, 1e-9 * kPi * r * r * h);
   }
-  double volume = 0;
-  EXPECT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
-  EXPECT_NEAR(volume, kPi * r * r * h, 1e-9 * kPi * r * r * h);
   qkos_ClearTrace();
   delete brep;
 }
