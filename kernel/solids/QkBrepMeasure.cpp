@@ -38,18 +38,26 @@ constexpr double kWg[4] = {0.129484966168869693270611432679082, 0.27970539148927
                            0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
 
 constexpr double kRelTol = 1e-13;
-constexpr double kFloor = 1e-15;
+// The noise floors against the integral of the magnitudes: the rounding of the integrand's
+// values across u, and along a loop what the inner integrals' own errors leave.
+constexpr double kInnerFloor = 1e-12;
+constexpr double kOuterFloor = 1e-10;
 
+// Two values with their magnitudes: the size of the terms that make up each value (|r| |n| for
+// r . n), so that a value that is rounding noise around zero is known as such. The magnitudes
+// are added and scaled by the absolute factor, never cancelled.
 struct Pair {
   double a = 0, b = 0;
-  Pair operator+(const Pair& o) const { return {a + o.a, b + o.b}; }
-  Pair operator*(double s) const { return {a * s, b * s}; }
+  double ma = 0, mb = 0;
+  Pair operator+(const Pair& o) const { return {a + o.a, b + o.b, ma + o.ma, mb + o.mb}; }
+  Pair operator*(double s) const {
+    return {a * s, b * s, ma * std::fabs(s), mb * std::fabs(s)};
+  }
 };
 
 struct Piece15 {
   double lo, hi;
   Pair k, err;
-  double biggest;  // the largest |value| at its nodes
 };
 
 // One GK15 step over [lo, hi]; false when the integrand failed.
@@ -57,14 +65,12 @@ template <class F>
 bool Step(F& f, double lo, double hi, Piece15& out) {
   const double c = 0.5 * (lo + hi), h = 0.5 * (hi - lo);
   Pair k, g;
-  double biggest = 0;
   for (int i = 0; i < 8; ++i) {
     const int n = i == 7 ? 1 : 2;
     for (int sgn = 0; sgn < n; ++sgn) {
       const double x = c + (sgn ? -1.0 : 1.0) * h * kXk[i];
       Pair v;
       if (!f(x, v)) return false;
-      biggest = std::max(biggest, std::max(std::fabs(v.a), std::fabs(v.b)));
       k = k + v * kWk[i];
       if (i % 2 == 1) g = g + v * kWg[i / 2];
     }
@@ -73,16 +79,17 @@ bool Step(F& f, double lo, double hi, Piece15& out) {
   out.hi = hi;
   out.k = k * h;
   g = g * h;
-  out.err = {std::fabs(out.k.a - g.a), std::fabs(out.k.b - g.b)};
-  out.biggest = biggest;
+  out.err = {std::fabs(out.k.a - g.a), std::fabs(out.k.b - g.b), 0.0, 0.0};
   return true;
 }
 
-// The integral of f over [a, b] split first at the breaks (inside it). 1001 when f fails or
-// the error does not come down within the budget of pieces.
+// The integral of f over [a, b] split first at the breaks (inside it), with the integral of the
+// magnitudes. 1001 when f fails or the error does not come down within the budget of pieces. An
+// error below `noise` times the integral of the magnitudes is rounding noise: a value that cancels
+// to about zero (a face through the reference point) converges there.
 template <class F>
 int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, uint32_t budget,
-                  Pair& result) {
+                  double noise, Pair& result) {
   result = Pair();
   if (a == b) return 1000;
   const double sign = a < b ? 1.0 : -1.0;
@@ -101,27 +108,29 @@ int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, u
   }
   for (;;) {
     Pair total, err;
-    double biggest = 0;
+    for (const Piece15& p : pieces) {
+      total = total + p.k;
+      err = err + p.err;
+    }
+    const double floorA = noise * total.ma, floorB = noise * total.mb;
+    // The piece to split: the one whose error is largest against what its value may carry.
     size_t worst = 0;
     double worstErr = -1;
     for (size_t i = 0; i < pieces.size(); ++i) {
-      total = total + pieces[i].k;
-      err = err + pieces[i].err;
-      biggest = std::max(biggest, pieces[i].biggest);
-      const double e = std::max(pieces[i].err.a, pieces[i].err.b);
+      const double e = std::max(pieces[i].err.a / std::max(std::fabs(total.a) + floorA, 1e-300),
+                                pieces[i].err.b / std::max(std::fabs(total.b) + floorB, 1e-300));
       if (e > worstErr) {
         worstErr = e;
         worst = i;
       }
     }
-    const double floor = kFloor * biggest * (hi - lo);
-    const bool doneA = err.a <= std::max(kRelTol * std::fabs(total.a), floor);
-    const bool doneB = err.b <= std::max(kRelTol * std::fabs(total.b), floor);
+    const bool doneA = err.a <= std::max(kRelTol * std::fabs(total.a), floorA);
+    const bool doneB = err.b <= std::max(kRelTol * std::fabs(total.b), floorB);
     if ((doneA && doneB) || pieces.size() >= budget) {
       if (!(doneA && doneB)) {
         // Out of budget: good enough only within 1e-8.
-        if (err.a > std::max(1e-8 * std::fabs(total.a), 1e3 * floor) ||
-            err.b > std::max(1e-8 * std::fabs(total.b), 1e3 * floor))
+        if (err.a > std::max(1e-8 * std::fabs(total.a), 1e3 * floorA) ||
+            err.b > std::max(1e-8 * std::fabs(total.b), 1e3 * floorB))
           return 1001;
       }
       result = total * sign;
@@ -190,7 +199,7 @@ class FaceIntegrator {
         return true;
       };
       Pair part;
-      rc = Integrate(outer, piece.a, piece.b, piece.breaks, 4000, part);
+      rc = Integrate(outer, piece.a, piece.b, piece.breaks, 4000, kOuterFloor, part);
       if (rc != 1000) return QKG_FAIL(rc, "the loop integral did not converge");
       total = total + part;
     }
@@ -285,28 +294,80 @@ class FaceIntegrator {
     }
     const double gapTol = 1e-9 * std::max(uvScale, 1e-300);
     const double collapseTol = 1e-7 * std::max(spaceSize, 1e-300);
+    // A closed surface: a loop may step across its seam from one side of the domain to the
+    // other (a vertex on the seam). The parts of the face on either side are closed along the
+    // seam lines. Across v those are lines of constant v, which add nothing to the integral of
+    // F dv: the step adds nothing. Across u the step from q to p is taken along the seam lines
+    // through a common v: from q along its side to vRef, and from vRef along the other side to
+    // p; the crossings at vRef cancel in pairs when the loop does not wind around u.
+    // (Asked only when there is a gap, and never of an unbounded domain such as a plane's.)
+    QkExtent2d domain;
+    int closed[2] = {-1, -1};
+    auto across = [&](int d, const QkVector2d& q, const QkVector2d& p) {
+      if (closed[d] < 0) {
+        domain = m_surface->GetNaturalUVDomain();
+        const QkVector2d size = domain.GetSize();
+        const bool bounded = !plane && qkg::Finite(domain.GetMin()) &&
+                             qkg::Finite(domain.GetMax()) && size.x > 0 && size.y > 0 &&
+                             size.x < 1e19 && size.y < 1e19;
+        closed[d] = bounded && m_surface->IsClosed(domain, d == 0 ? QK_U_PARAM : QK_V_PARAM,
+                                                   nullptr) != 0;
+      }
+      if (!closed[d]) return false;
+      const double lo = d == 0 ? domain.GetMin().x : domain.GetMin().y;
+      const double hi = d == 0 ? domain.GetMax().x : domain.GetMax().y;
+      const double tol = 1e-9 * std::max(hi - lo, 1e-300);
+      const double qd = d == 0 ? q.x : q.y, pd = d == 0 ? p.x : p.y;
+      const double qo = d == 0 ? q.y : q.x, po = d == 0 ? p.y : p.x;
+      return std::fabs(qo - po) <= gapTol &&
+             ((std::fabs(qd - hi) <= tol && std::fabs(pd - lo) <= tol) ||
+              (std::fabs(qd - lo) <= tol && std::fabs(pd - hi) <= tol));
+    };
+    auto push = [&](const QkVector2d& from, const QkVector2d& to) {
+      LoopPiece gap;
+      gap.kind = LoopPiece::kGap;
+      gap.p = from;
+      gap.q = to;
+      gap.a = 0.0;
+      gap.b = 1.0;
+      m_pieces.push_back(gap);
+    };
+    bool haveRef = false;
+    double vRef = 0;
     for (size_t l = 0; l < m_loops.size(); ++l) {
       const size_t n = m_loops[l].size();
+      int uSteps = 0;  // +1 for each step from the low u side to the high one
       for (size_t i = 0; i < n; ++i) {
         m_pieces.push_back(m_loops[l][i]);
         const QkVector2d q = m_ends[l][i], p = m_starts[l][(i + 1) % n];
         if ((p - q).Length() <= gapTol) continue;
-        // A gap: only along a side that collapses to a point.
         QkVector3d a, b, c;
         if (m_surface->EvaluatePoint(q, a) != 1000 || m_surface->EvaluatePoint(p, b) != 1000 ||
             m_surface->EvaluatePoint((p + q) * 0.5, c) != 1000)
           return QKG_FAIL(1001, "a gap in (u, v) does not evaluate");
-        if ((a - b).Length() > collapseTol || (a - c).Length() > collapseTol)
-          return QKG_FAIL(1001, "a gap in (u, v) between consecutive uses, not along a collapsed "
-                                "side");
-        LoopPiece gap;
-        gap.kind = LoopPiece::kGap;
-        gap.p = q;
-        gap.q = p;
-        gap.a = 0.0;
-        gap.b = 1.0;
-        m_pieces.push_back(gap);
+        const bool same = (a - b).Length() <= collapseTol;
+        // A gap along a side that collapses to a point (a pole) is taken straight.
+        if (same && (a - c).Length() <= collapseTol) {
+          push(q, p);
+          continue;
+        }
+        if (same && across(1, q, p)) continue;
+        if (same && across(0, q, p)) {
+          if (!haveRef) {
+            haveRef = true;
+            vRef = q.y;
+          }
+          uSteps += p.x > q.x ? 1 : -1;
+          push(q, QkVector2d(q.x, vRef));
+          push(QkVector2d(p.x, vRef), p);
+          continue;
+        }
+        return QKG_FAIL(1001, "a gap in (u, v) between consecutive uses, not along a collapsed "
+                              "side");
       }
+      if (uSteps != 0)
+        return QKG_FAIL(1001, "a loop that winds around the closed u direction by steps across "
+                              "its seam");
     }
     return 1000;
   }
@@ -348,16 +409,28 @@ class FaceIntegrator {
       if (m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000) return false;
       const QkVector3d n = d[2] * d[1];  // du x dv
       value.a = n.Length();
+      value.ma = value.a;
       const QkVector3d r = d[0] - m_reference;
+      const double l = r.Length();
       if (m_solidAngle) {
-        const double l = r.Length();
         value.b = l > 0 ? r.Dot(n) / (l * l * l) : 0.0;
+        value.mb = l > 0 ? value.a / (l * l) : 0.0;
       } else {
         value.b = r.Dot(n) / 3.0;
+        value.mb = l * value.a / 3.0;
       }
       return qkg::Finite(d[0]) && std::isfinite(value.a) && std::isfinite(value.b);
     };
-    return Integrate(f, m_u0, u, m_uKnots, 400, out);
+    const int32_t rc = Integrate(f, m_u0, u, m_uKnots, 400, kInnerFloor, out);
+    if (rc != 1000) return rc;
+    // F carries the rounding of its end u: along a loop piece at u about u0 its values are noise
+    // of that size, which the outer integral must know as such.
+    Pair end;
+    if (!f(u, end)) return 1001;
+    const double spread = std::fabs(u) + std::fabs(m_u0);
+    out.ma += spread * end.ma;
+    out.mb += spread * end.mb;
+    return 1000;
   }
 
   const QkFace& m_face;

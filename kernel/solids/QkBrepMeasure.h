@@ -14,8 +14,10 @@ namespace qkmeasure {
 // The area of the trimmed face (always positive for a face whose loops follow the face-sense
 // rule). 1001 (reported) when it cannot be measured: a face without a surface, an edge use
 // without a UV curve on a surface other than a plane (a plane's face is measured from its
-// edges' curves), a gap in (u, v) between consecutive uses that is not along a collapsed
-// side, or quadrature that does not converge.
+// edges' curves), a gap in (u, v) between consecutive uses that is neither along a collapsed
+// side nor a step across the seam of a closed surface (a loop that winds around a closed u
+// direction by such steps included), or quadrature that does not converge to within its noise
+// floor (the rounding of the integrands, so that faces whose shares cancel to zero converge).
 int32_t FaceArea(const QkFace& face, double& area);
 // One third of the integral of (x - reference) . n over the face, n the face's normal: the
 // face's share of the volume of a closed shell whose outside n points to.

@@ -24,7 +24,16 @@ namespace {
 struct LoopTrace {
   QkLoopuse* loopuse = nullptr;
   std::vector<QkVector2d> points;
+  std::vector<size_t> useStarts;  // where each use's samples begin
+  std::vector<const QkEdge*> useEdges;  // the edge of each of those uses
   int wind[2] = {0, 0};
+};
+
+// Where a loop crosses a seam at one of its vertices: the closed direction and the other
+// parameter there.
+struct OnSeam {
+  int d;
+  double along;
 };
 
 // Where an edge crosses a seam: the edge and the parameter.
@@ -90,6 +99,10 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
     if (rc != 1000) return rc;
     if (use->GetOrientation() == QK_OR_OPPOSITE) std::reverse(samples.begin(), samples.end());
+    if (!samples.empty()) {
+      trace.useStarts.push_back(trace.points.size());
+      trace.useEdges.push_back(edge);
+    }
     trace.points.insert(trace.points.end(), samples.begin(), samples.end());
   }
   // The turns: each step taken as the shortest way round a closed direction.
@@ -105,8 +118,57 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
       sum += step;
     }
     trace.wind[d] = static_cast<int>(std::lround(sum / w));
+    // A loop that runs along the seam line twice on one edge (a face cut there already) does
+    // not wrap: its two uses lie on the two sides, though both drop onto the same one.
+    const double seamLo = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
+    const double seamHi = d == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
+    const size_t uses = trace.useStarts.size();
+    for (size_t k = 0; k < uses && trace.wind[d] != 0; ++k) {
+      bool twice = false;
+      for (size_t m = 0; m < uses; ++m) twice = twice || (m != k && trace.useEdges[m] == trace.useEdges[k]);
+      if (!twice) continue;
+      const size_t from = trace.useStarts[k], to = k + 1 < uses ? trace.useStarts[k + 1] : n;
+      bool low = true, high = true;
+      for (size_t i = from; i < to; ++i) {
+        const double x = d == 0 ? trace.points[i].x : trace.points[i].y;
+        low = low && std::fabs(x - seamLo) <= 1e-9 * w;
+        high = high && std::fabs(x - seamHi) <= 1e-9 * w;
+      }
+      if (low || high) trace.wind[d] = 0;
+    }
   }
   return 1000;
+}
+
+// The seam crossings of a loop that does not wrap the closed direction at the vertices between
+// its uses: one use ends on one side of the seam and the next starts on the other, their (u, v)
+// a whole period apart. (Crossings inside an edge are found where its drop is cut.)
+void VertexCrossings(const SurfaceFrame& f, const LoopTrace& trace, std::vector<OnSeam>& marks) {
+  const size_t uses = trace.useStarts.size(), n = trace.points.size();
+  for (int d = 0; d < 2; ++d) {
+    if (!f.closed[d] || trace.wind[d] != 0 || uses < 2) continue;
+    const double w = d == 0 ? f.width.x : f.width.y;
+    const double lo = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
+    const double hi = d == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
+    // A use along the seam itself (a seam edge of a face already cut) crosses nothing.
+    auto alongSeam = [&](size_t k) {
+      const size_t from = trace.useStarts[k], to = k + 1 < uses ? trace.useStarts[k + 1] : n;
+      bool low = true, high = true;
+      for (size_t i = from; i < to; ++i) {
+        const double x = d == 0 ? trace.points[i].x : trace.points[i].y;
+        low = low && std::fabs(x - lo) <= 1e-9 * w;
+        high = high && std::fabs(x - hi) <= 1e-9 * w;
+      }
+      return low || high;
+    };
+    for (size_t k = 0; k < uses; ++k) {
+      if (alongSeam(k) || alongSeam((k + 1) % uses)) continue;
+      const size_t next = trace.useStarts[(k + 1) % uses];
+      const QkVector2d a = trace.points[(next + n - 1) % n], b = trace.points[next];
+      const double step = d == 0 ? b.x - a.x : b.y - a.y;
+      if (std::fabs(step) > 0.5 * w) marks.push_back({d, d == 0 ? 0.5 * (a.y + b.y) : 0.5 * (a.x + b.x)});
+    }
+  }
 }
 
 std::vector<QkLoopuse*> UpwardLoopuses(const QkFace* face) {
@@ -279,17 +341,14 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
         TraceLoop(context, *surface, f, dropTolerance, loopuses[i], traces[i], crossings);
     if (rc != 1000) return rc;
   }
-  if (!crossings.empty()) {
+  std::vector<OnSeam> marks;
+  for (const LoopTrace& t : traces) VertexCrossings(f, t, marks);
+  if (!crossings.empty() || !marks.empty()) {
     ClearUVCurves(face);
     // Later parameters first, so that each split leaves the earlier ones on the original edge.
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
       return a.edge != b.edge ? a.edge < b.edge : a.t > b.t;
     });
-    struct OnSeam {
-      int d;
-      double along;
-    };
-    std::vector<OnSeam> marks;
     const uint32_t word = brep->GetEditingWord();
     brep->SetFirstSwitch(1);
     for (const Crossing& c : crossings) {

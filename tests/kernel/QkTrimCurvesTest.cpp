@@ -88,6 +88,37 @@ Body HalfTori(const QkContext& c) {
   return b;
 }
 
+// A cylinder (radius 2, height 10) whose side is two faces meeting at vertical lines at 90 and
+// 270 degrees, its circles cut into quarter arcs: the face from 270 to 90 degrees crosses the
+// seam at 0 degrees through a vertex on each circle, with no edge crossing it.
+Body CylinderCrossingItsSeamAtVertices(const QkContext& c) {
+  Body b;
+  const double r = 2, h = 10;
+  for (double z : {0.0, h})
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * kPi / 2;
+      b.vertices.push_back(QkVector3d(std::round(r * std::cos(a)), std::round(r * std::sin(a)), z));
+    }
+  for (uint32_t ring = 0; ring < 2; ++ring)
+    for (uint32_t k = 0; k < 4; ++k)
+      b.edges.push_back({new (c) QkEllipse(curved::Frame(QkVector3d(0, 0, ring * h)), r, r,
+                                           QkExtent1d(90.0 * k, 90.0 * (k + 1))),
+                         4 * ring + k, 4 * ring + (k + 1) % 4});
+  b.edges.push_back({new (c) QkLine(b.vertices[1], b.vertices[5]), 1, 5});  // 8: at 90 degrees
+  b.edges.push_back({new (c) QkLine(b.vertices[3], b.vertices[7]), 3, 7});  // 9: at 270 degrees
+  b.faces = {
+      {curved::Plane(c, QkVector3d(0, 0, 0), QkVector3d(0, 0, -1)), false,
+       {{{3, 0}, {2, 0}, {1, 0}, {0, 0}}}},
+      {curved::Plane(c, QkVector3d(0, 0, h), QkVector3d(0, 0, 1)), false,
+       {{{4, 1}, {5, 1}, {6, 1}, {7, 1}}}},
+      {curved::Cone(c, QkVector3d(0, 0, 0), r, 0, h), false,
+       {{{3, 1}, {0, 1}, {8, 1}, {4, 0}, {7, 0}, {9, 0}}}},
+      {curved::Cone(c, QkVector3d(0, 0, 0), r, 0, h), false,
+       {{{1, 1}, {2, 1}, {9, 1}, {6, 0}, {5, 0}, {8, 0}}}},
+  };
+  return b;
+}
+
 struct Case {
   const char* name;
   std::function<Body(const QkContext&)> make;
@@ -104,6 +135,8 @@ const std::vector<Case>& Cases() {
       {"hemispheres", [](const QkContext& c) { return Hemispheres(c, 3); }, 36 * kPi, 2, false},
       {"cube with a loopless cavity", CubeWithCavity, 1000 - 36 * kPi, 7, false},
       {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
+      {"cylinder crossing its seam at vertices", CylinderCrossingItsSeamAtVertices, 40 * kPi, 5,
+       false},
   };
   return cases;
 }
@@ -411,6 +444,93 @@ TEST_F(QkTrimCurvesTest, APatchAcrossTheSeamBecomesTwoFaces) {
     EXPECT_TRUE(check.valid) << check.problem;
     EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
   }
+  delete brep;
+}
+
+}  // namespace
+
+namespace {
+
+// Measured before its seam is cut, the side face crossing the seam at two vertices has UV curves
+// that step from one side of the domain to the other: the native measures close its parts along
+// the seam lines and find its half of the side, and the whole volume.
+TEST_F(QkTrimCurvesTest, AFaceCrossingTheSeamAtVerticesMeasuresBeforeItIsCut) {
+  const double r = 2, h = 10;
+  QkBrep* brep = curved::Build(context, CylinderCrossingItsSeamAtVertices(context));
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  uint32_t fixed = 0;
+  ASSERT_EQ(brep->FixBadEdgeOrientations(fixed), 1000);
+  QkTA<QkFace*> faces;
+  brep->GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 4u);
+  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+    double t[6];
+    ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, t[0], t[1], t[2], t[3], t[4], t[5]),
+              1000)
+        << DescribeTrace();
+  }
+  // With u and v of the side faces exchanged the steps run across v: the same measures.
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "u and v exchanged" : "as built");
+    if (swapped)
+      for (uint32_t i = 2; i < 4; ++i) ASSERT_EQ(faces[i]->SwapUV(), 1000) << DescribeTrace();
+    for (uint32_t i = 2; i < 4; ++i) {
+      double area = 0;
+      EXPECT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+      EXPECT_NEAR(area, kPi * r * h, 1e-9 * kPi * r * h) << "face " << i;
+    }
+    double volume = 0;
+    EXPECT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+    EXPECT_NEAR(volume, kPi * r * r * h, 1e-9 * kPi * r * r * h);
+  }
+  qkos_ClearTrace();
+  delete brep;
+}
+
+}  // namespace
+
+namespace {
+
+// A cone (base radius 2 at z = 0, apex at z = 3) with its base disc: readying slits its side
+// from the base circle to the apex along the seam. Readied again (as a B-rep written out and read
+// back is), the loop that runs up and down that slit does not wrap the cone: nothing more is cut.
+TEST_F(QkTrimCurvesTest, AConeSlitToItsApexIsNotSlitAgain) {
+  const double r = 2, h = 3;
+  Body b;
+  b.vertices = {QkVector3d(r, 0, 0)};
+  b.edges = {{curved::Circle(context, QkVector3d(0, 0, 0), r), 0, 0}};
+  const double angle = -std::atan(r / h) * 180.0 / kPi;
+  b.faces = {{curved::Cone(context, QkVector3d(0, 0, 0), r, angle, h), false, {{{0, 1}}}},
+             {curved::Plane(context, QkVector3d(0, 0, 0), QkVector3d(0, 0, -1)), false,
+              {{{0, 0}}}}};
+  QkBrep* brep = curved::Build(context, b);
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  auto counts = [&]() {
+    QkTA<QkFace*> faces;
+    QkTA<QkEdge*> edges;
+    brep->GetFaces(faces);
+    brep->GetEdges(edges);
+    return std::make_pair(faces.GetSize(), edges.GetSize());
+  };
+  const auto first = counts();
+  EXPECT_EQ(first.first, 2u);
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+    EXPECT_EQ(counts(), first);
+    EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+    EXPECT_EQ(brep->FindAndSetInfiniteRegion(nullptr), 1000) << DescribeTrace();
+    double volume = 0;
+    EXPECT_EQ(qkcheck::NativeVolume(*brep, volume), 1000) << DescribeTrace();
+    EXPECT_NEAR(volume, kPi * r * r * h / 3, 1e-6 * volume);
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    if (qkcheck::OcctAvailable()) {
+      EXPECT_TRUE(check.valid) << check.problem;
+      EXPECT_NEAR(check.occtVolume, kPi * r * r * h / 3, 1e-6 * volume);
+    }
+  }
+  qkos_ClearTrace();
   delete brep;
 }
 

@@ -101,7 +101,9 @@ point Minus(const point& a, const point& b) { return P(a.x - b.x, a.y - b.y, a.z
 
 // Each face a plane with its origin at the face's first corner and its axes along the first
 // and last sides, over [0, 1] x [0, 1]; each use carries the line between its corners' (u, v).
-ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces) {
+// With `centreVertex` the first face has a second loop: one vertex use at its centre.
+ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces,
+                       bool centreVertex = false) {
   for (uint32_t i = 0; i < 8; ++i) {
     uint32_t index = 0;
     ZV_CHECK(store.FindOrAddVertex(Corner(i), 1e-9, index));
@@ -134,6 +136,15 @@ ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces)
     }
     ZvStdVector<uint32_t> loops;
     loops.push_back(loop);
+    if (centreVertex && faces.size() == 0) {
+      uint32_t vertex = 0, vertexLoop = 0;
+      if (store.AddVertex(P(0.5, 0.5, 0), vertex) != ZV_OK || store.AddLoop(vertexLoop) != ZV_OK ||
+          store.AddLoopEdge(vertexLoop, false, vertex, true) != ZV_OK) {
+        delete plane;
+        return ZV_OUT_OF_MEMORY;
+      }
+      loops.push_back(vertexLoop);
+    }
     if (loops.IsOkay() != ZV_OK) {
       delete plane;
       return ZV_OUT_OF_MEMORY;
@@ -774,6 +785,53 @@ TEST(ZvGexaSatCreatorTest, AFaceWithoutEdgeLoopsIsWrittenWithNoLoop) {
       EXPECT_EQ(back.GetFace(0)->p_loop_indices.size(), 0u);
       EXPECT_LT(LargestDistanceOfSamples(*back.GetFace(0)->p_surface, c.distance), 1e-9);
     }
+}
+
+// Beside a loop of edges, a loop of one vertex (a cone's apex) is written as SAT writes an apex:
+// a loop of one coedge, its own next and previous, along an edge without a curve from the vertex
+// to itself; read back it is the face's vertex loop at the same point.
+TEST(ZvGexaSatCreatorTest, AVertexLoopBesideEdgeLoopsIsADegenerateEdge) {
+  ZvGexaSolidComponents store;
+  ASSERT_TRUE(store.HasBody());
+  ZvGexaOrientedFaces faces;
+  ASSERT_EQ(BuildCube(store, faces, true), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(store);
+  ASSERT_EQ(shell->SetFaces(faces), ZV_OK);
+  ZvGexaBrep brep(store);
+  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+  ZvSatFile file;
+  ASSERT_EQ(WriteBreps(file, 700, {&brep}), ZV_OK);
+  EXPECT_EQ(CountTypes(file)["loop"], 7);
+  const ZvSatEntityEdge* degenerate = nullptr;
+  for (const ZvSatEntityEdge* e : RecordsOf<ZvSatEntityEdge>(file))
+    if (e->m_curve == -1) degenerate = e;
+  ASSERT_NE(degenerate, nullptr);
+  EXPECT_EQ(degenerate->m_startVertex, degenerate->m_endVertex);
+  const ZvSatEntityCoedge* coedge =
+      static_cast<const ZvSatEntityCoedge*>(file.GetEntity(degenerate->m_coedge));
+  ASSERT_NE(coedge, nullptr);
+  EXPECT_EQ(coedge->m_next, degenerate->m_coedge);
+  EXPECT_EQ(coedge->m_previous, degenerate->m_coedge);
+  EXPECT_EQ(coedge->m_partner, -1);
+  EXPECT_EQ(coedge->m_pcurve, -1);
+
+  satgexatest::ProcessorFixture reader(WriteToText(file));
+  ASSERT_EQ(reader.readResult, ZV_OK);
+  ZvStdAutoPtr<ZvGexaObject> object;
+  ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
+  ASSERT_NE(object.get(), nullptr);
+  ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaSolidComponents& back = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
+  ASSERT_EQ(back.GetNumberFaces(), 6u);
+  unsigned vertexLoops = 0;
+  for (uint32_t f = 0; f < back.GetNumberFaces(); ++f)
+    for (uint32_t l : back.GetFace(f)->p_loop_indices) {
+      const ZvGexaSolidLoop* loop = back.GetLoop(l);
+      if (!loop->IsVertexLoop()) continue;
+      ++vertexLoops;
+      EXPECT_LT(Distance(back.GetVertex(loop->p_edge_uses[0]->p_index), P(0.5, 0.5, 0)), 1e-12);
+    }
+  EXPECT_EQ(vertexLoops, 1u);
 }
 
 class ZvGexaSatWriteTest : public satgexatest::ScratchFolderTest {

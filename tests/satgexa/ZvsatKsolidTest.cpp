@@ -110,13 +110,9 @@ TEST(ZvsatKsolid, TheCorpusPassesAndNearlyEverySolidIsValid) {
 // --strict fails on a body that is not valid or not built; --body takes one record.
 TEST(ZvsatKsolid, StrictFailsOnABodyThatIsNotValid) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-  const std::vector<std::string> corpus = CorpusFiles();
-  if (corpus.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
-  // A solid whose native volume cannot be measured yet (named in the README).
-  std::string solid;
-  for (const std::string& f : corpus)
-    if (BaseName(f) == "mozman__ezdxf__3dsolids_1_from-dxf.sat") solid = f;
-  ASSERT_FALSE(solid.empty());
+  // The block fixture with one side's plane moved half a unit off its edges: its trim curves
+  // cannot be made, so the body is not built.
+  const std::string solid = std::string(ZV_TEST_DATA_DIR) + "/sat/block-off-plane.sat";
   const auto plain = Ksolid(solid);
   EXPECT_EQ(plain.status, 0) << plain.out;
   ASSERT_NE(plain.out.find("failed"), std::string::npos) << plain.out;

@@ -180,6 +180,9 @@ const std::map<std::string, std::vector<double>>& ClosedForms() {
       {"svalinn__DAGMC__cylinder.sat", {2000.0 * kPi}},
       {"vijaysm__MOAB2__cone.sat", {125.0 * kPi / 3.0}},
       {"vijaysm__MOAB2__cylcube.sat", {1000.0, 250.0 * kPi}},
+      // A block 10 with a corner cube 5 cut away; with a quarter cylinder (r 5, h 5) cut away.
+      {"mozman__ezdxf__3dsolids_1_from-dxf.sat", {875.0}},
+      {"mozman__ezdxf__3dsolids_3_from-dxf.sat", {1000.0 - 125.0 * kPi / 4.0}},
   };
   return forms;
 }

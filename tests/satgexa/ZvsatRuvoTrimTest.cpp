@@ -98,7 +98,9 @@ TEST_F(ZvsatRuvoTrim, TheRowSeparatesItsSubcommandsAndTheirOptions) {
       << help.out;
 }
 
-TEST_F(ZvsatRuvoTrim, TheCylinderAndTheToriComeOutWhole) {
+// Every face valid, with the closed form of the faces' area where there is one (area 0: none):
+// the cylinder, the tori, the cones up to their apex and faces of cones across their seams.
+TEST_F(ZvsatRuvoTrim, TheCylinderTheToriAndTheConesComeOutWhole) {
   if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
   struct Case {
     const char* file;
@@ -110,8 +112,15 @@ TEST_F(ZvsatRuvoTrim, TheCylinderAndTheToriComeOutWhole) {
       {"mozman__ezdxf__torus_r2004_from-dxf.sat", 1280 * kPi * kPi, 1},
       {"mozman__ezdxf__torus_r2007_from-dxf.sat", 1280 * kPi * kPi, 1},
       {"mozman__ezdxf__torus_r2010_from-dxf.sat", 1280 * kPi * kPi, 1},
+      // A cone of radius 5 and height 5 with its base.
+      {"vijaysm__MOAB2__cone.sat", 5 * kPi * std::sqrt(50.0) + 25 * kPi, 2},
+      {"svalinn__DAGMC__cones.sat", 0, 32},
   };
   for (const Case& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Half a minute in the normal build: the normal build trims it.
+    if (std::string(c.file) == "svalinn__DAGMC__cones.sat") continue;
+#endif
     const sattest::DriverRun run = Run("ruvo trim " + Corpus(c.file) + " --log trim.log");
     EXPECT_EQ(run.status, 0) << c.file << "\n" << run.out;
     const std::vector<TrimmedFace> faces = Faces(run.out);
@@ -121,7 +130,7 @@ TEST_F(ZvsatRuvoTrim, TheCylinderAndTheToriComeOutWhole) {
       EXPECT_TRUE(f.made && !f.failed) << c.file << "\n" << run.out;
       sum += f.area;
     }
-    EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+    if (c.area > 0) EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
   }
 }
 

@@ -110,6 +110,9 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode WriteCoedge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
                            unsigned int loopIndex, ZvSatSurfaceBase* surface, bool sense,
                            ZvSatEntityCoedge*& record, int& index);
+  // A loop of one coedge along a degenerate edge at the vertex (no curve, no pcurve).
+  ZvResultCode WriteVertexLoop(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
+                               unsigned int faceIndex, ZvSatEntityLoop*& record, int& index);
   ZvResultCode WriteEdge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
                          unsigned int coedgeIndex, ZvSatSurfaceBase* surface, int& index);
   ZvResultCode WriteVertex(const ZvGexaSolidComponents& store, unsigned int vertexIndex,

@@ -185,10 +185,14 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
   record->m_containmentIn = false;
   const ZvStdVector<uint32_t>& loops = face->p_loop_indices;
   RecordList<ZvSatEntityLoop> written;
+  bool vertexLoops = false;
   for (uint32_t i = 0; i < loops.size(); ++i) {
     if (loops[i] >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
-    // A loop of vertex uses alone has no coedge to hang from it: it is left out.
-    if (!HasEdgeUse(store.GetLoop(loops[i]))) continue;
+    // A loop of vertex uses alone is written after the others.
+    if (!HasEdgeUse(store.GetLoop(loops[i]))) {
+      vertexLoops = true;
+      continue;
+    }
     ZvSatEntityLoop* loop = nullptr;
     int loopIndex = -1;
     ZV_CHECK(WriteLoop(store, loops[i], static_cast<unsigned int>(index), &spline->m_definition,
@@ -201,7 +205,51 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
     record->m_loop = -1;
     return ZV_OK;
   }
+  // Beside loops of edges, a loop of one vertex (the apex of a cone) is a loop of one coedge
+  // along a degenerate edge at that vertex, without a curve, as SAT writes an apex.
+  for (uint32_t i = 0; vertexLoops && i < loops.size(); ++i) {
+    const ZvGexaSolidLoop* vertexLoop = store.GetLoop(loops[i]);
+    if (HasEdgeUse(vertexLoop) || vertexLoop->p_edge_uses.size() == 0) continue;
+    ZvSatEntityLoop* loop = nullptr;
+    int loopIndex = -1;
+    ZV_CHECK(WriteVertexLoop(store, vertexLoop->p_edge_uses[0]->p_index,
+                             static_cast<unsigned int>(index), loop, loopIndex));
+    ZV_CHECK(written.Add(loop, loopIndex));
+  }
   ZV_CHECK(written.Chain(record->m_loop));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteVertexLoop(const ZvGexaSolidComponents& store,
+                                               unsigned int vertexIndex, unsigned int faceIndex,
+                                               ZvSatEntityLoop*& record, int& index) {
+  record = new ZvSatEntityLoop;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_face = static_cast<int32_t>(faceIndex);
+  ZvSatEntityCoedge* coedge = new ZvSatEntityCoedge;
+  if (!coedge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  int coedgeIndex = -1;
+  ZV_CHECK(StoreEntity(coedge, nullptr, coedgeIndex));
+  coedge->m_next = coedge->m_previous = coedgeIndex;
+  coedge->m_partner = -1;
+  coedge->SetReversed(false);
+  coedge->m_owner = index;
+  coedge->m_pcurve = -1;
+  ZvSatEntityEdge* edge = new ZvSatEntityEdge;
+  if (!edge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  int edgeIndex = -1;
+  ZV_CHECK(StoreEntity(edge, nullptr, edgeIndex));
+  coedge->m_edge = edgeIndex;
+  ZV_CHECK(WriteVertex(store, vertexIndex, static_cast<unsigned int>(edgeIndex),
+                       edge->m_startVertex));
+  edge->m_endVertex = edge->m_startVertex;
+  edge->m_startParameter = edge->m_endParameter = 0.0;
+  edge->m_coedge = coedgeIndex;
+  edge->m_curve = -1;
+  edge->m_reversed = false;
+  ZV_CHECK(SetConvexityWords(*edge));
+  record->m_coedge = coedgeIndex;
   return ZV_OK;
 }
 

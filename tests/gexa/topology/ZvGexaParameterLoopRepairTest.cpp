@@ -170,6 +170,30 @@ TEST_F(ZvGexaParameterLoopRepairTest, AHoleAtThePoleIsBridgedByAVertexUse) {
   }
 }
 
+// A loop of one vertex use (a cone's apex kept as a loop of its own) has no curve in (u, v) and
+// no gap to close: it is left as it is, beside a loop whose pole hole is bridged.
+TEST_F(ZvGexaParameterLoopRepairTest, ALoopOfOneVertexIsLeftAsItIs) {
+  ZvGexaSolidComponents store;
+  ASSERT_EQ(BuildUvFace(store, &sphere, PoleLoop(false)), ZV_OK);
+  uint32_t vertex = 0, loop = 0;
+  ASSERT_EQ(store.AddVertex(P(0, 0, -2), vertex), ZV_OK);
+  ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+  ASSERT_EQ(store.AddLoopEdge(loop, false, vertex, true), ZV_OK);
+  ZvStdVector<uint32_t> loops;
+  loops.push_back(loop);
+  ASSERT_EQ(loops.IsOkay(), ZV_OK);
+  uint32_t face = 0;
+  ASSERT_EQ(store.AddNewFace(&sphere, false, true, loops, 0, face), ZV_OK);
+  bool unfixed = true;
+  ASSERT_EQ(store.FixUVHoles(unfixed), ZV_OK);
+  EXPECT_FALSE(unfixed);
+  EXPECT_EQ(Loop(store)->p_edge_uses.size(), 4u);
+  const ZvGexaSolidLoop* apex = store.GetInternal()->p_loops[loop];
+  ASSERT_EQ(apex->p_edge_uses.size(), 1u);
+  EXPECT_FALSE(apex->p_edge_uses[0]->p_is_edge);
+  EXPECT_EQ(apex->p_edge_uses[0]->p_uv_curves.size(), 0u);
+}
+
 TEST_F(ZvGexaParameterLoopRepairTest, UsesThatCannotBeRepairedFail) {
   // A use without curves.
   {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -174,7 +175,8 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
 // with analytic curves and surfaces too.
 TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
   if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
-  for (const char* fixture : {"block-with-hole", "box-with-cavity", "frustum"}) {
+  // The hemisphere's pole and the frustum's seam come back as they went.
+  for (const char* fixture : {"block-with-hole", "box-with-cavity", "frustum", "hemisphere"}) {
     for (const char* analytic : {"", " --analytic"}) {
       const std::string name = fixture;
       const bool plain = *analytic == 0;
@@ -191,14 +193,31 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
       EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
     }
   }
-  // The road back fails when a B-rep does not come back as it went: the hemisphere's pole does
-  // not build valid again yet (README, what the system does not do).
-  const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/hemisphere.sat";
-  const std::string out = Scratch("hemisphere.sat");
-  const sattest::DriverRun run =
-      sattest::RunDriver("ruvo convert '" + in + "' --back '" + out + "'", "cd '" + folder + "' && ");
-  EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_NE(run.out.find("not valid, volume"), std::string::npos) << run.out;
 }
 
+
+// Cones with their apex kept as a loop of one vertex (and a loop that runs into the apex, which
+// the export bridges with a vertex use) are written and read back whole by both roads: the export
+// driver and the road back through the export converter.
+TEST_F(ZvRuvoExportRoadTest, ConesWithTheirApexComeBackByBothRoads) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string corpus = zvtest::CorpusDir();
+  for (const char* file : {"vijaysm__MOAB2__cone.sat", "mozman__ezdxf__3dsolids_0_from-dxf.sat"}) {
+    SCOPED_TRACE(file);
+    const std::string in = corpus + "/" + file;
+    if (!std::ifstream(in).good()) GTEST_SKIP() << "no SAT corpus at " << corpus;
+    const std::string out = Scratch(std::string("back-") + file);
+    sattest::DriverRun run =
+        sattest::RunDriver("ruvo convert '" + in + "' --back '" + out + "'", "cd '" + folder + "' && ");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("back: B-rep 0: faces 2 -> 2, solid valid -> valid"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+    if (kSanitized) continue;
+    const std::string exported = Scratch(std::string("export-") + file);
+    run = sattest::RunDriver("ruvo export '" + in + "' '" + exported + "'", "cd '" + folder + "' && ");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("B-rep 0: faces 2 -> 2"), std::string::npos) << run.out;
+  }
+}
 }  // namespace

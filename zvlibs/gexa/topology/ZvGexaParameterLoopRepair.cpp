@@ -100,6 +100,8 @@ double PlaneDistance(const point& p, const point& q) {
 ZvResultCode ZvGexaSolidLoop::FixUVHoles(ZvGexaSolidComponents& store,
                                          const ZvGexaSurface* surface, bool& unfixed) {
   unfixed = false;
+  // A loop of one vertex (an apex) has no curves in (u, v) and no gap to close.
+  if (p_edge_uses.size() == 1 && !p_edge_uses[0]->p_is_edge) return ZV_OK;
   // The count is read anew on every pass: a bridged hole adds a use.
   for (uint32_t i = 0; i < p_edge_uses.size(); ++i) {
     const uint32_t n = i + 1 == p_edge_uses.size() ? 0 : i + 1;
