@@ -24,6 +24,7 @@ namespace {
 struct LoopTrace {
   QkLoopuse* loopuse = nullptr;
   std::vector<QkVector2d> points;
+  std::vector<size_t> joints;  // where each use's samples begin
   int wind[2] = {0, 0};
 };
 
@@ -90,6 +91,7 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
     if (rc != 1000) return rc;
     if (use->GetOrientation() == QK_OR_OPPOSITE) std::reverse(samples.begin(), samples.end());
+    if (!samples.empty()) trace.joints.push_back(trace.points.size());
     trace.points.insert(trace.points.end(), samples.begin(), samples.end());
   }
   // The turns: each step taken as the shortest way round a closed direction.
@@ -249,6 +251,38 @@ int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopu
   return 1000;
 }
 
+// Where a traced loop passes a seam at a vertex: between the last sample of one use and the
+// first of the next, both on the seam of closed direction d, on opposite sides of the domain
+// (a pole, where the other parameter is any, aside). For each: d and the other parameter there.
+std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, const LoopTrace& trace) {
+  std::vector<std::pair<int, double>> out;
+  const size_t n = trace.points.size();
+  if (n < 2 || trace.joints.empty()) return out;
+  const QkVector2d lo = f.domain.GetMin(), hi = f.domain.GetMax();
+  auto at = [](const QkVector2d& p, int d) { return d == 0 ? p.x : p.y; };
+  for (size_t j : trace.joints) {
+    const QkVector2d a = trace.points[(j + n - 1) % n], b = trace.points[j];
+    for (int d = 0; d < 2; ++d) {
+      if (!f.closed[d]) continue;
+      const int other = 1 - d;
+      const double w = d == 0 ? f.width.x : f.width.y;
+      const double l = at(lo, d), h = at(hi, d);
+      auto onSeam = [&](double x) {
+        return std::fabs(x - l) <= 1e-6 * w || std::fabs(x - h) <= 1e-6 * w;
+      };
+      if (!onSeam(at(a, d)) || !onSeam(at(b, d)) || !(std::fabs(at(b, d) - at(a, d)) > 0.5 * w))
+        continue;
+      const double along = 0.5 * (at(a, other) + at(b, other));
+      const double ow = other == 0 ? f.width.x : f.width.y;
+      if ((f.pole[other][0] && std::fabs(along - at(lo, other)) <= 1e-6 * ow) ||
+          (f.pole[other][1] && std::fabs(along - at(hi, other)) <= 1e-6 * ow))
+        continue;
+      out.push_back({d, along});
+    }
+  }
+  return out;
+}
+
 // The side of a loop that wraps direction d (travelling `wind` periods) on which its face lies,
 // in the other direction: +1 the greater values, -1 the smaller.
 int FaceSide(int d, int wind, const QkFace& face) {
@@ -315,6 +349,12 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
       marks.push_back(onU ? OnSeam{0, ft.v} : OnSeam{1, ft.u});
     }
     brep->SetEditingWord(word);
+    // A loop can also pass a seam at one of its vertices: it leaves the domain at one side and
+    // comes back at the other between two uses. Such a vertex bounds a stretch of the seam as a
+    // crossing inside an edge does (a band whose one loop crosses inside an edge and whose other
+    // passes at a vertex is cut between the two).
+    for (const LoopTrace& trace : traces)
+      for (const auto& pass : VertexSeamPasses(f, trace)) marks.push_back({pass.first, pass.second});
     for (int d = 0; d < 2; ++d) {
       std::vector<double> along;
       for (const OnSeam& m : marks)

@@ -49,6 +49,19 @@ Body Frustum(const QkContext& c, double r0, double r1, double h) {
   return b;
 }
 
+// The cylinder of radius r and height h whose bottom circle starts on the seam and whose top
+// circle starts opposite it: the top loop crosses the seam inside its edge, the bottom one
+// passes it at its vertex.
+Body CylinderWithTurnedTop(const QkContext& c, double r, double h) {
+  Body b = Frustum(c, r, r, h);
+  QkAxis2Placement turned;
+  turned.SetCanonical(QkVector3d(0, 0, h), QkVector3d(-1, 0, 0), QkVector3d(0, -1, 0));
+  delete b.edges[1].curve;
+  b.edges[1].curve = new (c) QkEllipse(turned, r, r, QkExtent1d(0.0, 360.0));
+  b.vertices[1] = QkVector3d(-r, 0, h);
+  return b;
+}
+
 // A sphere of radius r as two hemispheres meeting at the equator.
 Body Hemispheres(const QkContext& c, double r) {
   Body b;
@@ -101,6 +114,8 @@ const std::vector<Case>& Cases() {
       {"block with a round hole", BlockWithRoundHole, 1000 - 40 * kPi, 7, false},
       {"block with a round hole inside out", BlockWithRoundHole, 1000 - 40 * kPi, 7, true},
       {"frustum", [](const QkContext& c) { return Frustum(c, 2, 1, 3); }, 7 * kPi, 3, false},
+      {"cylinder with its top circle turned from the seam",
+       [](const QkContext& c) { return CylinderWithTurnedTop(c, 2, 3); }, 12 * kPi, 3, false},
       {"hemispheres", [](const QkContext& c) { return Hemispheres(c, 3); }, 36 * kPi, 2, false},
       {"cube with a loopless cavity", CubeWithCavity, 1000 - 36 * kPi, 7, false},
       {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
