@@ -313,7 +313,21 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
         TraceLoop(context, *surface, f, dropTolerance, loopuses[i], traces[i], crossings);
     if (rc != 1000) return rc;
   }
-  if (!crossings.empty()) {
+  // Passes at vertices, per direction; those of a direction that no loop wraps (a loop that
+  // goes round the surface and back, say round a cylinder at one end and back at the other)
+  // need the cut along the seam as crossings do. Where a loop wraps, the cut from loop to loop
+  // or to a pole below takes them.
+  std::vector<std::pair<int, double>> passes;
+  for (const LoopTrace& trace : traces)
+    for (const auto& pass : VertexSeamPasses(f, trace)) passes.push_back(pass);
+  bool unwrappedPasses = false;
+  for (int d = 0; d < 2; ++d) {
+    bool wraps = false, passed = false;
+    for (const LoopTrace& trace : traces) wraps = wraps || trace.wind[d] != 0;
+    for (const auto& pass : passes) passed = passed || pass.first == d;
+    unwrappedPasses = unwrappedPasses || (passed && !wraps);
+  }
+  if (!crossings.empty() || unwrappedPasses) {
     ClearUVCurves(face);
     // Later parameters first, so that each split leaves the earlier ones on the original edge.
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
@@ -353,8 +367,7 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
     // comes back at the other between two uses. Such a vertex bounds a stretch of the seam as a
     // crossing inside an edge does (a band whose one loop crosses inside an edge and whose other
     // passes at a vertex is cut between the two).
-    for (const LoopTrace& trace : traces)
-      for (const auto& pass : VertexSeamPasses(f, trace)) marks.push_back({pass.first, pass.second});
+    for (const auto& pass : passes) marks.push_back({pass.first, pass.second});
     for (int d = 0; d < 2; ++d) {
       std::vector<double> along;
       for (const OnSeam& m : marks)

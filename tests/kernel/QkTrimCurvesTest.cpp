@@ -62,6 +62,27 @@ Body CylinderWithTurnedTop(const QkContext& c, double r, double h) {
   return b;
 }
 
+// The cylinder of radius r and height h with a seam line of its own at 270 degrees, its circles
+// each cut there and at the surface's seam: the side's loop goes round at the bottom and back
+// at the top, so it winds no period, and passes the surface's seam at two vertices.
+Body CylinderWithItsOwnSeamLine(const QkContext& c, double r, double h) {
+  Body b;
+  b.vertices = {QkVector3d(r, 0, 0), QkVector3d(0, -r, 0), QkVector3d(r, 0, h), QkVector3d(0, -r, h)};
+  auto arc = [&](double z, double from, double to) {
+    return new (c) QkEllipse(curved::Frame(QkVector3d(0, 0, z)), r, r, QkExtent1d(from, to));
+  };
+  b.edges = {{arc(0, 270, 360), 1, 0},
+             {arc(0, 0, 270), 0, 1},
+             {arc(h, 270, 360), 3, 2},
+             {arc(h, 0, 270), 2, 3},
+             {new (c) QkLine(b.vertices[1], b.vertices[3]), 1, 3}};
+  b.faces = {{curved::Cone(c, QkVector3d(0, 0, 0), r, 0, h), false,
+              {{{0, 1}, {1, 1}, {4, 1}, {3, 0}, {2, 0}, {4, 0}}}},
+             {curved::Plane(c, QkVector3d(0, 0, 0), QkVector3d(0, 0, -1)), false, {{{1, 0}, {0, 0}}}},
+             {curved::Plane(c, QkVector3d(0, 0, h), QkVector3d(0, 0, 1)), false, {{{2, 1}, {3, 1}}}}};
+  return b;
+}
+
 // A sphere of radius r as two hemispheres meeting at the equator.
 Body Hemispheres(const QkContext& c, double r) {
   Body b;
@@ -116,6 +137,8 @@ const std::vector<Case>& Cases() {
       {"frustum", [](const QkContext& c) { return Frustum(c, 2, 1, 3); }, 7 * kPi, 3, false},
       {"cylinder with its top circle turned from the seam",
        [](const QkContext& c) { return CylinderWithTurnedTop(c, 2, 3); }, 12 * kPi, 3, false},
+      {"cylinder with a seam line of its own",
+       [](const QkContext& c) { return CylinderWithItsOwnSeamLine(c, 2, 3); }, 12 * kPi, 4, false},
       {"hemispheres", [](const QkContext& c) { return Hemispheres(c, 3); }, 36 * kPi, 2, false},
       {"cube with a loopless cavity", CubeWithCavity, 1000 - 36 * kPi, 7, false},
       {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
