@@ -452,4 +452,28 @@ TEST_F(QkTrimCurvesTest, APatchAcrossTheSeamBecomesTwoFaces) {
   delete brep;
 }
 
+// A line imprinted inside a face (a loop of one edge used out and back, enclosing nothing, as
+// where another body touches the face) stays in the face as an edge inside it: the block is
+// valid for OCCT with all its edges and its volume.
+TEST_F(QkTrimCurvesTest, AnEdgeImprintedInsideAFaceLeavesTheSolidValid) {
+  if (!qkcheck::OcctAvailable()) GTEST_SKIP() << "OCCT's check is not in this build";
+  curved::Body body;
+  curved::Box(context, body, QkVector3d(0, 0, 0), QkVector3d(10, 10, 10));
+  const uint32_t v = static_cast<uint32_t>(body.vertices.size());
+  body.vertices.push_back(QkVector3d(3, 5, 10));
+  body.vertices.push_back(QkVector3d(7, 5, 10));
+  const uint32_t e = static_cast<uint32_t>(body.edges.size());
+  body.edges.push_back({new (context) QkLine(body.vertices[v], body.vertices[v + 1]), v, v + 1});
+  body.faces[1].loops.push_back({{e, 1}, {e, 0}});
+  QkBrep* brep = curved::Build(context, body);
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  EXPECT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_EQ(check.occtCode, 1000) << check.problem;
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_EQ(check.occtEdges, 13u);
+  EXPECT_NEAR(check.occtVolume, 1000.0, 1e-9 * 1000.0);
+  delete brep;
+}
+
 }  // namespace
