@@ -252,8 +252,10 @@ int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopu
 }
 
 // Where a traced loop passes a seam at a vertex: between the last sample of one use and the
-// first of the next, both on the seam of closed direction d, on opposite sides of the domain
-// (a pole, where the other parameter is any, aside). For each: d and the other parameter there.
+// first of the next, both on the seam of closed direction d, on opposite sides of the domain,
+// the loop coming from inside the domain and going on inside it (a use along the seam itself
+// crosses nothing; a pole, where the other parameter is any, aside). For each: d and the other
+// parameter there.
 std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, const LoopTrace& trace) {
   std::vector<std::pair<int, double>> out;
   const size_t n = trace.points.size();
@@ -262,6 +264,7 @@ std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, cons
   auto at = [](const QkVector2d& p, int d) { return d == 0 ? p.x : p.y; };
   for (size_t j : trace.joints) {
     const QkVector2d a = trace.points[(j + n - 1) % n], b = trace.points[j];
+    const QkVector2d before = trace.points[(j + n - 2) % n], after = trace.points[(j + 1) % n];
     for (int d = 0; d < 2; ++d) {
       if (!f.closed[d]) continue;
       const int other = 1 - d;
@@ -270,7 +273,8 @@ std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, cons
       auto onSeam = [&](double x) {
         return std::fabs(x - l) <= 1e-6 * w || std::fabs(x - h) <= 1e-6 * w;
       };
-      if (!onSeam(at(a, d)) || !onSeam(at(b, d)) || !(std::fabs(at(b, d) - at(a, d)) > 0.5 * w))
+      if (!onSeam(at(a, d)) || !onSeam(at(b, d)) || !(std::fabs(at(b, d) - at(a, d)) > 0.5 * w) ||
+          onSeam(at(before, d)) || onSeam(at(after, d)))
         continue;
       const double along = 0.5 * (at(a, other) + at(b, other));
       const double ow = other == 0 ? f.width.x : f.width.y;

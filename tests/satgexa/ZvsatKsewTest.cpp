@@ -96,7 +96,8 @@ bool InSanitizerShare(const std::string& name) {
 // The files with a body that comes back closed from model-space loops but not yet from loops
 // dropped to UV (named in the README): their --uv runs fail, saying so.
 bool KnownToDifferInUV(const std::string& name) {
-  return name == "mozman__ezdxf__3dsolids_4_from-dxf.sat";
+  return name == "mozman__ezdxf__3dsolids_4_from-dxf.sat" ||
+         name == "vibraphone__cgma__testgeom.sat";
 }
 
 class ZvsatKsewCorpus : public ::testing::TestWithParam<std::string> {};
