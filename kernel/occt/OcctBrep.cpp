@@ -155,6 +155,25 @@ class Bridge {
       mults.SetValue(2, 2);
       g = new Geom_BSplineSurface(poles, uk, vk, mults, mults, 1, 1);
     }
+    // A loop that encloses nothing: each of its edges used there twice, out and back along the
+    // same (u, v) path (an edge imprinted inside the face, say where another body touches it).
+    // OCCT holds such an edge in the face as an internal one, with one pcurve.
+    std::vector<bool> slit(perLoop.size(), false);
+    std::vector<const QkEdge*> internal;
+    for (size_t l = 0; l < perLoop.size(); ++l) {
+      const auto& uses = perLoop[l];
+      bool all = !uses.empty();
+      for (size_t i = 0; i < uses.size() && all; ++i) {
+        const UsePcurve* back = nullptr;
+        for (size_t k = 0; k < uses.size(); ++k)
+          if (k != i && uses[k].use->GetEdge() == uses[i].use->GetEdge()) back = &uses[k];
+        all = back && back->use->GetOrientation() != uses[i].use->GetOrientation() &&
+              SamePath(uses[i], *back);
+      }
+      slit[l] = all;
+      if (all)
+        for (const UsePcurve& u : uses) internal.push_back(u.use->GetEdge());
+    }
     TopoDS_Face face;
     m_b.MakeFace(face, g, tol);
     std::vector<const QkEdge*> done;
@@ -169,7 +188,9 @@ class Bridge {
             if (&v != &u && v.use->GetEdge() == edge) other = &v;
         TopoDS_Edge e = Edge(edge);
         const double etol = std::max(edge->GetTolerance(), kMinTolerance);
-        if (other) {
+        if (std::find(internal.begin(), internal.end(), edge) != internal.end()) {
+          m_b.UpdateEdge(e, u.pcurve, face, etol);
+        } else if (other) {
           const bool forward = u.use->GetOrientation() == QK_OR_SAME;
           m_b.UpdateEdge(e, forward ? u.pcurve : other->pcurve, forward ? other->pcurve : u.pcurve,
                          face, etol);
@@ -183,6 +204,16 @@ class Bridge {
       if (uses.empty()) continue;
       TopoDS_Wire wire;
       m_b.MakeWire(wire);
+      if (slit[l]) {
+        std::vector<const QkEdge*> added;
+        for (const UsePcurve& u : uses) {
+          if (std::find(added.begin(), added.end(), u.use->GetEdge()) != added.end()) continue;
+          added.push_back(u.use->GetEdge());
+          m_b.Add(wire, Edge(u.use->GetEdge()).Oriented(TopAbs_INTERNAL));
+        }
+        m_b.Add(face, wire);
+        continue;
+      }
       for (size_t i = 0; i < uses.size(); ++i) {
         const UsePcurve& u = uses[i];
         TopoDS_Edge e = Edge(u.use->GetEdge());
@@ -260,6 +291,24 @@ class Bridge {
       c->SetKnots(knots);
     }
     return c;
+  }
+
+  // Whether two uses of one edge run along the same path in (u, v): their pcurves agree at
+  // both ends and between.
+  static bool SamePath(const UsePcurve& a, const UsePcurve& b) {
+    const double a0 = a.pcurve->FirstParameter(), a1 = a.pcurve->LastParameter();
+    const double b0 = b.pcurve->FirstParameter(), b1 = b.pcurve->LastParameter();
+    double size = 0;
+    for (int i = 0; i <= 4; ++i) {
+      const gp_Pnt2d p = a.pcurve->Value(a0 + (a1 - a0) * i / 4);
+      size = std::max(size, std::fabs(p.X()) + std::fabs(p.Y()));
+    }
+    for (int i = 0; i <= 4; ++i) {
+      const gp_Pnt2d p = a.pcurve->Value(a0 + (a1 - a0) * i / 4);
+      const gp_Pnt2d q = b.pcurve->Value(b0 + (b1 - b0) * i / 4);
+      if (p.Distance(q) > 1e-9 * (1.0 + size)) return false;
+    }
+    return true;
   }
 
   // A use's end (or start) in (u, v), in loop direction.

@@ -400,9 +400,26 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     from = tb;
     start = i;
   }
-  // Each piece fitted as a UV curve following the curve's parameter, inside the domain.
+  // Each piece fitted as a UV curve following the curve's parameter, inside the domain. The fit
+  // runs in parameters scaled by the surface's largest speed in each direction (model-space
+  // length per unit of the parameter), so that each direction is held to what the tolerance
+  // means in space: a direction measured in degrees beside one measured in [0, 1] would
+  // otherwise be held to far less than its feet can be found to.
   const double size = qks::SurfaceSize(*this, box);
-  const double uvTolerance = 0.25 * tolerance * std::fmin(width.x, width.y) / std::fmax(size, 1e-300);
+  QkVector2d speed(0.0, 0.0);
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      QkVector3d d[3];
+      if (Evaluate(box.Evaluate(i / 8.0, j / 8.0), 1, 1, 1, 1, 1, d) != 1000) continue;
+      const double su = d[2].Length(), sv = d[1].Length();
+      if (std::isfinite(su)) speed.x = std::fmax(speed.x, su);
+      if (std::isfinite(sv)) speed.y = std::fmax(speed.y, sv);
+    }
+  // A direction whose speed cannot be found: the surface's size over its width.
+  auto fallback = [&](double w) { return std::fmax(size, 1e-300) / (w > 0.0 && w < 1e19 ? w : 1.0); };
+  const QkVector2d scale(speed.x > 0.0 ? speed.x : fallback(width.x),
+                         speed.y > 0.0 ? speed.y : fallback(width.y));
+  const double uvTolerance = 0.25 * tolerance;
   std::vector<QkBSplineCurve*> made;
   auto cleanup = [&]() {
     for (QkBSplineCurve* c : made) delete c;
@@ -451,11 +468,22 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       out = QkVector3d(ft.u, ft.v, 0.0);
       return true;
     };
+    const std::function<bool(double, QkVector3d&)> scaled = [&](double t, QkVector3d& out) {
+      QkVector3d uv;
+      if (!f(t, uv)) return false;
+      out = QkVector3d(uv.x * scale.x, uv.y * scale.y, 0.0);
+      return true;
+    };
     qkg::WorkStack work;
     ::curve fit;
-    if ((rc = Fit(f, Cuts(piece.a, piece.b, {}), uvTolerance, fit, work.get())) != 1000) {
+    if ((rc = Fit(scaled, Cuts(piece.a, piece.b, {}), uvTolerance, fit, work.get())) != 1000) {
       cleanup();
       return rc;
+    }
+    // Back to the surface's parameters (a B-spline scaled is its poles scaled).
+    for (int32_t i = 0; i <= fit.n; ++i) {
+      fit.P[i].x /= scale.x;
+      fit.P[i].y /= scale.y;
     }
     // Inside the domain: the poles kept in the box (the curve lies in their hull).
     for (int32_t i = 0; i <= fit.n; ++i) {

@@ -140,37 +140,6 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
   return 1000;
 }
 
-// The seam crossings of a loop that does not wrap the closed direction at the vertices between
-// its uses: one use ends on one side of the seam and the next starts on the other, their (u, v)
-// a whole period apart. (Crossings inside an edge are found where its drop is cut.)
-void VertexCrossings(const SurfaceFrame& f, const LoopTrace& trace, std::vector<OnSeam>& marks) {
-  const size_t uses = trace.useStarts.size(), n = trace.points.size();
-  for (int d = 0; d < 2; ++d) {
-    if (!f.closed[d] || trace.wind[d] != 0 || uses < 2) continue;
-    const double w = d == 0 ? f.width.x : f.width.y;
-    const double lo = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
-    const double hi = d == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
-    // A use along the seam itself (a seam edge of a face already cut) crosses nothing.
-    auto alongSeam = [&](size_t k) {
-      const size_t from = trace.useStarts[k], to = k + 1 < uses ? trace.useStarts[k + 1] : n;
-      bool low = true, high = true;
-      for (size_t i = from; i < to; ++i) {
-        const double x = d == 0 ? trace.points[i].x : trace.points[i].y;
-        low = low && std::fabs(x - lo) <= 1e-9 * w;
-        high = high && std::fabs(x - hi) <= 1e-9 * w;
-      }
-      return low || high;
-    };
-    for (size_t k = 0; k < uses; ++k) {
-      if (alongSeam(k) || alongSeam((k + 1) % uses)) continue;
-      const size_t next = trace.useStarts[(k + 1) % uses];
-      const QkVector2d a = trace.points[(next + n - 1) % n], b = trace.points[next];
-      const double step = d == 0 ? b.x - a.x : b.y - a.y;
-      if (std::fabs(step) > 0.5 * w) marks.push_back({d, d == 0 ? 0.5 * (a.y + b.y) : 0.5 * (a.x + b.x)});
-    }
-  }
-}
-
 std::vector<QkLoopuse*> UpwardLoopuses(const QkFace* face) {
   std::vector<QkLoopuse*> out;
   const QkFaceuse* up = face->GetUpwardFaceuse();
@@ -311,6 +280,42 @@ int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopu
   return 1000;
 }
 
+// Where a traced loop passes a seam at a vertex: between the last sample of one use and the
+// first of the next, both on the seam of closed direction d, on opposite sides of the domain,
+// the loop coming from inside the domain and going on inside it (a use along the seam itself
+// crosses nothing; a pole, where the other parameter is any, aside). For each: d and the other
+// parameter there.
+std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, const LoopTrace& trace) {
+  std::vector<std::pair<int, double>> out;
+  const size_t n = trace.points.size();
+  if (n < 2 || trace.useStarts.empty()) return out;
+  const QkVector2d lo = f.domain.GetMin(), hi = f.domain.GetMax();
+  auto at = [](const QkVector2d& p, int d) { return d == 0 ? p.x : p.y; };
+  for (size_t j : trace.useStarts) {
+    const QkVector2d a = trace.points[(j + n - 1) % n], b = trace.points[j];
+    const QkVector2d before = trace.points[(j + n - 2) % n], after = trace.points[(j + 1) % n];
+    for (int d = 0; d < 2; ++d) {
+      if (!f.closed[d]) continue;
+      const int other = 1 - d;
+      const double w = d == 0 ? f.width.x : f.width.y;
+      const double l = at(lo, d), h = at(hi, d);
+      auto onSeam = [&](double x) {
+        return std::fabs(x - l) <= 1e-6 * w || std::fabs(x - h) <= 1e-6 * w;
+      };
+      if (!onSeam(at(a, d)) || !onSeam(at(b, d)) || !(std::fabs(at(b, d) - at(a, d)) > 0.5 * w) ||
+          onSeam(at(before, d)) || onSeam(at(after, d)))
+        continue;
+      const double along = 0.5 * (at(a, other) + at(b, other));
+      const double ow = other == 0 ? f.width.x : f.width.y;
+      if ((f.pole[other][0] && std::fabs(along - at(lo, other)) <= 1e-6 * ow) ||
+          (f.pole[other][1] && std::fabs(along - at(hi, other)) <= 1e-6 * ow))
+        continue;
+      out.push_back({d, along});
+    }
+  }
+  return out;
+}
+
 // The side of a loop that wraps direction d (travelling `wind` periods) on which its face lies,
 // in the other direction: +1 the greater values, -1 the smaller.
 int FaceSide(int d, int wind, const QkFace& face) {
@@ -341,9 +346,22 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
         TraceLoop(context, *surface, f, dropTolerance, loopuses[i], traces[i], crossings);
     if (rc != 1000) return rc;
   }
+  // Passes at vertices, per direction; those of a direction that no loop wraps (a loop that
+  // goes round the surface and back, say round a cylinder at one end and back at the other)
+  // need the cut along the seam as crossings do. Where a loop wraps, the cut from loop to loop
+  // or to a pole below takes them.
   std::vector<OnSeam> marks;
-  for (const LoopTrace& t : traces) VertexCrossings(f, t, marks);
-  if (!crossings.empty() || !marks.empty()) {
+  std::vector<std::pair<int, double>> passes;
+  for (const LoopTrace& trace : traces)
+    for (const auto& pass : VertexSeamPasses(f, trace)) passes.push_back(pass);
+  bool unwrappedPasses = false;
+  for (int d = 0; d < 2; ++d) {
+    bool wraps = false, passed = false;
+    for (const LoopTrace& trace : traces) wraps = wraps || trace.wind[d] != 0;
+    for (const auto& pass : passes) passed = passed || pass.first == d;
+    unwrappedPasses = unwrappedPasses || (passed && !wraps);
+  }
+  if (!crossings.empty() || unwrappedPasses) {
     ClearUVCurves(face);
     // Later parameters first, so that each split leaves the earlier ones on the original edge.
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
@@ -374,6 +392,11 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
       marks.push_back(onU ? OnSeam{0, ft.v} : OnSeam{1, ft.u});
     }
     brep->SetEditingWord(word);
+    // A loop can also pass a seam at one of its vertices: it leaves the domain at one side and
+    // comes back at the other between two uses. Such a vertex bounds a stretch of the seam as a
+    // crossing inside an edge does (a band whose one loop crosses inside an edge and whose other
+    // passes at a vertex is cut between the two).
+    for (const auto& pass : passes) marks.push_back({pass.first, pass.second});
     for (int d = 0; d < 2; ++d) {
       std::vector<double> along;
       for (const OnSeam& m : marks)

@@ -592,6 +592,58 @@ TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampl
   ExpectNoTrace();
 }
 
+// Parameters of very different speeds (degrees round a sphere beside a latitude over [0, 1]):
+// each direction of the dropped curve is held to what the tolerance means in space, not to a
+// share fit for the other one, so the drop succeeds and lies within the tolerance.
+TEST_F(QkGeometrySearchTest, DropsOnSurfacesWhoseParametersRunAtVeryDifferentSpeeds) {
+  const QkAxis2Placement f = Tilted();
+  const QkVector3d o = f.GetOrigin(), x = f.GetXAxis(), y = f.GetYAxis(), z = f.GetZAxis();
+  // The sphere r 3 as a B-spline surface, its latitude over [0, 1].
+  Owned<QkSurface> sphere = MakeCase(SurfaceCases()[1], context, true);
+  ASSERT_EQ(sphere->Reparameterize(QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 1))), 1000);
+  // A circle about the seam's direction, 20 degrees wide, from the seam: it touches the seam
+  // at both ends of each half.
+  const double c = 3.0 * std::cos(20.0 * kPi / 180.0), rho = std::sqrt(9.0 - c * c);
+  QkEllipse aboutSeam(o + x * c, y, z, QkExtent1d(0.5 * kPi, 2.5 * kPi), rho, rho, 3);
+  const struct {
+    const char* name;
+    const QkSurface* surface;
+    const QkCurve* curve;
+    double tolerance;  // the seam cut drops at a thousandth of the B-rep's tolerance
+    uint32_t pieces;
+  } cases[] = {
+      {"a circle touching the seam of a sphere whose latitude runs over [0, 1]", sphere.get(),
+       &aboutSeam, 1e-9, 2},
+      {"the same circle at a tolerance a hundred times wider", sphere.get(), &aboutSeam, 1e-7, 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const QkExtent2d d = k.surface->GetNaturalUVDomain();
+    QkTA<QkBSplineCurve*> uvs;
+    double distance = -1, second = -1;
+    ASSERT_EQ(k.surface->DropCurve(context, d, *k.curve, k.curve->GetNaturalInterval(),
+                                   k.tolerance, distance, second, uvs), 1000) << DescribeTrace();
+    std::vector<Owned<QkCurve>> owned;
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+    EXPECT_EQ(uvs.GetSize(), k.pieces);
+    EXPECT_LE(distance, k.tolerance);
+    EXPECT_LE(second, k.tolerance);
+    // Each UV curve follows the curve's parameter: its point lifted is the curve's point.
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) {
+      const QkExtent1d span = uvs[i]->GetNaturalInterval();
+      for (int n = 0; n <= 32; ++n) {
+        const double t = span.Evaluate(n / 32.0);
+        QkVector3d uv, on, p;
+        ASSERT_EQ(uvs[i]->EvaluatePoint(t, uv), 1000);
+        ASSERT_EQ(k.surface->EvaluatePoint(QkVector2d(uv.x, uv.y), on), 1000);
+        ASSERT_EQ(k.curve->EvaluatePoint(t, p), 1000);
+        EXPECT_LE(on.DistanceBetween(p), k.tolerance) << t;
+      }
+    }
+  }
+  ExpectNoTrace();
+}
+
 // Every pool allocation of a lift or a drop failing in turn: 1002 with nothing left behind (the
 // fixture checks the pool; the sanitizer build the heap), until the operation succeeds.
 TEST_F(QkGeometrySearchTest, EveryFailedPoolAllocationOfALiftOrADropAnswers1002) {

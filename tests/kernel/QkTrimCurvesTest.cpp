@@ -49,6 +49,40 @@ Body Frustum(const QkContext& c, double r0, double r1, double h) {
   return b;
 }
 
+// The cylinder of radius r and height h whose bottom circle starts on the seam and whose top
+// circle starts opposite it: the top loop crosses the seam inside its edge, the bottom one
+// passes it at its vertex.
+Body CylinderWithTurnedTop(const QkContext& c, double r, double h) {
+  Body b = Frustum(c, r, r, h);
+  QkAxis2Placement turned;
+  turned.SetCanonical(QkVector3d(0, 0, h), QkVector3d(-1, 0, 0), QkVector3d(0, -1, 0));
+  delete b.edges[1].curve;
+  b.edges[1].curve = new (c) QkEllipse(turned, r, r, QkExtent1d(0.0, 360.0));
+  b.vertices[1] = QkVector3d(-r, 0, h);
+  return b;
+}
+
+// The cylinder of radius r and height h with a seam line of its own at 270 degrees, its circles
+// each cut there and at the surface's seam: the side's loop goes round at the bottom and back
+// at the top, so it winds no period, and passes the surface's seam at two vertices.
+Body CylinderWithItsOwnSeamLine(const QkContext& c, double r, double h) {
+  Body b;
+  b.vertices = {QkVector3d(r, 0, 0), QkVector3d(0, -r, 0), QkVector3d(r, 0, h), QkVector3d(0, -r, h)};
+  auto arc = [&](double z, double from, double to) {
+    return new (c) QkEllipse(curved::Frame(QkVector3d(0, 0, z)), r, r, QkExtent1d(from, to));
+  };
+  b.edges = {{arc(0, 270, 360), 1, 0},
+             {arc(0, 0, 270), 0, 1},
+             {arc(h, 270, 360), 3, 2},
+             {arc(h, 0, 270), 2, 3},
+             {new (c) QkLine(b.vertices[1], b.vertices[3]), 1, 3}};
+  b.faces = {{curved::Cone(c, QkVector3d(0, 0, 0), r, 0, h), false,
+              {{{0, 1}, {1, 1}, {4, 1}, {3, 0}, {2, 0}, {4, 0}}}},
+             {curved::Plane(c, QkVector3d(0, 0, 0), QkVector3d(0, 0, -1)), false, {{{1, 0}, {0, 0}}}},
+             {curved::Plane(c, QkVector3d(0, 0, h), QkVector3d(0, 0, 1)), false, {{{2, 1}, {3, 1}}}}};
+  return b;
+}
+
 // A sphere of radius r as two hemispheres meeting at the equator.
 Body Hemispheres(const QkContext& c, double r) {
   Body b;
@@ -132,6 +166,10 @@ const std::vector<Case>& Cases() {
       {"block with a round hole", BlockWithRoundHole, 1000 - 40 * kPi, 7, false},
       {"block with a round hole inside out", BlockWithRoundHole, 1000 - 40 * kPi, 7, true},
       {"frustum", [](const QkContext& c) { return Frustum(c, 2, 1, 3); }, 7 * kPi, 3, false},
+      {"cylinder with its top circle turned from the seam",
+       [](const QkContext& c) { return CylinderWithTurnedTop(c, 2, 3); }, 12 * kPi, 3, false},
+      {"cylinder with a seam line of its own",
+       [](const QkContext& c) { return CylinderWithItsOwnSeamLine(c, 2, 3); }, 12 * kPi, 4, false},
       {"hemispheres", [](const QkContext& c) { return Hemispheres(c, 3); }, 36 * kPi, 2, false},
       {"cube with a loopless cavity", CubeWithCavity, 1000 - 36 * kPi, 7, false},
       {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
@@ -444,6 +482,30 @@ TEST_F(QkTrimCurvesTest, APatchAcrossTheSeamBecomesTwoFaces) {
     EXPECT_TRUE(check.valid) << check.problem;
     EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
   }
+  delete brep;
+}
+
+// A line imprinted inside a face (a loop of one edge used out and back, enclosing nothing, as
+// where another body touches the face) stays in the face as an edge inside it: the block is
+// valid for OCCT with all its edges and its volume.
+TEST_F(QkTrimCurvesTest, AnEdgeImprintedInsideAFaceLeavesTheSolidValid) {
+  if (!qkcheck::OcctAvailable()) GTEST_SKIP() << "OCCT's check is not in this build";
+  curved::Body body;
+  curved::Box(context, body, QkVector3d(0, 0, 0), QkVector3d(10, 10, 10));
+  const uint32_t v = static_cast<uint32_t>(body.vertices.size());
+  body.vertices.push_back(QkVector3d(3, 5, 10));
+  body.vertices.push_back(QkVector3d(7, 5, 10));
+  const uint32_t e = static_cast<uint32_t>(body.edges.size());
+  body.edges.push_back({new (context) QkLine(body.vertices[v], body.vertices[v + 1]), v, v + 1});
+  body.faces[1].loops.push_back({{e, 1}, {e, 0}});
+  QkBrep* brep = curved::Build(context, body);
+  ASSERT_NE(brep, nullptr) << DescribeTrace();
+  EXPECT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+  EXPECT_EQ(check.occtCode, 1000) << check.problem;
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_EQ(check.occtEdges, 13u);
+  EXPECT_NEAR(check.occtVolume, 1000.0, 1e-9 * 1000.0);
   delete brep;
 }
 

@@ -19,6 +19,13 @@ std::vector<QkEdge*> EdgesOf(const QkBrep& brep) {
   return v;
 }
 
+// Whether the trace holds an entry of the code from the trim layer that says why.
+bool TraceSays(int32_t code, const std::string& text) {
+  for (const QkosTraceEntry& e : qkos_GetTrace())
+    if (e.code == code && e.file == "ZvRuvoTrim" && e.text == text) return true;
+  return false;
+}
+
 // The cube without UV curves gets them face by face; the B-rep form does all faces.
 TEST_F(TrimKernelCurvesTest, CreateMakesEveryFacesCurves) {
   std::unique_ptr<QkBrep> brep(solid::Build(context, solid::UnitCube()));
@@ -138,7 +145,8 @@ TEST_F(TrimKernelCurvesTest, CheckFaceAndFaces) {
   std::unique_ptr<QkBrep> holeFirst(BuildWithUV(context, SquareWithHole(10, 3, 7, true)));
   ASSERT_TRUE(holeFirst);
   EXPECT_EQ(Tools::CheckFace(FaceOf(*holeFirst, 0), 1e-6, 1e-6), 1001);
-  EXPECT_TRUE(TraceHas(1001, "ZvRuvoTrim")) << DescribeTrace();
+  EXPECT_TRUE(TraceSays(1001, "a face's outer loop does not run counter-clockwise in (u, v)"))
+      << DescribeTrace();
   qkos_ClearTrace();
   faces.Add(FaceOf(*holeFirst, 0));
   faces.Add(FaceOf(*good, 0));
@@ -150,6 +158,7 @@ TEST_F(TrimKernelCurvesTest, CheckFaceAndFaces) {
   bare->GetLoops(loops);
   for (uint32_t i = 0; i < loops.GetSize(); ++i) ASSERT_EQ(bare->RemoveLoop(loops[i]), 1000);
   EXPECT_EQ(Tools::CheckFace(bare, 1e-6, 1e-6), 1001);
+  EXPECT_TRUE(TraceSays(1001, "a face without loops")) << DescribeTrace();
   qkos_ClearTrace();
   for (uint32_t i = 0; i < loops.GetSize(); ++i) ASSERT_EQ(bare->InsertLoop(loops[i]), 1000);
 }
@@ -167,7 +176,8 @@ TEST_F(TrimKernelCurvesTest, CheckFaceFailsOnGapingLoop) {
   QkBSplineCurve* shifted = Line(context, P(0.2, 0.2), P(1.2, 0.2));
   ASSERT_EQ(uses[0]->SetUVTrimCurve(shifted, 0.0), 1000);
   EXPECT_EQ(Tools::CheckFace(face, 1e-6, 1e-6), 1000);
-  EXPECT_TRUE(TraceHas(1001, "ZvRuvoTrim")) << DescribeTrace();
+  EXPECT_TRUE(TraceSays(1001, "the UV curves of a loop leave a gap in space at a joint"))
+      << DescribeTrace();
   qkos_ClearTrace();
 }
 

@@ -60,7 +60,8 @@ class TrimSphereFaceTest : public RuvoTest {
 TEST_F(TrimSphereFaceTest, JointAcrossTheSeamIsReported) {
   ASSERT_EQ(use->SetUVTrimCurve(Polyline({At(0, 0.5), At(0.5, 0.5), At(1, 0.5)}), 0.0), 1000);
   EXPECT_EQ(Tools::CheckLoop(face->GetSurface(), LoopOf(face, 0), 1e-7, 1e-7), 1000);
-  ExpectTrace({{1001, "ZvRuvoTrim", ""}});
+  ExpectTrace(
+      {{1001, "ZvRuvoTrim", "the UV curves of a loop jump across the surface at a joint"}});
 }
 
 // A curve of 30 control points whose first four jumped across the domain while the rest come

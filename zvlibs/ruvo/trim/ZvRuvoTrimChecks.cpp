@@ -128,12 +128,15 @@ ZvResultCode ZvRuvoTrimmingTools::CheckLoop(const QkSurface* surface, const QkLo
     ZV_RTR_CHECK(surface->EvaluatePoint(start, b));
     const double g = (a - b).Length();
     if (g > 2.0 * gapTolerance && g > 3.0 * tolerance) {
-      ZV_RTR_REPORT(ZV_FAIL);
+      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_TRIM, __LINE__,
+                        "the UV curves of a loop leave a gap in space at a joint");
       continue;
     }
     bool local = false;
     ZV_RTR_CHECK(IsUVSegmentLocal(surface, start, end, tolerance, local));
-    if (!local) ZV_RTR_REPORT(ZV_FAIL);
+    if (!local)
+      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_TRIM, __LINE__,
+                        "the UV curves of a loop jump across the surface at a joint");
   }
   return ZV_OK;
 }

@@ -89,7 +89,10 @@ ZvResultCode ZvRuvoTrimmingTools::CheckFace(const QkFace* face, double tolerance
   if (!AreUVCurvesPresent(face)) ZV_RTR_CHECK(CreateUVTrimCurves(const_cast<QkFace*>(face)));
   QkTA<QkLoop*> loops;
   ZV_RTR_CHECK(face->GetLoops(loops));
-  if (loops.GetSize() == 0) ZV_RTR_FAIL_WITH(ZV_FAIL);
+  if (loops.GetSize() == 0) {
+    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_TRIM, __LINE__, "a face without loops");
+    return ZV_FAIL;
+  }
   QkTA<QkOrTy> orientations;
   ZV_RTR_CHECK(ComputeLoopOrientations(face, orientations));
   ZV_RTR_REQUIRE(orientations.GetSize() == loops.GetSize());
@@ -98,7 +101,12 @@ ZvResultCode ZvRuvoTrimmingTools::CheckFace(const QkFace* face, double tolerance
     QkOrTy o = orientations[i];
     const QkOrTy expected = i == 0 ? QK_OR_SAME : QK_OR_OPPOSITE;
     if (o != expected) ZV_RTR_CHECK(face->ComputeLoopOrientation(loops[i], o, nullptr, 1));
-    if ((i == 0 && o != QK_OR_SAME) || (i > 0 && o == QK_OR_SAME)) ZV_RTR_FAIL_WITH(ZV_FAIL);
+    if ((i == 0 && o != QK_OR_SAME) || (i > 0 && o == QK_OR_SAME)) {
+      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_TRIM, __LINE__,
+                        i == 0 ? "a face's outer loop does not run counter-clockwise in (u, v)"
+                               : "an inner loop of a face runs counter-clockwise in (u, v)");
+      return ZV_FAIL;
+    }
   }
   return ZV_OK;
 }
