@@ -31,25 +31,19 @@ struct Entry {
   const char* reason;
 };
 
-// Every file not named here must pass. Times are those of the normal build on a loaded machine.
+// Every file not named here must pass. Every file but the largest imports and exports in
+// under 15 s in the normal build.
 const Entry kTable[] = {
     {"vibraphone__cgma__huge.sat", Expect::kSkipped, "1,794 faces: minutes to import"},
-    {"pyne__pyne__test_1.sat", Expect::kSkipped, "about 300 s"},
-    {"svalinn__DAGMC__cones.sat", Expect::kSkipped, "about 280 s"},
-    {"vibraphone__cgma__s5.sat", Expect::kSkipped, "about 67 s"},
-    {"vibraphone__cgma__model5.sat", Expect::kSkipped, "about 55 s"},
-    {"svalinn__DAGMC__geom.sat", Expect::kSkipped,
-     "about 22 s (passes; the export answers 2352 as for sample01)"},
-    {"mozman__ezdxf__3dsolids_4_from-dxf.sat", Expect::kSkipped, "about 48 s"},
-    {"vibraphone__cgma__testgeom.sat", Expect::kSkipped, "about 45 s"},
     {"svalinn__DAGMC__sample01.sat", Expect::kPassesWith2352,
      "a parameter loop with a hole along a singular side of its surface is bridged there"},
-    {"mozman__ezdxf__3dsolids_0_from-dxf.sat", Expect::kKnownFault,
-     "a cone's apex is a vertex use without a parameter curve, which the export's repair of "
-     "parameter loops refuses (1001)"},
-    {"vijaysm__MOAB2__cone.sat", Expect::kKnownFault,
-     "a cone's apex is a vertex use without a parameter curve, which the export's repair of "
-     "parameter loops refuses (1001)"},
+    {"svalinn__DAGMC__geom.sat", Expect::kPassesWith2352, "as sample01: a bridged hole"},
+    {"vibraphone__cgma__testgeom.sat", Expect::kPassesWith2352,
+     "a parameter-loop hole of a face on a closed surface is bridged"},
+    {"mozman__ezdxf__3dsolids_0_from-dxf.sat", Expect::kPassesWith2352,
+     "the vertex use the parameter-loop repair adds at a cone's apex is not written"},
+    {"vijaysm__MOAB2__cone.sat", Expect::kPassesWith2352,
+     "the vertex use the parameter-loop repair adds at a cone's apex is not written"},
 };
 
 // Under the sanitizer only these, each under a second in the normal build.
