@@ -17,37 +17,7 @@
 namespace {
 
 using zventrytest::EntryTest;
-
-// The outputs of one import; frees what the caller owns (the first brepCount B-reps).
-struct Imported {
-  explicit Imported(const QkContext& c) : context(c) {}
-  ~Imported() {
-    for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
-    for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-    for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
-    for (uint32_t i = 0; i < layers.GetSize(); ++i)
-      if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
-  }
-  Imported(const Imported&) = delete;
-  Imported& operator=(const Imported&) = delete;
-  int32_t Import(CImportData& request, const char* name) {
-    double host = 0.0;
-    CDecimalTrackerInterface tracker(0.0, 1.0, host);
-    return request.ImportFile(context, name, tracker, &points, &curves, &surfaces, breps,
-                              polyBreps, brepCount, instances, scale, &layers, 0);
-  }
-  const QkContext& context;
-  QkTA<QkVector3d> points;
-  QkTA<QkCurve*> curves;
-  QkTA<QkSurface*> surfaces;
-  QkTA<QkBrep*> breps;
-  QkTA<QkPolyBrep*> polyBreps;
-  uint32_t brepCount = 0;
-  QkTA<QkAssemblyInstance*> instances;
-  double scale = 0.0;
-  QkTA<char*> layers;
-};
+using zventrytest::ImportOutputs;
 
 // The log with its two times masked and its line ends made "\n".
 std::string Masked(std::string log) {
@@ -73,7 +43,7 @@ class CImportDataLogTest : public EntryTest {};
 TEST_F(CImportDataLogTest, TheLogOfABlockIsTheGoldenOne) {
   Write("block.sat", zventrytest::ReadFile(Data("sat/block.sat")));
   {
-    Imported out(context);
+    ImportOutputs out(context);
     CImportData request;
     ASSERT_EQ(out.Import(request, "block.sat"), 1000);
     EXPECT_EQ(out.brepCount, 1u);
@@ -94,7 +64,7 @@ TEST_F(CImportDataSewingTest, LooseFacesArriveOpenOrSewnIntoOneSolid) {
   };
   for (const Case& c : {Case{"by default", 0}, Case{"with sewOpenBreps", 1}}) {
     SCOPED_TRACE(c.what);
-    Imported out(context);
+    ImportOutputs out(context);
     CImportData request;
     request.sewOpenBreps = c.sew;
     ASSERT_EQ(out.Import(request, "loose.sat"), 1000);

@@ -17,45 +17,11 @@
 namespace {
 
 using zventrytest::EntryTest;
+using zventrytest::ImportOutputs;
 
 std::string BlockText() {
   return zventrytest::ReadFile(std::string(ZV_TEST_DATA_DIR) + "/sat/block.sat");
 }
-
-// The outputs of one import; frees what the caller owns (the first brepCount B-reps).
-struct Outputs {
-  explicit Outputs(const QkContext& c) : context(c) {}
-  ~Outputs() { Free(); }
-  void Free() {
-    for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
-    for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-    for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
-    for (uint32_t i = 0; i < layers.GetSize(); ++i)
-      if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
-    breps.ReSet();
-    instances.ReSet();
-    curves.ReSet();
-    surfaces.ReSet();
-    layers.ReSet();
-    brepCount = 0;
-  }
-  int32_t Import(CImportData& request, const char* name, CDecimalTrackerInterface& tracker) {
-    Free();
-    return request.ImportFile(context, name, tracker, &points, &curves, &surfaces, breps,
-                              polyBreps, brepCount, instances, scale, &layers, 0);
-  }
-  const QkContext& context;
-  QkTA<QkVector3d> points;
-  QkTA<QkCurve*> curves;
-  QkTA<QkSurface*> surfaces;
-  QkTA<QkBrep*> breps;
-  QkTA<QkPolyBrep*> polyBreps;
-  uint32_t brepCount = 0;
-  QkTA<QkAssemblyInstance*> instances;
-  double scale = -5.0;
-  QkTA<char*> layers;
-};
 
 // A tracker that writes the host's abort into its double just before its k-th call (0: never)
 // and counts its calls.
@@ -96,7 +62,7 @@ TEST_F(CImportDataFileTest, NamesHoldingDotSatInEitherCaseAreTaken) {
     SCOPED_TRACE(c.name);
     std::remove(kZvImportLogName);
     Write(c.name, text);
-    Outputs out(context);
+    ImportOutputs out(context);
     out.points.Add(QkVector3d(1, 2, 3));
     out.layers.Add(nullptr);
     out.breps.Add(nullptr);
@@ -119,7 +85,7 @@ TEST_F(CImportDataFileTest, NamesHoldingDotSatInEitherCaseAreTaken) {
 }
 
 TEST_F(CImportDataFileTest, ANullNameIsRefused) {
-  Outputs out(context);
+  ImportOutputs out(context);
   double host = 0.0;
   CDecimalTrackerInterface tracker(0.0, 1.0, host);
   CImportData request;
@@ -130,7 +96,7 @@ TEST_F(CImportDataFileTest, ANullNameIsRefused) {
 TEST_F(CImportDataFileTest, ALogThatCannotBeCreatedFailsTheImport) {
   Write("block.sat", BlockText());
   ASSERT_TRUE(std::filesystem::create_directory(kZvImportLogName));
-  Outputs out(context);
+  ImportOutputs out(context);
   double host = 0.0;
   CDecimalTrackerInterface tracker(0.0, 1.0, host);
   CImportData request;
@@ -143,7 +109,7 @@ TEST_F(CImportDataFileTest, AnAbortAtEveryPublicationFailsAndLeavesNothing) {
   Write("block.sat", BlockText());
   uint32_t total = 0;
   {
-    Outputs out(context);
+    ImportOutputs out(context);
     double host = 0.0;
     AbortingTracker tracker(host, 0);
     CImportData request;
@@ -154,7 +120,7 @@ TEST_F(CImportDataFileTest, AnAbortAtEveryPublicationFailsAndLeavesNothing) {
   for (uint32_t k = 1; k <= total; ++k) {
     SCOPED_TRACE("abort at " + std::to_string(k));
     {
-      Outputs out(context);
+      ImportOutputs out(context);
       double host = 0.0;
       AbortingTracker tracker(host, k);
       CImportData request;
@@ -169,7 +135,7 @@ TEST_F(CImportDataFileTest, AnAbortAtEveryPublicationFailsAndLeavesNothing) {
 
 TEST_F(CImportDataFileTest, TheLogHoldsTheOptionAndCountBlocks) {
   Write("block.sat", BlockText());
-  Outputs out(context);
+  ImportOutputs out(context);
   double host = 0.0;
   CDecimalTrackerInterface tracker(0.0, 1.0, host);
   CImportData request;

@@ -10,8 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include "CDecimalTrackerInterface.h"
+#include "CImportData.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
 #include "qk/QkContext.h"
+#include "qk/QkCurve.h"
 #include "qk/QkMemPool.h"
+#include "qk/QkSurface.h"
 #include "qk/qkos.h"
 #include "ZvTestPaths.h"
 
@@ -72,5 +78,48 @@ inline std::string SatText(const std::string& records, const std::string& units 
   return "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n" + units +
          " 9.9999999999999995e-07 1e-10\n" + records + "End-of-ACIS-data\n";
 }
+
+// The outputs of one import; frees what the caller owns (the first brepCount B-reps). The
+// scale starts at -5 so that a test sees whether the import set it.
+struct ImportOutputs {
+  explicit ImportOutputs(const QkContext& c) : context(c) {}
+  ~ImportOutputs() { Free(); }
+  ImportOutputs(const ImportOutputs&) = delete;
+  ImportOutputs& operator=(const ImportOutputs&) = delete;
+  void Free() {
+    for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
+    for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
+    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+    for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
+    for (uint32_t i = 0; i < layers.GetSize(); ++i)
+      if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
+    breps.ReSet();
+    instances.ReSet();
+    curves.ReSet();
+    surfaces.ReSet();
+    layers.ReSet();
+    brepCount = 0;
+  }
+  int32_t Import(CImportData& request, const char* name, CDecimalTrackerInterface& tracker) {
+    Free();
+    return request.ImportFile(context, name, tracker, &points, &curves, &surfaces, breps,
+                              polyBreps, brepCount, instances, scale, &layers, 0);
+  }
+  int32_t Import(CImportData& request, const char* name) {
+    double host = 0.0;
+    CDecimalTrackerInterface tracker(0.0, 1.0, host);
+    return Import(request, name, tracker);
+  }
+  const QkContext& context;
+  QkTA<QkVector3d> points;
+  QkTA<QkCurve*> curves;
+  QkTA<QkSurface*> surfaces;
+  QkTA<QkBrep*> breps;
+  QkTA<QkPolyBrep*> polyBreps;
+  uint32_t brepCount = 0;
+  QkTA<QkAssemblyInstance*> instances;
+  double scale = -5.0;
+  QkTA<char*> layers;
+};
 
 }  // namespace zventrytest
