@@ -16,6 +16,7 @@
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaImporters.h"
 #include "ZvGexaPlane.h"
+#include "ZvGexaPoint.h"
 #include "ZvGexaRuledSurface.h"
 #include "ZvGexaSatRead.h"
 #include "ZvGexaStack.h"
