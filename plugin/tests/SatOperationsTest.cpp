@@ -24,6 +24,7 @@
 #include "ZvTestPaths.h"
 #include "ZvWriteBlocker.h"
 #include "qk/QkBrep.h"
+#include "qk/QkCurve.h"
 #include "qk/qkos.h"
 
 namespace {
@@ -198,6 +199,51 @@ TEST_F(SatOperationsTest, MillimetresArriveInInches) {
   EXPECT_TRUE(check.valid) << check.problem;
   const double volume = 1000.0 * scale * scale * scale;
   EXPECT_NEAR(check.occtVolume, volume, 1e-9 * volume);
+  delete importer;
+}
+
+// Free points and a wire body's curve in a millimetre file, imported into inches: each point's
+// coordinates are the file's times the library's scale, bit for bit, in the file's order, and
+// the curve's ends are scaled alike.
+TEST_F(SatOperationsTest, PointsAndWireCurvesArriveInInches) {
+  Write("free.sat",
+        "700 0 3 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
+        "1 9.9999999999999995e-07 1e-10\n"
+        "point $-1 -1 $-1 0.1 1e-05 123456.789 #\n"
+        "point $-1 -1 $-1 -7 0 0.5 #\n"
+        "body $-1 -1 $-1 $-1 $3 $-1 #\n"
+        "wire $-1 -1 $-1 $-1 $4 $2 $-1 out #\n"
+        "coedge $-1 -1 $-1 $-1 $-1 $-1 $5 forward $3 $-1 #\n"
+        "edge $-1 -1 $-1 $6 0 $8 8 $4 $10 forward @7 unknown #\n"
+        "vertex $-1 -1 $-1 $5 $7 #\n"
+        "point $-1 -1 $-1 1.5 -2.25 3.125 #\n"
+        "vertex $-1 -1 $-1 $5 $9 #\n"
+        "point $-1 -1 $-1 1.5 -2.25 11.125 #\n"
+        "straight-curve $-1 -1 $-1 1.5 -2.25 3.125 0 0 1 I I #\n"
+        "End-of-ACIS-data\n");
+  SatImportObject* importer = NewImporter();
+  ASSERT_NE(importer, nullptr);
+  importer->targetUnits = 0;
+  ASSERT_EQ(importer->Run("free.sat"), 1000);
+  const double scale = (1.0 * 1.0) / (0.0254 / 0.001);
+  EXPECT_EQ(importer->Scale(), scale);
+  const double points[2][3] = {{0.1, 1e-05, 123456.789}, {-7, 0, 0.5}};
+  ASSERT_EQ(importer->Points().GetSize(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const QkVector3d& p = importer->Points()[i];
+    EXPECT_EQ(p.x, points[i][0] * scale) << "point " << i;
+    EXPECT_EQ(p.y, points[i][1] * scale) << "point " << i;
+    EXPECT_EQ(p.z, points[i][2] * scale) << "point " << i;
+  }
+  ASSERT_EQ(importer->Curves().GetSize(), 1u);
+  const double ends[2][3] = {{1.5, -2.25, 3.125}, {1.5, -2.25, 11.125}};
+  for (int e = 0; e < 2; ++e) {
+    QkVector3d q;
+    ASSERT_EQ(importer->Curves()[0]->EvaluatePointNormalized(e, q), 1000);
+    const double got[3] = {q.x, q.y, q.z};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(got[k], ends[e][k] * scale, 1e-12 * 11.125 * scale) << "end " << e << ", " << k;
+  }
   delete importer;
 }
 
