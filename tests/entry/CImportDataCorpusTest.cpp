@@ -66,30 +66,14 @@ std::vector<std::string> CorpusFiles() {
 // read from `logPath`.
 int32_t ImportAndFree(const QkContext& context, const char* path, std::string* outcome = nullptr,
                       const std::string& logPath = "") {
-  QkTA<QkVector3d> points;
-  QkTA<QkCurve*> curves;
-  QkTA<QkSurface*> surfaces;
-  QkTA<QkBrep*> breps;
-  QkTA<QkPolyBrep*> polyBreps;
-  QkTA<QkAssemblyInstance*> instances;
-  QkTA<char*> layers;
-  uint32_t brepCount = 0;
-  double scale = 0.0;
-  double host = 0.0;
-  CDecimalTrackerInterface tracker(0.0, 1.0, host);
+  zventrytest::ImportOutputs out(context);
   CImportData request;
-  const int32_t rc = request.ImportFile(context, path, tracker, &points, &curves, &surfaces,
-                                        breps, polyBreps, brepCount, instances, scale, &layers, 0);
+  const int32_t rc = out.Import(request, path);
   if (outcome != nullptr)
-    *outcome = zvoutcome::Describe(path, rc, request.fileUnits, scale, points, curves, surfaces,
-                                   breps, brepCount, instances, layers,
-                                   zvoutcome::ReadText(logPath));
-  for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
-  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
-  for (uint32_t i = 0; i < layers.GetSize(); ++i)
-    if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
+    *outcome = zvoutcome::Describe(path, rc, request.fileUnits, out.scale, out.points,
+                                   out.curves, out.surfaces, out.breps, out.brepCount,
+                                   out.instances, out.layers, zvoutcome::ReadText(logPath));
+  out.Free();
   qkos_ClearTrace();
   return rc;
 }

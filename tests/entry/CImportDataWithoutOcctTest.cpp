@@ -38,21 +38,9 @@ TEST_F(CImportDataWithoutOcctTest, CorpusSolidsFailHonestly) {
     const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.name;
     if (zventrytest::ReadFile(path).empty()) GTEST_SKIP() << "no corpus beside the checkout";
     qkos_ClearTrace();
-    QkTA<QkVector3d> points;
-    QkTA<QkCurve*> curves;
-    QkTA<QkSurface*> surfaces;
-    QkTA<QkBrep*> breps;
-    QkTA<QkPolyBrep*> polyBreps;
-    QkTA<QkAssemblyInstance*> instances;
-    QkTA<char*> layers;
-    uint32_t brepCount = 0;
-    double scale = 0.0;
-    double host = 0.0;
-    CDecimalTrackerInterface tracker(0.0, 1.0, host);
+    zventrytest::ImportOutputs out(context);
     CImportData request;
-    const int32_t rc = request.ImportFile(context, path.c_str(), tracker, &points, &curves,
-                                          &surfaces, breps, polyBreps, brepCount, instances,
-                                          scale, &layers, 0);
+    const int32_t rc = out.Import(request, path.c_str());
     EXPECT_EQ(rc, 1000);
     bool unavailable = false;
     for (const QkosTraceEntry& entry : qkos_GetTrace())
@@ -62,17 +50,12 @@ TEST_F(CImportDataWithoutOcctTest, CorpusSolidsFailHonestly) {
     // as failed.
     const std::string log = Read(folder + "/" + kZvImportLogName);
     const std::string counts = "Breps:                  " + std::to_string(c.bodies) +
-                               " found       " + std::to_string(breps.GetSize()) +
-                               " created       " + std::to_string(c.bodies - breps.GetSize()) +
+                               " found       " + std::to_string(out.breps.GetSize()) +
+                               " created       " +
+                               std::to_string(c.bodies - out.breps.GetSize()) +
                                " failed";
     EXPECT_NE(log.find(counts), std::string::npos) << log;
-    EXPECT_LT(breps.GetSize(), c.bodies) << "a solid arrived although nothing could trim it";
-    for (uint32_t i = 0; i < brepCount && i < breps.GetSize(); ++i) delete breps[i];
-    for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-    for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-    for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
-    for (uint32_t i = 0; i < layers.GetSize(); ++i)
-      if (layers[i]) qkos_Free(layers[i], context.GetMemPool());
+    EXPECT_LT(out.breps.GetSize(), c.bodies) << "a solid arrived although nothing could trim it";
   }
   qkos_ClearTrace();
 }
