@@ -7,6 +7,7 @@
 #include "qk/QkAObject.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkAxis2Placement.h"
+#include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaAttribute.h"
@@ -140,6 +141,20 @@ ZvResultCode ZvAddMajorTypeAttribute(const ZvGexaObject* object, QkAObject* targ
   int32_t rc = target->AddAttribute(tag);
   if (rc != ZV_OK) {
     delete tag;
+    ZV_RGO_FAIL_WITH(rc);
+  }
+  return ZV_OK;
+}
+
+ZvResultCode ZvTagAndAppendBrep(const ZvGexaObject* object, QkBrep* brep,
+                                ZvStdVector<QkTopology*>& out) {
+  ZvResultCode rc = ZvAddMajorTypeAttribute(object, brep);
+  if (rc == ZV_OK) {
+    out.push_back(brep);
+    if (out.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
+  }
+  if (rc != ZV_OK) {
+    delete brep;
     ZV_RGO_FAIL_WITH(rc);
   }
   return ZV_OK;

@@ -382,3 +382,8 @@ void ZvFindObjectIdentifier(const ZvGexaObject* object, const ZvAbstractIdentifi
 
 // Tags the kernel object with the Gexa object's major type (attribute 9515); 1002 without memory.
 ZvResultCode ZvAddMajorTypeAttribute(const ZvGexaObject* object, QkAObject* target);
+
+// Tags the B-rep with the Gexa object's major type and appends it to `out`; on failure the B-rep
+// is deleted and nothing is appended.
+ZvResultCode ZvTagAndAppendBrep(const ZvGexaObject* object, QkBrep* brep,
+                                ZvStdVector<QkTopology*>& out);

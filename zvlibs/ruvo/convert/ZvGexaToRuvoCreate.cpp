@@ -159,25 +159,6 @@ ZvResultCode ZvGexaToRuvo::CreateSurface(const ZvAbstractIdentifier& id,
 
 // ---- Nested objects ----------------------------------------------------------------------------
 
-namespace {
-
-// Tags the B-rep and appends it; on failure the B-rep is deleted and nothing is appended.
-ZvResultCode TagAndAppend(const ZvGexaObject* source, QkBrep* brep,
-                          ZvStdVector<QkTopology*>& out) {
-  ZvResultCode rc = ZvAddMajorTypeAttribute(source, brep);
-  if (rc == ZV_OK) {
-    out.push_back(brep);
-    if (out.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
-  }
-  if (rc != ZV_OK) {
-    delete brep;
-    ZV_RGO_FAIL_WITH(rc);
-  }
-  return ZV_OK;
-}
-
-}  // namespace
-
 ZvResultCode ZvGexaToRuvo::ConvertPoint(const ZvGexaPoint* point, ZvStdVector<QkTopology*>& out) {
   if (!Receptacle.ShouldMakePoints()) return ZV_OK;
   if (point == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
@@ -190,7 +171,7 @@ ZvResultCode ZvGexaToRuvo::ConvertPoint(const ZvGexaPoint* point, ZvStdVector<Qk
     delete brep;
     ZV_RGO_FAIL_WITH(rc);
   }
-  ZV_RGO_CHECK(TagAndAppend(point, brep, out));
+  ZV_RGO_CHECK(ZvTagAndAppendBrep(point, brep, out));
   return ZV_OK;
 }
 
@@ -212,7 +193,7 @@ ZvResultCode ZvGexaToRuvo::ConvertCoordinateSystem(const ZvGexaCoordinateSystem*
     delete brep;
     ZV_RGO_FAIL_WITH(rc);
   }
-  ZV_RGO_CHECK(TagAndAppend(system, brep, out));
+  ZV_RGO_CHECK(ZvTagAndAppendBrep(system, brep, out));
   return ZV_OK;
 }
 
@@ -238,6 +219,6 @@ ZvResultCode ZvGexaToRuvo::ConvertCurve(const ZvGexaCurve* curve, ZvStdVector<Qk
     delete brep;
     ZV_RGO_FAIL_WITH(rc);
   }
-  ZV_RGO_CHECK(TagAndAppend(curve, brep, out));
+  ZV_RGO_CHECK(ZvTagAndAppendBrep(curve, brep, out));
   return ZV_OK;
 }

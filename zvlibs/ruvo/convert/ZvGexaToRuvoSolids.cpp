@@ -34,17 +34,6 @@ ZvResultCode Append(QkBrep* brep, ZvStdVector<QkTopology*>& results) {
   return ZV_OK;
 }
 
-ZvResultCode TagAndAppend(const ZvGexaObject* solid, QkBrep* brep,
-                          ZvStdVector<QkTopology*>& results) {
-  ZvResultCode rc = ZvAddMajorTypeAttribute(solid, brep);
-  if (rc != ZV_OK) {
-    delete brep;
-    ZV_RGO_FAIL_WITH(rc);
-  }
-  ZV_RGO_CHECK(Append(brep, results));
-  return ZV_OK;
-}
-
 // "Trying to create B-rep face" and its kind, with the fallback prefix and the face's name.
 ZvResultCode FaceMessage(const char* what, bool fallback, const ZvGexaTrimmedSurface* trimmed,
                          ZvStdString& text) {
@@ -109,7 +98,7 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
     ZV_RGO_CHECK(CreateExplodedBrep(*identifier, solid, false, brep));
     CleanBlendMap();
     if (brep != nullptr) {
-      ZV_RGO_CHECK(TagAndAppend(solid, brep, results));
+      ZV_RGO_CHECK(ZvTagAndAppendBrep(solid, brep, results));
       // Only a B-rep handed on counts as created: an exploded solid without faces failed.
       ++BrepsCreated;
     }
@@ -124,7 +113,7 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
   if (rc == ZV_OK && brep == nullptr) rc = ZV_FAIL;
   CleanBlendMap();
   if (rc == ZV_OK) {
-    ZV_RGO_CHECK(TagAndAppend(solid, brep, results));
+    ZV_RGO_CHECK(ZvTagAndAppendBrep(solid, brep, results));
     ZV_RGO_CHECK(Logger.SendEntityCreated());
     ++BrepsCreated;
     return ZV_OK;

@@ -14,26 +14,6 @@
 #include "ZvRuvoObjectPassing.h"
 #include "ZvRuvoReceptacleInterface.h"
 
-namespace {
-
-// Tags the B-rep with the source's major type and appends it; on failure the B-rep is deleted
-// and nothing is appended.
-ZvResultCode TagAndAppendBrep(const ZvGexaObject* source, QkBrep* brep,
-                              ZvStdVector<QkTopology*>& out) {
-  ZvResultCode rc = ZvAddMajorTypeAttribute(source, brep);
-  if (rc == ZV_OK) {
-    out.push_back(brep);
-    if (out.IsOkay() != ZV_OK) rc = ZV_OUT_OF_MEMORY;
-  }
-  if (rc != ZV_OK) {
-    delete brep;
-    ZV_RGO_FAIL_WITH(rc);
-  }
-  return ZV_OK;
-}
-
-}  // namespace
-
 ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
                                                 const ZvGexaTrimmedSurface* trimmed) {
   ZvStdVector<QkTopology*> made;
@@ -60,7 +40,7 @@ ZvResultCode ZvGexaToRuvo::ConvertTrimmedSurface(const ZvGexaTrimmedSurface* tri
   QkBrep* brep = nullptr;
   ZvResultCode rc = ZvGexaObjectToRuvo::ConvertTrimmedSurface(trimmed, brep);
   if (rc == ZV_OK) {
-    ZV_RGO_CHECK(TagAndAppendBrep(trimmed, brep, out));
+    ZV_RGO_CHECK(ZvTagAndAppendBrep(trimmed, brep, out));
     ZV_RGO_CHECK(Logger.SendEntityCreated());
     ++TrimmedSurfacesCreated;
     return ZV_OK;
@@ -88,7 +68,7 @@ ZvResultCode ZvGexaToRuvo::ConvertSurface(const ZvGexaSurface* surface,
   ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntitySurface, *id);
   QkBrep* brep = nullptr;
   ZV_RGO_CHECK(ZvGexaObjectToRuvo::ConvertSurface(surface, brep));
-  ZV_RGO_CHECK(TagAndAppendBrep(surface, brep, out));
+  ZV_RGO_CHECK(ZvTagAndAppendBrep(surface, brep, out));
   return ZV_OK;
 }
 
