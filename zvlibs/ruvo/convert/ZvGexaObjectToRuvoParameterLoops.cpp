@@ -2,6 +2,7 @@
 // UV curve is carried onto the surface's NURBS parameterisation where that differs, and a single
 // outer rectangle of iso lines cuts the surface back instead of trimming it.
 #include "qk/QkBrep.h"
+#include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvGexaOffsetSurface.h"
