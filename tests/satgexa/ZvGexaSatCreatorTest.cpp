@@ -101,9 +101,12 @@ point Minus(const point& a, const point& b) { return P(a.x - b.x, a.y - b.y, a.z
 
 // Each face a plane with its origin at the face's first corner and its axes along the first
 // and last sides, over [0, 1] x [0, 1]; each use carries the line between its corners' (u, v).
-// With `centreVertex` the first face has a second loop: one vertex use at its centre.
+// Vertex uses of the first face (z = 0): a second loop of one vertex use at its centre, a vertex
+// use at the centre between the first two edges of its loop (as the parameter-loop repair
+// bridges a hole at an apex), or both, each on a vertex of its own.
+enum class ApexUses { kNone, kVertexLoop, kInsideTheLoop, kBoth };
 ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces,
-                       bool centreVertex = false) {
+                       ApexUses apex = ApexUses::kNone) {
   for (uint32_t i = 0; i < 8; ++i) {
     uint32_t index = 0;
     ZV_CHECK(store.FindOrAddVertex(Corner(i), 1e-9, index));
@@ -125,6 +128,12 @@ ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces,
         return ZV_OUT_OF_MEMORY;
       }
       ZV_CHECK(store.AddLoopEdge(loop, true, edge, forward, curves, true));
+      const bool inside = apex == ApexUses::kInsideTheLoop || apex == ApexUses::kBoth;
+      if (inside && faces.size() == 0 && k == 0) {
+        uint32_t vertex = 0;
+        ZV_CHECK(store.AddVertex(P(0.5, 0.5, 0), vertex));
+        ZV_CHECK(store.AddLoopEdge(loop, false, vertex, true));
+      }
     }
     ZvGexaPlane* plane = new ZvGexaPlane;
     if (!plane) return ZV_OUT_OF_MEMORY;
@@ -136,7 +145,7 @@ ZvResultCode BuildCube(ZvGexaSolidComponents& store, ZvGexaOrientedFaces& faces,
     }
     ZvStdVector<uint32_t> loops;
     loops.push_back(loop);
-    if (centreVertex && faces.size() == 0) {
+    if ((apex == ApexUses::kVertexLoop || apex == ApexUses::kBoth) && faces.size() == 0) {
       uint32_t vertex = 0, vertexLoop = 0;
       if (store.AddVertex(P(0.5, 0.5, 0), vertex) != ZV_OK || store.AddLoop(vertexLoop) != ZV_OK ||
           store.AddLoopEdge(vertexLoop, false, vertex, true) != ZV_OK) {
@@ -550,6 +559,8 @@ TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCountsAndGeometr
     uint32_t vertices, edges;
     // The implicit distance, for a surface that measures none itself.
     std::function<double(const point&)> implicit = nullptr;
+    // Poles the loop runs through: each an edge without curve in a loop of its own in SAT.
+    uint32_t poles = 0;
   } cases[] = {
       {"plane",
        [](stacks*) {
@@ -564,7 +575,7 @@ TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCountsAndGeometr
          EXPECT_EQ(s->SetSphere(P(0, 0, 0), 3), ZV_OK);
          return static_cast<ZvGexaSurface*>(s);
        },
-       2, 1},
+       2, 1, nullptr, 2},
       {"torus",
        [](stacks*) {
          ZvGexaTorus* s = new ZvGexaTorus;
@@ -601,7 +612,8 @@ TEST(ZvGexaSatCreatorTest, SurfacesWrittenAloneReadBackWithTheirCountsAndGeometr
     ASSERT_EQ(ReadFromText(text, back), ZV_OK);
     const auto counts = CountTypes(back);
     EXPECT_EQ(counts.at("vertex"), static_cast<int>(c.vertices));
-    EXPECT_EQ(counts.at("edge"), static_cast<int>(c.edges));
+    EXPECT_EQ(counts.at("edge"), static_cast<int>(c.edges + c.poles));
+    EXPECT_EQ(counts.at("loop"), static_cast<int>(1 + c.poles));
     EXPECT_EQ(counts.at("face"), 1);
     // Through the SAT reader: one body of one face with the same vertices and edges, whose
     // surface lies on the analytic one.
@@ -789,49 +801,63 @@ TEST(ZvGexaSatCreatorTest, AFaceWithoutEdgeLoopsIsWrittenWithNoLoop) {
 
 // Beside a loop of edges, a loop of one vertex (a cone's apex) is written as SAT writes an apex:
 // a loop of one coedge, its own next and previous, along an edge without a curve from the vertex
-// to itself; read back it is the face's vertex loop at the same point.
-TEST(ZvGexaSatCreatorTest, AVertexLoopBesideEdgeLoopsIsADegenerateEdge) {
-  ZvGexaSolidComponents store;
-  ASSERT_TRUE(store.HasBody());
-  ZvGexaOrientedFaces faces;
-  ASSERT_EQ(BuildCube(store, faces, true), ZV_OK);
-  ZvGexaShell* shell = new ZvGexaShell(store);
-  ASSERT_EQ(shell->SetFaces(faces), ZV_OK);
-  ZvGexaBrep brep(store);
-  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
-  ZvSatFile file;
-  ASSERT_EQ(WriteBreps(file, 700, {&brep}), ZV_OK);
-  EXPECT_EQ(CountTypes(file)["loop"], 7);
-  const ZvSatEntityEdge* degenerate = nullptr;
-  for (const ZvSatEntityEdge* e : RecordsOf<ZvSatEntityEdge>(file))
-    if (e->m_curve == -1) degenerate = e;
-  ASSERT_NE(degenerate, nullptr);
-  EXPECT_EQ(degenerate->m_startVertex, degenerate->m_endVertex);
-  const ZvSatEntityCoedge* coedge =
-      static_cast<const ZvSatEntityCoedge*>(file.GetEntity(degenerate->m_coedge));
-  ASSERT_NE(coedge, nullptr);
-  EXPECT_EQ(coedge->m_next, degenerate->m_coedge);
-  EXPECT_EQ(coedge->m_previous, degenerate->m_coedge);
-  EXPECT_EQ(coedge->m_partner, -1);
-  EXPECT_EQ(coedge->m_pcurve, -1);
+// to itself; read back it is the face's vertex loop at the same point. A vertex use inside a loop
+// of edges becomes such a loop too (the loop of edges keeps its edges only), once per point.
+TEST(ZvGexaSatCreatorTest, VertexUsesAreWrittenAsDegenerateEdgesOfTheirOwnLoops) {
+  const struct {
+    const char* name;
+    ApexUses apex;
+  } cases[] = {{"a loop of one vertex", ApexUses::kVertexLoop},
+               {"a vertex use inside a loop of edges", ApexUses::kInsideTheLoop},
+               {"both at one point", ApexUses::kBoth}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZvGexaSolidComponents store;
+    ASSERT_TRUE(store.HasBody());
+    ZvGexaOrientedFaces faces;
+    ASSERT_EQ(BuildCube(store, faces, c.apex), ZV_OK);
+    ZvGexaShell* shell = new ZvGexaShell(store);
+    ASSERT_EQ(shell->SetFaces(faces), ZV_OK);
+    ZvGexaBrep brep(store);
+    ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+    ZvSatFile file;
+    ASSERT_EQ(WriteBreps(file, 700, {&brep}), ZV_OK);
+    EXPECT_EQ(CountTypes(file)["loop"], 7);
+    EXPECT_EQ(CountTypes(file)["coedge"], 25);
+    std::vector<const ZvSatEntityEdge*> degenerate;
+    for (const ZvSatEntityEdge* e : RecordsOf<ZvSatEntityEdge>(file))
+      if (e->m_curve == -1) degenerate.push_back(e);
+    ASSERT_EQ(degenerate.size(), 1u);
+    EXPECT_EQ(degenerate[0]->m_startVertex, degenerate[0]->m_endVertex);
+    const ZvSatEntityCoedge* coedge =
+        static_cast<const ZvSatEntityCoedge*>(file.GetEntity(degenerate[0]->m_coedge));
+    ASSERT_NE(coedge, nullptr);
+    EXPECT_EQ(coedge->m_next, degenerate[0]->m_coedge);
+    EXPECT_EQ(coedge->m_previous, degenerate[0]->m_coedge);
+    EXPECT_EQ(coedge->m_partner, -1);
+    EXPECT_EQ(coedge->m_pcurve, -1);
 
-  satgexatest::ProcessorFixture reader(WriteToText(file));
-  ASSERT_EQ(reader.readResult, ZV_OK);
-  ZvStdAutoPtr<ZvGexaObject> object;
-  ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
-  ASSERT_NE(object.get(), nullptr);
-  ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
-  const ZvGexaSolidComponents& back = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
-  ASSERT_EQ(back.GetNumberFaces(), 6u);
-  unsigned vertexLoops = 0;
-  for (uint32_t f = 0; f < back.GetNumberFaces(); ++f)
-    for (uint32_t l : back.GetFace(f)->p_loop_indices) {
-      const ZvGexaSolidLoop* loop = back.GetLoop(l);
-      if (!loop->IsVertexLoop()) continue;
-      ++vertexLoops;
-      EXPECT_LT(Distance(back.GetVertex(loop->p_edge_uses[0]->p_index), P(0.5, 0.5, 0)), 1e-12);
-    }
-  EXPECT_EQ(vertexLoops, 1u);
+    satgexatest::ProcessorFixture reader(WriteToText(file));
+    ASSERT_EQ(reader.readResult, ZV_OK);
+    ZvStdAutoPtr<ZvGexaObject> object;
+    ASSERT_EQ(reader.processor->Process(0, object), ZV_OK);
+    ASSERT_NE(object.get(), nullptr);
+    ASSERT_EQ(object->GetMajorType(), kZvGexaMajorBrep);
+    const ZvGexaSolidComponents& back = static_cast<ZvGexaBrep*>(object.get())->GetComponents();
+    ASSERT_EQ(back.GetNumberFaces(), 6u);
+    unsigned vertexLoops = 0;
+    for (uint32_t f = 0; f < back.GetNumberFaces(); ++f)
+      for (uint32_t l : back.GetFace(f)->p_loop_indices) {
+        const ZvGexaSolidLoop* loop = back.GetLoop(l);
+        if (!loop->IsVertexLoop()) {
+          EXPECT_EQ(loop->p_edge_uses.size(), 4u);
+          continue;
+        }
+        ++vertexLoops;
+        EXPECT_LT(Distance(back.GetVertex(loop->p_edge_uses[0]->p_index), P(0.5, 0.5, 0)), 1e-12);
+      }
+    EXPECT_EQ(vertexLoops, 1u);
+  }
 }
 
 class ZvGexaSatWriteTest : public satgexatest::ScratchFolderTest {

@@ -120,6 +120,11 @@ int ZvsatRuvoConvertBack(const std::string& in, const std::string& out, bool ana
   ZvGexaStack stack;
   ZvSatFile file;
   ZvGexaSatCreator creator(file, tolerance, 700u);
+  if (analytic) {
+    creator.SetStraightWriting(true);
+    creator.SetCircleWriting(true);
+    creator.SetAnalyticSurfaceWriting(true);
+  }
   rc = creator.Prelude(ZvStdString(out.c_str()));
   unsigned warnings = 0;
   for (size_t i = 0; rc == ZV_OK && i < first.breps.size(); ++i) {

@@ -1,7 +1,7 @@
 // The SAT creator: the exporter that turns Gexa points, curves, surfaces and B-reps, and plain
 // NURBS records, into SAT records inside a ZvSatFile its caller owns and writes. Every curve and
 // surface becomes an exact B-spline ("intcurve-curve" with "exactcur", "spline-surface" with
-// "exactsur"); B-reps and curves become bodies, which Postlude moves to the front of the file.
+// "exactsur"), unless analytic records were switched on for B-rep edges and faces; B-reps and curves become bodies, which Postlude moves to the front of the file.
 // Attribute records follow their owner directly.
 #pragma once
 #include <cstdint>
@@ -60,6 +60,13 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   // Millimetres per unit into the header; -1 for no units.
   ZvResultCode SetUnits(ZvUnits units) override;
   void SetOffsetSurfaceWriting(bool write) override { p_offset_surface_writing = write; }
+  // Analytic records, each off until switched on: edges along straights and circles as
+  // "straight-curve" and "ellipse-curve", faces on planes, spheres and cylinders as
+  // "plane-surface", "sphere-surface" and "cone-surface" (their coedges without parameter-space
+  // curves, which would follow the B-spline form's parameters).
+  void SetStraightWriting(bool write) override { p_straight_writing = write; }
+  void SetCircleWriting(bool write) override { p_circle_writing = write; }
+  void SetAnalyticSurfaceWriting(bool write) { p_analytic_surface_writing = write; }
   ZvResultCode WriteTrimmedSurface(const ZvGexaTrimmedSurface* surface) override;
   bool InterfaceRequiresSyncedUVCurves() const override { return true; }
 
@@ -93,6 +100,16 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode MakeBSplineSurface(const surface* s, ZvStdAutoPtr<ZvSatBSplineSurface>& out);
   ZvResultCode MakeSubPcurve(const curve* c, double tolerance, ZvSatSurfaceBase* surface,
                              bool sameSense, ZvSatSubtype*& out);
+  // The analytic record of a straight or a circle when its writing is on, with the edge
+  // parameters of the curve's start and end on it; `written` false leaves the curve to the
+  // B-spline form.
+  ZvResultCode WriteAnalyticCurve(const ZvGexaCurve* c, int& index, double& start, double& end,
+                                  bool& written);
+  // The analytic record of a face's plane, sphere or cylinder (under any parameter wrappers)
+  // when analytic surfaces are on; `flip` tells that the record's normal points against the
+  // surface's. `written` false leaves the surface to the B-spline form.
+  ZvResultCode WriteAnalyticSurface(const ZvGexaSurface* s, int& index, bool& flip,
+                                    bool& written);
 
   // ---- Topology records --------------------------------------------------------------------
 
@@ -113,6 +130,11 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   // A loop of one coedge along a degenerate edge at the vertex (no curve, no pcurve).
   ZvResultCode WriteVertexLoop(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
                                unsigned int faceIndex, ZvSatEntityLoop*& record, int& index);
+  // A coedge of the loop on an edge without curve at the vertex (no pcurve), ringed by the
+  // caller.
+  ZvResultCode WriteDegenerateCoedge(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
+                                     unsigned int loopIndex, ZvSatEntityCoedge*& coedge,
+                                     int& index);
   ZvResultCode WriteEdge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
                          unsigned int coedgeIndex, ZvSatSurfaceBase* surface, int& index);
   ZvResultCode WriteVertex(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
@@ -159,6 +181,9 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   double p_write_tolerance;
   int32_t p_sat_version;
   bool p_offset_surface_writing;
+  bool p_straight_writing = false;
+  bool p_circle_writing = false;
+  bool p_analytic_surface_writing = false;
   ZvGexaSolidComponents p_components;
   ZvStdMap<unsigned int, int> p_edge_records;
   ZvStdMap<unsigned int, int> p_vertex_records;

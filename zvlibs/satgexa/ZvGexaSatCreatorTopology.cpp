@@ -176,27 +176,29 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
   record->m_shell = static_cast<int32_t>(shellIndex);
   record->m_subshell = -1;
   int surfaceIndex = -1;
-  ZV_CHECK(WriteSurface(face->p_surface, ToleranceOr(face->p_tolerance), surfaceIndex));
+  bool analytic = false, flip = false;
+  ZV_CHECK(WriteAnalyticSurface(face->p_surface, surfaceIndex, flip, analytic));
+  if (!analytic)
+    ZV_CHECK(WriteSurface(face->p_surface, ToleranceOr(face->p_tolerance), surfaceIndex));
   record->m_surface = surfaceIndex;
+  // The coedges of a face on an analytic record carry no parameter-space curves.
   ZvSatEntitySpline* spline = RecordAt<ZvSatEntitySpline>(surfaceIndex);
-  ZV_CHECK(zv_assert2(spline != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
-  record->m_reversed = !sense;
+  ZV_CHECK(zv_assert2(analytic || spline != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+  ZvSatSurfaceBase* pcurveSurface = analytic ? nullptr : &spline->m_definition;
+  // The loops follow the face's side; an analytic record facing the other way turns the face.
+  record->m_reversed = sense == flip;
   record->m_doubleSided = false;
   record->m_containmentIn = false;
   const ZvStdVector<uint32_t>& loops = face->p_loop_indices;
   RecordList<ZvSatEntityLoop> written;
-  bool vertexLoops = false;
   for (uint32_t i = 0; i < loops.size(); ++i) {
     if (loops[i] >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
     // A loop of vertex uses alone is written after the others.
-    if (!HasEdgeUse(store.GetLoop(loops[i]))) {
-      vertexLoops = true;
-      continue;
-    }
+    if (!HasEdgeUse(store.GetLoop(loops[i]))) continue;
     ZvSatEntityLoop* loop = nullptr;
     int loopIndex = -1;
-    ZV_CHECK(WriteLoop(store, loops[i], static_cast<unsigned int>(index), &spline->m_definition,
-                       sense, loop, loopIndex));
+    ZV_CHECK(WriteLoop(store, loops[i], static_cast<unsigned int>(index), pcurveSurface, sense,
+                       loop, loopIndex));
     ZV_CHECK(written.Add(loop, loopIndex));
   }
   // A face without loops, or with vertex loops only, is the whole of its surface (a closed
@@ -206,15 +208,32 @@ ZvResultCode ZvGexaSatCreator::WriteFace(const ZvGexaSolidComponents& store,
     return ZV_OK;
   }
   // Beside loops of edges, a loop of one vertex (the apex of a cone) is a loop of one coedge
-  // along a degenerate edge at that vertex, without a curve, as SAT writes an apex.
-  for (uint32_t i = 0; vertexLoops && i < loops.size(); ++i) {
-    const ZvGexaSolidLoop* vertexLoop = store.GetLoop(loops[i]);
-    if (HasEdgeUse(vertexLoop) || vertexLoop->p_edge_uses.size() == 0) continue;
-    ZvSatEntityLoop* loop = nullptr;
-    int loopIndex = -1;
-    ZV_CHECK(WriteVertexLoop(store, vertexLoop->p_edge_uses[0]->p_index,
-                             static_cast<unsigned int>(index), loop, loopIndex));
-    ZV_CHECK(written.Add(loop, loopIndex));
+  // along a degenerate edge at that vertex, without a curve, as SAT writes an apex. So is a
+  // vertex use inside a loop of edges (where the loop meets a side of the surface that shrinks
+  // to a point), once per point of the face: loops of one vertex first.
+  ZvStdVector<point> apexes;
+  const double apart = ToleranceOr(face->p_tolerance);
+  for (uint32_t pass = 0; pass < 2; ++pass) {
+    for (uint32_t i = 0; i < loops.size(); ++i) {
+      const ZvGexaSolidLoop* someLoop = store.GetLoop(loops[i]);
+      if (HasEdgeUse(someLoop) != (pass == 1)) continue;
+      for (uint32_t k = 0; k < someLoop->p_edge_uses.size(); ++k) {
+        const ZvGexaSolidEdgeUse* use = someLoop->p_edge_uses[k];
+        if (use->p_is_edge || use->p_index >= store.GetNumberVertices()) continue;
+        const point at = store.GetVertex(use->p_index);
+        bool known = false;
+        for (uint32_t a = 0; a < apexes.size() && !known; ++a)
+          known = std::hypot(at.x - apexes[a].x, at.y - apexes[a].y, at.z - apexes[a].z) <= apart;
+        if (known) continue;
+        apexes.push_back(at);
+        if (apexes.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+        ZvSatEntityLoop* loop = nullptr;
+        int loopIndex = -1;
+        ZV_CHECK(WriteVertexLoop(store, use->p_index, static_cast<unsigned int>(index), loop,
+                                 loopIndex));
+        ZV_CHECK(written.Add(loop, loopIndex));
+      }
+    }
   }
   ZV_CHECK(written.Chain(record->m_loop));
   return ZV_OK;
@@ -227,14 +246,25 @@ ZvResultCode ZvGexaSatCreator::WriteVertexLoop(const ZvGexaSolidComponents& stor
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
   record->m_face = static_cast<int32_t>(faceIndex);
-  ZvSatEntityCoedge* coedge = new ZvSatEntityCoedge;
-  if (!coedge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvSatEntityCoedge* coedge = nullptr;
   int coedgeIndex = -1;
-  ZV_CHECK(StoreEntity(coedge, nullptr, coedgeIndex));
+  ZV_CHECK(WriteDegenerateCoedge(store, vertexIndex, static_cast<unsigned int>(index), coedge,
+                                 coedgeIndex));
   coedge->m_next = coedge->m_previous = coedgeIndex;
+  record->m_coedge = coedgeIndex;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteDegenerateCoedge(const ZvGexaSolidComponents& store,
+                                                     unsigned int vertexIndex,
+                                                     unsigned int loopIndex,
+                                                     ZvSatEntityCoedge*& coedge, int& index) {
+  coedge = new ZvSatEntityCoedge;
+  if (!coedge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(coedge, nullptr, index));
   coedge->m_partner = -1;
   coedge->SetReversed(false);
-  coedge->m_owner = index;
+  coedge->m_owner = static_cast<int32_t>(loopIndex);
   coedge->m_pcurve = -1;
   ZvSatEntityEdge* edge = new ZvSatEntityEdge;
   if (!edge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -245,11 +275,10 @@ ZvResultCode ZvGexaSatCreator::WriteVertexLoop(const ZvGexaSolidComponents& stor
                        edge->m_startVertex));
   edge->m_endVertex = edge->m_startVertex;
   edge->m_startParameter = edge->m_endParameter = 0.0;
-  edge->m_coedge = coedgeIndex;
+  edge->m_coedge = index;
   edge->m_curve = -1;
   edge->m_reversed = false;
   ZV_CHECK(SetConvexityWords(*edge));
-  record->m_coedge = coedgeIndex;
   return ZV_OK;
 }
 
@@ -275,14 +304,15 @@ ZvResultCode ZvGexaSatCreator::WriteLoop(const ZvGexaSolidComponents& store,
     }
   RecordList<ZvSatEntityCoedge> coedges;
   for (uint32_t i = 0; i < useCount; ++i) {
-    if (!uses[i]->p_is_edge) continue;  // a vertex use leaves no record
     ZvSatEntityCoedge* coedge = nullptr;
     int coedgeIndex = -1;
+    // A vertex use between edges (the loop passing through a cone's apex or a pole) is
+    // written by the face as a loop of its own.
+    if (!uses[i]->p_is_edge) continue;
     ZV_CHECK(WriteCoedge(store, uses[i], static_cast<unsigned int>(index), surface, sense, coedge,
                          coedgeIndex));
     ZV_CHECK(coedges.Add(coedge, coedgeIndex));
   }
-  // Vertex uses only: nothing to ring.
   const uint32_t n = coedges.records.size();
   if (n == 0) ZV_FAIL_WITH(ZV_FAIL);
   for (uint32_t i = 0; i < n; ++i) {
@@ -309,8 +339,9 @@ ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaSolidComponents& store,
   record->SetReversed(!forward);
   record->m_owner = static_cast<int32_t>(loopIndex);
   int pcurveIndex = -1;
-  ZV_CHECK(WritePcurve(store, use, static_cast<unsigned int>(index), surface, sense, forward,
-                       pcurveIndex));
+  if (surface)
+    ZV_CHECK(WritePcurve(store, use, static_cast<unsigned int>(index), surface, sense, forward,
+                         pcurveIndex));
   record->m_pcurve = pcurveIndex;
   return ZV_OK;
 }
@@ -332,9 +363,14 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
     const double tolerance = ZvSatEdgeWriteTolerance(edge.p_tolerance, FileResabs(*p_sat_file));
     ZvGexaStack stack;
     curve* nurbs = nullptr;
-    ZV_CHECK(edge.p_curve->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
     double start = 0.0, end = 0.0;
-    U_curpar(nurbs, &start, &end);
+    int curveIndex = -1;
+    bool analytic = false;
+    ZV_CHECK(WriteAnalyticCurve(edge.p_curve, curveIndex, start, end, analytic));
+    if (!analytic) {
+      ZV_CHECK(edge.p_curve->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
+      U_curpar(nurbs, &start, &end);
+    }
     ZV_CHECK(WriteVertex(store, edge.p_start_vertex, static_cast<unsigned int>(index),
                          record->m_startVertex));
     record->m_startParameter = start;
@@ -342,7 +378,11 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
                          record->m_endVertex));
     record->m_endParameter = end;
     record->m_coedge = static_cast<int32_t>(coedgeIndex);
-    ZV_CHECK(WriteCurve(nurbs, edge.p_curve->GetFirstAttribute(), tolerance, record->m_curve));
+    if (analytic) {
+      record->m_curve = curveIndex;
+    } else {
+      ZV_CHECK(WriteCurve(nurbs, edge.p_curve->GetFirstAttribute(), tolerance, record->m_curve));
+    }
     record->m_reversed = false;
     ZV_CHECK(SetConvexityWords(*record));
     ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
@@ -362,8 +402,13 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
     first->m_partner = static_cast<int32_t>(coedgeIndex);
     second->m_partner = edge->m_coedge;
   }
-  // The edge curve records the surfaces of its faces, first the one of the face that wrote it.
+  // An intcurve records the surfaces of its faces, first the one of the face that wrote it.
   ZvSatEntityIntcurve* curveRecord = RecordAt<ZvSatEntityIntcurve>(edge->m_curve);
+  if (!curveRecord) {
+    ZV_CHECK(zv_assert2(RecordAt<ZvSatEntityCurve>(edge->m_curve) != nullptr, __FILE__, __LINE__,
+                        ZV_ASSERT_FAILURE));
+    return ZV_OK;
+  }
   ZvSatSubtype* subtype = curveRecord ? curveRecord->m_definition.subtype : nullptr;
   ZV_CHECK(zv_assert2(subtype != nullptr && subtype->CanSafelyCastToType(kZvSatTagSubtypeIntcur),
                       __FILE__, __LINE__, ZV_ASSERT_FAILURE));
@@ -412,6 +457,16 @@ ZvResultCode ZvGexaSatCreator::WritePcurve(const ZvGexaSolidComponents& store,
   ZvGexaStack stack;
   curve* nurbs = nullptr;
   ZV_CHECK(use->p_uv_curves[0]->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
+  // On an analytic edge curve the parameters are the record's own (a straight's run from 0 to
+  // its length): the curve in (u, v) takes them on.
+  const ZvStdPair<unsigned int, int>* known = p_edge_records.find(use->p_index);
+  const ZvSatEntityEdge* edge =
+      known != p_edge_records.end() ? RecordAt<ZvSatEntityEdge>(known->second) : nullptr;
+  if (edge && !RecordAt<ZvSatEntityIntcurve>(edge->m_curve) &&
+      edge->m_endParameter > edge->m_startParameter) {
+    const double range[2] = {edge->m_startParameter, edge->m_endParameter};
+    ZV_CHECK(ZvNurbsResult(U_curkts(nurbs, range)));
+  }
   if (!sense) ZV_CHECK(ZvNurbsResult(N_currev(nurbs, nurbs, stack())));
   if (!forward) {
     double start = 0.0, end = 0.0;

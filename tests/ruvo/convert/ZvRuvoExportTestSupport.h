@@ -41,10 +41,17 @@ class KeepingReceptacle : public zvconverttest::RecordingReceptacle {
   }
 };
 
-// Writes the solid (a B-rep, or the members of a non-manifold B-rep) as a SAT file at `path`.
-inline ZvResultCode WriteSolid(const ZvGexaAbstractSolid& solid, const std::string& path) {
+// Writes the solid (a B-rep, or the members of a non-manifold B-rep) as a SAT file at `path`,
+// with the creator's analytic records when asked.
+inline ZvResultCode WriteSolid(const ZvGexaAbstractSolid& solid, const std::string& path,
+                               bool analytic = false) {
   ZvSatFile file;
   ZvGexaSatCreator creator(file, 1e-6, 700u);
+  if (analytic) {
+    creator.SetStraightWriting(true);
+    creator.SetCircleWriting(true);
+    creator.SetAnalyticSurfaceWriting(true);
+  }
   ZvResultCode rc = creator.Prelude(ZvStdString(path.c_str()));
   if (rc == ZV_OK) {
     if (solid.GetMajorType() == kZvGexaMajorBrep)

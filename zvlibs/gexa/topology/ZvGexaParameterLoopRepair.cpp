@@ -21,6 +21,14 @@ constexpr double kSingularTolerance = 1e-6;
 // Ranges differing by more than this at either end are reparameterised.
 constexpr double kRangeTolerance = 1e-6;
 
+// A loop none of whose uses has a curve in (u, v): it lies on a surface whose parameters are
+// not those of its NURBS form, so there is nothing to repair.
+bool HasNoParameterCurves(const ZvStdVector<ZvGexaSolidEdgeUse*>& uses) {
+  for (uint32_t i = 0; i < uses.size(); ++i)
+    if (uses[i]->p_uv_curves.size() != 0) return false;
+  return true;
+}
+
 bool IsMovableCurve(const ZvGexaCurve* curve) {
   return curve->GetMinorType() == kZvGexaCurveNurbs ||
          curve->GetMinorType() == kZvGexaCurveStraight;
@@ -102,6 +110,7 @@ ZvResultCode ZvGexaSolidLoop::FixUVHoles(ZvGexaSolidComponents& store,
   unfixed = false;
   // A loop of one vertex (an apex) has no curves in (u, v) and no gap to close.
   if (p_edge_uses.size() == 1 && !p_edge_uses[0]->p_is_edge) return ZV_OK;
+  if (HasNoParameterCurves(p_edge_uses)) return ZV_OK;
   // The count is read anew on every pass: a bridged hole adds a use.
   for (uint32_t i = 0; i < p_edge_uses.size(); ++i) {
     const uint32_t n = i + 1 == p_edge_uses.size() ? 0 : i + 1;
@@ -140,6 +149,7 @@ ZvResultCode ZvGexaSolidLoop::FixUVHoles(ZvGexaSolidComponents& store,
 }
 
 ZvResultCode ZvGexaSolidLoop::FixUVParameterization(ZvGexaSolidComponents& store) {
+  if (HasNoParameterCurves(p_edge_uses)) return ZV_OK;
   for (uint32_t i = 0; i < p_edge_uses.size(); ++i) {
     ZvGexaSolidEdgeUse* use = p_edge_uses[i];
     if (!use->p_is_edge) continue;

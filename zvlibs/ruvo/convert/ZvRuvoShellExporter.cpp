@@ -28,14 +28,6 @@ ZvResultCode Grown(const Container& container) {
 // runs with the surface.
 bool RunsAgainstSurface(const QkFace* face) { return face->GetSense() == QK_OR_OPPOSITE; }
 
-// The total number of loop uses of the store, to see whether a repair added any.
-uint32_t CountLoopUses(const ZvGexaSolidComponents& store) {
-  uint32_t count = 0;
-  for (uint32_t i = 0; i < store.GetNumberLoops(); ++i)
-    count += store.GetLoop(i)->p_edge_uses.size();
-  return count;
-}
-
 template <class Map>
 void Empty(Map& map) {
   Map empty;
@@ -112,10 +104,11 @@ ZvResultCode ZvRuvoShellExporter::ConvertBrep(const QkBrep* brep, ZvGexaAbstract
   bool holes = false;
   if (converter.GetRequiresSyncedUVCurves() && ZvRuvoTrimmingTools::AreUVCurvesPresent(brep)) {
     ZvGexaSolidComponents& store = made->GetComponents();
-    const uint32_t before = CountLoopUses(store);
+    // A hole bridged along a side of the surface that shrinks to a point (a pole, a cone's
+    // apex) leaves the loop whole: only a hole that stays open is a problem.
     bool unfixed = false;
     ZV_RTG_CHECK(store.FixUVHoles(unfixed));
-    holes = unfixed || CountLoopUses(store) != before;
+    holes = unfixed;
     ZV_RTG_CHECK(store.FixUVParameterization());
   }
   solid = made.release();

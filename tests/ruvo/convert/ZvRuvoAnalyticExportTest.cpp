@@ -1,0 +1,196 @@
+// Analytic geometry on the road out: kernel B-reps of planes, lines, cylinders, spheres and tori
+// converted with analytic curves and surfaces on and written by the SAT creator with its
+// analytic records on come out as "plane-surface", "cone-surface", "sphere-surface",
+// "straight-curve" and "ellipse-curve" records (a torus stays a B-spline), and import again with
+// their faces, validity and volume or area. With the creator's analytic records off, the same
+// solids (converted with analytic curves) are written as B-splines only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KernelTestSupport.h"
+#include "QkSolidFixtures.h"
+#include "qk/QkAxis2Placement.h"
+#include "qk/QkSurfOfRevolution.h"
+#include "ZvRuvoExportFixtures.h"
+#include "ZvRuvoExportTestSupport.h"
+
+namespace {
+
+using namespace zvexporttest;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The number of records of each type word in a SAT text file.
+std::map<std::string, int> RecordWords(const std::string& path) {
+  std::ifstream in(path);
+  std::map<std::string, int> words;
+  std::string line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n < 3) continue;  // the header
+    std::istringstream fields(line);
+    std::string word;
+    fields >> word;
+    if (!word.empty() && word[0] == '-') fields >> word;
+    if (!word.empty()) ++words[word];
+  }
+  return words;
+}
+
+QkAxis2Placement Frame() {
+  QkAxis2Placement f;
+  f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+  return f;
+}
+
+// An open B-rep of one face over the surface's natural domain.
+QkBrep* OneFace(const QkContext& context, QkSurface* surface) {
+  QkBrep* brep = new (context) QkBrep();
+  brep->SetTolerance(1e-7);
+  QkFace* face = nullptr;
+  EXPECT_EQ(brep->CreateFaceFromSurface(surface, surface->GetNaturalUVDomain(), face), 1000);
+  return brep;
+}
+
+struct AnalyticCase {
+  const char* name;
+  std::function<QkBrep*(const QkContext&)> make;
+  std::map<std::string, int> words;  // records written with the analytic records on
+  bool solid;
+  double size;  // volume of a solid, else area
+};
+
+const std::vector<AnalyticCase>& Cases() {
+  static const std::vector<AnalyticCase> cases = {
+      {"unit cube", [](const QkContext& c) { return solid::Build(c, solid::UnitCube()); },
+       {{"plane-surface", 6}, {"straight-curve", 12}}, true, 1.0},
+      // Every face of a mirrored B-rep runs against its surface.
+      {"mirrored block with a hole",
+       [](const QkContext& c) {
+         QkBrep* b = solid::Build(c, solid::BlockWithHole());
+         EXPECT_EQ(b->Mirror(Frame()), 1000);
+         return b;
+       },
+       {{"plane-surface", 10}, {"straight-curve", 24}}, true, 840.0},
+      {"cylinder r 2, h 10",
+       [](const QkContext& c) {
+         QkCylinder* s = new (c) QkCylinder(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0),
+                                            QkVector3d(0, 1, 0), 2.0, 0, 0);
+         QkExtent2d height(QkVector2d(0, 0), QkVector2d(360, 10));
+         EXPECT_EQ(s->AdjustSTEPUVDomain(height), 1000);
+         return OneFace(c, s);
+       },
+       {{"cone-surface", 1}, {"ellipse-curve", 2}, {"straight-curve", 1}}, false, 40 * kPi},
+      {"hemisphere r 3",
+       [](const QkContext& c) {
+         return OneFace(c, new (c) QkSphere(Frame(), 3.0,
+                                            QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 90)), 0));
+       },
+       {{"sphere-surface", 1}, {"ellipse-curve", 2}}, false, 18 * kPi},
+      // A torus has no analytic Gexa form on this road: it stays a B-spline.
+      {"half torus 5, 1",
+       [](const QkContext& c) {
+         const QkAxis2Placement f = Frame();
+         return OneFace(c, new (c) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                           QkExtent2d(QkVector2d(0, 0), QkVector2d(180, 360)),
+                                           5.0, 1.0, 0));
+       },
+       {{"spline-surface", 1}, {"ellipse-curve", 3}}, false, 10 * kPi * kPi},
+  };
+  return cases;
+}
+
+using ZvRuvoAnalyticExportTest = ExportTest;
+
+TEST_F(ZvRuvoAnalyticExportTest, AnalyticKernelGeometryIsWrittenAsAnalyticRecords) {
+  static const char* const kAnalyticWords[] = {"plane-surface", "cone-surface", "sphere-surface",
+                                               "torus-surface", "straight-curve", "ellipse-curve"};
+  for (const bool analytic : {true, false}) {
+    for (const AnalyticCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic records" : ", B-splines"));
+      std::unique_ptr<QkBrep> brep(c.make(context));
+      ASSERT_NE(brep, nullptr);
+      const qkcheck::BrepCheck before = qkcheck::CheckBrep(*brep);
+      ASSERT_EQ(before.solid, c.solid) << before.problem;
+      const double size = before.solid ? before.nativeVolume : before.nativeArea;
+      ASSERT_NEAR(size, c.size, 1e-6 * c.size);
+      ZvRuvoToGexaObject converter(stack(), 1e-6);
+      converter.SetRequiresSyncedUVCurves();
+      converter.SetOutputAnalyticCurves();
+      // A B-spline written for an analytic Gexa surface would need curves in (u, v) that its
+      // loops do not carry.
+      if (analytic) converter.SetOutputAnalyticSurfaces();
+      ZvGexaAbstractSolid* solid = nullptr;
+      const ZvResultCode rc = converter.ConvertQkBrep(brep.get(), solid);
+      brep.reset();
+      EXPECT_EQ(rc, ZV_OK) << DescribeTrace();
+      ASSERT_NE(solid, nullptr);
+      const std::string path = Scratch(std::string(c.name) + (analytic ? "-a" : "") + ".sat");
+      EXPECT_EQ(WriteSolid(*solid, path, analytic), ZV_OK) << DescribeTrace();
+      delete solid;
+
+      const std::map<std::string, int> words = RecordWords(path);
+      if (analytic) {
+        for (const auto& [word, count] : c.words) {
+          const auto at = words.find(word);
+          EXPECT_EQ(at == words.end() ? 0 : at->second, count) << word;
+        }
+      } else {
+        for (const char* word : kAnalyticWords) EXPECT_EQ(words.count(word), 0u) << word;
+      }
+
+      KeepingReceptacle back;
+      ASSERT_EQ(ImportBreps(context, path, back), ZV_OK) << path;
+      ASSERT_EQ(back.breps.size(), 1u) << path;
+      const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
+      EXPECT_EQ(after.faces, before.faces) << path;
+      EXPECT_TRUE(after.valid) << after.problem << " " << path;
+      EXPECT_EQ(after.solid, before.solid) << path;
+      const double sizeAfter = after.solid ? after.nativeVolume : after.nativeArea;
+      EXPECT_NEAR(sizeAfter, size, 1e-7 * size) << path;
+    }
+  }
+}
+
+
+// The loop of a hemisphere's face runs into the pole along its seam: in (u, v) it leaves a hole
+// along the side that shrinks to the pole, which the repair bridges with a vertex use there. The
+// body is whole, so the export answers 1000, and the pole is written as a loop of one coedge on
+// an edge without curve.
+TEST_F(ZvRuvoAnalyticExportTest, AHoleBridgedAtAPoleIsNoProblem) {
+  std::unique_ptr<QkBrep> brep(OneFace(
+      context,
+      new (context) QkSphere(Frame(), 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 90)), 0)));
+  ZvRuvoToGexaObject converter(stack(), 1e-6);
+  converter.SetRequiresSyncedUVCurves();
+  ZvGexaAbstractSolid* solid = nullptr;
+  EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
+  ASSERT_NE(solid, nullptr);
+  std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
+  const ZvGexaSolidComponents& store = solid->GetComponents();
+  unsigned bridges = 0;
+  for (uint32_t l = 0; l < store.GetNumberLoops(); ++l) {
+    const ZvGexaSolidLoop* loop = store.GetLoop(l);
+    if (loop->IsVertexLoop()) continue;
+    for (const ZvGexaSolidEdgeUse* use : loop->p_edge_uses) bridges += use->p_is_edge ? 0 : 1;
+  }
+  EXPECT_EQ(bridges, 1u);
+  const std::string path = Scratch("hemisphere.sat");
+  ASSERT_EQ(WriteSolid(*solid, path), ZV_OK) << DescribeTrace();
+  EXPECT_EQ(RecordWords(path)["loop"], 2);
+  KeepingReceptacle back;
+  ASSERT_EQ(ImportBreps(context, path, back), ZV_OK);
+  ASSERT_EQ(back.breps.size(), 1u);
+  const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
+  EXPECT_TRUE(after.valid) << after.problem;
+  EXPECT_NEAR(after.nativeArea, 18 * kPi, 1e-7 * 18 * kPi);
+}
+
+}  // namespace
