@@ -21,6 +21,7 @@
 #include "qk/QkSurfOfRevolution.h"
 #include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
+#include "ZvTestHooks.h"
 
 namespace {
 
@@ -191,6 +192,55 @@ TEST_F(ZvRuvoAnalyticExportTest, AHoleBridgedAtAPoleIsNoProblem) {
   const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
   EXPECT_TRUE(after.valid) << after.problem;
   EXPECT_NEAR(after.nativeArea, 18 * kPi, 1e-7 * 18 * kPi);
+}
+
+
+// Memory running out at every allocation of the SAT creator's analytic road (the cube's planes
+// and straights, the hemisphere's sphere, circle and pole loop): every run ends with a code and
+// frees what it made (the sanitizer build checks the heap).
+TEST_F(ZvRuvoAnalyticExportTest, EveryAllocationFailingInTheAnalyticWriterEndsWithACode) {
+  for (const char* name : {"unit cube", "hemisphere r 3"}) {
+    SCOPED_TRACE(name);
+    const AnalyticCase* found = nullptr;
+    for (const AnalyticCase& c : Cases())
+      if (std::string(c.name) == name) found = &c;
+    ASSERT_NE(found, nullptr);
+    std::unique_ptr<QkBrep> brep(found->make(context));
+    ZvRuvoToGexaObject converter(stack(), 1e-6);
+    converter.SetRequiresSyncedUVCurves();
+    converter.SetOutputAnalyticCurves();
+    converter.SetOutputAnalyticSurfaces();
+    ZvGexaAbstractSolid* made = nullptr;
+    ASSERT_EQ(converter.ConvertQkBrep(brep.get(), made), ZV_OK);
+    std::unique_ptr<ZvGexaAbstractSolid> solid(made);
+    // One write with the analytic records on; `failAt` 0 fails nothing.
+    auto write = [&](uint32_t failAt) {
+      ZvSatFile file;
+      ZvGexaSatCreator creator(file, 1e-6, 700u);
+      creator.SetStraightWriting(true);
+      creator.SetCircleWriting(true);
+      creator.SetAnalyticSurfaceWriting(true);
+      ZvResultCode rc = creator.Prelude(ZvStdString("analytic.sat"));
+      ZvFailAllocationAfter(failAt);
+      if (rc == ZV_OK) rc = creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid.get()));
+      if (rc == ZV_OK) rc = creator.Postlude();
+      ZvFailAllocationAfter(0);
+      return rc;
+    };
+    const uint64_t before = ZvAllocationCount();
+    ASSERT_EQ(write(0), ZV_OK);
+    const uint64_t allocations = ZvAllocationCount() - before;
+    ASSERT_GT(allocations, 10u);
+    uint32_t failures = 0;
+    for (uint32_t n = 1; n <= allocations; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      const ZvResultCode rc = write(n);
+      if (rc != ZV_OK) ++failures;
+    }
+    // Most allocations are needed; a few (spare capacity) may fail unnoticed.
+    EXPECT_GT(failures, allocations / 2);
+    qkos_ClearTrace();
+  }
 }
 
 }  // namespace
