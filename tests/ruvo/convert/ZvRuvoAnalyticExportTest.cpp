@@ -243,4 +243,33 @@ TEST_F(ZvRuvoAnalyticExportTest, EveryAllocationFailingInTheAnalyticWriterEndsWi
   }
 }
 
+
+// A whole sphere as a one-face sheet: the face closes on itself, so it cannot be an open shell;
+// it comes out as a one-face body closed on itself (the export used to refuse it with 2333).
+TEST_F(ZvRuvoAnalyticExportTest, ASheetClosedOnItselfIsAOneFaceBody) {
+  std::unique_ptr<QkBrep> brep(OneFace(
+      context,
+      new (context) QkSphere(Frame(), 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0)));
+  ASSERT_FALSE(qkcheck::CheckBrep(*brep).solid);
+  ZvRuvoToGexaObject converter(stack(), 1e-6);
+  converter.SetRequiresSyncedUVCurves();
+  ZvGexaAbstractSolid* solid = nullptr;
+  EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
+  ASSERT_NE(solid, nullptr);
+  std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+  const ZvGexaBrep& body = *static_cast<const ZvGexaBrep*>(solid);
+  ASSERT_EQ(body.GetClosedShells().size(), 1u);
+  EXPECT_EQ(body.CountFaces(), 1u);
+  const std::string path = Scratch("sphere.sat");
+  ASSERT_EQ(WriteSolid(*solid, path), ZV_OK) << DescribeTrace();
+  KeepingReceptacle back;
+  ASSERT_EQ(ImportBreps(context, path, back), ZV_OK);
+  ASSERT_EQ(back.breps.size(), 1u);
+  const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
+  EXPECT_EQ(after.faces, 1u);
+  EXPECT_TRUE(after.valid) << after.problem;
+  EXPECT_NEAR(after.nativeArea, 36 * kPi, 1e-7 * 36 * kPi);
+}
+
 }  // namespace

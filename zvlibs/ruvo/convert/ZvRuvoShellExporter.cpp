@@ -179,7 +179,9 @@ ZvResultCode ZvRuvoShellExporter::SortThroughVoidRegion(const QkRegion* region,
       for (uint32_t k = 0; k < pieces.size(); ++k) {
         ZvGexaShell* piece = pieces[k];
         pieces[k] = nullptr;
-        if (piece->IsManifold()) {
+        // A sheet closed on itself (a whole sphere as one face) cannot be an open shell: its
+        // faces become bodies of their own, as those of a non-manifold sheet do.
+        if (piece->IsManifold() && !piece->IsClosed()) {
           ZV_RTG_CHECK(openBody->AddOpenShell(piece, false));
         } else {
           ZvStdAutoPtr<ZvGexaShell> pieceGuard(piece);
