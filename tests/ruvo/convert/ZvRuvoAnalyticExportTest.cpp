@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "qk/QkSurfOfRevolution.h"
 #include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatTopology.h"
 #include "ZvTestHooks.h"
 
 namespace {
@@ -58,6 +61,34 @@ QkBrep* OneFace(const QkContext& context, QkSurface* surface) {
   QkFace* face = nullptr;
   EXPECT_EQ(brep->CreateFaceFromSurface(surface, surface->GetNaturalUVDomain(), face), 1000);
   return brep;
+}
+
+// Faces of the written file on "plane-surface" and "sphere-surface" records whose outward
+// normal, as SAT reads it (the record's normal, against it for a reversed face), points away
+// from `inside`; and how many such faces there are.
+std::pair<int, int> FacesFacingAwayFrom(const std::string& path, const QkVector3d& inside) {
+  ZvSatFile file;
+  EXPECT_EQ(sattest::ReadText(sattest::ReadWholeFile(path), file), ZV_OK);
+  int away = 0, analytic = 0;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    if (e->second->GetType() != ZvSatEntityFace::kTag) continue;
+    const ZvSatEntityFace* face = static_cast<const ZvSatEntityFace*>(e->second);
+    const double sense = face->m_reversed ? -1.0 : 1.0;
+    double along = 0.0;
+    if (const ZvSatEntityPlane* plane = ZvSatEntityPlane::Get(file, face->m_surface)) {
+      const ZvSatSurfacePlane& d = plane->m_definition;
+      along = sense * (d.normal.x * (d.rootPoint.x - inside.x) +
+                       d.normal.y * (d.rootPoint.y - inside.y) +
+                       d.normal.z * (d.rootPoint.z - inside.z));
+    } else if (const ZvSatEntitySphere* sphere = ZvSatEntitySphere::Get(file, face->m_surface)) {
+      along = sense * sphere->m_definition.radius;
+    } else {
+      continue;
+    }
+    ++analytic;
+    if (along > 0) ++away;
+  }
+  return {away, analytic};
 }
 
 struct AnalyticCase {
@@ -143,6 +174,9 @@ TEST_F(ZvRuvoAnalyticExportTest, AnalyticKernelGeometryIsWrittenAsAnalyticRecord
           const auto at = words.find(word);
           EXPECT_EQ(at == words.end() ? 0 : at->second, count) << word;
         }
+        // SAT faces face out of the cube, whichever way their records' normals point.
+        if (std::string(c.name) == "unit cube")
+          EXPECT_EQ(FacesFacingAwayFrom(path, QkVector3d(0.5, 0.5, 0.5)), std::make_pair(6, 6));
       } else {
         for (const char* word : kAnalyticWords) EXPECT_EQ(words.count(word), 0u) << word;
       }
@@ -247,29 +281,40 @@ TEST_F(ZvRuvoAnalyticExportTest, EveryAllocationFailingInTheAnalyticWriterEndsWi
 // A whole sphere as a one-face sheet: the face closes on itself, so it cannot be an open shell;
 // it comes out as a one-face body closed on itself (the export used to refuse it with 2333).
 TEST_F(ZvRuvoAnalyticExportTest, ASheetClosedOnItselfIsAOneFaceBody) {
-  std::unique_ptr<QkBrep> brep(OneFace(
-      context,
-      new (context) QkSphere(Frame(), 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0)));
-  ASSERT_FALSE(qkcheck::CheckBrep(*brep).solid);
-  ZvRuvoToGexaObject converter(stack(), 1e-6);
-  converter.SetRequiresSyncedUVCurves();
-  ZvGexaAbstractSolid* solid = nullptr;
-  EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
-  ASSERT_NE(solid, nullptr);
-  std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
-  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
-  const ZvGexaBrep& body = *static_cast<const ZvGexaBrep*>(solid);
-  ASSERT_EQ(body.GetClosedShells().size(), 1u);
-  EXPECT_EQ(body.CountFaces(), 1u);
-  const std::string path = Scratch("sphere.sat");
-  ASSERT_EQ(WriteSolid(*solid, path), ZV_OK) << DescribeTrace();
-  KeepingReceptacle back;
-  ASSERT_EQ(ImportBreps(context, path, back), ZV_OK);
-  ASSERT_EQ(back.breps.size(), 1u);
-  const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
-  EXPECT_EQ(after.faces, 1u);
-  EXPECT_TRUE(after.valid) << after.problem;
-  EXPECT_NEAR(after.nativeArea, 36 * kPi, 1e-7 * 36 * kPi);
+  for (const bool analytic : {false, true}) {
+    SCOPED_TRACE(analytic ? "a sphere record" : "a B-spline record");
+    std::unique_ptr<QkBrep> brep(OneFace(
+        context, new (context) QkSphere(Frame(), 3.0,
+                                        QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0)));
+    ASSERT_FALSE(qkcheck::CheckBrep(*brep).solid);
+    ZvRuvoToGexaObject converter(stack(), 1e-6);
+    converter.SetRequiresSyncedUVCurves();
+    if (analytic) {
+      converter.SetOutputAnalyticCurves();
+      converter.SetOutputAnalyticSurfaces();
+    }
+    ZvGexaAbstractSolid* solid = nullptr;
+    EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
+    ASSERT_NE(solid, nullptr);
+    std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
+    ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+    const ZvGexaBrep& body = *static_cast<const ZvGexaBrep*>(solid);
+    ASSERT_EQ(body.GetClosedShells().size(), 1u);
+    EXPECT_EQ(body.CountFaces(), 1u);
+    const std::string path = Scratch(analytic ? "sphere-a.sat" : "sphere.sat");
+    ASSERT_EQ(WriteSolid(*solid, path, analytic), ZV_OK) << DescribeTrace();
+    EXPECT_EQ(RecordWords(path)["sphere-surface"], analytic ? 1 : 0);
+    if (analytic) EXPECT_EQ(FacesFacingAwayFrom(path, QkVector3d(0, 0, 0)), std::make_pair(1, 1));
+    KeepingReceptacle back;
+    ASSERT_EQ(ImportBreps(context, path, back), ZV_OK);
+    ASSERT_EQ(back.breps.size(), 1u);
+    // Read back as the ball it bounds, facing outwards.
+    const qkcheck::BrepCheck after = qkcheck::CheckBrep(*back.breps[0]);
+    EXPECT_EQ(after.faces, 1u);
+    EXPECT_TRUE(after.valid) << after.problem;
+    EXPECT_TRUE(after.solid);
+    EXPECT_NEAR(after.nativeVolume, 36 * kPi, 1e-7 * 36 * kPi);
+  }
 }
 
 }  // namespace
