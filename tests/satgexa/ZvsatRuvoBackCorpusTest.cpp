@@ -68,7 +68,8 @@ TEST_P(ZvsatRuvoBackCorpus, BrepsComeBackAsTheyWent) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" 0 warnings 2352,"), std::string::npos) << run.out;
-  const int analyticCurves = CountRecords(out, "straight-curve") + CountRecords(out, "ellipse-curve");
+  const int analyticCurves =
+      CountRecords(out, "straight-curve") + CountRecords(out, "ellipse-curve");
   if (analytic) {
     // Every file of the corpus has edges along lines or circles.
     EXPECT_GT(analyticCurves, 0) << run.out;

@@ -1,8 +1,9 @@
 // The SAT creator: the exporter that turns Gexa points, curves, surfaces and B-reps, and plain
 // NURBS records, into SAT records inside a ZvSatFile its caller owns and writes. Every curve and
 // surface becomes an exact B-spline ("intcurve-curve" with "exactcur", "spline-surface" with
-// "exactsur"), unless analytic records were switched on for B-rep edges and faces; B-reps and curves become bodies, which Postlude moves to the front of the file.
-// Attribute records follow their owner directly.
+// "exactsur"), unless analytic records were switched on for B-rep edges and faces; B-reps and
+// curves become bodies, which Postlude moves to the front of the file. Attribute records follow
+// their owner directly.
 #pragma once
 #include <cstdint>
 
