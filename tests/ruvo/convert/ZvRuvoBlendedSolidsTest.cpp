@@ -1,7 +1,8 @@
 // Solids with blends on import: a block with one edge rounded, written as SAT text (six planes
 // and a rolling-ball blend between two of them, bounded by straight and circular edges), arrives
 // as one closed valid kernel B-rep with the volume of the rounded block, its blend face on the
-// ball's path; the blend map is empty afterwards.
+// ball's path; the blend map is empty afterwards. A block whose corner is a vertex blend between
+// three rounded edges arrives whole as well, its corner patch tangent to the edges' blends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "ZvOptions.h"
 #include "ZvRuvoBlendConversion.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestPaths.h"
 
 namespace {
 
@@ -256,6 +259,65 @@ TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
     }
     EXPECT_EQ(blends, 1);
   }
+}
+
+std::string DataFile(const std::string& name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
+}
+
+// The block [0, 10]^3 whose three edges at (10, 10, 10) are rounded at radius 1 by rolling-ball
+// blends between its planes, and whose corner is a three-sided vertex blend bounded by the
+// blends' end circles: the solid keeps the rounded block's volume, and the corner face lies on
+// the sphere about (9, 9, 9), meeting the three blends within two degrees of tangency.
+TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithAVertexBlendAtItsCornerArrivesWhole) {
+  KeepingReceptacle receptacle;
+  ASSERT_EQ(Read(DataFile("corner-blend-block.sat"), receptacle), ZV_OK);
+  EXPECT_EQ(ZvBlendMapCount(), 0u);
+  ASSERT_EQ(receptacle.breps.size(), 1u);
+  const QkBrep& brep = *receptacle.breps[0];
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_TRUE(check.solid);
+  EXPECT_EQ(check.faces, 10u);
+  // Three edges of length 9 rounded, and the corner cube less its sphere octant.
+  const double volume = 1000 - 27 * (1 - M_PI / 4) - (1 - M_PI / 6);
+  EXPECT_NEAR(check.nativeVolume, volume, 5e-5 * volume);
+  EXPECT_NEAR(check.occtVolume, volume, 5e-5 * volume);
+
+  // The corner face: near the sphere, its normal along the sphere's radius on its boundary (the
+  // end circles, where the radius is the blends' normal).
+  const QkVector3d centre(9, 9, 9);
+  QkTA<QkFace*> faces;
+  ASSERT_EQ(brep.GetFaces(faces), 1000);
+  int corners = 0;
+  for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+    const QkSurface* s = faces[f]->GetSurface();
+    const QkExtent2d d = s->GetNaturalUVDomain();
+    double off = 0.0, angle = 0.0;
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; j <= 8; ++j) {
+        const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 8,
+                            d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 8);
+        QkVector3d p, n;
+        ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
+        off = std::max(off, std::fabs((p - centre).Length() - 1));
+        const bool boundary = i == 0 || i == 8 || j == 0 || j == 8;
+        if (boundary && s->EvaluateNormal(uv, 0, 0, n) == 1000) {
+          const double c = std::fabs(n.Dot(p - centre) / (n.Length() * (p - centre).Length()));
+          angle = std::max(angle, std::acos(std::min(1.0, c)));
+        }
+      }
+    }
+    if (off > 0.1) continue;
+    ++corners;
+    EXPECT_LT(off, 0.05);
+    EXPECT_LT(angle, 2.0 * M_PI / 180);
+  }
+  EXPECT_EQ(corners, 1);
 }
 
 }  // namespace
