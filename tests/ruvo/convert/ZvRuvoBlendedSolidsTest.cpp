@@ -1,8 +1,8 @@
 // Solids with blends on import: a block with one edge rounded, written as SAT text (six planes
 // and a rolling-ball blend between two of them, bounded by straight and circular edges), arrives
 // as one closed valid kernel B-rep with the volume of the rounded block, its blend face on the
-// ball's path; the blend map is empty afterwards. A block whose corner is a vertex blend between
-// three rounded edges arrives whole as well, its corner patch tangent to the edges' blends.
+// ball's path; the blend map is empty afterwards. Blocks whose corners are vertex blends between
+// rounded edges arrive whole as well, their corner patches tangent to the edges' blends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,55 +269,92 @@ std::string DataFile(const std::string& name) {
   return text.str();
 }
 
-// The block [0, 10]^3 whose three edges at (10, 10, 10) are rounded at radius 1 by rolling-ball
-// blends between its planes, and whose corner is a three-sided vertex blend bounded by the
-// blends' end circles: the solid keeps the rounded block's volume, and the corner face lies on
-// the sphere about (9, 9, 9), meeting the three blends within two degrees of tangency.
-TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithAVertexBlendAtItsCornerArrivesWhole) {
-  KeepingReceptacle receptacle;
-  ASSERT_EQ(Read(DataFile("corner-blend-block.sat"), receptacle), ZV_OK);
-  EXPECT_EQ(ZvBlendMapCount(), 0u);
-  ASSERT_EQ(receptacle.breps.size(), 1u);
-  const QkBrep& brep = *receptacle.breps[0];
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
-  EXPECT_TRUE(check.valid) << check.problem;
-  EXPECT_TRUE(check.solid);
-  EXPECT_EQ(check.faces, 10u);
-  // Three edges of length 9 rounded, and the corner cube less its sphere octant.
-  const double volume = 1000 - 27 * (1 - M_PI / 4) - (1 - M_PI / 6);
-  EXPECT_NEAR(check.nativeVolume, volume, 5e-5 * volume);
-  EXPECT_NEAR(check.occtVolume, volume, 5e-5 * volume);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
-  // The corner face: near the sphere, its normal along the sphere's radius on its boundary (the
-  // end circles, where the radius is the blends' normal).
-  const QkVector3d centre(9, 9, 9);
-  QkTA<QkFace*> faces;
-  ASSERT_EQ(brep.GetFaces(faces), 1000);
-  int corners = 0;
-  for (uint32_t f = 0; f < faces.GetSize(); ++f) {
-    const QkSurface* s = faces[f]->GetSurface();
-    const QkExtent2d d = s->GetNaturalUVDomain();
-    double off = 0.0, angle = 0.0;
-    for (int i = 0; i <= 8; ++i) {
-      for (int j = 0; j <= 8; ++j) {
-        const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 8,
-                            d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 8);
-        QkVector3d p, n;
-        ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
-        off = std::max(off, std::fabs((p - centre).Length() - 1));
-        const bool boundary = i == 0 || i == 8 || j == 0 || j == 8;
-        if (boundary && s->EvaluateNormal(uv, 0, 0, n) == 1000) {
-          const double c = std::fabs(n.Dot(p - centre) / (n.Length() * (p - centre).Length()));
-          angle = std::max(angle, std::acos(std::min(1.0, c)));
+// Solids whose corners are three-sided vertex blends between rounded edges (rolling-ball blends
+// between the block's planes, bounded by the blends' end circles): each arrives whole with the
+// volume of its rounded block, every corner face near its sphere and meeting the edges' blends
+// within two degrees of tangency.
+struct CornerCase {
+  const char* file;
+  uint32_t faces;
+  std::vector<QkVector3d> centres;  // of the corners' spheres, radius 1
+  double volume;
+  double relative;  // volume tolerance
+  bool slow;        // left out of the sanitizer build
+};
+
+std::vector<QkVector3d> BoxCorners() {
+  std::vector<QkVector3d> centres;
+  for (double x : {1.0, 9.0})
+    for (double y : {1.0, 9.0})
+      for (double z : {1.0, 9.0}) centres.emplace_back(x, y, z);
+  return centres;
+}
+
+TEST_F(ZvRuvoBlendedSolidsTest, SolidsWithVertexBlendsAtTheirCornersArriveWhole) {
+  const CornerCase cases[] = {
+      // [0, 10]^3 with the three edges at (10, 10, 10) rounded: three edges of length 9, and the
+      // corner cube less its sphere octant.
+      {"corner-blend-block.sat", 10, {QkVector3d(9, 9, 9)},
+       1000 - 27 * (1 - M_PI / 4) - (1 - M_PI / 6), 5e-5, false},
+      // [0, 10]^3 with all twelve edges rounded: the inner box of side 8 grown by the ball.
+      {"rounded-box.sat", 26, BoxCorners(), 512 + 6 * 64 + 3 * M_PI * 8 + 4 * M_PI / 3, 1e-3,
+       true},
+  };
+  for (const CornerCase& k : cases) {
+    SCOPED_TRACE(k.file);
+    if (kSanitized && k.slow) continue;
+    KeepingReceptacle receptacle;
+    ASSERT_EQ(Read(DataFile(k.file), receptacle), ZV_OK);
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+    ASSERT_EQ(receptacle.breps.size(), 1u);
+    const QkBrep& brep = *receptacle.breps[0];
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, k.faces);
+    EXPECT_NEAR(check.nativeVolume, k.volume, k.relative * k.volume);
+    EXPECT_NEAR(check.occtVolume, k.volume, k.relative * k.volume);
+
+    // The corner faces: near a sphere, their normals along its radius on their boundaries (the
+    // end circles, where the radius is the edge blends' normal).
+    QkTA<QkFace*> faces;
+    ASSERT_EQ(brep.GetFaces(faces), 1000);
+    std::vector<int> corners(k.centres.size(), 0);
+    for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+      const QkSurface* s = faces[f]->GetSurface();
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      for (size_t c = 0; c < k.centres.size(); ++c) {
+        const QkVector3d& centre = k.centres[c];
+        double off = 0.0, angle = 0.0;
+        for (int i = 0; i <= 8; ++i) {
+          for (int j = 0; j <= 8; ++j) {
+            const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 8,
+                                d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 8);
+            QkVector3d p, n;
+            ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
+            off = std::max(off, std::fabs((p - centre).Length() - 1));
+            const bool boundary = i == 0 || i == 8 || j == 0 || j == 8;
+            if (boundary && s->EvaluateNormal(uv, 0, 0, n) == 1000) {
+              const double cosine =
+                  std::fabs(n.Dot(p - centre) / (n.Length() * (p - centre).Length()));
+              angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+            }
+          }
         }
+        if (off > 0.1) continue;
+        ++corners[c];
+        EXPECT_LT(off, 0.05);
+        EXPECT_LT(angle, 2.0 * M_PI / 180);
       }
     }
-    if (off > 0.1) continue;
-    ++corners;
-    EXPECT_LT(off, 0.05);
-    EXPECT_LT(angle, 2.0 * M_PI / 180);
+    for (size_t c = 0; c < corners.size(); ++c) EXPECT_EQ(corners[c], 1) << c;
   }
-  EXPECT_EQ(corners, 1);
 }
 
 }  // namespace
