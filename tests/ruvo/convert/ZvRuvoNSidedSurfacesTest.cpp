@@ -12,9 +12,12 @@
 #include "../../satgexa/ZvSatGexaRecordTestSupport.h"
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
+#include "qk/Varnex_Gexa_Fenn.h"
+#include "qk/qkos.h"
 #include "ZvGexaNSidedSurface.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestHooks.h"
 
 namespace {
 
@@ -144,6 +147,53 @@ TEST_F(ZvRuvoNSidedSurfacesTest, AFaceOfASolidTakesTheOnePatchTurnedByTheSidesOr
   EXPECT_NE(worker.ConvertFaceSurface(&empty, none), ZV_OK);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(worker.ConvertFaceSurface(nullptr, none), ZV_INVALID_INPUT);
+}
+
+// Every allocation of the corner's conversion as a face's surface failed in turn, in the
+// translator's pool, the kernel's and the NURBS work stacks (as many as an undisturbed run
+// makes of each): each run ends with a code or the patch and gives back the pool's blocks; the
+// sanitizer build finds any leak.
+TEST_F(ZvRuvoNSidedSurfacesTest, EveryFailedAllocationOfTheFaceSurfaceEndsWithACode) {
+  satgexatest::Converted c(Fixture("vertexblend-700.sat"), 0);
+  ASSERT_EQ(c.code, ZV_OK);
+  const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
+  ASSERT_NE(blend, nullptr);
+  ZvGexaInvertedSurface inverted;
+  ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
+  const uint32_t start = Blocks();
+  // The allocations of one undisturbed run, of each kind.
+  constexpr uint32_t kMany = 1000000000u;
+  uint64_t counts[3] = {ZvAllocationCount(), 0, static_cast<uint64_t>(S_allocs())};
+  qkos_FailAllocationAfter(kMany);
+  {
+    QkSurface* made = nullptr;
+    ASSERT_EQ(worker.ConvertFaceSurface(&inverted, made), ZV_OK);
+    delete made;
+  }
+  counts[0] = ZvAllocationCount() - counts[0];
+  counts[1] = kMany - qkos_AllocationFailurePending();
+  counts[2] = static_cast<uint64_t>(S_allocs()) - counts[2];
+  qkos_FailAllocationAfter(0);
+  EXPECT_GT(counts[1] + counts[2], 0u);
+  for (int kind = 0; kind < 3; ++kind) {
+    uint32_t failures = 0;
+    for (uint32_t k = 1; k <= counts[kind]; ++k) {
+      if (kind == 0) ZvFailAllocationAfter(k);
+      if (kind == 1) qkos_FailAllocationAfter(k);
+      if (kind == 2) S_failnt(k);
+      QkSurface* made = nullptr;
+      const ZvResultCode rc = worker.ConvertFaceSurface(&inverted, made);
+      ZvFailAllocationAfter(0);
+      qkos_FailAllocationAfter(0);
+      S_failnt(0);
+      EXPECT_EQ(rc == ZV_OK, made != nullptr) << "kind " << kind << " allocation " << k;
+      delete made;
+      EXPECT_EQ(Blocks(), start) << "kind " << kind << " allocation " << k;
+      if (rc != ZV_OK) ++failures;
+    }
+    // The kernel's and the stacks' failures reach the caller.
+    if (counts[kind] > 0) EXPECT_GT(failures, 0u) << "kind " << kind;
+  }
 }
 
 }  // namespace
