@@ -1,7 +1,8 @@
 // Every real SAT file but the largest read through the importer receptacle with its solids: each
 // body that the reference volume (tests/oracle) calls a solid arrives as one valid closed B-rep
 // with that volume (1e-6 relative) and at least the faces the file gives it (faces cut at the
-// seams and poles of closed surfaces come in pieces); the kernel pool is back at its start once
+// seams and poles of closed surfaces come in pieces), a planar straight-edged solid with the
+// volume of its vertex polygons within 1e-9 relative; the kernel pool is back at its start once
 // the B-reps are deleted. Each file prints its row ("importer FILE: solids S, arrived A, ...").
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "ZvOptions.h"
 #include "ZvRuvoConvertTestSupport.h"
 #include "ZvSatFile.h"
+#include "ZvSatReferencePlanar.h"
 #include "ZvSatReferenceVolume.h"
 #include "ZvSatStream.h"
 #include "ZvTestPaths.h"
@@ -89,12 +91,17 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
   struct Reference {
     double volume;
     int faces;
+    double polyhedral;  // the vertex polygons' volume of a planar straight-edged body, else 0
     bool matched;
   };
+  std::vector<zvoracle::Body> planar = zvoracle::ReadBodies(file);
   std::vector<Reference> reference;
   unsigned unchecked = 0;
   for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file)) {
-    if (b.solid && b.checked) reference.push_back({b.volume, b.faces, false});
+    double polyhedral = 0;
+    for (const zvoracle::Body& p : planar)
+      if (p.record == b.record && p.planarStraight && p.closed) polyhedral = zvoracle::Volume(p);
+    if (b.solid && b.checked) reference.push_back({b.volume, b.faces, polyhedral, false});
     if (b.solid && !b.checked) ++unchecked;
   }
 
@@ -108,7 +115,7 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     const ZvResultCode rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer,
                                           logger, options, nullptr);
     EXPECT_EQ(rc, ZV_OK);
-    unsigned arrived = 0, invalid = 0, split = 0;
+    unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0;
     for (size_t i = 0; i < receptacle.breps.size(); ++i) {
       const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i]);
       if (!c.solid) continue;
@@ -133,6 +140,11 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
       EXPECT_GE(c.faces, static_cast<uint32_t>(found->faces))
           << "B-rep " << i << " of volume " << c.occtVolume << " lost faces";
       if (c.faces > static_cast<uint32_t>(found->faces)) ++split;
+      if (found->polyhedral != 0) {
+        ++polyhedral;
+        EXPECT_NEAR(c.occtVolume, found->polyhedral, 1e-9 * std::fabs(found->polyhedral))
+            << "B-rep " << i << ", a planar straight-edged solid";
+      }
     }
     for (const Reference& r : reference) {
       if (!r.matched) {
@@ -140,9 +152,11 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
                       << " faces did not arrive valid";
       }
     }
-    std::printf("importer %s: solids %zu, arrived %u, invalid %u, split %u, without reference %u\n",
-                GetParam().c_str(), reference.size() + unchecked, arrived, invalid, split,
-                unchecked);
+    std::printf(
+        "importer %s: solids %zu, arrived %u, invalid %u, split %u, polyhedral %u, without "
+        "reference %u\n",
+        GetParam().c_str(), reference.size() + unchecked, arrived, invalid, split, polyhedral,
+        unchecked);
   }
   qkos_ClearTrace();
 }
