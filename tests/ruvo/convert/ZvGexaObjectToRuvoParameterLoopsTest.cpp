@@ -10,6 +10,7 @@
 
 #include "qk/QkBrep.h"
 #include "qk/qkos.h"
+#include "qk/Varnex_Gexa_Fenn.h"
 #include "QkBrepCheck.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaOffsetSurface.h"
@@ -19,6 +20,7 @@
 #include "ZvGexaTrimLoop.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestHooks.h"
 
 namespace {
 
@@ -172,6 +174,54 @@ TEST_F(ZvGexaObjectToRuvoParameterLoopsTest, LoopsBoundOneValidFaceOrAreRefused)
       EXPECT_NEAR(check.nativeArea, c.area, 1e-6 * c.area);
     }
     delete brep;
+  }
+}
+
+// Every allocation of the road failed in turn, in the translator's pool, the kernel's pool and
+// the NURBS work stacks, for loops that are neither ordered first nor rectangles (a hole before
+// its outer loop) and for loops inside the natural outer loop: each run ends with a code, nothing
+// comes back on failure, and the pools are given back what they lent.
+TEST_F(ZvGexaObjectToRuvoParameterLoopsTest, EveryFailedAllocationEndsWithACode) {
+  const uint32_t start = Blocks();
+  for (bool natural : {false, true}) {
+    SCOPED_TRACE(natural ? "inside the natural outer loop" : "a hole before its outer loop");
+    ZvGexaTrimmedSurface trimmed(MakeBase(Base::Square), true);
+    const std::vector<std::vector<UV>> loops =
+        natural ? std::vector<std::vector<UV>>{kHole} : std::vector<std::vector<UV>>{kHole, kPentagon};
+    for (const std::vector<UV>& corners : loops) {
+      ZvGexaTrimLoop* loop = nullptr;
+      ASSERT_EQ(ZvGexaTrimLoop::MakeTrimLoop(nullptr, Polygon(corners), 0, true, loop), ZV_OK);
+      ASSERT_EQ(trimmed.AddTrimLoop(loop, true), ZV_OK);
+    }
+    if (natural) {
+      ASSERT_EQ(trimmed.NaturalOuterTrimLoop(), ZV_OK);
+    } else {
+      trimmed.MarkTrimLoopsCorrectlyOriented();
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+      uint32_t k = 1;
+      for (;; ++k) {
+        if (kind == 0) ZvFailAllocationAfter(k);
+        if (kind == 1) qkos_FailAllocationAfter(k);
+        if (kind == 2) S_failnt(k);
+        QkBrep* brep = nullptr;
+        const ZvResultCode rc = worker.ConvertTrimmedSurfaceParameterLoops(&trimmed, brep);
+        ZvFailAllocationAfter(0);
+        qkos_FailAllocationAfter(0);
+        S_failnt(0);
+        if (rc != ZV_OK) {
+          EXPECT_EQ(brep, nullptr) << "kind " << kind << " allocation " << k;
+        }
+        delete brep;
+        EXPECT_EQ(Blocks(), start) << "kind " << kind << " allocation " << k;
+        if (rc == ZV_OK) break;
+        ASSERT_LT(k, 20000u) << "kind " << kind;
+      }
+      // The kernel pool is met by every conversion: its first allocation must have failed.
+      if (kind == 1) {
+        EXPECT_GT(k, 1u);
+      }
+    }
   }
 }
 
