@@ -130,8 +130,30 @@ TEST_F(ZvsatRuvoTrim, TheCylinderTheToriAndTheConesComeOutWhole) {
       EXPECT_TRUE(f.made && !f.failed) << c.file << "\n" << run.out;
       sum += f.area;
     }
-    if (c.area > 0) EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+    if (c.area > 0) {
+      EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+    }
   }
+}
+
+// Planar faces bounded by arcs of circles: their NURBS forms are rational pieces whose
+// derivative jumps at the inner knots, so Green's theorem over them is summed piece by piece.
+// The discs of pyne's test file (r 5.08, two half arcs each) and its ground planes with the
+// discs' and a slab's traces as holes.
+TEST_F(ZvsatRuvoTrim, PlanarFacesBoundedByArcsAgreeWithGreensTheorem) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  const sattest::DriverRun run = Run("ruvo trim " + Corpus("pyne__pyne__test_1.sat"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  size_t planar = 0, discs = 0;
+  for (const TrimmedFace& f : Faces(run.out)) {
+    if (f.green < 0) continue;
+    ++planar;
+    EXPECT_TRUE(f.made && !f.failed) << run.out;
+    EXPECT_NEAR(f.green, f.area, 1e-6 * f.area) << run.out;
+    if (std::fabs(f.area - kPi * 5.08 * 5.08) < 1e-6 * f.area) ++discs;
+  }
+  EXPECT_EQ(planar, 31u) << run.out;
+  EXPECT_EQ(discs, 4u) << run.out;
 }
 
 // With --uv the faces are made again in parameter space; where both roads make a face, the
