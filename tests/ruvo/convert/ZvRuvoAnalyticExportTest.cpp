@@ -162,7 +162,10 @@ TEST_F(ZvRuvoAnalyticExportTest, AnalyticKernelGeometryIsWrittenAsAnalyticRecord
       ZvGexaAbstractSolid* solid = nullptr;
       const ZvResultCode rc = converter.ConvertQkBrep(brep.get(), solid);
       brep.reset();
-      EXPECT_EQ(rc, ZV_OK) << DescribeTrace();
+      // With curves in (u, v), a loop running into a pole leaves a hole there that the repair
+      // bridges, which the export reports (2352) while it keeps the solid.
+      const bool pole = std::string(c.name).find("sphere") != std::string::npos;
+      EXPECT_EQ(rc, !analytic && pole ? 2352 : ZV_OK) << DescribeTrace();
       ASSERT_NE(solid, nullptr);
       const std::string path = Scratch(std::string(c.name) + (analytic ? "-a" : "") + ".sat");
       EXPECT_EQ(WriteSolid(*solid, path, analytic), ZV_OK) << DescribeTrace();
@@ -197,16 +200,16 @@ TEST_F(ZvRuvoAnalyticExportTest, AnalyticKernelGeometryIsWrittenAsAnalyticRecord
 
 // The loop of a hemisphere's face runs into the pole along its seam: in (u, v) it leaves a hole
 // along the side that shrinks to the pole, which the repair bridges with a vertex use there. The
-// body is whole, so the export answers 1000, and the pole is written as a loop of one coedge on
-// an edge without curve.
-TEST_F(ZvRuvoAnalyticExportTest, AHoleBridgedAtAPoleIsNoProblem) {
+// export reports the bridged hole (2352) and keeps the solid, and the pole is written as a loop
+// of one coedge on an edge without curve, so the body reads back whole.
+TEST_F(ZvRuvoAnalyticExportTest, AHoleBridgedAtAPoleIsWrittenAsAVertexLoop) {
   std::unique_ptr<QkBrep> brep(OneFace(
       context,
       new (context) QkSphere(Frame(), 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 90)), 0)));
   ZvRuvoToGexaObject converter(stack(), 1e-6);
   converter.SetRequiresSyncedUVCurves();
   ZvGexaAbstractSolid* solid = nullptr;
-  EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
+  EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), 2352) << DescribeTrace();
   ASSERT_NE(solid, nullptr);
   std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
   const ZvGexaSolidComponents& store = solid->GetComponents();
@@ -298,7 +301,9 @@ TEST_F(ZvRuvoAnalyticExportTest, ASheetClosedOnItselfIsAOneFaceBody) {
       converter.SetOutputAnalyticSurfaces();
     }
     ZvGexaAbstractSolid* solid = nullptr;
-    EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), ZV_OK) << DescribeTrace();
+    // The B-spline road bridges the holes at the poles in (u, v) and reports them (2352).
+    EXPECT_EQ(converter.ConvertQkBrep(brep.get(), solid), analytic ? ZV_OK : 2352)
+        << DescribeTrace();
     ASSERT_NE(solid, nullptr);
     std::unique_ptr<ZvGexaAbstractSolid> owned(solid);
     ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);

@@ -28,6 +28,14 @@ ZvResultCode Grown(const Container& container) {
 // runs with the surface.
 bool RunsAgainstSurface(const QkFace* face) { return face->GetSense() == QK_OR_OPPOSITE; }
 
+// The total number of loop uses of the store, to see whether a repair added any.
+uint32_t CountLoopUses(const ZvGexaSolidComponents& store) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < store.GetNumberLoops(); ++i)
+    count += store.GetLoop(i)->p_edge_uses.size();
+  return count;
+}
+
 template <class Map>
 void Empty(Map& map) {
   Map empty;
@@ -104,11 +112,12 @@ ZvResultCode ZvRuvoShellExporter::ConvertBrep(const QkBrep* brep, ZvGexaAbstract
   bool holes = false;
   if (converter.GetRequiresSyncedUVCurves() && ZvRuvoTrimmingTools::AreUVCurvesPresent(brep)) {
     ZvGexaSolidComponents& store = made->GetComponents();
-    // A hole bridged along a side of the surface that shrinks to a point (a pole, a cone's
-    // apex) leaves the loop whole: only a hole that stays open is a problem.
+    // Any hole the repair had to bridge or could not close is reported (2352), the solid kept:
+    // the kernel's loops did not close in (u, v) as they came.
+    const uint32_t before = CountLoopUses(store);
     bool unfixed = false;
     ZV_RTG_CHECK(store.FixUVHoles(unfixed));
-    holes = unfixed;
+    holes = unfixed || CountLoopUses(store) != before;
     ZV_RTG_CHECK(store.FixUVParameterization());
   }
   solid = made.release();
