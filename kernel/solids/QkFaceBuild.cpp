@@ -10,6 +10,7 @@
 #include "QkTopologySearch.h"
 #include "qk/QkBrepData.h"
 #include "qk/QkCurve.h"
+#include "qk/QkMatrix.h"
 #include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
 
@@ -101,6 +102,74 @@ bool SameImage(const Piece& a, const Piece& b, double tolerance, bool& sameWay) 
   return true;
 }
 
+// The periods of the surface's closed directions over its natural domain (0 for a direction
+// that is not closed, and for an unbounded domain).
+void PeriodsOf(const QkSurface& surface, double period[2]) {
+  period[0] = period[1] = 0;
+  const QkExtent2d natural = surface.GetNaturalUVDomain();
+  const QkVector2d lo = natural.GetMin(), hi = natural.GetMax(), width = natural.GetSize();
+  if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return;
+  if (width.x > 0 && width.x < 1e19 && surface.IsClosed(natural, QK_U_PARAM, nullptr))
+    period[0] = width.x;
+  if (width.y > 0 && width.y < 1e19 && surface.IsClosed(natural, QK_V_PARAM, nullptr))
+    period[1] = width.y;
+}
+
+// Lifts a UV curve onto the surface. A loop that crosses a closed surface's seam may be given
+// running on across it, its pieces beyond the seam a whole period past the natural domain: such
+// a piece is lifted as a copy moved back by those periods, and one that runs across the seam
+// itself through the surface seen as periodic (evaluated past its seams by whole periods).
+int32_t LiftUVCurve(const QkContext& context, const QkSurface& surface, const QkBSplineCurve& uv,
+                    double tolerance, QkBSplineCurve*& lifted) {
+  const QkExtent2d natural = surface.GetNaturalUVDomain();
+  double achieved = 0;
+  double period[2];
+  PeriodsOf(surface, period);
+  QkExtent3d box;
+  if ((period[0] == 0 && period[1] == 0) ||
+      uv.CalculateBoundingBox(uv.GetNaturalInterval(), box, nullptr) != 1000)
+    return surface.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                             lifted, 0);
+  const double lo[2] = {natural.GetMin().x, natural.GetMin().y};
+  const double low[2] = {box.GetMin().x, box.GetMin().y}, high[2] = {box.GetMax().x, box.GetMax().y};
+  double shift[2] = {0, 0};
+  bool across = false;
+  for (int d = 0; d < 2; ++d) {
+    if (period[d] == 0) continue;
+    const double slack = 1e-9 * period[d];
+    if (low[d] >= lo[d] - slack && high[d] <= lo[d] + period[d] + slack) continue;
+    // The whole periods that bring the curve's low side into the domain.
+    const double turns = std::floor((low[d] - lo[d] + slack) / period[d]);
+    shift[d] = -turns * period[d];
+    if (high[d] + shift[d] > lo[d] + period[d] + slack) across = true;
+  }
+  if (!across && shift[0] == 0 && shift[1] == 0)
+    return surface.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                             lifted, 0);
+  if (across) {
+    const QkPeriodicSurface periodic(surface, natural);
+    return periodic.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                              lifted, 0);
+  }
+  QkCurve* copy = nullptr;
+  int32_t rc = uv.Copy(context, copy);
+  if (rc != 1000 || !copy) return rc != 1000 ? rc : QKG_FAIL(1002, "no memory for the curve's copy");
+  QkMatrix move(3, 4);
+  if (move.GetNumRows() != 3) {
+    delete copy;
+    return QKG_FAIL(1002, "no memory for a shift");
+  }
+  for (uint32_t r = 0; r < 3; ++r) move.SetAt(r, r, 1.0);
+  move.SetAt(0, 3, shift[0]);
+  move.SetAt(1, 3, shift[1]);
+  rc = copy->Transform(move);
+  if (rc == 1000)
+    rc = surface.LiftCurve(context, natural, *static_cast<QkBSplineCurve*>(copy),
+                           copy->GetNaturalInterval(), tolerance, achieved, lifted, 0);
+  delete copy;
+  return rc;
+}
+
 // The context the B-rep's new geometry is made in: its own, or for a B-rep on the stack (which
 // has none) the stand-in's default one.
 const QkContext& ContextOf(const QkBrep& brep) {
@@ -184,10 +253,7 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
         if (surface->IsKindOf(15011)) {
           rc = LiftOntoPlane(context, *static_cast<const QkPlane*>(surface), *p.uv, lifted);
         } else {
-          double achieved = 0;
-          rc = surface->LiftCurve(context, surface->GetNaturalUVDomain(), *p.uv,
-                                  p.uv->GetNaturalInterval(), 0.01 * tolerance, achieved, lifted,
-                                  0);
+          rc = LiftUVCurve(context, *surface, *p.uv, 0.01 * tolerance, lifted);
         }
         if (rc != 1000 || !lifted)
           return refuse(rc == 1002 ? 1002 : 1001, "a UV curve cannot be lifted onto the surface",

@@ -428,8 +428,16 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
     const int other = 1 - d;
     const LoopTrace& a = traces[wrapping[0]];
     const QkVector2d start = a.points[0];
-    const double value = d == 0 ? start.x : start.y;        // the seam line's place
-    const double from = d == 0 ? start.y : start.x;         // where it leaves loop A
+    double value = d == 0 ? start.x : start.y;              // the seam line's place
+    double from = d == 0 ? start.y : start.x;               // where it leaves loop A
+    // Where A passes the seam itself at a vertex, the cut runs along the seam from there: the
+    // face's trim curves then stay inside the domain on both sides of it.
+    for (const auto& pass : VertexSeamPasses(f, a))
+      if (pass.first == d) {
+        value = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
+        from = pass.second;
+        break;
+      }
     const int side = FaceSide(d, a.wind[d], *face);
     const double lo = other == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
     const double hi = other == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;

@@ -93,12 +93,6 @@ bool InSanitizerShare(const std::string& name) {
   });
 }
 
-// The files with a body that comes back closed from model-space loops but not yet from loops
-// dropped to UV (named in the README): their --uv runs fail, saying so.
-bool KnownToDifferInUV(const std::string& name) {
-  return name == "mozman__ezdxf__3dsolids_4_from-dxf.sat";
-}
-
 class ZvsatKsewCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
@@ -119,11 +113,6 @@ TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
   EXPECT_EQ(plain.status, 0) << plain.out;
   ASSERT_EQ(Lines(plain.out, "ksew: ").size(), 1u) << plain.out;
   const auto uv = Ksew(GetParam(), " --uv");
-  if (KnownToDifferInUV(name)) {
-    EXPECT_EQ(uv.status, 1) << uv.out;
-    EXPECT_NE(uv.out.find("[differs from ksolid]"), std::string::npos) << uv.out;
-    return;
-  }
   EXPECT_EQ(uv.status, 0) << uv.out;
   // The same bodies both ways: what each body came to, and its volume or area.
   const std::vector<std::string> a = Lines(plain.out, "record "), b = Lines(uv.out, "record ");
