@@ -257,4 +257,74 @@ TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheS
   qkos_ClearTrace();
 }
 
+// An octant of a sphere from the equator to a pole, its side along the seam dropped onto the far
+// side of the domain (a curve along the seam drops onto either alike): the builder takes it over
+// to the side its neighbour meets it on (at the pole the neighbours say nothing), so the loop
+// bounds the octant, not the rest of the sphere, natively and through OCCT.
+TEST_F(QkFaceBuildSeamTest, APieceAlongTheSeamTakesTheSideItsNeighbourMeetsItOn) {
+  QkAxis2Placement f;
+  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
+  QkSurface* surface =
+      new (context) QkSphere(f, 3.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
+  const QkExtent2d d = surface->GetNaturalUVDomain();
+  const double u0 = d.GetMin().x, P = d.GetSize().x, vm = d.GetMin().y + 0.5 * d.GetSize().y;
+  const double top = d.GetMax().y;
+  QkSurfParamType collapsed = QK_U_PARAM;
+  ASSERT_TRUE(surface->IsSingularity(QkVector2d(u0 + 0.1 * P, top), collapsed));
+  const double expected = PatchArea(*surface, u0, u0 + 0.25 * P, vm, top);
+  const QkVector2d pieces[][2] = {
+      {{u0, vm}, {u0 + 0.25 * P, vm}},
+      {{u0 + 0.25 * P, vm}, {u0 + 0.25 * P, top}},
+      {{u0 + P, top}, {u0 + P, vm}},  // along the seam, on the far side
+  };
+  QkTA<uint32_t> sizes;
+  QkTA<QkBSplineCurve*> uv;
+  QkTA<QkOrTy> orientations;
+  sizes.Add(3);
+  for (const auto& p : pieces) {
+    uv.Add(Segment(p[0], p[1]));
+    orientations.Add(QK_OR_SAME);
+  }
+  QkBrep* owned = new (context) QkBrep();
+  std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
+  QkBrep& brep = *owned;
+  brep.SetTolerance(1e-7);
+  QkFace* face = nullptr;
+  QkRegion* region = nullptr;
+  QkShell* shell = nullptr;
+  QkTA<QkVector3d> none;
+  ASSERT_EQ(brep.MakeFaceWithCurves(brep.GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
+                                    none, surface, QkExtent2d(), QK_OR_SAME, region, shell, face),
+            1000)
+      << DescribeTrace();
+  QkTA<QkLoopuse*> loops;
+  face->GetUpwardLoopuses(loops);
+  ASSERT_EQ(loops.GetSize(), 1u);
+  QkTA<QkEdgeuse*> uses;
+  loops[0]->GetEdgeuses(uses);
+  ASSERT_EQ(uses.GetSize(), 3u);
+  QkVector3d start;
+  const QkBSplineCurve* seam = uses[2]->GetUVTrimCurve();
+  ASSERT_NE(seam, nullptr);
+  ASSERT_EQ(seam->EvaluatePoint(seam->GetNaturalInterval().GetMin(), start), 1000);
+  EXPECT_NEAR(start.x, u0, 1e-9 * P);
+  QkTA<QkFace*> split;
+  ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000) << DescribeTrace();
+  QkTA<QkFace*> faces;
+  brep.GetFaces(faces);
+  ASSERT_EQ(faces.GetSize(), 1u);
+  double r[6];
+  ASSERT_EQ(face->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1000)
+      << DescribeTrace();
+  double area = 0;
+  ASSERT_EQ(qkcheck::NativeFaceArea(*face, area), 1000) << DescribeTrace();
+  EXPECT_NEAR(area, expected, 1e-6 * expected);
+  if (qkcheck::OcctAvailable()) {
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
+  }
+  qkos_ClearTrace();
+}
+
 }  // namespace

@@ -105,10 +105,6 @@ TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
   // longer than a corpus case may (named in the README).
   if (name == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "sewing the largest file takes longer than a corpus case may";
-  // Its 45 faces trimmed one by one in (u, v) take minutes and end in a seam cut that fails
-  // (named in the README).
-  if (name == "vibraphone__cgma__testgeom.sat")
-    GTEST_SKIP() << "its faces' UV road takes longer than a case may and still fails";
   const auto plain = Ksew(GetParam());
   EXPECT_EQ(plain.status, 0) << plain.out;
   ASSERT_EQ(Lines(plain.out, "ksew: ").size(), 1u) << plain.out;
