@@ -101,10 +101,10 @@ TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  // Sewing bridges the whole B-rep to OCCT once per call: the largest file (4,374 edges) takes
-  // longer than a corpus case may (named in the README).
+  // The largest file stays out of the corpus cases (its one body is non-manifold, which ksew
+  // leaves out as ksolid does).
   if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "sewing the largest file takes longer than a corpus case may";
+    GTEST_SKIP() << "the largest file stays out of the corpus cases";
   const auto plain = Ksew(GetParam());
   EXPECT_EQ(plain.status, 0) << plain.out;
   ASSERT_EQ(Lines(plain.out, "ksew: ").size(), 1u) << plain.out;
