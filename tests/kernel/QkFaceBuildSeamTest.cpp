@@ -327,4 +327,73 @@ TEST_F(QkFaceBuildSeamTest, APieceAlongTheSeamTakesTheSideItsNeighbourMeetsItOn)
   qkos_ClearTrace();
 }
 
+// The band again with a hole across the seam between its circles, the hole's sides along u cut
+// at the seam as well: the band's cut along the seam stops at the hole (which takes that
+// stretch), so the face is cut on both sides of it, and measures the band less the hole.
+TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
+  QkAxis2Placement f;
+  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
+  QkSurface* surface = new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                             QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)),
+                                             5.0, 1.0, 0);
+  const QkExtent2d d = surface->GetNaturalUVDomain();
+  const double P = d.GetSize().x, lo = d.GetMin().x, hi = lo + P, V = d.GetSize().y;
+  const double v0 = d.GetMin().y + 0.25 * V, v1 = d.GetMin().y + 0.5 * V;
+  const double a = v0 + 0.3 * (v1 - v0), b = v0 + 0.6 * (v1 - v0), w = 0.05 * P;
+  const double expected = PatchArea(*surface, lo, hi, v0, v1) - PatchArea(*surface, hi - w, hi, a, b) -
+                          PatchArea(*surface, lo, lo + w, a, b);
+  const double half = lo + 0.5 * P;
+  const QkVector2d pieces[][2] = {
+      // the lower circle along +u, the upper along -u
+      {{half, v0}, {hi, v0}}, {{lo, v0}, {half, v0}},
+      {{half, v1}, {lo, v1}}, {{hi, v1}, {half, v1}},
+      // the hole, clockwise
+      {{hi - w, a}, {hi - w, b}}, {{hi - w, b}, {hi, b}}, {{lo, b}, {lo + w, b}},
+      {{lo + w, b}, {lo + w, a}}, {{lo + w, a}, {lo, a}}, {{hi, a}, {hi - w, a}},
+  };
+  QkTA<uint32_t> sizes;
+  QkTA<QkBSplineCurve*> uv;
+  QkTA<QkOrTy> orientations;
+  for (uint32_t size : {2u, 2u, 6u}) sizes.Add(size);
+  for (const auto& p : pieces) {
+    uv.Add(Segment(p[0], p[1]));
+    orientations.Add(QK_OR_SAME);
+  }
+  QkBrep* owned = new (context) QkBrep();
+  std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
+  QkBrep& brep = *owned;
+  brep.SetTolerance(1e-7);
+  QkFace* face = nullptr;
+  QkRegion* region = nullptr;
+  QkShell* shell = nullptr;
+  QkTA<QkVector3d> none;
+  ASSERT_EQ(brep.MakeFaceWithCurves(brep.GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
+                                    none, surface, QkExtent2d(), QK_OR_SAME, region, shell, face),
+            1000)
+      << DescribeTrace();
+  QkTA<QkFace*> split;
+  ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000) << DescribeTrace();
+  QkTA<QkFace*> faces;
+  brep.GetFaces(faces);
+  double total = 0;
+  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+    double r[6];
+    ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
+              1000)
+        << DescribeTrace();
+    double area = 0;
+    ASSERT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+    EXPECT_GT(area, 1e-6 * expected) << "a sliver face " << i;
+    total += area;
+  }
+  EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
+  EXPECT_NEAR(total, expected, 1e-6 * expected);
+  if (qkcheck::OcctAvailable()) {
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
+  }
+  qkos_ClearTrace();
+}
+
 }  // namespace
