@@ -1,7 +1,8 @@
 // Solids with blends on import: a block with one edge rounded, written as SAT text (six planes
 // and a rolling-ball blend between two of them, bounded by straight and circular edges), arrives
 // as one closed valid kernel B-rep with the volume of the rounded block, its blend face on the
-// ball's path; the blend map is empty afterwards.
+// ball's path; the blend map is empty afterwards. Blocks whose corners are vertex blends between
+// rounded edges arrive whole as well, their corner patches tangent to the edges' blends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "ZvOptions.h"
 #include "ZvRuvoBlendConversion.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestPaths.h"
 
 namespace {
 
@@ -255,6 +258,102 @@ TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
       (void)flat;
     }
     EXPECT_EQ(blends, 1);
+  }
+}
+
+std::string DataFile(const std::string& name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Solids whose corners are three-sided vertex blends between rounded edges (rolling-ball blends
+// between the block's planes, bounded by the blends' end circles): each arrives whole with the
+// volume of its rounded block, every corner face near its sphere and meeting the edges' blends
+// within two degrees of tangency.
+struct CornerCase {
+  const char* file;
+  uint32_t faces;
+  std::vector<QkVector3d> centres;  // of the corners' spheres, radius 1
+  double volume;
+  double relative;  // volume tolerance
+  bool slow;        // left out of the sanitizer build
+};
+
+std::vector<QkVector3d> BoxCorners() {
+  std::vector<QkVector3d> centres;
+  for (double x : {1.0, 9.0})
+    for (double y : {1.0, 9.0})
+      for (double z : {1.0, 9.0}) centres.emplace_back(x, y, z);
+  return centres;
+}
+
+TEST_F(ZvRuvoBlendedSolidsTest, SolidsWithVertexBlendsAtTheirCornersArriveWhole) {
+  const CornerCase cases[] = {
+      // [0, 10]^3 with the three edges at (10, 10, 10) rounded: three edges of length 9, and the
+      // corner cube less its sphere octant.
+      {"corner-blend-block.sat", 10, {QkVector3d(9, 9, 9)},
+       1000 - 27 * (1 - M_PI / 4) - (1 - M_PI / 6), 5e-5, false},
+      // [0, 10]^3 with all twelve edges rounded: the inner box of side 8 grown by the ball.
+      {"rounded-box.sat", 26, BoxCorners(), 512 + 6 * 64 + 3 * M_PI * 8 + 4 * M_PI / 3, 1e-3,
+       true},
+  };
+  for (const CornerCase& k : cases) {
+    SCOPED_TRACE(k.file);
+    if (kSanitized && k.slow) continue;
+    KeepingReceptacle receptacle;
+    ASSERT_EQ(Read(DataFile(k.file), receptacle), ZV_OK);
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+    ASSERT_EQ(receptacle.breps.size(), 1u);
+    const QkBrep& brep = *receptacle.breps[0];
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, k.faces);
+    EXPECT_NEAR(check.nativeVolume, k.volume, k.relative * k.volume);
+    EXPECT_NEAR(check.occtVolume, k.volume, k.relative * k.volume);
+
+    // The corner faces: near a sphere, their normals along its radius on their boundaries (the
+    // end circles, where the radius is the edge blends' normal).
+    QkTA<QkFace*> faces;
+    ASSERT_EQ(brep.GetFaces(faces), 1000);
+    std::vector<int> corners(k.centres.size(), 0);
+    for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+      const QkSurface* s = faces[f]->GetSurface();
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      for (size_t c = 0; c < k.centres.size(); ++c) {
+        const QkVector3d& centre = k.centres[c];
+        double off = 0.0, angle = 0.0;
+        for (int i = 0; i <= 8; ++i) {
+          for (int j = 0; j <= 8; ++j) {
+            const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * i / 8,
+                                d.GetMin().y + (d.GetMax().y - d.GetMin().y) * j / 8);
+            QkVector3d p, n;
+            ASSERT_EQ(s->EvaluatePoint(uv, p), 1000);
+            off = std::max(off, std::fabs((p - centre).Length() - 1));
+            const bool boundary = i == 0 || i == 8 || j == 0 || j == 8;
+            if (boundary && s->EvaluateNormal(uv, 0, 0, n) == 1000) {
+              const double cosine =
+                  std::fabs(n.Dot(p - centre) / (n.Length() * (p - centre).Length()));
+              angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+            }
+          }
+        }
+        if (off > 0.1) continue;
+        ++corners[c];
+        EXPECT_LT(off, 0.05);
+        EXPECT_LT(angle, 2.0 * M_PI / 180);
+      }
+    }
+    for (size_t c = 0; c < corners.size(); ++c) EXPECT_EQ(corners[c], 1) << c;
   }
 }
 

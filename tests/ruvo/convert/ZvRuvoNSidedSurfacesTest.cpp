@@ -12,9 +12,12 @@
 #include "../../satgexa/ZvSatGexaRecordTestSupport.h"
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
+#include "qk/Varnex_Gexa_Fenn.h"
+#include "qk/qkos.h"
 #include "ZvGexaNSidedSurface.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvTestHooks.h"
 
 namespace {
 
@@ -99,6 +102,98 @@ TEST_F(ZvRuvoNSidedSurfacesTest, OtherSurfacesAndEmptyOnesFail) {
   QkSurface* one = nullptr;
   EXPECT_EQ(worker.ConvertSurface(&empty, false, one), ZV_FAIL);
   EXPECT_EQ(one, nullptr);
+}
+
+// As the surface of one face of a solid the corner is its one patch, whose normal lies on the
+// side round which the sides run counter-clockwise (here away from the sphere's centre); an
+// inverted wrapper turns it over, and other surfaces take the conversion that keeps (u, v).
+TEST_F(ZvRuvoNSidedSurfacesTest, AFaceOfASolidTakesTheOnePatchTurnedByTheSidesOrder) {
+  satgexatest::Converted c(Fixture("vertexblend-700.sat"), 0);
+  ASSERT_EQ(c.code, ZV_OK);
+  const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
+  ASSERT_NE(blend, nullptr);
+  ZvGexaInvertedSurface inverted;
+  ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
+  // The same sides in the other order run round the sphere's inside.
+  ZvGexaNSidedSurface backwards;
+  for (uint32_t i = blend->GetNumberSides(); i-- > 0;) {
+    ASSERT_EQ(backwards.AddSide(blend->GetCurve(i), blend->GetUVCurve(i), blend->GetSurface(i)),
+              ZV_OK);
+  }
+  const struct {
+    const ZvGexaSurface* surface;
+    double side;
+  } cases[] = {{blend, 1.0}, {&inverted, -1.0}, {&backwards, -1.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.side);
+    QkSurface* patch = nullptr;
+    ASSERT_EQ(worker.ConvertFaceSurface(k.surface, patch), ZV_OK);
+    ASSERT_NE(patch, nullptr);
+    const QkExtent2d d = patch->GetNaturalUVDomain();
+    for (double fu : {0.25, 0.5, 0.75}) {
+      for (double fv : {0.25, 0.5, 0.75}) {
+        const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * fu,
+                            d.GetMin().y + (d.GetMax().y - d.GetMin().y) * fv);
+        QkVector3d p, n;
+        ASSERT_EQ(patch->EvaluatePoint(uv, p), 1000);
+        ASSERT_EQ(patch->EvaluateNormal(uv, 0, 0, n), 1000);
+        EXPECT_GT(k.side * n.Dot(p) / (n.Length() * p.Length()), 0.9);
+      }
+    }
+    delete patch;
+  }
+  ZvGexaNSidedSurface empty;
+  QkSurface* none = reinterpret_cast<QkSurface*>(&empty);
+  EXPECT_NE(worker.ConvertFaceSurface(&empty, none), ZV_OK);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(worker.ConvertFaceSurface(nullptr, none), ZV_INVALID_INPUT);
+}
+
+// Every allocation of the corner's conversion as a face's surface failed in turn, in the
+// translator's pool, the kernel's and the NURBS work stacks (as many as an undisturbed run
+// makes of each): each run ends with a code or the patch and gives back the pool's blocks; the
+// sanitizer build finds any leak.
+TEST_F(ZvRuvoNSidedSurfacesTest, EveryFailedAllocationOfTheFaceSurfaceEndsWithACode) {
+  satgexatest::Converted c(Fixture("vertexblend-700.sat"), 0);
+  ASSERT_EQ(c.code, ZV_OK);
+  const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
+  ASSERT_NE(blend, nullptr);
+  ZvGexaInvertedSurface inverted;
+  ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
+  const uint32_t start = Blocks();
+  // The allocations of one undisturbed run, of each kind.
+  constexpr uint32_t kMany = 1000000000u;
+  uint64_t counts[3] = {ZvAllocationCount(), 0, static_cast<uint64_t>(S_allocs())};
+  qkos_FailAllocationAfter(kMany);
+  {
+    QkSurface* made = nullptr;
+    ASSERT_EQ(worker.ConvertFaceSurface(&inverted, made), ZV_OK);
+    delete made;
+  }
+  counts[0] = ZvAllocationCount() - counts[0];
+  counts[1] = kMany - qkos_AllocationFailurePending();
+  counts[2] = static_cast<uint64_t>(S_allocs()) - counts[2];
+  qkos_FailAllocationAfter(0);
+  EXPECT_GT(counts[1] + counts[2], 0u);
+  for (int kind = 0; kind < 3; ++kind) {
+    uint32_t failures = 0;
+    for (uint32_t k = 1; k <= counts[kind]; ++k) {
+      if (kind == 0) ZvFailAllocationAfter(k);
+      if (kind == 1) qkos_FailAllocationAfter(k);
+      if (kind == 2) S_failnt(k);
+      QkSurface* made = nullptr;
+      const ZvResultCode rc = worker.ConvertFaceSurface(&inverted, made);
+      ZvFailAllocationAfter(0);
+      qkos_FailAllocationAfter(0);
+      S_failnt(0);
+      EXPECT_EQ(rc == ZV_OK, made != nullptr) << "kind " << kind << " allocation " << k;
+      delete made;
+      EXPECT_EQ(Blocks(), start) << "kind " << kind << " allocation " << k;
+      if (rc != ZV_OK) ++failures;
+    }
+    // The kernel's and the stacks' failures reach the caller.
+    if (counts[kind] > 0) EXPECT_GT(failures, 0u) << "kind " << kind;
+  }
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ class ZvGexaObjectToRuvo {
   // on their supports, one face per patch, sewn at five times the 3D tolerance (2202 when the
   // kernel refuses a face). Null on failure.
   ZvResultCode ConvertSurface(const ZvGexaNSidedSurface* surface, QkBrep*& out);
+  // The surface of one face of a solid: the conversion above that keeps the parameters, except
+  // for an N-sided surface (bare or under inverted wrappers), which gives its corner blend when
+  // that is one patch (1001 for several). Null on failure.
+  ZvResultCode ConvertFaceSurface(const ZvGexaSurface* surface, QkSurface*& out);
 
   // ---- Blends ----------------------------------------------------------------------------------
 

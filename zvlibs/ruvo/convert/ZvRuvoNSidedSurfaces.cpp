@@ -5,6 +5,7 @@
 #include "qk/QkSew.h"
 #include "qk/QkSurface.h"
 #include "ZvGexaNSidedSurface.h"
+#include "ZvGexaParameterWrappers.h"
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvRuvoConvertTrace.h"
 
@@ -72,29 +73,40 @@ ZvResultCode SideOrientations(const QkTA<QkCurve*>& curves, QkTA<QkOrTy>& orient
 
 }  // namespace
 
-ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface* surface,
-                                                QkBrep*& out) {
-  out = nullptr;
+// The kernel's corner-blend patches between the sides of an N-sided surface. The sides run
+// counter-clockwise round the patches' normals: that is the N-sided surface's own normal, against
+// which a face's sense is given.
+static ZvResultCode ZvMakeNSidedCornerPatches(ZvGexaObjectToRuvo& worker,
+                                              const ZvGexaNSidedSurface* surface,
+                                              CornerParts& parts) {
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
-  CornerParts parts;
   for (uint32_t i = 0; i < surface->GetNumberSides(); ++i) {
     QkBSplineCurve* curve = nullptr;
-    ZV_RGO_CHECK(ConvertCurve(3, surface->GetCurve(i), curve));
+    ZV_RGO_CHECK(worker.ConvertCurve(3, surface->GetCurve(i), curve));
     ZV_RGO_CHECK(Keep<QkCurve>(parts.curves, curve));
     QkBSplineCurve* uv = nullptr;
-    ZV_RGO_CHECK(ConvertCurve(2, surface->GetUVCurve(i), uv));
+    ZV_RGO_CHECK(worker.ConvertCurve(2, surface->GetUVCurve(i), uv));
     ZV_RGO_CHECK(Keep(parts.uvCurves, uv));
     // The corner blend pairs the side's points and UV points by one parameter: the UV curve
     // runs over the side curve's interval.
     ZV_RGO_CHECK(uv->EditParameterization(curve->GetNaturalInterval()));
     QkSurface* support = nullptr;
-    ZV_RGO_CHECK(ConvertSurface(surface->GetSurface(i), true, support));
+    ZV_RGO_CHECK(worker.ConvertSurface(surface->GetSurface(i), true, support));
     ZV_RGO_CHECK(Keep(parts.surfaces, support));
   }
   ZV_RGO_CHECK(SideOrientations(parts.curves, parts.orientations));
-  ZV_RGO_CHECK(QkBSplineSurface::CreateCornerBlend(Context, parts.curves, parts.orientations,
-                                                   parts.uvCurves, parts.surfaces, Tolerance3D,
-                                                   kTwoDegrees, parts.patches));
+  ZV_RGO_CHECK(QkBSplineSurface::CreateCornerBlend(
+      worker.GetContext(), parts.curves, parts.orientations, parts.uvCurves, parts.surfaces,
+      worker.Get3dTolerance(), kTwoDegrees, parts.patches));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface* surface,
+                                                QkBrep*& out) {
+  out = nullptr;
+  if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+  CornerParts parts;
+  ZV_RGO_CHECK(ZvMakeNSidedCornerPatches(*this, surface, parts));
   ZvStdAutoPtr<QkBrep> brep(new (Context) QkBrep());
   if (brep.get() == nullptr) ZV_RGO_FAIL_WITH(ZV_OUT_OF_MEMORY);
   brep->SetTolerance(Tolerance3D);
@@ -112,5 +124,34 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface* surfa
   double minimum = 0.0, maximum = 0.0;
   ZV_RGO_CHECK(sew.DoSewing(brep.get(), nullptr, nullptr, first, second, minimum, maximum));
   out = brep.release();
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaObjectToRuvo::ConvertFaceSurface(const ZvGexaSurface* surface,
+                                                    QkSurface*& out) {
+  out = nullptr;
+  if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+  if (GetBaseType(surface) != kZvGexaSurfaceNSided) {
+    ZV_RGO_CHECK(ConvertSurface(surface, true, out));
+    return ZV_OK;
+  }
+  // Inverted wrappers turn the patch over once each.
+  const ZvGexaSurface* inHand = surface;
+  bool inverted = false;
+  while (inHand != nullptr && inHand->GetMinorType() == kZvGexaSurfaceInverted) {
+    inverted = !inverted;
+    inHand = static_cast<const ZvGexaInvertedSurface*>(inHand)->GetBaseSurface();
+  }
+  ZV_RGO_CHECK(ZV_RGO_ASSERT2(inHand != nullptr && inHand->GetMinorType() == kZvGexaSurfaceNSided));
+  CornerParts parts;
+  ZV_RGO_CHECK(ZvMakeNSidedCornerPatches(*this, static_cast<const ZvGexaNSidedSurface*>(inHand),
+                                         parts));
+  // A face of a solid holds one surface: a corner of several patches cannot be one face.
+  if (parts.patches.GetSize() != 1) ZV_RGO_FAIL_WITH(ZV_FAIL);
+  QkBSplineSurface* patch = parts.patches[0];
+  if (inverted) ZV_RGO_CHECK(ZvInvertKernelSurface(patch));
+  ZV_RGO_CHECK(ConvertAttributes(surface, patch));
+  parts.patches[0] = nullptr;
+  out = patch;
   return ZV_OK;
 }

@@ -343,7 +343,7 @@ ZvResultCode ZvRuvoShellConvertor::ConvertFaceRecord(unsigned face, unsigned& re
   ZV_RGO_CHECK(ZvCollectFaceVertexPoints(Components, gexaFace,
                                          Worker.GetCurrentVerticesReference()));
   QkSurface* surface = nullptr;
-  ZV_RGO_CHECK(Worker.ConvertSurface(gexaFace->p_surface, true, surface));
+  ZV_RGO_CHECK(Worker.ConvertFaceSurface(gexaFace->p_surface, surface));
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_FAIL);
   QkFaceData data;
   data.m_tolerance = gexaFace->p_tolerance > Worker.Get3dTolerance() ? gexaFace->p_tolerance : 0.0;
