@@ -124,6 +124,33 @@ int32_t Finish(const QkContext& context, uint32_t dimension, curve& fit,
   return 1000;
 }
 
+// A B-spline surface of degree 1 both ways, polynomial, whose every pole lies at its Greville
+// point's image under the map from the corner poles (within 1e-12 of its size): the surface is
+// origin + s * alongU + r * alongV with s, r the parameters scaled to [0, 1].
+bool AffineSurface(const surface& rec, QkVector3d& origin, QkVector3d& alongU, QkVector3d& alongV) {
+  if (rec.p != 1 || rec.q != 1 || rec.n < 1 || rec.m < 1 || !rec.U || !rec.V || !rec.P) return false;
+  const double u0 = rec.U[0], u1 = rec.U[rec.n + 2], v0 = rec.V[0], v1 = rec.V[rec.m + 2];
+  if (!(u1 > u0) || !(v1 > v0)) return false;
+  auto at = [&](int32_t i, int32_t j) {
+    const cpoint& c = rec.P[i][j];
+    return QkVector3d(c.x, c.y, c.z == GX_NO_Z ? 0.0 : c.z);
+  };
+  origin = at(0, 0);
+  alongU = at(rec.n, 0) - origin;
+  alongV = at(0, rec.m) - origin;
+  const double size = alongU.Length() + alongV.Length();
+  if (!(size > 0) || !std::isfinite(size)) return false;
+  for (int32_t i = 0; i <= rec.n; ++i)
+    for (int32_t j = 0; j <= rec.m; ++j) {
+      const double w = rec.P[i][j].w;
+      if (w != GX_NO_WEIGHT && w != 1.0) return false;
+      const QkVector3d want = origin + alongU * ((rec.U[i + 1] - u0) / (u1 - u0)) +
+                              alongV * ((rec.V[j + 1] - v0) / (v1 - v0));
+      if (!(at(i, j).DistanceBetween(want) <= 1e-12 * size)) return false;
+    }
+  return true;
+}
+
 int32_t CheckTolerance(double tolerance) {
   if (!std::isfinite(tolerance)) return QKG_FAIL(1001, "tolerance not finite");
   if (!(tolerance > 0.0)) return QKG_FAIL(1007, "tolerance not above 0");
@@ -217,11 +244,35 @@ int32_t QkSurface::LiftCurve(const QkContext& context, const QkExtent2d& domain,
       return Finish(context, 3, iso, f, tolerance, achieved, curve);
     }
   }
-  // Otherwise the composition t -> S(uv(t)), fitted between the UV curve's knots.
+  // Otherwise the composition t -> S(uv(t)).
   const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& p) {
     QkVector2d uv;
     return uvAt(t, uv) && EvaluatePoint(uv, p) == 1000;
   };
+  // On a B-spline plane of degree 1 whose poles lie on its affine map (as planes arrive), the
+  // lift is exact: the UV curve's poles mapped, weights kept. A fit would need thousands of
+  // spans to hold a long rational arc to a tight tolerance.
+  if (IsKindOf(15002)) {
+    const surface* rec = static_cast<const QkBSplineSurface*>(this)->GetGwNurbPointer();
+    QkVector3d origin, alongU, alongV;
+    ::curve lifted;
+    U_inicur(&lifted);
+    if (rec && AffineSurface(*rec, origin, alongU, alongV) &&
+        N_toocsg(uvCurve.GetGwNurbPointer(), t0, t1, &lifted, work.get(), work.get()) == 0) {
+      const double u0 = rec->U[0], u1 = rec->U[rec->n + 2];
+      const double v0 = rec->V[0], v1 = rec->V[rec->m + 2];
+      for (int32_t i = 0; i <= lifted.n; ++i) {
+        const QkVector3d p = origin + alongU * ((lifted.P[i].x - u0) / (u1 - u0)) +
+                             alongV * ((lifted.P[i].y - v0) / (v1 - v0));
+        lifted.P[i].x = p.x;
+        lifted.P[i].y = p.y;
+        lifted.P[i].z = p.z;
+      }
+      return Finish(context, 3, lifted, f, tolerance, achieved, curve);
+    }
+    E_clrerr();
+  }
+  // Fitted between the UV curve's knots.
   QkTA<double> knots;
   if ((rc = uvCurve.GetKnots(knots, nullptr)) != 1000) return rc;
   std::vector<double> inner;

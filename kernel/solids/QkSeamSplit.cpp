@@ -70,7 +70,7 @@ SurfaceFrame FrameOf(const QkSurface& s) {
 }
 
 int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const SurfaceFrame& f,
-                  double tolerance, QkLoopuse* loopuse, LoopTrace& trace,
+                  double tolerance, double looser, QkLoopuse* loopuse, LoopTrace& trace,
                   std::vector<Crossing>& crossings) {
   trace.loopuse = loopuse;
   for (QkEdgeuse* use : E::Chain(loopuse)) {
@@ -80,6 +80,14 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     double distance = 0.0, second = 0.0;
     int32_t rc = surface.DropCurve(context, f.domain, *edge->GetCurve(), edge->GetInterval(),
                                    tolerance, distance, second, pieces);
+    // The tight drop finds the crossings to a thousandth of the tolerance; where the feet cannot
+    // be fitted that closely (their own noise on a rational surface), the tolerance itself does.
+    if (rc == 1001 && looser > tolerance) {
+      for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
+      pieces.RemoveAll();
+      rc = surface.DropCurve(context, f.domain, *edge->GetCurve(), edge->GetInterval(), looser,
+                             distance, second, pieces);
+    }
     std::vector<QkVector2d> samples;
     for (uint32_t i = 0; i < pieces.GetSize() && rc == 1000; ++i) {
       const QkExtent1d r = pieces[i]->GetNaturalInterval();
@@ -343,7 +351,8 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
   std::vector<Crossing> crossings;
   for (size_t i = 0; i < loopuses.size(); ++i) {
     const int32_t rc =
-        TraceLoop(context, *surface, f, dropTolerance, loopuses[i], traces[i], crossings);
+        TraceLoop(context, *surface, f, dropTolerance, tolerance, loopuses[i], traces[i],
+                  crossings);
     if (rc != 1000) return rc;
   }
   // Passes at vertices, per direction; those of a direction that no loop wraps (a loop that

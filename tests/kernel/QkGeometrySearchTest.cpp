@@ -484,6 +484,75 @@ TEST_F(QkGeometrySearchTest, LiftsFollowTheUVParameterAndIsoLinesAreExact) {
   ExpectNoTrace();
 }
 
+// On a B-spline plane of degree 1 (as planes arrive) a lift is the UV curve's poles mapped:
+// a UV circle of radius 1219.2 held to 1e-8 (which a fit of cubics meets only past its limit of
+// spans) comes back exactly, with as many poles as it has and the arc's weights. A twisted
+// bilinear patch is no plane: its lift is fitted.
+TEST_F(QkGeometrySearchTest, LiftsOntoABSplinePlaneMapTheUVPoles) {
+  struct Case {
+    const char* name;
+    QkVector3d corner11;  // the pole opposite the origin; (2000, 2000, 800) keeps the plane
+    bool exact;
+  } cases[] = {{"plane", QkVector3d(2000, 2000, 800), true},
+               {"twisted", QkVector3d(2000, 2000, 810), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkTA<QkVector3d> poles;
+    for (const QkVector3d& p : {QkVector3d(0, 0, 0), QkVector3d(0, 2000, 300),
+                                QkVector3d(2000, 0, 500), c.corner11})
+      poles.Add(p);
+    QkTA<uint32_t> mult;
+    QkTA<double> knots;
+    mult.Add(2);
+    mult.Add(2);
+    knots.Add(0);
+    knots.Add(3000);
+    QkBSplineSurface* plane = nullptr;
+    ASSERT_EQ(QkBSplineSurface::CreateCanonical(context, 1, 1, poles, 0, mult, mult, knots, knots,
+                                                0, nullptr, nullptr, plane),
+              1000);
+    Owned<QkSurface> owned(plane);
+    QkAxis2Placement frame;
+    ASSERT_EQ(frame.SetCanonical(QkVector3d(1500, 1500, 0), QkVector3d(1, 0, 0),
+                                 QkVector3d(0, 1, 0)),
+              1000);
+    uint32_t count = 0;
+    QkBSplineCurve* circle = nullptr;
+    ASSERT_EQ(QkBSplineCurve::ApproximateArc(context, 2, count, frame, 1219.2, 0, 360, 0, circle),
+              1000);
+    Owned<QkCurve> uv(circle);
+    double achieved = -1;
+    QkBSplineCurve* lifted = nullptr;
+    const int32_t rc = plane->LiftCurve(context, plane->GetNaturalUVDomain(), *circle,
+                                        circle->GetNaturalInterval(), 1e-8, achieved, lifted, 0);
+    Owned<QkCurve> result(lifted);
+    if (!c.exact) {
+      // A fit or its refusal: never a curve off the patch.
+      if (rc == 1000) {
+        EXPECT_LE(achieved, 1.5e-8);
+      }
+      qkos_ClearTrace();
+      continue;
+    }
+    ASSERT_EQ(rc, 1000);
+    EXPECT_LE(achieved, 1e-9);
+    uint32_t degree = 0, n = 0, liftedDegree = 0, liftedCount = 0;
+    QkTA<QkVector3d> points, liftedPoints;
+    int32_t form = 0, knotType = 0;
+    QkTA<uint32_t> m1, m2;
+    QkTA<double> k1, k2, w1, w2;
+    ASSERT_EQ(circle->GetCanonical(degree, n, points, form, m1, k1, knotType, w1), 1000);
+    ASSERT_EQ(lifted->GetCanonical(liftedDegree, liftedCount, liftedPoints, form, m2, k2,
+                                   knotType, w2),
+              1000);
+    EXPECT_EQ(liftedDegree, degree);
+    EXPECT_EQ(liftedCount, n);
+    ASSERT_EQ(w2.GetSize(), w1.GetSize());
+    for (uint32_t i = 0; i < w1.GetSize(); ++i) EXPECT_EQ(w2[i], w1[i]);
+  }
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
   const QkAxis2Placement f = Tilted();
   const std::vector<SurfaceCase> cases = SurfaceCases();

@@ -125,6 +125,7 @@ class Body {
     }
     std::vector<int> faces;
     if (!CollectFaces(*body, faces, out.why)) return out;
+    out.faces = static_cast<int>(faces.size());
     if (faces.empty()) return Fail(out, "it has no faces");
     out.solid = true;
     m_size = 0;

@@ -26,6 +26,7 @@ struct ZvSatReferenceBody {
   bool solid = false;    // the topology of a solid
   bool checked = false;  // a reference volume was computed
   double volume = 0.0;
+  int faces = 0;         // the faces of its lumps as the file has them (when read)
   std::string why;       // why it is not a solid or has no reference
 };
 

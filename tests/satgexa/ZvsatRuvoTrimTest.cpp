@@ -130,8 +130,30 @@ TEST_F(ZvsatRuvoTrim, TheCylinderTheToriAndTheConesComeOutWhole) {
       EXPECT_TRUE(f.made && !f.failed) << c.file << "\n" << run.out;
       sum += f.area;
     }
-    if (c.area > 0) EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+    if (c.area > 0) {
+      EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
+    }
   }
+}
+
+// Planar faces bounded by arcs of circles: their NURBS forms are rational pieces whose
+// derivative jumps at the inner knots, so Green's theorem over them is summed piece by piece.
+// The discs of pyne's test file (r 5.08, two half arcs each) and its ground planes with the
+// discs' and a slab's traces as holes.
+TEST_F(ZvsatRuvoTrim, PlanarFacesBoundedByArcsAgreeWithGreensTheorem) {
+  if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
+  const sattest::DriverRun run = Run("ruvo trim " + Corpus("pyne__pyne__test_1.sat"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  size_t planar = 0, discs = 0;
+  for (const TrimmedFace& f : Faces(run.out)) {
+    if (f.green < 0) continue;
+    ++planar;
+    EXPECT_TRUE(f.made && !f.failed) << run.out;
+    EXPECT_NEAR(f.green, f.area, 1e-6 * f.area) << run.out;
+    if (std::fabs(f.area - kPi * 5.08 * 5.08) < 1e-6 * f.area) ++discs;
+  }
+  EXPECT_EQ(planar, 31u) << run.out;
+  EXPECT_EQ(discs, 4u) << run.out;
 }
 
 // With --uv the faces are made again in parameter space; where both roads make a face, the
@@ -148,33 +170,49 @@ TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
   }
 }
 
-// At least 95 % of all faces valid; every planar face that was made agrees with Green's
-// theorem where the driver measured it (a difference is reported as DIFFERS and counted).
-// Files above 1 MB (vibraphone__cgma__huge.sat: some 1800 faces, over ten minutes of one core)
-// are left to the driver's own runs.
-TEST_F(ZvsatRuvoTrim, NearlyEveryFaceOfTheCorpusBecomesAValidFace) {
+// Every face of the corpus (its largest file aside: some 1800 faces, over ten minutes of one
+// core, left to the driver's own runs) becomes a valid face by both roads: counted face by face,
+// so that one face lost, failed, or measured apart from Green's theorem or from the other road
+// fails the case. The figures are the corpus's: 488 faces, 415 of them planar with Green's
+// area, 469 made as one face and so made again in parameter space.
+TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
   if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
 #if defined(__SANITIZE_ADDRESS__)
   // The whole corpus through the driver takes many minutes under the sanitizer; the normal build
   // runs it, and the fixtures above run in both.
   GTEST_SKIP() << "the normal build trims the whole corpus";
 #endif
-  size_t faces = 0, good = 0;
+  size_t faces = 0, good = 0, planar = 0, both = 0;
   std::string failures;
   for (const std::string& path : CorpusFiles()) {
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) > 1000000) continue;
-    const sattest::DriverRun run = Run("ruvo trim " + path);
-    for (const TrimmedFace& f : Faces(run.out)) {
+    const sattest::DriverRun run = Run("ruvo trim --uv " + path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("  face ", 0) != 0) continue;
       ++faces;
-      if (!f.failed) ++good;
+      const bool failed = line.find("FAILED") != std::string::npos ||
+                          line.find("INVALID") != std::string::npos ||
+                          line.find("DIFFERS") != std::string::npos ||
+                          line.find(" not made") != std::string::npos;
+      if (failed) {
+        failures += name + ":" + line + "\n";
+        continue;
+      }
+      ++good;
+      if (line.find(", green ") != std::string::npos) ++planar;
+      if (line.find(", uv area ") != std::string::npos) ++both;
     }
-    if (run.status != 0) failures += path.substr(path.rfind('/') + 1) + "\n";
+    if (run.status != 0) failures += name + ": exit " + std::to_string(run.status) + "\n";
   }
-  ASSERT_GT(faces, 0u);
-  EXPECT_GE(static_cast<double>(good), 0.95 * static_cast<double>(faces))
-      << good << " of " << faces << " faces; files with failures:\n"
-      << failures;
+  EXPECT_EQ(faces, 488u) << failures;
+  EXPECT_EQ(good, 488u) << failures;
+  EXPECT_EQ(planar, 415u) << failures;
+  EXPECT_EQ(both, 469u) << failures;
+  EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 //
 // "ruvo" is one command of the driver's table: this file's row takes the options of the other
 // subcommands (intersect, repair) too and hands those subcommands to their own sources.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 
 #include "QkBrepCheck.h"
 #include "ZvGexaCompositeCurve.h"
+#include "ZvGexaNurbsCurve.h"
 #include "ZvGexaSatRead.h"
 #include "ZvGexaShell.h"
 #include "ZvGexaStack.h"
@@ -76,7 +78,24 @@ class CurveSampler {
       ::curve* record = nullptr;
       if (curve.MakeSingleNurbs(m_stack(), kZvGexaNurbsExact, 1e-9, record) == ZV_OK)
         m_nurbs.reset(new (context) QkBSplineCurve(3, record));
+      QkTA<double> knots;
+      if (m_nurbs && m_nurbs->GetKnots(knots, nullptr) == 1000)
+        for (uint32_t i = 0; i < knots.GetSize(); ++i) m_breaks.push_back(knots[i]);
+    } else if (const auto* nurbs = dynamic_cast<const ZvGexaCURVE*>(&curve)) {
+      if (const ::curve* record = nurbs->GetCurve())
+        for (int32_t i = 0; record->U && i <= record->n + record->p + 1; ++i)
+          m_breaks.push_back(record->U[i]);
     }
+  }
+  // The parameters in (t0, t1) where the curve's pieces meet: its knots, where it has them.
+  // Across a knot the derivative of a rational piece may jump, which a Gauss rule spanning the
+  // knot does not integrate to the agreement measured here.
+  std::vector<double> Breaks(double t0, double t1) const {
+    std::vector<double> breaks{t0};
+    for (double k : m_breaks)
+      if (k > breaks.back() + 1e-12 * (t1 - t0) && k < t1 - 1e-12 * (t1 - t0)) breaks.push_back(k);
+    breaks.push_back(t1);
+    return breaks;
   }
   bool Range(double& t0, double& t1) const {
     if (m_nurbs) {
@@ -106,6 +125,7 @@ class CurveSampler {
   const ZvGexaCurve& m_curve;
   ZvGexaStack m_stack;
   std::unique_ptr<QkBSplineCurve> m_nurbs;
+  std::vector<double> m_breaks;
 };
 
 // Green's theorem over one loop: half the integral of ((p - o) x p') . n along its curves
@@ -134,14 +154,19 @@ class GreenLoop {
     if (!sampler.Range(t0, t1) || !sampler.At(t0, start, d) || !sampler.At(t1, end, d))
       return false;
     Chord(start);
-    const int spans = 64;
-    const double h = (t1 - t0) / spans;
-    for (int s = 0; s < spans; ++s) {
-      const double mid = t0 + (s + 0.5) * h;
-      for (int k = 0; k < 8; ++k) {
-        QkVector3d p;
-        if (!sampler.At(mid + 0.5 * h * x[k], p, d)) return false;
-        m_sum += 0.5 * w[k] * 0.5 * h * Cross(p - m_origin, d);
+    // 64 spans over the range, at least 4 within each piece between knots.
+    const std::vector<double> breaks = sampler.Breaks(t0, t1);
+    for (size_t b = 0; b + 1 < breaks.size(); ++b) {
+      const double a = breaks[b], z = breaks[b + 1];
+      const int spans = std::max(4, static_cast<int>(std::ceil(64 * (z - a) / (t1 - t0))));
+      const double h = (z - a) / spans;
+      for (int s = 0; s < spans; ++s) {
+        const double mid = a + (s + 0.5) * h;
+        for (int k = 0; k < 8; ++k) {
+          QkVector3d p;
+          if (!sampler.At(mid + 0.5 * h * x[k], p, d)) return false;
+          m_sum += 0.5 * w[k] * 0.5 * h * Cross(p - m_origin, d);
+        }
       }
     }
     m_last = end;

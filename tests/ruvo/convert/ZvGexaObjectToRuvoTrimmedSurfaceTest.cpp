@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "qk/QkBrep.h"
+#include "qk/qkos.h"
 #include "QkBrepCheck.h"
+#include "ZvGexaAttribute.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaImporters.h"
@@ -330,6 +332,123 @@ TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, AnIsoRectangleCutsTheSurfaceBack) {
     // boundary: a second attempt of its own.
     EXPECT_EQ(MethodLines(logger.lines),
               std::vector<std::string>(hole ? 1 : 2, "0 Trying parameter space trim"));
+  }
+}
+
+// A ruled square of z = 0 ((u, v) on [0, 1]^2 is (x, y) / 10, ruled by straight lines so that
+// its copies evaluate) whose answers about evaluation and its NURBS parameters are set by the
+// test.
+class ScriptedSurface : public ZvGexaRuledSurface {
+ public:
+  bool evaluates = true, derivatives = true, right = true, correctable = true;
+  ScriptedSurface() {
+    ZvGexaStraight bottom(0, 0, 0, 10, 0, 0);
+    ZvGexaStraight top(0, 10, 0, 10, 10, 0);
+    EXPECT_EQ(Create(&bottom, &top, 1, 0), ZV_OK);
+  }
+  bool CanEvaluate() const override { return evaluates; }
+  bool CanEvaluateDeriv() const override { return derivatives; }
+  bool NurbsParameterizationCorrect() const override { return right; }
+  bool CanCorrectForNurbsParameterization() const override { return correctable; }
+};
+
+// The choice and order of the trimming methods from the loops and the surface's answers, each
+// case with its attempt and failure lines in order and its final code.
+TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, TheMethodsFollowTheSurfacesAnswers) {
+  const std::vector<point> rectangle = {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}};
+  const std::vector<point> pentagon = {
+      {0.1, 0.1, 0}, {0.9, 0.1, 0}, {0.9, 0.6, 0}, {0.5, 0.9, 0}, {0.1, 0.6, 0}};
+  auto scaled = [](const std::vector<point>& uv) {
+    std::vector<point> model;
+    for (const point& p : uv) model.push_back(point{10 * p.x, 10 * p.y, 0});
+    return model;
+  };
+  auto polygon = [](const std::vector<point>& corners) {
+    ZvGexaCompositeCurve* composite = new ZvGexaCompositeCurve;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const point& a = corners[i];
+      const point& b = corners[(i + 1) % corners.size()];
+      EXPECT_EQ(composite->AddCurve(new ZvGexaStraight(a.x, a.y, a.z, b.x, b.y, b.z)), ZV_OK);
+    }
+    return composite;
+  };
+  const std::vector<point> dot = {{5, 5, 0}, {5, 5, 0}, {5, 5, 0}};
+  struct Case {
+    const char* name;
+    const std::vector<point>* uv;     // null: no parameter-space curve
+    const std::vector<point>* model;  // null: none; given in model space
+    uint32_t preference;
+    bool evaluates, derivatives, right, correctable;
+    bool coloured;  // the trimmed surface carries a colour
+    ZvResultCode rc;  // 0: the model-space method's own failure
+    std::vector<std::string> lines;
+  } cases[] = {
+      // The rectangle cuts the surface back, which is then converted whole: an attempt of its
+      // own follows.
+      {"iso lines on a surface with right parameters: parameter space first", &rectangle,
+       nullptr, 0, true, true, true, true, false, ZV_OK,
+       {"0 Trying parameter space trim", "0 Trying parameter space trim"}},
+      {"preference 2 and lines that are not iso: model space first", &pentagon, nullptr, 2, true,
+       true, true, true, false, ZV_OK, {"0 Trying model space trim"}},
+      {"parameters neither right nor correctable: only the lift into model space", &pentagon,
+       nullptr, 0, true, true, false, false, true, ZV_OK,
+       {"0 Trying to convert parameter space loop to model space"}},
+      {"model space only, failing: its own code", nullptr, &dot, 0, true, true, true, true,
+       false, 0, {"0 Trying model space trim", "0 Model space trim failed"}},
+      {"no usable loops on a surface that cannot evaluate", &pentagon, nullptr, 0, false, false,
+       false, false, false, 2313, {}},
+      {"points but no derivatives: the lift fails its assertion", &pentagon, nullptr, 0, true,
+       false, false, false, false, ZV_ASSERT_FAILURE,
+       {"0 Trying to convert parameter space loop to model space"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logger.lines.clear();
+    ScriptedSurface* surface = new ScriptedSurface;
+    surface->evaluates = c.evaluates;
+    surface->derivatives = c.derivatives;
+    surface->right = c.right;
+    surface->correctable = c.correctable;
+    ZvGexaTrimmedSurface trimmed(surface, true);
+    // Model-space curves in the case's "both kinds" rows are the UV loop scaled onto the plate.
+    const bool both = c.uv != nullptr && c.model == nullptr && c.preference == 2;
+    const bool iso = c.uv == &rectangle;
+    ZvGexaCurve* uv = c.uv ? polygon(*c.uv) : nullptr;
+    ZvGexaCurve* model = c.model ? polygon(*c.model)
+                         : (both || iso) ? polygon(scaled(*c.uv))
+                                         : nullptr;
+    ZvGexaTrimLoop* loop = nullptr;
+    ASSERT_EQ(ZvGexaTrimLoop::MakeTrimLoop(model, uv, c.preference, true, loop), ZV_OK);
+    ASSERT_EQ(trimmed.AddTrimLoop(loop, true), ZV_OK);
+    trimmed.MarkTrimLoopsCorrectlyOrdered();
+    if (c.coloured) trimmed.AddAttribute(new ZvGexaColor(100, 0, 0));
+    QkBrep* brep = nullptr;
+    qkos_ClearTrace();
+    const ZvResultCode rc = worker.ConvertTrimmedSurface(&trimmed, brep);
+    if (c.rc == 0) {
+      EXPECT_NE(rc, ZV_OK);
+      EXPECT_NE(rc, 2313);
+    } else {
+      std::string trace;
+      for (const QkosTraceEntry& e : qkos_GetTrace())
+        trace += std::to_string(e.code) + " " + e.file + " " + e.text + "\n";
+      EXPECT_EQ(rc, c.rc) << trace;
+    }
+    std::vector<std::string> lines = MethodLines(logger.lines);
+    for (std::string& l : lines)
+      if (!l.empty() && l.back() == ':') l.pop_back();
+    EXPECT_EQ(lines, c.lines);
+    if (rc != ZV_OK) {
+      delete brep;
+      continue;
+    }
+    ASSERT_NE(brep, nullptr);
+    qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_EQ(check.faces, 1u);
+    // The B-rep carries the attributes of the trimmed surface passed in.
+    EXPECT_EQ(brep->FindAttribute(100) != nullptr, c.coloured);
+    delete brep;
   }
 }
 

@@ -1,15 +1,20 @@
 // The import log of a small read, through the translator's own logger: the tolerance lines, the
 // option block, the entity scopes with their created and not-created lines, and the
-// right-aligned count block. Times are masked.
+// right-aligned count block; a solid rescued face by face with the lines of its faces. Times and
+// measured distances are masked.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "ZvGexaAttribute.h"
+#include "ZvGexaBrep.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaImporterToRuvoReceptacle.h"
+#include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
+#include "ZvGexaShell.h"
 #include "ZvGexaStraight.h"
 #include "ZvSatIdentifier.h"
 #include "ZvMessageLogger.h"
@@ -72,6 +77,141 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAndAFailedCurve) {
             "Finished logging messages at TIME\n");
   ASSERT_EQ(receptacle.calls.size(), 3u);
   EXPECT_EQ(receptacle.calls[2].rfind("PassException 4 ", 0), 0u);
+}
+
+// Two unit squares side by side declared one closed shell, which the kernel refuses; the second
+// face, named "Lid", lies on a plane across its edges (y = 0), so that it fails in the
+// face-by-face rescue too.
+void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
+  const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
+                            P(2, 1, 0)};
+  for (const point& c : corners) {
+    uint32_t v = 0;
+    ASSERT_EQ(store.AddVertex(c, v), ZV_OK);
+  }
+  const uint32_t ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
+  uint32_t e[7];
+  for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(store.AddStraightEdge(ends[i][0], ends[i][1], 1e-6, e[i]), ZV_OK);
+  const std::vector<std::vector<std::pair<int, bool>>> loopsOf = {
+      {{0, true}, {1, true}, {2, true}, {3, true}}, {{4, true}, {5, true}, {6, true}, {1, false}}};
+  ZvGexaOrientedFaces faces;
+  for (size_t f = 0; f < loopsOf.size(); ++f) {
+    uint32_t loop = 0;
+    ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+    for (const auto& use : loopsOf[f])
+      ASSERT_EQ(store.AddLoopEdge(loop, true, e[use.first], use.second), ZV_OK);
+    ZvStdVector<uint32_t> loops;
+    loops.push_back(loop);
+    ASSERT_EQ(loops.IsOkay(), ZV_OK);
+    ZvGexaPlane* plane = new ZvGexaPlane;
+    plane->SetPlane(P(0, 0, 0), f == 1 ? P(0, 1, 0) : P(0, 0, 1));
+    ZvGexaAttribute* name = nullptr;
+    if (f == 1) {
+      ZvGexaNameProperty* lid = new ZvGexaNameProperty;
+      ASSERT_EQ(lid->SetName("Lid"), ZV_OK);
+      name = lid;
+    }
+    uint32_t index = 0;
+    ASSERT_EQ(store.AddNewFace(plane, true, true, loops, 0.0, name, index), ZV_OK);
+    faces.push_back(ZvStdPair<unsigned, bool>(index, true));
+  }
+  ASSERT_EQ(faces.IsOkay(), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(store);
+  ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
+  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);  // the B-rep takes the shell
+}
+
+// Points, a failed curve and a solid that the kernel refuses, rescued face by face with its lid
+// failing again: the whole log, and what the receptacle saw.
+TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
+  ZvGexaSolidComponents store;
+  ZvGexaBrep solid(store);
+  MakeRefusedSolid(store, solid);
+  std::ostringstream text;
+  RecordingReceptacle receptacle;
+  receptacle.surfaces = false;
+  {
+    ZvMessageLogger logger(&text);
+    ZvGexaImporterToRuvoReceptacle importer(context, logger, receptacle, nullptr);
+    ASSERT_EQ(importer.PassTolerance(0.01), ZV_OK);
+    ASSERT_EQ(importer.ReportOptions(), ZV_OK);
+    ZvGexaPoint point(P(1, 2, 3));
+    ASSERT_EQ(importer.PassPoint(ZvSatIdentifier(1), &point), ZV_OK);
+    ZvGexaCircle noRadius;
+    ASSERT_EQ(importer.PassCurve(ZvSatIdentifier(3), &noRadius), ZV_OK);
+    ASSERT_EQ(importer.PassBrep(ZvSatIdentifier(4), &solid), ZV_OK);
+    ASSERT_EQ(importer.ReportCounts(), ZV_OK);
+  }
+  // The measured distances of the trimming are masked: their last digits are the platform's.
+  const std::string log = std::regex_replace(
+      Masked(text.str()), std::regex("(istance[^:\n]*:|segments) [^\n]*"), "$1 D");
+  EXPECT_EQ(log,
+            "Started logging messages at TIME\n"
+            "Info:    Using UV tolerance 1e-06\n"
+            "Info:    Using UV tolerance 1e-06\n"
+            "Info:    Using 3D tolerance 0.01\n"
+            "Info:    ZvGexaToRuvo options selected:\n"
+            "Info:        Points: On\n"
+            "Info:        Curves: On\n"
+            "Info:        Surfaces: Off\n"
+            "Info:        BReps: On\n"
+            "Info:        Create QkAssembly/QkAssemblyInstance objects\n"
+            "Info:        Making solids into single BReps\n"
+            "Info:        Make faces of failed B-reps\n"
+            "Info:    Working on point 1\n"
+            "Info:        Created point \n"
+            "Info:    Working on curve 3\n"
+            "Error:       Unable to create curve\n"
+            "Info:    Working on BRep 4\n"
+            "Error:       Unable to create BRep\n"
+            "Info:        In fallback path: Trying to create B-rep face\n"
+            "Info:        Trying model space trim\n"
+            "Info:        Surface width of 1.002 is narrow relative to tolerance of 0.01\n"
+            "Info:          Shrinking 3D tolerance from 0.01 to 0.001002 for this trimmed surface\n"
+            "Info:        Distance of curves to surface:\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        In fallback path: Trying to create B-rep face (Lid)\n"
+            "Info:        Trying model space trim\n"
+            "Info:        Surface width of 0.002 is narrow relative to tolerance of 0.01\n"
+            "Info:          Shrinking 3D tolerance from 0.01 to 2e-06 for this trimmed surface\n"
+            "Info:        Distance of curves to surface:\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
+            "Info:            Dropped distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
+            "Info:            Dropped distance of curve to surface: D\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
+            "Info:            Dropped distance of curve to surface: D\n"
+            "Info:          Projecting trimming loop to planar surface\n"
+            "Info:          3D Curve was degenerate (approx length 0) -- deleting\n"
+            "Info:          3D Curve was degenerate (approx length 0) -- deleting\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Model space trim failed\n"
+            "Error:       In fallback path: Unable to create B-rep face (Lid)\n"
+            "Info:    Points:                 1 found       1 created       0 failed\n"
+            "Info:    Coordinate Systems      0 found       0 created       0 failed\n"
+            "Info:    Curves:                 1 found       0 created       1 failed\n"
+            "Info:    Surfaces:               0 found       0 created       0 failed\n"
+            "Info:    Trimmed Surfaces:       0 found       0 created       0 failed\n"
+            "Info:    Breps:                  1 found       1 created       0 failed\n"
+            "Finished logging messages at TIME\n");
+  // The receptacle saw the curve fail (kind 4) and the solid fail (kind 7) before its faces.
+  ASSERT_GE(receptacle.calls.size(), 3u);
+  EXPECT_EQ(receptacle.calls[0], "PassPoint 0");
+  EXPECT_EQ(receptacle.calls[1].rfind("PassException 4 ", 0), 0u);
+  EXPECT_EQ(receptacle.calls[2].rfind("PassException 7 ", 0), 0u);
 }
 
 }  // namespace

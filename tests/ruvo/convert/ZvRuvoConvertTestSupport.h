@@ -32,6 +32,7 @@ class LineLogger : public ZvAbstractMessageLogger {
 class TestWorker : public ZvGexaObjectToRuvo {
  public:
   using ZvGexaObjectToRuvo::ZvGexaObjectToRuvo;
+  using ZvGexaObjectToRuvo::ConvertTrimmedSurfaceParameterLoops;
   using ZvGexaObjectToRuvo::TrimAroundClosedCurve;
   using ZvGexaObjectToRuvo::TrimCurve;
 };

@@ -238,6 +238,66 @@ TEST_F(AssemblerTest, ASphereCapThroughThePole) {
   ExpectArea(12 * kPi3);
 }
 
+// The sphere of radius 3 about the origin as spheres of files arrive: rational, of degree 2
+// both ways, u from the north pole (0) to the south pole (1), v in degrees from +x through -y.
+QkBSplineSurface* FileSphere(const QkContext& context) {
+  const double h = std::sqrt(0.5);
+  const double rowZ[5] = {3, 3, 0, -3, -3}, rowR[5] = {0, 3, 3, 3, 0}, rowW[5] = {1, h, 1, h, 1};
+  const double colX[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, colY[9] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+  QkTA<QkVector3d> points;
+  QkTA<double> weights;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 9; ++j) {
+      points.Add(QkVector3d(rowR[i] * colX[j], rowR[i] * colY[j], rowZ[i]));
+      weights.Add(rowW[i] * (j % 2 ? h : 1.0));
+    }
+  QkTA<uint32_t> um, vm;
+  QkTA<double> uk, vk;
+  for (double u : {0.0, 0.5, 1.0}) uk.Add(u);
+  for (uint32_t m : {3u, 2u, 3u}) um.Add(m);
+  for (double v : {0.0, 90.0, 180.0, 270.0, 360.0}) vk.Add(v);
+  for (uint32_t m : {3u, 2u, 2u, 2u, 3u}) vm.Add(m);
+  QkBSplineSurface* sphere = nullptr;
+  EXPECT_EQ(QkBSplineSurface::CreateCanonical(context, 2, 2, points, 0, um, vm, uk, vk, 0,
+                                               &weights, nullptr, sphere),
+            1000);
+  return sphere;
+}
+
+// The circle of radius 1 about the x axis at x = -sqrt(8) (where a cylinder of radius 1 along
+// the axis meets that sphere), rational, over [pi, 3 pi] as the file's ellipses run.
+QkBSplineCurve* FileCircle(const QkContext& context) {
+  const double h = std::sqrt(0.5), x = -std::sqrt(8.0);
+  const double y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0}, z[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+  QkTA<QkVector3d> points;
+  QkTA<double> weights;
+  for (int i = 0; i < 9; ++i) {
+    points.Add(QkVector3d(x, y[i], z[i]));
+    weights.Add(i % 2 ? h : 1.0);
+  }
+  QkTA<uint32_t> mult;
+  QkTA<double> knots;
+  for (int k = 0; k <= 4; ++k) {
+    knots.Add(kPi3 + k * kPi3 / 2);
+    mult.Add(k == 0 || k == 4 ? 3u : 2u);
+  }
+  QkBSplineCurve* c = nullptr;
+  EXPECT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 2, points, 0, mult, knots, 0, &weights,
+                                            nullptr, c),
+            1000);
+  return c;
+}
+
+// That sphere whole but for the hole the circle bounds, on the side away from the seam: the
+// sphere less a cap, 36 pi - 2 pi r h with h = 3 - sqrt(8). The cut at the seams drops the
+// circle into the parameters at a thousandth of the B-rep tolerance, closer than the rational
+// surface's feet can be fitted there; it takes the tolerance itself where it must.
+TEST_F(AssemblerTest, ARationalSphereWithAHoleBesideItsPoles) {
+  ASSERT_EQ(Assemble(FileSphere(context), true, {{FileCircle(context)}}, true, true, 1e-6), 1000)
+      << logger.All() << zvruvotest::DescribeTrace();
+  ExpectArea(36 * kPi3 - 6 * kPi3 * (3 - std::sqrt(8.0)));
+}
+
 // A torus (radii 32 and 10) from its natural outer loop alone: 4 pi^2 R r.
 TEST_F(AssemblerTest, AWholeTorusFromItsNaturalOuterLoop) {
   auto* torus = new (context)
