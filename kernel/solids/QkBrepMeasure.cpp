@@ -184,6 +184,16 @@ class FaceIntegrator {
       for (uint32_t i = 0; i < knots.GetSize(); ++i) m_uKnots.push_back(knots[i]);
     Pair total;
     for (const LoopPiece& piece : m_pieces) {
+      // A piece along an iso line of v whose v' is noise all along adds nothing. Decided for
+      // the whole piece, since noise that grows along it would cross the test below part way and
+      // leave the quadrature a step it could never settle.
+      bool along = true;
+      for (int k = 0; k <= 16 && along; ++k) {
+        UVPoint p;
+        along = At(piece, piece.a + (piece.b - piece.a) * k / 16.0, p) &&
+                std::fabs(p.dv) <= 1e-9 * std::fabs(p.du);
+      }
+      if (along) continue;
       auto outer = [&](double t, Pair& value) -> bool {
         UVPoint p;
         if (!At(piece, t, p)) return false;

@@ -10,6 +10,7 @@
 #include "QkTopologySearch.h"
 #include "qk/QkBrepData.h"
 #include "qk/QkCurve.h"
+#include "qk/QkMatrix.h"
 #include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
 
@@ -101,6 +102,147 @@ bool SameImage(const Piece& a, const Piece& b, double tolerance, bool& sameWay) 
   return true;
 }
 
+// The periods of the surface's closed directions over its natural domain (0 for a direction
+// that is not closed, and for an unbounded domain).
+void PeriodsOf(const QkSurface& surface, double period[2]) {
+  period[0] = period[1] = 0;
+  const QkExtent2d natural = surface.GetNaturalUVDomain();
+  const QkVector2d lo = natural.GetMin(), hi = natural.GetMax(), width = natural.GetSize();
+  if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return;
+  if (width.x > 0 && width.x < 1e19 && surface.IsClosed(natural, QK_U_PARAM, nullptr))
+    period[0] = width.x;
+  if (width.y > 0 && width.y < 1e19 && surface.IsClosed(natural, QK_V_PARAM, nullptr))
+    period[1] = width.y;
+}
+
+// Lifts a UV curve onto the surface. A loop that crosses a closed surface's seam may be given
+// running on across it, its pieces beyond the seam a whole period past the natural domain: such
+// a piece is lifted as a copy moved back by those periods, and one that runs across the seam
+// itself through the surface seen as periodic (evaluated past its seams by whole periods).
+int32_t LiftUVCurve(const QkContext& context, const QkSurface& surface, const QkBSplineCurve& uv,
+                    double tolerance, QkBSplineCurve*& lifted) {
+  const QkExtent2d natural = surface.GetNaturalUVDomain();
+  double achieved = 0;
+  double period[2];
+  PeriodsOf(surface, period);
+  QkExtent3d box;
+  if ((period[0] == 0 && period[1] == 0) ||
+      uv.CalculateBoundingBox(uv.GetNaturalInterval(), box, nullptr) != 1000)
+    return surface.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                             lifted, 0);
+  const double lo[2] = {natural.GetMin().x, natural.GetMin().y};
+  const double low[2] = {box.GetMin().x, box.GetMin().y}, high[2] = {box.GetMax().x, box.GetMax().y};
+  double shift[2] = {0, 0};
+  bool across = false;
+  for (int d = 0; d < 2; ++d) {
+    if (period[d] == 0) continue;
+    const double slack = 1e-9 * period[d];
+    if (low[d] >= lo[d] - slack && high[d] <= lo[d] + period[d] + slack) continue;
+    // The whole periods that bring the curve's low side into the domain.
+    const double turns = std::floor((low[d] - lo[d] + slack) / period[d]);
+    shift[d] = -turns * period[d];
+    if (high[d] + shift[d] > lo[d] + period[d] + slack) across = true;
+  }
+  if (!across && shift[0] == 0 && shift[1] == 0)
+    return surface.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                             lifted, 0);
+  if (across) {
+    const QkPeriodicSurface periodic(surface, natural);
+    return periodic.LiftCurve(context, natural, uv, uv.GetNaturalInterval(), tolerance, achieved,
+                              lifted, 0);
+  }
+  QkCurve* copy = nullptr;
+  int32_t rc = uv.Copy(context, copy);
+  if (rc != 1000 || !copy) return rc != 1000 ? rc : QKG_FAIL(1002, "no memory for the curve's copy");
+  QkMatrix move(3, 4);
+  if (move.GetNumRows() != 3) {
+    delete copy;
+    return QKG_FAIL(1002, "no memory for a shift");
+  }
+  for (uint32_t r = 0; r < 3; ++r) move.SetAt(r, r, 1.0);
+  move.SetAt(0, 3, shift[0]);
+  move.SetAt(1, 3, shift[1]);
+  rc = copy->Transform(move);
+  if (rc == 1000)
+    rc = surface.LiftCurve(context, natural, *static_cast<QkBSplineCurve*>(copy),
+                           copy->GetNaturalInterval(), tolerance, achieved, lifted, 0);
+  delete copy;
+  return rc;
+}
+
+// The UV curve's ends in the direction its loop runs.
+bool LoopEnds(const Piece& p, QkVector2d& from, QkVector2d& to) {
+  const QkExtent1d range = p.uv->GetNaturalInterval();
+  QkVector3d a, b;
+  if (p.uv->EvaluatePoint(range.GetMin(), a) != 1000 || p.uv->EvaluatePoint(range.GetMax(), b) != 1000)
+    return false;
+  from = p.with ? QkVector2d(a.x, a.y) : QkVector2d(b.x, b.y);
+  to = p.with ? QkVector2d(b.x, b.y) : QkVector2d(a.x, a.y);
+  return std::isfinite(from.x + from.y + to.x + to.y);
+}
+
+// A curve along a closed surface's seam drops onto either side of the domain alike (a curve
+// dropped onto the surface takes one of them). A piece that lies along a seam line and meets
+// neither neighbour in its loop on its side, but one of them on the other, is moved a period
+// over to that side, so that the loop runs on there as the face needs.
+int32_t SeamPiecesToTheirSide(const QkSurface& surface, std::vector<Piece>& pieces,
+                              const QkTA<uint32_t>& loopSizes) {
+  double period[2];
+  PeriodsOf(surface, period);
+  if (period[0] == 0 && period[1] == 0) return 1000;
+  const QkExtent2d natural = surface.GetNaturalUVDomain();
+  const double lo[2] = {natural.GetMin().x, natural.GetMin().y};
+  std::vector<QkVector2d> from(pieces.size()), to(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (!pieces[i].uv || !LoopEnds(pieces[i], from[i], to[i]))
+      return QKG_FAIL(1001, "a UV curve does not evaluate at its ends");
+  size_t first = 0;
+  for (uint32_t l = 0; l < loopSizes.GetSize(); first += loopSizes[l++]) {
+    const size_t n = loopSizes[l];
+    if (n < 2) continue;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = first + k;
+      const size_t before = first + (k + n - 1) % n, after = first + (k + 1) % n;
+      for (int d = 0; d < 2; ++d) {
+        if (period[d] == 0) continue;
+        const double slack = 1e-9 * period[d];
+        auto at = [d](const QkVector2d& p) { return d == 0 ? p.x : p.y; };
+        QkExtent3d box;
+        if (pieces[i].uv->CalculateBoundingBox(pieces[i].uv->GetNaturalInterval(), box, nullptr) !=
+            1000)
+          return QKG_FAIL(1001, "a UV curve without a box");
+        const double low = d == 0 ? box.GetMin().x : box.GetMin().y;
+        const double high = d == 0 ? box.GetMax().x : box.GetMax().y;
+        if (!(high - low <= slack)) continue;
+        double side = 0;
+        if (std::fabs(low - lo[d]) <= slack) side = 1;
+        else if (std::fabs(high - lo[d] - period[d]) <= slack) side = -1;
+        if (side == 0) continue;
+        // On the seam line: where do its neighbours meet it?
+        const double here = at(from[i]), there = here + side * period[d];
+        auto meets = [&](double x, double value) { return std::fabs(x - value) <= slack; };
+        // (At a pole the neighbour meets it anywhere along the collapsed side: no word there.)
+        QkSurfParamType collapsed = QK_U_PARAM;
+        const bool poleBefore = surface.IsSingularity(from[i], collapsed) != 0;
+        const bool poleAfter = surface.IsSingularity(to[i], collapsed) != 0;
+        const double a = at(to[before]), b = at(from[after]);
+        const bool hereA = !poleBefore && meets(a, here), hereB = !poleAfter && meets(b, here);
+        const bool thereA = !poleBefore && meets(a, there), thereB = !poleAfter && meets(b, there);
+        if (hereA || hereB || !(thereA || thereB)) continue;
+        QkMatrix move(3, 4);
+        if (move.GetNumRows() != 3) return QKG_FAIL(1002, "no memory for a shift");
+        for (uint32_t r = 0; r < 3; ++r) move.SetAt(r, r, 1.0);
+        move.SetAt(static_cast<uint32_t>(d), 3, side * period[d]);
+        const int32_t rc = pieces[i].uv->Transform(move);
+        if (rc != 1000) return rc;
+        if (!LoopEnds(pieces[i], from[i], to[i]))
+          return QKG_FAIL(1001, "a UV curve does not evaluate at its ends");
+      }
+    }
+  }
+  return 1000;
+}
+
 // The context the B-rep's new geometry is made in: its own, or for a B-rep on the stack (which
 // has none) the stand-in's default one.
 const QkContext& ContextOf(const QkBrep& brep) {
@@ -184,10 +326,7 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
         if (surface->IsKindOf(15011)) {
           rc = LiftOntoPlane(context, *static_cast<const QkPlane*>(surface), *p.uv, lifted);
         } else {
-          double achieved = 0;
-          rc = surface->LiftCurve(context, surface->GetNaturalUVDomain(), *p.uv,
-                                  p.uv->GetNaturalInterval(), 0.01 * tolerance, achieved, lifted,
-                                  0);
+          rc = LiftUVCurve(context, *surface, *p.uv, 0.01 * tolerance, lifted);
         }
         if (rc != 1000 || !lifted)
           return refuse(rc == 1002 ? 1002 : 1001, "a UV curve cannot be lifted onto the surface",
@@ -198,6 +337,13 @@ int32_t QkBrep::MakeFaceWithCurves(QkRegion* region, const QkTA<uint32_t>& loopS
       p.interval = p.edgeCurve->GetNaturalInterval();
       if (!(p.interval.GetMax() > p.interval.GetMin())) return refuse(1001, "a curve without an interval", __LINE__);
     }
+  }
+
+  if (uvCurves) {
+    const int32_t rc = SeamPiecesToTheirSide(*surface, pieces, loopSizes);
+    if (rc != 1000)
+      return refuse(rc == 1002 ? 1002 : 1001, "a UV curve along a seam cannot take its side",
+                    __LINE__);
   }
 
   // Vertices: curve ends within the tolerance are one, snapped to a given point.

@@ -437,8 +437,18 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
     const int other = 1 - d;
     const LoopTrace& a = traces[wrapping[0]];
     const QkVector2d start = a.points[0];
-    const double value = d == 0 ? start.x : start.y;        // the seam line's place
-    const double from = d == 0 ? start.y : start.x;         // where it leaves loop A
+    double value = d == 0 ? start.x : start.y;              // the seam line's place
+    double from = d == 0 ? start.y : start.x;               // where it leaves loop A
+    // Where A passes the seam itself at a vertex, the cut runs along the seam from there: the
+    // face's trim curves then stay inside the domain on both sides of it.
+    bool alongSeam = false;
+    for (const auto& pass : VertexSeamPasses(f, a))
+      if (pass.first == d) {
+        value = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
+        from = pass.second;
+        alongSeam = true;
+        break;
+      }
     const int side = FaceSide(d, a.wind[d], *face);
     const double lo = other == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
     const double hi = other == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
@@ -469,7 +479,32 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
         const double shift = range.GetMin() < lo ? w : -w;
         range = QkExtent1d(range.GetMin() + shift, range.GetMax() + shift);
       }
-      return CutAlongIso(context, *brep, face, tolerance, iso, value, range, newFaces);
+      // Other loops that pass the seam at vertices inside that stretch (a loop with edges along
+      // the seam there) take their part of it: the cut runs between them.
+      std::vector<double> stops;
+      for (size_t i = 0; i < traces.size() && alongSeam; ++i) {
+        if (i == wrapping[0] || i == wrapping[1]) continue;
+        for (const auto& pass : VertexSeamPasses(f, traces[i]))
+          if (pass.first == d && pass.second > range.GetMin() + 1e-9 * w &&
+              pass.second < range.GetMax() - 1e-9 * w)
+            stops.push_back(pass.second);
+      }
+      if (stops.empty() || stops.size() % 2 != 0)
+        return CutAlongIso(context, *brep, face, tolerance, iso, value, range, newFaces);
+      std::sort(stops.begin(), stops.end());
+      stops.insert(stops.begin(), range.GetMin());
+      stops.push_back(range.GetMax());
+      for (size_t k = 0; k + 1 < stops.size(); k += 2) {
+        QkTA<QkFace*> pieces;
+        pieces.Add(face);
+        for (uint32_t p = 0; p < newFaces.GetSize(); ++p) pieces.Add(newFaces[p]);
+        int32_t rc = 1001;
+        for (uint32_t p = 0; p < pieces.GetSize() && rc != 1000; ++p)
+          rc = CutAlongIso(context, *brep, pieces[p], tolerance, iso, value,
+                           QkExtent1d(stops[k], stops[k + 1]), newFaces);
+        if (rc != 1000) return QKG_FAIL(1001, "a face cannot be cut along its seam");
+      }
+      return 1000;
     }
     // A cap: the seam line from the loop's start to the pole on the face's side.
     const int poleSide = side > 0 ? 1 : 0;

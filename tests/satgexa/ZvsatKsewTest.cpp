@@ -93,12 +93,6 @@ bool InSanitizerShare(const std::string& name) {
   });
 }
 
-// The files with a body that comes back closed from model-space loops but not yet from loops
-// dropped to UV (named in the README): their --uv runs fail, saying so.
-bool KnownToDifferInUV(const std::string& name) {
-  return name == "mozman__ezdxf__3dsolids_4_from-dxf.sat";
-}
-
 class ZvsatKsewCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
@@ -107,23 +101,14 @@ TEST_P(ZvsatKsewCorpus, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  // Sewing bridges the whole B-rep to OCCT once per call: the largest file (4,374 edges) takes
-  // longer than a corpus case may (named in the README).
+  // The largest file stays out of the corpus cases (its one body is non-manifold, which ksew
+  // leaves out as ksolid does).
   if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "sewing the largest file takes longer than a corpus case may";
-  // Its 45 faces trimmed one by one in (u, v) take minutes and end in a seam cut that fails
-  // (named in the README).
-  if (name == "vibraphone__cgma__testgeom.sat")
-    GTEST_SKIP() << "its faces' UV road takes longer than a case may and still fails";
+    GTEST_SKIP() << "the largest file stays out of the corpus cases";
   const auto plain = Ksew(GetParam());
   EXPECT_EQ(plain.status, 0) << plain.out;
   ASSERT_EQ(Lines(plain.out, "ksew: ").size(), 1u) << plain.out;
   const auto uv = Ksew(GetParam(), " --uv");
-  if (KnownToDifferInUV(name)) {
-    EXPECT_EQ(uv.status, 1) << uv.out;
-    EXPECT_NE(uv.out.find("[differs from ksolid]"), std::string::npos) << uv.out;
-    return;
-  }
   EXPECT_EQ(uv.status, 0) << uv.out;
   // The same bodies both ways: what each body came to, and its volume or area.
   const std::vector<std::string> a = Lines(plain.out, "record "), b = Lines(uv.out, "record ");

@@ -9,7 +9,8 @@
 // (MergeBrep) and sewn with the import's sequence: edge-length sewing at the box diagonal / 1000
 // (once more with option word 1 when it sews nothing), then passes from a tenth of the tolerance,
 // four times larger each, while below ten times the tolerance and while a pass sews something,
-// re-oriented when the last pass sewed; then the infinite region is found.
+// re-oriented when the last pass sewed; then the infinite region is found. A body that zvsat
+// ksolid leaves out as non-manifold is not sewn.
 //
 // Prints per body its faces, regions, whether it is a manifold solid and valid, the OCCT and
 // native volumes (areas for open bodies) and the relative difference of the native one from the
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -247,6 +249,19 @@ Sewn SewBody(const QkContext& context, const ZvsatKernelBody& body, bool uv, dou
   return result;
 }
 
+// Whether zvsat ksolid leaves the body out as non-manifold (an edge with more than two uses in
+// its shells). Such a body is neither built by it nor left to the face builders: there is
+// nothing to compare a sewn one with, so it is not sewn.
+bool NonManifold(const ZvsatKernelBody& body) {
+  std::map<int, int> uses;
+  for (const auto& shell : body.shells)
+    for (int f : shell.faces)
+      for (const auto& loop : body.faces[f].loops)
+        for (const auto& use : loop)
+          if (++uses[use.first] > 2) return true;
+  return false;
+}
+
 bool CheckBody(const ZvsatArgs& args) { return ZvsatCheckBodyOption(args, "ksew"); }
 
 int Ksew(const ZvsatArgs& args) {
@@ -271,7 +286,11 @@ int Ksew(const ZvsatArgs& args) {
     const double tolerance = 1e-7 * std::fmax(1.0, body.Size());
     const bool faceBuilders = body.faces.size() == 1 && body.faces[0].loops.empty();
     // This road copies the body's geometry; zvsat ksolid's takes it, so it runs second.
-    const Sewn sewn = SewBody(context, body, uv, tolerance);
+    Sewn sewn;
+    if (!faceBuilders && NonManifold(body))
+      sewn.why = "non-manifold, not sewn";
+    else
+      sewn = SewBody(context, body, uv, tolerance);
     const ZvsatKsolidResult solid = ZvsatBuildKsolid(context, body, tolerance);
     const bool reference = solid.outcome == ZvsatKsolidResult::kBuilt;
     std::string line;
