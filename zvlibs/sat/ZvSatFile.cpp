@@ -237,6 +237,27 @@ ZvResultCode ZvSatData::AddEntity(int index, ZvSatEntityBase* record) {
     found->second = record;
     return ZV_OK;
   }
+  // The table's block holds 16 * 2^k entries, so it can only grow at such a size. A block
+  // that cannot grow drops every entry, and with them the only pointers to the records held:
+  // there the larger table is built beside this one and taken over only once it holds every
+  // entry, so that on 1002 the table is as it was.
+  const uint32_t size = m_map->size();
+  if (size >= 16 && (size & (size - 1)) == 0) {
+    Map* grown = new (std::nothrow) Map();
+    if (!grown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+      (*grown)[e->first] = e->second;
+      if (grown->IsOkay() != ZV_OK) break;
+    }
+    if (grown->IsOkay() == ZV_OK) (*grown)[key] = record;
+    if (grown->IsOkay() != ZV_OK) {
+      delete grown;  // holds pointers only: the records stay with this table
+      ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    }
+    delete m_map;
+    m_map = grown;
+    return ZV_OK;
+  }
   (*m_map)[key] = record;
   if (m_map->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   return ZV_OK;
