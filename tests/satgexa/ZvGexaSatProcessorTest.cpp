@@ -7,6 +7,7 @@
 #include "ZvHeaderInfo.h"
 
 #include "ZvSatGexaTestSupport.h"
+#include "ZvSatSolidText.h"
 
 using namespace satgexatest;
 
@@ -129,4 +130,55 @@ TEST(ZvGexaSatProcessor, CountsBodiesAndFaces) {
   unsigned p = 9, c = 9, s = 9, t = 9, b = 9, fa = 9;
   EXPECT_EQ(f.processor->CountAll(p, c, s, t, b, fa), ZV_OK);
   EXPECT_EQ(std::vector<unsigned>({p, c, s, t, b, fa}), std::vector<unsigned>({0, 0, 0, 0, 1, 2}));
+}
+
+namespace {
+
+// The cube file with its records renumbered so that the body comes last: every index moves one
+// down, the body's 0 becoming the largest.
+std::string CubeWithTheBodyLast() {
+  SatSolidText text;
+  text.Body(CubePoints(), {{CubeFaces()}});
+  const int n = static_cast<int>(text.records.size());
+  auto moved = [n](int index) { return (index + n - 1) % n; };
+  std::vector<std::string> records(n);
+  for (int i = 0; i < n; ++i) {
+    std::string r = text.records[i];
+    std::string out;
+    for (size_t at = 0; at < r.size();) {
+      if (r[at] == '$' && at + 1 < r.size() && std::isdigit(static_cast<unsigned char>(r[at + 1]))) {
+        size_t end = at + 1;
+        while (end < r.size() && std::isdigit(static_cast<unsigned char>(r[end]))) ++end;
+        out += "$" + std::to_string(moved(std::stoi(r.substr(at + 1, end - at - 1))));
+        at = end;
+      } else {
+        out += r[at++];
+      }
+    }
+    records[moved(i)] = out;
+  }
+  std::string file = Header700(1);
+  for (const std::string& r : records) file += r + "\n";
+  return file + "End-of-ACIS-data\n";
+}
+
+}  // namespace
+
+TEST(ZvGexaSatProcessor, BodyBehindTheTopLevelRecordsIsTakenWithAWarning) {
+  ProcessorFixture f(CubeWithTheBodyLast());
+  ASSERT_EQ(f.readResult, ZV_OK);
+  RecordingImporter importer;
+  ASSERT_EQ(f.processor->SendToInterface(importer), ZV_OK);
+  // The body's objects (a B-rep, or its faces as the passing options say) under its index.
+  const std::string body = " " + std::to_string(f.file.GetNumberEntities() - 1);
+  size_t passed = 0;
+  for (const std::string& call : importer.calls)
+    if (call.rfind("Pass", 0) == 0 && call.size() > body.size() &&
+        call.compare(call.size() - body.size(), body.size(), body) == 0)
+      ++passed;
+  EXPECT_GE(passed, 1u) << ::testing::PrintToString(importer.calls);
+  EXPECT_EQ(importer.kept.size(), passed);
+  EXPECT_NE(std::find(f.logger.lines.begin(), f.logger.lines.end(),
+                      "4 Bodies found after the top-level records"),
+            f.logger.lines.end());
 }

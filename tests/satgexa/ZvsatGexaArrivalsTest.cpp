@@ -18,13 +18,13 @@ namespace {
 using sattest::DriverPath;
 using sattest::RunDriver;
 
-// Two bodies, a wire and a sphere, of which the header counts one top-level record: the reader
-// takes the first record only.
+// Two bodies, a wire and an empty one that cannot be converted (the records of a sphere lie
+// beside them, referred to by nothing).
 const char kSecondBodyUnread[] =
     "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
     "1 9.9999999999999995e-07 1e-10\n"
     "body $-1 -1 $-1 $-1 $2 $-1 #\n"
-    "body $-1 -1 $-1 $3 $-1 $-1 #\n"
+    "body $-1 -1 $-1 $-1 $-1 $-1 #\n"
     "wire $-1 -1 $-1 $-1 $7 $0 $-1 out #\n"
     "lump $-1 -1 $-1 $-1 $4 $1 #\n"
     "shell $-1 -1 $-1 $-1 $-1 $5 $-1 $3 #\n"
@@ -64,7 +64,7 @@ TEST_F(ZvsatGexaArrivals, EveryCommandNamesTheLossesAndFailsUnlessAllowed) {
       "lost: face #40 of body #0 did not arrive: result 1001: Do not know how to create entity "
       "of type zz_fixture_sur (unknown)"};
   const std::vector<std::string> unreadLosses = {
-      "lost: body #1 did not arrive: nothing arrived under its record"};
+      "lost: body #1 did not arrive: result 1001"};
   struct Case {
     std::string command;
     const std::vector<std::string>* losses;

@@ -101,14 +101,14 @@ TEST_F(ZvsatKgeom, AVertexOffItsEdgeOrAnEdgeOffItsFaceFails) {
   }
 }
 
-// A body the reader never reaches is named and fails the command unless losses are allowed.
+// A body that does not arrive is named and fails the command unless losses are allowed.
 TEST_F(ZvsatKgeom, ABodyThatDoesNotArriveFailsUnlessAllowed) {
-  // Two bodies, a wire and a sphere, of which the header counts one top-level record.
+  // Two bodies, a wire and an empty one that cannot be converted.
   const std::string text =
       "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
       "1 9.9999999999999995e-07 1e-10\n"
       "body $-1 -1 $-1 $-1 $2 $-1 #\n"
-      "body $-1 -1 $-1 $3 $-1 $-1 #\n"
+      "body $-1 -1 $-1 $-1 $-1 $-1 #\n"
       "wire $-1 -1 $-1 $-1 $7 $0 $-1 out #\n"
       "lump $-1 -1 $-1 $-1 $4 $1 #\n"
       "shell $-1 -1 $-1 $-1 $-1 $5 $-1 $3 #\n"

@@ -89,29 +89,52 @@ ZvResultCode ZvGexaSatProcessor::SendToInterface(ZvGexaImporterInterface& import
   ZvProgressTrackerCountdownWrapper countdown(progress);
   ZV_CHECK(countdown.StartCountdown(faces));
 
+  // Writers put the top-level records first, as many as the header counts. A body behind them
+  // (a file whose records another tool renumbered) is taken too, after them.
   uint64_t taken = 0;
-  for (const ZvSatData::Entry* entry = satFile.BeginData();
-       entry != satFile.EndData() && taken < topLevel; ++entry, ++taken) {
-    const int index = static_cast<int>(entry->first);
-    ZvStdAutoPtr<ZvGexaObject> object;
-    ZvResultCode rc =
-        ProcessWrapper(&ZvGexaSatProcessor::ProcessInternal, index, entry->second, object);
-    if (rc != ZV_OK) {
-      ZV_REPORT(rc);
-      // An abort from the progress tracker ends the run; any other failure skips the record.
-      if (rc == kUserAbort) return rc;
-      continue;
-    }
-    if (!object.get()) continue;
-    ZvSatIdentifier id(static_cast<uint32_t>(index));
-    rc = PassObject(importer, id, object.get());
-    if (rc != ZV_OK) {
-      ZV_REPORT(rc);
-      if (rc == ZV_OUT_OF_MEMORY || rc == kUserAbort) return rc;
+  uint64_t bodiesTaken = 0;
+  const ZvSatData::Entry* entry = satFile.BeginData();
+  for (; entry != satFile.EndData() && taken < topLevel; ++entry, ++taken) {
+    if (entry->second && entry->second->GetType() == kZvSatTagEntityBody) ++bodiesTaken;
+    const ZvResultCode rc = SendTopLevel(importer, static_cast<int>(entry->first), entry->second);
+    if (rc != ZV_OK) return rc;  // reported where it arose
+  }
+  if (bodiesTaken < breps) {
+    bool warned = false;
+    for (; entry != satFile.EndData(); ++entry) {
+      if (!entry->second || entry->second->GetType() != kZvSatTagEntityBody) continue;
+      // A body that a taken record already converted (an assembly's part) is not taken twice.
+      if (nameStatus.find(static_cast<int>(entry->first)) != nameStatus.end()) continue;
+      if (!warned) {
+        ZV_CHECK(logger.Send(ZvSeverityWarning, "Bodies found after the top-level records"));
+        warned = true;
+      }
+      const ZvResultCode rc = SendTopLevel(importer, static_cast<int>(entry->first), entry->second);
+      if (rc != ZV_OK) return rc;
     }
   }
 
   ZV_CHECK(countdown.EndCountdown());
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatProcessor::SendTopLevel(ZvGexaImporterInterface& importer, int index,
+                                               const ZvSatEntityBase* record) {
+  ZvStdAutoPtr<ZvGexaObject> object;
+  ZvResultCode rc = ProcessWrapper(&ZvGexaSatProcessor::ProcessInternal, index, record, object);
+  if (rc != ZV_OK) {
+    ZV_REPORT(rc);
+    // An abort from the progress tracker ends the run; any other failure skips the record.
+    if (rc == kUserAbort) return rc;
+    return ZV_OK;
+  }
+  if (!object.get()) return ZV_OK;
+  ZvSatIdentifier id(static_cast<uint32_t>(index));
+  rc = PassObject(importer, id, object.get());
+  if (rc != ZV_OK) {
+    ZV_REPORT(rc);
+    if (rc == ZV_OUT_OF_MEMORY || rc == kUserAbort) return rc;
+  }
   return ZV_OK;
 }
 

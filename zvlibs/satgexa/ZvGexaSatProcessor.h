@@ -121,6 +121,10 @@ class ZvGexaSatProcessor {
                         unsigned& trimmedSurfaces, unsigned& breps, unsigned& faces) const;
   // The whole run: header, counts, tolerance, then every top-level object through PassObject.
   ZvResultCode SendToInterface(ZvGexaImporterInterface& importer);
+  // Converts one top-level record and passes what it makes: 1000 when the record fails (it is
+  // skipped); the code of an abort or of a pass that ran out of memory.
+  ZvResultCode SendTopLevel(ZvGexaImporterInterface& importer, int index,
+                            const ZvSatEntityBase* record);
   // Converts the record with this index (1001 when the file has none).
   ZvResultCode Process(int index, ZvStdAutoPtr<ZvGexaObject>& result);
   // Converts the given record under the given index.

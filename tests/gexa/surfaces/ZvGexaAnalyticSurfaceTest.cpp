@@ -412,3 +412,38 @@ TEST_F(ZvGexaAnalyticSurfaceTest, DefaultSurfacesHoldZerosAndCopiesCarryTheAttri
 }
 
 }  // namespace
+
+TEST_F(ZvGexaAnalyticSurfaceTest, SpheresAndToriTakeAMirrorWithTheirLatitudeTurned) {
+  // A right-handed frame cannot carry the mirrored parameters: the point at (u, v) moves to the
+  // point at (u, -v), the radii stay positive and only scale.
+  ZvGexaStack stack;
+  const double mirroring[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -2, 0}, {0, 0, 0, 1}};
+  const double flat[4][4] = {{-2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  rmatrix* mirror = zvgexatest::Matrix(stack(), mirroring);  // not uniform: refused
+  rmatrix* uniform = zvgexatest::Matrix(stack(), flat);      // mirrors x, doubles
+  auto mirrored = [](const point& p) { return P(-2 * p.x, 2 * p.y, 2 * p.z); };
+
+  ZvGexaSphere sphere, moved;
+  sphere.SetSphere(TiltedFrame(), 1.5);
+  moved.SetSphere(TiltedFrame(), 1.5);
+  ASSERT_EQ(moved.Transform(uniform), ZV_OK);
+  EXPECT_EQ(moved.GetRadius(), 3);
+  ZvGexaTorus torus, movedTorus;
+  ASSERT_EQ(torus.SetTorus(TiltedFrame(), 3, 1, false), ZV_OK);
+  ASSERT_EQ(movedTorus.SetTorus(TiltedFrame(), 3, 1, false), ZV_OK);
+  ASSERT_EQ(movedTorus.Transform(uniform), ZV_OK);
+  EXPECT_EQ(movedTorus.GetMajorRadius(), 6);
+  EXPECT_EQ(movedTorus.GetMinorRadius(), 2);
+  point before, after;
+  for (const double u : {0.3, 2.0, 4.5})
+    for (const double v : {-1.2, 0.1, 0.9}) {
+      ASSERT_EQ(sphere.Evaluate(u, v, before), ZV_OK);
+      ASSERT_EQ(moved.Evaluate(u, -v, after), ZV_OK);
+      EXPECT_TRUE(Near(after, mirrored(before), 1e-13)) << "sphere " << u << " " << v;
+      ASSERT_EQ(torus.Evaluate(u, v, before), ZV_OK);
+      ASSERT_EQ(movedTorus.Evaluate(u, -v, after), ZV_OK);
+      EXPECT_TRUE(Near(after, mirrored(before), 1e-13)) << "torus " << u << " " << v;
+    }
+  EXPECT_EQ(sphere.Transform(mirror), ZV_FAIL);
+  EXPECT_EQ(torus.Transform(mirror), ZV_FAIL);
+}

@@ -12,6 +12,8 @@
 #include "ZvGexaStraight.h"
 #include "ZvGexaTestSupport.h"
 #include "ZvGexaTopologyFixtures.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaSphere.h"
 #include "ZvGexaTorus.h"
 
 using zvgexatest::BuildCube;
@@ -475,3 +477,48 @@ TEST_F(ZvGexaSolidComponentsTest, RunningOutOfMemoryAnywhereGivesTheCodeAndKeeps
 }
 
 }  // namespace
+
+namespace {
+
+// The face's unit normal at the surface point nearest `p` (through the surface's own drop).
+point NormalAt(const ZvGexaSurface& surface, const point& p) {
+  double u = 0, v = 0;
+  point at, n;
+  EXPECT_EQ(surface.DropPoint(p, u, v), ZV_OK);
+  EXPECT_EQ(surface.EvaluateUnitNormal(u, v, at, n), ZV_OK);
+  EXPECT_TRUE(Near(at, p, 1e-12));
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ZvGexaSolidComponentsTest, AMirrorTurnsEveryFacesNormalAlike) {
+  // Planes follow a mirror with their parameters, so their normal ends up against the mirrored
+  // one; spheres (and tori) keep a right-handed frame: the store turns them so that all faces
+  // of a body agree, as a closed shell needs.
+  ZvGexaSolidComponents store;
+  ZvGexaPlane* plane = new ZvGexaPlane();
+  plane->SetPlane(ZvCoordinateSystem(), -5, 5, -5, 5, 1);
+  ZvGexaSphere* sphere = new ZvGexaSphere();
+  sphere->SetSphere(P(1, 2, 3), 2);
+  std::vector<ZvGexaSurface*> surfaces = {plane, sphere};
+  for (ZvGexaSurface* s : surfaces) {
+    uint32_t face = 0;
+    ASSERT_EQ(store.AddNewFace(s, true, false, Loops({}), 1e-6, face), ZV_OK);
+  }
+  const std::vector<point> samples = {P(0.5, 0.25, 0), P(2.2, 2, 4.6)};
+  std::vector<point> normals;
+  for (uint32_t f = 0; f < 2; ++f)
+    normals.push_back(NormalAt(*store.GetFace(f)->p_surface, samples[f]));
+
+  ZvGexaStack stack;
+  const double flip[4][4] = {{-3, 0, 0, 1}, {0, 3, 0, 2}, {0, 0, 3, 3}, {0, 0, 0, 1}};
+  ASSERT_EQ(store.Transform(zvgexatest::Matrix(stack(), flip)), ZV_OK);
+  for (uint32_t f = 0; f < 2; ++f) {
+    const point& p = samples[f];
+    const point n =
+        NormalAt(*store.GetFace(f)->p_surface, P(-3 * p.x + 1, 3 * p.y + 2, 3 * p.z + 3));
+    const point& m = normals[f];
+    EXPECT_TRUE(Near(n, P(m.x, -m.y, -m.z), 1e-12)) << "face " << f;
+  }
+}

@@ -272,6 +272,16 @@ ZvResultCode ZvCoordinateSystem::Transform(const rmatrix* matrix, double& scale)
   return ZV_OK;
 }
 
+ZvResultCode TransformFrameMirrorable(const rmatrix* matrix, ZvCoordinateSystem& frame,
+                                      double& scale) {
+  double sx = 0, sy = 0, sz = 0;
+  ZV_CHECK(frame.Transform(matrix, sx, sy, sz));
+  if (std::fabs(sx - sy) > kUniformScale || std::fabs(sx - std::fabs(sz)) > kUniformScale)
+    ZV_FAIL_WITH(ZV_FAIL);
+  scale = sx;
+  return ZV_OK;
+}
+
 ZvResultCode ZvCoordinateSystem::Transform(const rmatrix* matrix) {
   double sx = 0, sy = 0, sz = 0;
   ZV_CHECK(Transform(matrix, sx, sy, sz));

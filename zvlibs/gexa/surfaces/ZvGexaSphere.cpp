@@ -87,7 +87,7 @@ ZvResultCode ZvGexaSphere::Realign(double umin, double umax, double vmin, double
 
 ZvResultCode ZvGexaSphere::Transform(const rmatrix* matrix) {
   double s = 0;
-  ZV_CHECK(m_frame.Transform(matrix, s));
+  ZV_CHECK(TransformFrameMirrorable(matrix, m_frame, s));
   m_r *= s;
   return ZV_OK;
 }

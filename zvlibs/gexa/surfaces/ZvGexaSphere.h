@@ -36,7 +36,9 @@ class ZvGexaSphere : public ZvGexaSurface {
   using ZvGexaSurface::MakeCopy;
   using ZvGexaSurface::MakeNurbs;
 
-  // Moves the frame; the radius follows the uniform scale (1001 for another matrix).
+  // Moves the frame; the radius follows the uniform scale. A mirroring one keeps the frame
+  // right-handed, so the point at (u, v) moves to (u, -v) and the normal turns against the
+  // mirrored one (1001 for a matrix that does not scale uniformly).
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   // On failure the sphere keeps its values.

@@ -147,7 +147,7 @@ ZvResultCode ZvGexaTorus::Realign(double a, double b) {
 
 ZvResultCode ZvGexaTorus::Transform(const rmatrix* matrix) {
   double s = 0;
-  ZV_CHECK(m_frame.Transform(matrix, s));
+  ZV_CHECK(TransformFrameMirrorable(matrix, m_frame, s));
   m_major *= s;
   m_minor *= s;
   return ZV_OK;

@@ -61,7 +61,9 @@ class ZvGexaTorus : public ZvGexaSurface {
   using ZvGexaSurface::MakeCopy;
   using ZvGexaSurface::MakeNurbs;
 
-  // Moves the frame; both radii follow the uniform scale (1001 for another matrix).
+  // Moves the frame; both radii follow the uniform scale. A mirroring one keeps the frame
+  // right-handed, so the point at (u, v) moves to (u, -v) and the normal turns against the
+  // mirrored one (1001 for a matrix that does not scale uniformly).
   ZvResultCode Transform(const rmatrix* matrix) override;
   ZvResultCode Serialize(ZvLowLevelAsciiOutput& output) const override;
   // Ordinary and degenerate tori both read back unchanged; on failure the torus keeps its

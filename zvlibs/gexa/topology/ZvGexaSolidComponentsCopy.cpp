@@ -1,6 +1,10 @@
 // Whole-store operations of the components store body: the deep copy, the transformation and
 // the explosion of faces into faces with their own edges and vertices.
 #include "ZvGexaSolidComponents.h"
+
+#include "ZvCoordinateSystem.h"
+#include "ZvGexaParameterWrappers.h"
+#include "ZvGexaWrapperSurface.h"
 #include "ZvGexaTopologySupport.h"
 #include "ZvStdAutoPtr.h"
 
@@ -95,6 +99,34 @@ ZvResultCode ZvGexaSolidComponentsInternal::MakeCopy(ZvGexaSolidComponentsIntern
   return ZV_OK;
 }
 
+namespace {
+
+// True when the matrix mirrors (its linear part has a negative determinant).
+bool Mirrors(const rmatrix* matrix) {
+  point x = ZvMakeVector(1, 0, 0), y = ZvMakeVector(0, 1, 0), z = ZvMakeVector(0, 0, 1);
+  TransformVector(matrix, x);
+  TransformVector(matrix, y);
+  TransformVector(matrix, z);
+  const double triple = (x.y * y.z - x.z * y.y) * z.x + (x.z * y.x - x.x * y.z) * z.y +
+                        (x.x * y.y - x.y * y.x) * z.z;
+  return triple < 0;
+}
+
+// True when the surface under the wrappers is a sphere or a torus: those keep a right-handed
+// frame through a mirror, so their normal ends up against the mirrored one, where every other
+// surface's parameters (and so its normal) follow the mirror.
+bool MirrorTurnsNormal(ZvGexaSurface* surface) {
+  while (surface != nullptr) {
+    const ZvGexaSurfaceMinorType type = surface->GetMinorType();
+    if (type == kZvGexaSurfaceSphere || type == kZvGexaSurfaceTorus) return true;
+    ZvGexaWrapperSurface* wrapper = dynamic_cast<ZvGexaWrapperSurface*>(surface);
+    surface = wrapper != nullptr ? wrapper->GetBaseSurface() : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
 ZvResultCode ZvGexaSolidComponentsInternal::Transform(const rmatrix* matrix) {
   for (uint32_t i = 0; i < p_vertices.size(); ++i) {
     point moved = p_vertices[i];
@@ -102,7 +134,19 @@ ZvResultCode ZvGexaSolidComponentsInternal::Transform(const rmatrix* matrix) {
     p_vertices[i] = moved;
   }
   for (uint32_t i = 0; i < p_edges.size(); ++i) ZV_CHECK(p_edges[i].p_curve->Transform(matrix));
-  for (uint32_t i = 0; i < p_faces.size(); ++i) ZV_CHECK(p_faces[i]->p_surface->Transform(matrix));
+  const bool mirrors = Mirrors(matrix);
+  for (uint32_t i = 0; i < p_faces.size(); ++i) {
+    ZvGexaSolidFace* face = p_faces[i];
+    ZV_CHECK(face->p_surface->Transform(matrix));
+    if (!mirrors || !MirrorTurnsNormal(face->p_surface)) continue;
+    // The face's surface turned back, so that every face of the body has its normal where
+    // the mirror puts it.
+    ZvStdAutoPtr<ZvGexaSurface> held(face->p_surface);
+    face->p_surface = nullptr;
+    const ZvResultCode rc = ZvGexaInvertedSurface::InvertSurface(held);
+    face->p_surface = held.release();
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+  }
   return ZV_OK;
 }
 

@@ -1,0 +1,322 @@
+// The corpus files made a little different, as other writers and other users' files are: each
+// variant (ZvSatVariants.h) of every corpus file is imported through ImportFile and must give
+// what the original gives, related as the variant says: the same B-reps with the same faces,
+// solids as solids, valid where the original's are, with the original's volumes (areas for open
+// B-reps) times the variant's factor, and the reference solids of the original, scaled, among
+// them. Each case imports one file and one group of its variants; each variant prints a row
+// ("variant FILE NAME: ...").
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CDecimalTrackerInterface.h"
+#include "CImportData.h"
+#include "QkBrepCheck.h"
+#include "ZvSatFile.h"
+#include "ZvSatReferenceVolume.h"
+#include "ZvSatStream.h"
+#include "ZvSatVariants.h"
+#include "ZvTestPaths.h"
+#include "qk/QkAssembly.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/QkExtent3d.h"
+#include "qk/QkCurve.h"
+#include "qk/QkSurface.h"
+#include "qk/qkos.h"
+
+namespace {
+
+struct BrepSummary {
+  uint32_t faces = 0;
+  bool solid = false, valid = false;
+  double volume = 0, area = 0;
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // the kernel's box
+};
+
+struct ImportSummary {
+  int32_t rc = 0;
+  double scale = 0;
+  std::vector<BrepSummary> breps;
+};
+
+ImportSummary Import(const std::string& path, int32_t targetUnits) {
+  ImportSummary out;
+  QkContext context;
+  QkTA<QkVector3d> points;
+  QkTA<QkCurve*> curves;
+  QkTA<QkSurface*> surfaces;
+  QkTA<QkBrep*> breps;
+  QkTA<QkPolyBrep*> polyBreps;
+  QkTA<QkAssemblyInstance*> instances;
+  uint32_t count = 0;
+  double host = 0;
+  CDecimalTrackerInterface tracker(0, 1, host);
+  CImportData request;
+  request.targetUnits = targetUnits;
+  out.rc = request.ImportFile(context, path.c_str(), tracker, &points, &curves, &surfaces, breps,
+                              polyBreps, count, instances, out.scale, nullptr, 0);
+  for (uint32_t i = 0; i < breps.GetSize(); ++i) {
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i]);
+    BrepSummary b{c.faces, c.solid, c.valid, c.occtVolume, c.occtArea};
+    QkExtent3d box;
+    if (breps[i]->CalculateBoundingBox(box, 1) == 1000) {
+      for (int k = 0; k < 3; ++k) b.low[k] = box.GetMin()[k], b.high[k] = box.GetMax()[k];
+    }
+    out.breps.push_back(b);
+  }
+  qkos_ClearTrace();
+  for (uint32_t i = 0; i < count && i < breps.GetSize(); ++i) delete breps[i];
+  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
+  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
+  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
+  return out;
+}
+
+bool Near(double a, double b, double relative) {
+  return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b));
+}
+
+// Whether the variant's box is the original's as the variant moves it (when it says how).
+bool BoxMoved(const BrepSummary& original, const BrepSummary& variant,
+              const ZvSatVariantExpectation& expected) {
+  if (!expected.swapsBoxes) return true;
+  double diagonal = 0;
+  for (int k = 0; k < 3; ++k)
+    diagonal += (original.high[k] - original.low[k]) * (original.high[k] - original.low[k]);
+  const double slack = 1e-6 * std::sqrt(diagonal) + 1e-9;
+  const int from[3] = {1, 0, 2};
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(variant.low[k] - (original.low[from[k]] + expected.boxMove[k])) > slack ||
+        std::fabs(variant.high[k] - (original.high[from[k]] + expected.boxMove[k])) > slack)
+      return false;
+  }
+  return true;
+}
+
+std::string Describe(const BrepSummary& b) {
+  std::ostringstream s;
+  s << b.faces << " faces, " << (b.solid ? "solid" : "open") << ", "
+    << (b.valid ? "valid" : "invalid") << ", " << (b.solid ? "volume " : "area ")
+    << (b.solid ? b.volume : b.area);
+  return s.str();
+}
+
+// Compares the variant's import with the original's: every fault is one line of the result.
+std::vector<std::string> Compare(const ImportSummary& original, const ImportSummary& variant,
+                                 const ZvSatVariantExpectation& expected,
+                                 const std::vector<double>& reference, unsigned& arrived) {
+  std::vector<std::string> faults;
+  if (variant.rc != original.rc)
+    faults.push_back("code " + std::to_string(variant.rc) + " where the original gives " +
+                     std::to_string(original.rc));
+  if (!Near(variant.scale, expected.scale, 1e-12))
+    faults.push_back("scale " + std::to_string(variant.scale) + ", expected " +
+                     std::to_string(expected.scale));
+  if (variant.breps.size() != original.breps.size())
+    faults.push_back(std::to_string(variant.breps.size()) + " B-reps where the original has " +
+                     std::to_string(original.breps.size()));
+  const double f = expected.volumeFactor;
+  const double areaFactor = std::pow(f, 2.0 / 3.0);
+  std::vector<bool> used(variant.breps.size(), false);
+  for (size_t o = 0; o < original.breps.size(); ++o) {
+    const BrepSummary& a = original.breps[o];
+    bool found = false;
+    for (size_t v = 0; v < variant.breps.size() && !found; ++v) {
+      const BrepSummary& b = variant.breps[v];
+      if (used[v] || b.faces != a.faces || b.solid != a.solid) continue;
+      if (a.valid && !b.valid) continue;
+      if (a.solid && a.valid && !Near(b.volume, a.volume * f, 1e-6)) continue;
+      if (!a.solid && a.valid && !Near(b.area, a.area * areaFactor, 1e-6)) continue;
+      if (!BoxMoved(a, b, expected)) continue;
+      used[v] = found = true;
+    }
+    if (!found) faults.push_back("B-rep " + std::to_string(o) + " (" + Describe(a) + ") lost");
+  }
+  for (size_t v = 0; v < variant.breps.size(); ++v) {
+    if (!used[v])
+      faults.push_back("extra B-rep " + std::to_string(v) + ": " + Describe(variant.breps[v]));
+  }
+  std::vector<bool> matched(reference.size(), false);
+  arrived = 0;
+  for (const BrepSummary& b : variant.breps) {
+    if (!b.solid || !b.valid) continue;
+    for (size_t r = 0; r < reference.size(); ++r) {
+      if (!matched[r] && Near(b.volume, reference[r] * f, 1e-6)) {
+        matched[r] = true;
+        ++arrived;
+        break;
+      }
+    }
+  }
+  return faults;
+}
+
+// Variants that still lose something, with why: each must keep failing (a known fault that no
+// longer shows fails the case, so that it leaves this table), and none may crash or end the run.
+struct KnownFault {
+  const char* file;
+  const char* variant;
+  const char* why;
+};
+const KnownFault kKnownFaults[] = {
+    {"vibraphone__cgma__testgeom.sat", "edges_reversed",
+     "a face of three loops fails the model-space trim when its edges run against their curves "
+     "(\"Model space trim failed\"): the body arrives as 44 open faces"},
+};
+
+const KnownFault* FindKnownFault(const std::string& file, const std::string& variant) {
+  for (const KnownFault& k : kKnownFaults)
+    if (file == k.file && variant == k.variant) return &k;
+  return nullptr;
+}
+
+struct Group {
+  const char* name;
+  std::vector<const char*> variants;
+};
+
+const std::vector<Group>& Groups() {
+  // At most two variants beside the original: no case grows past three imports.
+  static const std::vector<Group> groups = {
+      {"placed_and_mirrored", {"placed", "mirrored"}},
+      {"swapped_and_renumbered", {"swapped", "renumbered"}},
+      {"units", {"inches", "odd_units"}},
+      {"senses", {"faces_reversed", "edges_reversed"}},
+      {"older_versions", {"v400", "v700"}},
+      {"newer_versions", {"v1600", "v3000"}},
+      {"keelform", {"keelform_v1500"}},
+  };
+  return groups;
+}
+
+struct Case {
+  std::string file;
+  size_t group;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file << " " << Groups()[c.group].name; }
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(zvtest::CorpusDir())) {
+    while (dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const std::string& file : CorpusFiles())
+    for (size_t g = 0; g < Groups().size(); ++g) cases.push_back({file, g});
+  if (cases.empty()) cases.push_back({"(no corpus)", 0});
+  return cases;
+}
+
+class ZvCorpusVariantTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    m_previous = cwd;
+    m_folder = zvtest::MakeScratchFolder("zvvariant");
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the imports' logs land here
+  }
+  void TearDown() override {
+    if (!m_previous.empty()) {
+      EXPECT_EQ(chdir(m_previous.c_str()), 0);
+    }
+    if (!m_folder.empty() && !std::getenv("ZV_KEEP_VARIANTS"))
+      std::system(("rm -rf '" + m_folder + "'").c_str());
+  }
+  std::string m_previous, m_folder;
+};
+
+bool ReadSat(const std::string& path, ZvSatFile& file) {
+  ZvSatStandardASCIIInput input;
+  if (input.Open(ZvStdString(path.c_str())) != 1000) return false;
+  return file.Read(input, nullptr) == 1000;
+}
+
+TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
+  const Case& c = GetParam();
+  if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
+  if (c.file == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "its import takes too long";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the normal build sweeps the variants";
+#endif
+  const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
+  std::vector<double> reference;
+  {
+    ZvSatFile file;
+    ASSERT_TRUE(ReadSat(path, file));
+    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file))
+      if (b.solid && b.checked) reference.push_back(b.volume);
+  }
+  const ImportSummary original = Import(path, 10);
+  unsigned arrivedOriginal = 0;
+  Compare(original, original, ZvSatVariantExpectation(), reference, arrivedOriginal);
+
+  for (const char* name : Groups()[c.group].variants) {
+    const ZvSatVariant* variant = nullptr;
+    for (const ZvSatVariant& v : ZvSatAllVariants())
+      if (std::string(v.name) == name) variant = &v;
+    ASSERT_NE(variant, nullptr) << name;
+    ZvSatFile file;
+    ASSERT_TRUE(ReadSat(path, file));
+    ZvSatVariantExpectation expected;
+    std::string why = ZvSatMakeVariant(file, *variant, expected);
+    if (!why.empty()) {
+      std::printf("variant %s %s: not made: %s\n", c.file.c_str(), name, why.c_str());
+      continue;
+    }
+    // In the scratch folder, the current one.
+    const std::string written = std::string(name) + ".sat";
+    why = ZvSatWriteVariant(file, *variant, written);
+    if (!why.empty()) {
+      ADD_FAILURE() << name << ": " << why;
+      continue;
+    }
+    const ImportSummary imported = Import(written, expected.targetUnits);
+    unsigned arrived = 0;
+    const std::vector<std::string> faults =
+        Compare(original, imported, expected, reference, arrived);
+    const bool lost = !faults.empty() || arrived < arrivedOriginal;
+    const KnownFault* known = FindKnownFault(c.file, name);
+    std::printf("variant %s %s: B-reps %zu, reference solids %zu, arrived %u (original %u)%s\n",
+                c.file.c_str(), name, imported.breps.size(), reference.size(), arrived,
+                arrivedOriginal, !lost ? "" : known ? ", KNOWN FAULT" : ", FAULTS");
+    if (known) {
+      EXPECT_TRUE(lost) << name << ": the known fault no longer shows (" << known->why
+                        << "): take it out of the table";
+      continue;
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << name << ": " << fault;
+    EXPECT_GE(arrived, arrivedOriginal) << name << ": reference solids lost";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ZvCorpusVariantTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.file + "_" +
+                                              Groups()[info.param.group].name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+}  // namespace

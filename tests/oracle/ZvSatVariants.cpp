@@ -1,0 +1,403 @@
+#include "ZvSatVariants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvSatGeometry.h"
+#include "ZvSatTopology.h"
+#include "ZvSatTransform.h"
+
+namespace {
+
+template <class T>
+T* As(ZvSatEntityBase* record, ZvSatTypeTag tag) {
+  return record && record->CanSafelyCastToType(tag) ? static_cast<T*>(record) : nullptr;
+}
+
+std::vector<ZvSatEntityBase*> Records(ZvSatFile& file) {
+  std::vector<ZvSatEntityBase*> records;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e)
+    if (e->second) records.push_back(e->second);
+  return records;
+}
+
+// ---- Placement ------------------------------------------------------------------------------
+
+// A 3 by 3 matrix in SAT's row-vector convention: a point p maps to p R.
+struct Rows {
+  double m[3][3];
+};
+
+Rows Multiply(const Rows& a, const Rows& b) {
+  Rows r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r.m[i][j] += a.m[i][k] * b.m[k][j];
+  return r;
+}
+
+// The rotation by `angle` about the unit axis (a, b, c), as rows.
+Rows Rotation(double a, double b, double c, double angle) {
+  const double n = std::sqrt(a * a + b * b + c * c);
+  a /= n, b /= n, c /= n;
+  const double co = std::cos(angle), si = std::sin(angle), t = 1 - co;
+  // Column form R (p' = R p), transposed into rows.
+  const double R[3][3] = {{t * a * a + co, t * a * b - si * c, t * a * c + si * b},
+                          {t * a * b + si * c, t * b * b + co, t * b * c - si * a},
+                          {t * a * c - si * b, t * b * c + si * a, t * c * c + co}};
+  Rows r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = R[j][i];
+  return r;
+}
+
+// The reflection in the plane through the origin with the normal (a, b, c): symmetric.
+Rows Reflection(double a, double b, double c) {
+  const double n = std::sqrt(a * a + b * b + c * c);
+  const double v[3] = {a / n, b / n, c / n};
+  Rows r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = (i == j ? 1.0 : 0.0) - 2 * v[i] * v[j];
+  return r;
+}
+
+// Places every body by `rows` scaled by `scale` and then moved by `move`, after the transform it
+// already has: p -> (p R0 s0 + t0) R s + move.
+std::string PlaceBodies(ZvSatFile& file, const Rows& rows, double scale, const double move[3],
+                        bool reflect) {
+  std::vector<ZvSatEntityBody*> bodies;
+  for (ZvSatEntityBase* r : Records(file))
+    if (ZvSatEntityBody* body = As<ZvSatEntityBody>(r, kZvSatTagEntityBody)) bodies.push_back(body);
+  if (bodies.empty()) return "no body";
+  for (ZvSatEntityBody* body : bodies) {
+    ZvSatTransf old;
+    const ZvSatEntityBase* existing =
+        body->m_transform >= 0 && file.EntityPresent(body->m_transform)
+            ? file.GetEntity(body->m_transform)
+            : nullptr;
+    if (existing && existing->CanSafelyCastToType(kZvSatTagEntityTransform)) {
+      old = static_cast<const ZvSatEntityTransform*>(existing)->m_transf;
+    } else if (body->m_transform >= 0) {
+      return "a body's transform cannot be read";
+    } else {
+      old.m_matrix.m_rows[0] = {1, 0, 0};
+      old.m_matrix.m_rows[1] = {0, 1, 0};
+      old.m_matrix.m_rows[2] = {0, 0, 1};
+    }
+    Rows r0{};
+    for (int i = 0; i < 3; ++i) {
+      r0.m[i][0] = old.m_matrix.m_rows[i].x;
+      r0.m[i][1] = old.m_matrix.m_rows[i].y;
+      r0.m[i][2] = old.m_matrix.m_rows[i].z;
+    }
+    const Rows r = Multiply(r0, rows);
+    const double t0[3] = {old.m_translation.x, old.m_translation.y, old.m_translation.z};
+    double t[3];
+    for (int j = 0; j < 3; ++j) {
+      t[j] = move[j];
+      for (int k = 0; k < 3; ++k) t[j] += t0[k] * rows.m[k][j] * scale;
+    }
+    ZvSatEntityTransform* made = new ZvSatEntityTransform();
+    ZvSatTransf& transf = made->m_transf;
+    for (int i = 0; i < 3; ++i) transf.m_matrix.m_rows[i] = {r.m[i][0], r.m[i][1], r.m[i][2]};
+    transf.m_translation = {t[0], t[1], t[2]};
+    transf.m_scale = old.m_scale * scale;
+    transf.m_rotate = true;
+    transf.m_reflect = old.m_reflect != reflect;
+    transf.m_shear = old.m_shear;
+    int index = -1;
+    if (file.AddEntity(made, index) != 1000) {
+      delete made;
+      return "the transform cannot be added";
+    }
+    body->m_transform = index;
+  }
+  // A header that counts the records counts the new ones too.
+  ZvSatHeader& header = file.GetHeader();
+  if (header.m_recordCount > 0) header.m_recordCount = static_cast<int32_t>(file.GetNumberEntities());
+  return "";
+}
+
+// ---- Senses ---------------------------------------------------------------------------------
+
+// Coedges that carry a parameter-space curve: where turning a surface or an edge would need the
+// curve turned too, the variant leaves that face or edge as it is.
+std::set<int> CoedgesWithPcurves(ZvSatFile& file, std::map<int, std::vector<int>>* byEdge) {
+  std::set<int> with;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    const ZvSatEntityCoedge* coedge = As<ZvSatEntityCoedge>(e->second, kZvSatTagEntityCoedge);
+    if (!coedge) continue;
+    if (coedge->m_pcurve >= 0) with.insert(static_cast<int>(e->first));
+    if (byEdge) (*byEdge)[coedge->m_edge].push_back(static_cast<int>(e->first));
+  }
+  return with;
+}
+
+// Turns a surface's normal keeping its points and, where the form allows, its parameters: true
+// when turned. `parametersKept` says whether the (u, v) of every point stays the same.
+bool ReverseSurface(ZvSatEntityBase* record, bool& parametersKept) {
+  parametersKept = true;
+  if (ZvSatEntityPlane* plane = As<ZvSatEntityPlane>(record, kZvSatTagEntityPlane)) {
+    ZvSatSurfacePlane& p = plane->m_definition;
+    p.normal = {-p.normal.x, -p.normal.y, -p.normal.z};
+    p.reverseV = !p.reverseV;  // v = normal x u turns with the normal: the parameters stay
+    return true;
+  }
+  if (ZvSatEntitySpline* spline = As<ZvSatEntitySpline>(record, kZvSatTagEntitySpline)) {
+    spline->m_definition.reversed = !spline->m_definition.reversed;
+    return true;
+  }
+  parametersKept = false;
+  if (ZvSatEntitySphere* sphere = As<ZvSatEntitySphere>(record, kZvSatTagEntitySphere)) {
+    sphere->m_definition.radius = -sphere->m_definition.radius;
+    return true;
+  }
+  if (ZvSatEntityTorus* torus = As<ZvSatEntityTorus>(record, kZvSatTagEntityTorus)) {
+    torus->m_definition.minorRadius = -torus->m_definition.minorRadius;
+    return true;
+  }
+  if (ZvSatEntityCone* cone = As<ZvSatEntityCone>(record, kZvSatTagEntityCone)) {
+    // The half angle turned by pi: the same cone, its normal towards the other side.
+    cone->m_definition.sineAngle = -cone->m_definition.sineAngle;
+    cone->m_definition.cosineAngle = -cone->m_definition.cosineAngle;
+    return true;
+  }
+  return false;
+}
+
+std::string ReverseFaces(ZvSatFile& file) {
+  const std::set<int> withPcurves = CoedgesWithPcurves(file, nullptr);
+  // Faces by surface: a surface is turned once, with every face on it.
+  std::map<int, std::vector<ZvSatEntityFace*>> faces;
+  std::set<int> keep;  // surfaces that must stay: a face on them has parameter-space curves
+  for (ZvSatEntityBase* r : Records(file)) {
+    ZvSatEntityFace* face = As<ZvSatEntityFace>(r, kZvSatTagEntityFace);
+    if (!face || face->m_surface < 0) continue;
+    faces[face->m_surface].push_back(face);
+    const ZvSatEntityLoop* loop = face->m_loop >= 0 && file.EntityPresent(face->m_loop)
+                                      ? ZvSatEntityLoop::Get(file, face->m_loop)
+                                      : nullptr;
+    for (std::set<int> seen; loop && seen.insert(face->m_loop).second;) {
+      int c = loop->m_coedge;
+      for (std::set<int> ring; c >= 0 && ring.insert(c).second;) {
+        if (withPcurves.count(c)) keep.insert(face->m_surface);
+        const ZvSatEntityCoedge* coedge =
+            file.EntityPresent(c) ? ZvSatEntityCoedge::Get(file, c) : nullptr;
+        c = coedge ? coedge->m_next : -1;
+      }
+      const int next = loop->m_next;
+      loop = next >= 0 && file.EntityPresent(next) && !seen.count(next)
+                 ? ZvSatEntityLoop::Get(file, next)
+                 : nullptr;
+      if (loop) seen.insert(next);
+    }
+  }
+  unsigned turned = 0;
+  for (auto& [surface, list] : faces) {
+    if (!file.EntityPresent(surface)) continue;
+    ZvSatEntityBase* record = file.GetEntity(surface);
+    bool parametersKept = true;
+    if (keep.count(surface)) {
+      // Only a form whose parameters stay may be turned under parameter-space curves.
+      ZvSatEntityBase* probe = nullptr;
+      if (record->MakeCopy(probe) != 1000 || !probe) continue;
+      const bool turns = ReverseSurface(probe, parametersKept);
+      delete probe;
+      if (!turns || !parametersKept) continue;
+    }
+    if (!ReverseSurface(record, parametersKept)) continue;
+    for (ZvSatEntityFace* face : list) face->m_reversed = !face->m_reversed;
+    ++turned;
+  }
+  return turned ? "" : "no face whose surface can be turned";
+}
+
+std::string ReverseEdges(ZvSatFile& file) {
+  std::map<int, std::vector<int>> byEdge;
+  const std::set<int> withPcurves = CoedgesWithPcurves(file, &byEdge);
+  unsigned turned = 0;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    ZvSatEntityEdge* edge = As<ZvSatEntityEdge>(e->second, kZvSatTagEntityEdge);
+    if (!edge) continue;
+    const std::vector<int>& coedges = byEdge[static_cast<int>(e->first)];
+    if (coedges.empty()) continue;
+    bool pcurves = false;
+    for (int c : coedges) pcurves = pcurves || withPcurves.count(c) != 0;
+    if (pcurves) continue;
+    // The same stretch of the curve, run the other way: the edge's parameters are those of its
+    // own direction, the negated curve parameters.
+    std::swap(edge->m_startVertex, edge->m_endVertex);
+    const double start = edge->m_startParameter;
+    edge->m_startParameter = -edge->m_endParameter;
+    edge->m_endParameter = -start;
+    edge->m_reversed = !edge->m_reversed;
+    for (int c : coedges) {
+      ZvSatEntityCoedge* coedge = As<ZvSatEntityCoedge>(file.GetEntity(c), kZvSatTagEntityCoedge);
+      coedge->SetReversed(!coedge->m_reversed);
+    }
+    ++turned;
+  }
+  return turned ? "" : "no edge without parameter-space curves";
+}
+
+// ---- Records --------------------------------------------------------------------------------
+
+std::string Renumber(ZvSatFile& file) {
+  std::vector<int> indices;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e)
+    indices.push_back(static_cast<int>(e->first));
+  if (indices.size() < 2) return "fewer than two records";
+  std::vector<int> shuffled = indices;
+  std::mt19937 random(47);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  ZvSatRenumberer renumberer;
+  for (size_t i = 0; i < indices.size(); ++i)
+    if (renumberer.EstablishMap(indices[i], shuffled[i]) != 1000) return "cannot map an index";
+  if (file.RenumberData(renumberer) != 1000) return "the records cannot be renumbered";
+  return "";
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+// Shuffles the records of a written file (each starts a line with "-", its index and its word),
+// unless a subtype is referred to by number: those references count in the order of the text.
+std::string ShuffleRecords(const std::string& path) {
+  std::string text;
+  if (!ReadText(path, text)) return "the written file cannot be read";
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  // "-" and the index, a blank and the type word (the header's units line may start "-1 ").
+  auto starts = [](const std::string& line) {
+    size_t at = 1;
+    while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+    return line.size() > at + 1 && line[0] == '-' && at > 1 && line[at] == ' ' &&
+           std::isalpha(static_cast<unsigned char>(line[at + 1]));
+  };
+  std::string head, tail;
+  std::vector<std::string> records;
+  for (const std::string& line : lines) {
+    if (line.find("ref ") != std::string::npos) return "";  // kept in order
+    if (starts(line)) {
+      records.push_back(line);
+    } else if (records.empty()) {
+      head += line;
+    } else if (line.compare(0, 4, "End-") == 0 || !tail.empty()) {
+      tail += line;
+    } else {
+      records.back() += line;
+    }
+  }
+  std::mt19937 random(43);
+  std::shuffle(records.begin(), records.end(), random);
+  std::string out = head;
+  for (const std::string& r : records) out += r;
+  out += tail;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << out;
+  return file ? "" : "the shuffled file cannot be written";
+}
+
+}  // namespace
+
+std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
+                             ZvSatVariantExpectation& expectation) {
+  expectation = ZvSatVariantExpectation();
+  ZvSatHeader& header = file.GetHeader();
+  switch (variant.kind) {
+    case ZvSatVariantKind::kPlaced: {
+      const double move[3] = {117.25, -38.5, 1003.125};
+      expectation.volumeFactor = 2.5 * 2.5 * 2.5;
+      return PlaceBodies(file, Rotation(1, 2, 3, 0.7), 2.5, move, false);
+    }
+    case ZvSatVariantKind::kMirrored: {
+      const double move[3] = {-12.5, 40.25, 7.75};
+      return PlaceBodies(file, Reflection(2, -1, 3), 1.0, move, true);
+    }
+    case ZvSatVariantKind::kSwapped: {
+      const Rows swap = {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+      const double move[3] = {31.5, -7.25, 12.0};
+      expectation.swapsBoxes = true;
+      for (int i = 0; i < 3; ++i) expectation.boxMove[i] = move[i];
+      return PlaceBodies(file, swap, 1.0, move, true);
+    }
+    case ZvSatVariantKind::kRenumbered:
+      return Renumber(file);
+    case ZvSatVariantKind::kInches:
+    case ZvSatVariantKind::kOddUnits: {
+      if (header.m_version < 200) return "the header has no units below version 200";
+      const double unit = variant.kind == ZvSatVariantKind::kInches ? 25.4 : 2.5;
+      header.m_units = unit;
+      expectation.targetUnits = 1;
+      expectation.scale = unit;
+      expectation.volumeFactor = unit * unit * unit;
+      return "";
+    }
+    case ZvSatVariantKind::kFacesReversed:
+      return ReverseFaces(file);
+    case ZvSatVariantKind::kEdgesReversed:
+      if (header.m_version < 401) return "the edges carry no parameters below version 401";
+      return ReverseEdges(file);
+    case ZvSatVariantKind::kVersion: {
+      const bool keelform = variant.version > 20000;
+      const int32_t version = keelform ? variant.version - 20000 : variant.version;
+      if (!ZvSatIsWritableVersion(variant.version)) return "not a version the writer knows";
+      if (header.m_version == version && header.m_keelform == keelform) return "the file's own";
+      header.m_version = version;
+      header.m_keelform = keelform;
+      return "";
+    }
+  }
+  return "unknown variant";
+}
+
+std::string ZvSatWriteVariant(const ZvSatFile& file, const ZvSatVariant& variant,
+                              const std::string& path) {
+  {
+    ZvSatStandardASCIIOutput output;
+    if (output.Open(ZvStdString(path.c_str())) != 1000) return "cannot create " + path;
+    const int32_t rc = file.Write(output);
+    if (rc != 1000) return "the writer refuses it (" + std::to_string(rc) + ")";
+    if (output.Close() != 1000) return "cannot close " + path;
+  }
+  if (variant.kind == ZvSatVariantKind::kRenumbered) return ShuffleRecords(path);
+  return "";
+}
+
+const std::vector<ZvSatVariant>& ZvSatAllVariants() {
+  static const std::vector<ZvSatVariant> all = {
+      {ZvSatVariantKind::kPlaced, "placed"},
+      {ZvSatVariantKind::kMirrored, "mirrored"},
+      {ZvSatVariantKind::kSwapped, "swapped"},
+      {ZvSatVariantKind::kRenumbered, "renumbered"},
+      {ZvSatVariantKind::kInches, "inches"},
+      {ZvSatVariantKind::kOddUnits, "odd_units"},
+      {ZvSatVariantKind::kFacesReversed, "faces_reversed"},
+      {ZvSatVariantKind::kEdgesReversed, "edges_reversed"},
+      {ZvSatVariantKind::kVersion, "v400", 400},
+      {ZvSatVariantKind::kVersion, "v700", 700},
+      {ZvSatVariantKind::kVersion, "v1600", 1600},
+      {ZvSatVariantKind::kVersion, "v3000", 3000},
+      {ZvSatVariantKind::kVersion, "keelform_v1500", 21500},
+  };
+  return all;
+}

@@ -1,0 +1,53 @@
+// Metamorphic variants of a SAT file: the same model placed, renumbered, in other units, with its
+// faces' and edges' senses turned, or written at another version. Each variant is made on the
+// record model read from the original and written back with the SAT writer; its expectation says
+// how the import of the variant must relate to the import of the original.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZvSatFile;
+
+enum class ZvSatVariantKind {
+  kPlaced,         // rotated about an oblique axis, scaled by 2.5 and moved by a body transform
+  kMirrored,       // mirrored in an oblique plane and moved (a reflecting body transform)
+  kSwapped,        // mirrored in the plane x = y and moved: boxes map onto boxes
+  kRenumbered,     // the records' indices shuffled, written with their indices out of order
+  kInches,         // the header says inches; imported into millimetres
+  kOddUnits,       // the header says 2.5 millimetres, a unit of no code; imported into mm
+  kFacesReversed,  // every face's sense turned together with its surface
+  kEdgesReversed,  // every edge runs against its curve: vertices swapped, coedges turned
+  kVersion,        // written at another version (the variant's `version`)
+};
+
+struct ZvSatVariant {
+  ZvSatVariantKind kind;
+  const char* name;
+  int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
+};
+
+// What the import of the variant must give, relative to that of the original.
+struct ZvSatVariantExpectation {
+  double volumeFactor = 1.0;  // the solids' volumes are the original's times this
+  int32_t targetUnits = 10;   // the import's target units (10: no conversion)
+  double scale = 1.0;         // the scale the import reports
+  // When set, each B-rep's box is the original's with x and y swapped and then moved by
+  // `boxMove` (the kSwapped variant).
+  bool swapsBoxes = false;
+  double boxMove[3] = {0, 0, 0};
+};
+
+// Turns the model read from a file into the variant: "" when done, else why the variant does not
+// apply to this file (the file stays unchanged then only when nothing was touched; the caller
+// reads it again for another variant).
+std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
+                             ZvSatVariantExpectation& expectation);
+
+// Writes the model to `path`; for kRenumbered the records are written in a shuffled order of
+// their indices. "" when written, else why not.
+std::string ZvSatWriteVariant(const ZvSatFile& file, const ZvSatVariant& variant,
+                              const std::string& path);
+
+// Every variant the corpus sweep runs.
+const std::vector<ZvSatVariant>& ZvSatAllVariants();
