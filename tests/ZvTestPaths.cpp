@@ -1,5 +1,6 @@
 #include "ZvTestPaths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -22,5 +23,18 @@ std::string MakeScratchFolder(const std::string& prefix) {
     if (ec && ec != std::errc::file_exists) return "";
   }
   return "";
+}
+
+std::vector<std::string> CorpusSatFiles() {
+  std::vector<std::string> files;
+  std::error_code error;
+  std::filesystem::directory_iterator dir(CorpusDir(), error);
+  if (error) return files;
+  for (const std::filesystem::directory_entry& entry : dir) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 }  // namespace zvtest

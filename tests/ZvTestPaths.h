@@ -4,6 +4,7 @@
 // between clones serves them.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zvtest {
 const char* TestDataDir();
@@ -11,6 +12,8 @@ const char* CorpusDir();
 // A new empty folder named `prefix` followed by six random characters (as mkdtemp makes, on
 // every platform), or "" when none could be made.
 std::string MakeScratchFolder(const std::string& prefix);
+// The names of the real SAT files (".sat") in CorpusDir(), sorted; empty when there are none.
+std::vector<std::string> CorpusSatFiles();
 }  // namespace zvtest
 
 #define ZV_TEST_DATA_DIR (::zvtest::TestDataDir())

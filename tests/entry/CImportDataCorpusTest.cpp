@@ -49,15 +49,8 @@ bool TooSlowToImport(const std::string& name) {
 }
 
 std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  std::error_code error;
-  std::filesystem::directory_iterator dir(zvtest::CorpusDir(), error);
-  if (error) return {"(no corpus)"};
-  for (const std::filesystem::directory_entry& entry : dir) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = zvtest::CorpusSatFiles();
+  if (files.empty()) files.push_back("(no corpus)");
   return files;
 }
 

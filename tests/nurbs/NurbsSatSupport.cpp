@@ -3,7 +3,6 @@
 #include "ZvTestPaths.h"
 #include "NurbsTestSupport.h"
 
-#include <dirent.h>
 
 #include <string>
 
@@ -17,16 +16,9 @@ std::vector<std::string> SatBlockFiles(bool* corpus) {
   std::vector<std::string> files;
   for (const char* name : {"all_subtypes_400.sat", "all_subtypes_700.sat", "all_subtypes_1500.sat"})
     files.push_back(std::string(ZV_TEST_DATA_DIR) + "/sat/records/surfaces/" + name);
-  if (corpus) *corpus = false;
-  if (DIR* dir = opendir(ZV_CORPUS_DIR)) {
-    if (corpus) *corpus = true;
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat")
-        files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
-    }
-    closedir(dir);
-  }
+  const std::vector<std::string> names = zvtest::CorpusSatFiles();
+  if (corpus) *corpus = !names.empty();
+  for (const std::string& name : names) files.push_back(std::string(ZV_CORPUS_DIR) + "/" + name);
   return files;
 }
 

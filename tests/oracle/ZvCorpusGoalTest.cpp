@@ -4,7 +4,6 @@
 // the rows make the per-file table of the goal. A solid that arrives valid with a volume that
 // matches no reference body fails the case.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,15 +30,7 @@
 namespace {
 
 std::vector<std::string> Files() {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(zvtest::CorpusDir())) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = zvtest::CorpusSatFiles();
   if (files.empty()) files.push_back("(no corpus)");
   return files;
 }

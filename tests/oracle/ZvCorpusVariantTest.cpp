@@ -6,7 +6,6 @@
 // them. Each case imports one file and one group of its variants; each variant prints a row
 // ("variant FILE NAME: ...").
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,16 +205,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.file << " " << Groups()[c.group].name; }
 
 std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(zvtest::CorpusDir())) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return zvtest::CorpusSatFiles();
 }
 
 std::vector<Case> Cases() {

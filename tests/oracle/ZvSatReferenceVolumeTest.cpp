@@ -1,7 +1,6 @@
 // The reference volume against closed forms: real files whose solids are known.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,16 +77,8 @@ namespace {
 // Every body of every corpus file: a solid with a reference has a finite positive volume; the
 // others say why. The counts are printed for the corpus goal.
 TEST(ZvSatReferenceVolumeCorpusTest, EverySolidWithAReferenceHasAPositiveVolume) {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(zvtest::CorpusDir())) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-    }
-    closedir(dir);
-  }
+  const std::vector<std::string> files = zvtest::CorpusSatFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus beside the checkout";
-  std::sort(files.begin(), files.end());
   unsigned bodies = 0, solids = 0, checked = 0;
   for (const std::string& name : files) {
     SCOPED_TRACE(name);

@@ -6,7 +6,6 @@
 // the B-reps are deleted. Each file prints its row ("importer FILE: solids S, arrived A, ...").
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cctype>
@@ -35,15 +34,7 @@ using zvconverttest::LineLogger;
 using zvconverttest::RecordingReceptacle;
 
 std::vector<std::string> Files() {
-  std::vector<std::string> files;
-  if (DIR* dir = opendir(zvtest::CorpusDir())) {
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = zvtest::CorpusSatFiles();
   if (files.empty()) files.push_back("(no corpus)");
   return files;
 }

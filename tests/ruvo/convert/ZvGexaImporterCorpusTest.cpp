@@ -3,7 +3,6 @@
 // in the kernel pool.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,18 +23,7 @@ namespace {
 using zvconverttest::LineLogger;
 using zvconverttest::RecordingReceptacle;
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> files;
-  DIR* dir = opendir(zvtest::CorpusDir());
-  if (dir == nullptr) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".sat") files.push_back(name);
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<std::string> CorpusFiles() { return zvtest::CorpusSatFiles(); }
 
 using ZvGexaImporterCorpusTest = zvruvotest::RuvoTest;
 
