@@ -741,6 +741,15 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
     return rc;
   }
   HandOverGeometry(brep, *data, made);
+  // The attributes now carried belong to the objects that carry them (deleting the B-rep deletes
+  // them): their entries are emptied, so that the caller is not left holding them.
+  for (uint32_t i = 0; i < attributes.GetSize(); ++i) {
+    QkAttribute*& a = attributes.GetDataArray()[i];
+    if (!a) continue;
+    QkTA<QkAObject*> users;
+    a->GetUsers(users);
+    if (users.GetSize() != 0) a = nullptr;
+  }
   QkBrepEditor::OrderRings(made.edges);
   // Clear the build flag everywhere.
   for (QkTopology* r : made.regions)
