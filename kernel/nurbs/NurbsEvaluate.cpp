@@ -38,11 +38,20 @@ void BasisFuns(int32_t k, double t, int p, const double* U, double* N) {
   }
 }
 
-void DersBasisFuns(int32_t k, double t, int p, int d, const double* U, double* ders) {
+namespace {
+
+// The evaluators below keep their tables on the stack, sized for the most they may need; the
+// common case (low degree, a few derivatives) runs in tables of its own size, which the stack
+// checks of instrumented builds pass far faster. W bounds the degree + 1, D the derivatives + 1.
+constexpr int kSmallW = 8;
+constexpr int kSmallD = 3;
+
+template <int W>
+void DersBasisFunsIn(int32_t k, double t, int p, int d, const double* U, double* ders) {
   const int w = p + 1;
-  double ndu[(kMaxDegree + 1) * (kMaxDegree + 1)];
-  double left[kMaxDegree + 1], right[kMaxDegree + 1];
-  double a[2 * (kMaxDegree + 1)];
+  double ndu[W * W];
+  double left[W], right[W];
+  double a[2 * W];
   ndu[0] = 1.0;
   for (int j = 1; j <= p; ++j) {
     left[j] = t - U[k + 1 - j];
@@ -89,6 +98,15 @@ void DersBasisFuns(int32_t k, double t, int p, int d, const double* U, double* d
     for (int j = 0; j <= p; ++j) ders[kk * w + j] *= factor;
     factor *= (p - kk);
   }
+}
+
+}  // namespace
+
+void DersBasisFuns(int32_t k, double t, int p, int d, const double* U, double* ders) {
+  if (p < kSmallW)
+    DersBasisFunsIn<kSmallW>(k, t, p, d, U, ders);
+  else
+    DersBasisFunsIn<kMaxDegree + 1>(k, t, p, d, U, ders);
 }
 
 int Multiplicity(const double* U, int32_t count, double t) {
@@ -258,23 +276,27 @@ void EvalSurface(const Surface& s, double u, double v, int us, int vs, point& ou
   out = rational ? Mul(1.0 / w, sum) : sum;
 }
 
-bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du, int dv,
-                   point** out, stacks*) {
+namespace {
+
+// D bounds du + 1 and dv + 1, W the degrees + 1 in both directions.
+template <int D, int Wd>
+bool SurfaceDerivsIn(const Surface& s, double u, double v, int us, int vs, int du, int dv,
+                     point** out) {
   const int p = s.p, q = s.q;
   const int32_t ku = FindSpan(s.n, p, s.U, u, us);
   const int32_t kv = FindSpan(s.m, q, s.V, v, vs);
   const int eu = du < p ? du : p, ev = dv < q ? dv : q;
-  double Nu[(kMaxDegree + 1) * (kMaxDegree + 1)], Nv[(kMaxDegree + 1) * (kMaxDegree + 1)];
-  DersBasisFuns(ku, u, p, eu, s.U, Nu);
-  DersBasisFuns(kv, v, q, ev, s.V, Nv);
+  constexpr int E = D < Wd ? D : Wd;  // derivatives of the basis: at most the degree
+  double Nu[E * Wd], Nv[E * Wd];
+  DersBasisFunsIn<Wd>(ku, u, p, eu, s.U, Nu);
+  DersBasisFunsIn<Wd>(kv, v, q, ev, s.V, Nv);
   bool rational = false;
   for (int i = 0; i <= p && !rational; ++i) rational = AnyWeight(s.P[ku - p + i] + (kv - q), q + 1);
-  static_assert(kMaxDegree + 1 <= 26, "derivative tables");
-  point A[26][26];
-  double W[26][26];
+  point A[D][D];
+  double W[D][D];
   // The rows' sums along v for each derivative in v, shared by every derivative in u.
-  point T[kMaxDegree + 1][kMaxDegree + 1];
-  double WT[kMaxDegree + 1][kMaxDegree + 1];
+  point T[E][Wd];
+  double WT[E][Wd];
   for (int b = 0; b <= ev; ++b)
     for (int i = 0; i <= p; ++i) {
       const cpoint* row = s.P[ku - p + i] + (kv - q);
@@ -319,11 +341,38 @@ bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du,
   return true;
 }
 
+}  // namespace
+
+bool SurfaceDerivs(const Surface& s, double u, double v, int us, int vs, int du, int dv,
+                   point** out, stacks*) {
+  static_assert(kMaxDegree + 1 <= 26, "derivative tables");
+  if (du < kSmallD && dv < kSmallD && s.p < kSmallW && s.q < kSmallW)
+    return SurfaceDerivsIn<kSmallD, kSmallW>(s, u, v, us, vs, du, dv, out);
+  return SurfaceDerivsIn<26, kMaxDegree + 1>(s, u, v, us, vs, du, dv, out);
+}
+
 }  // namespace gx
 
 namespace {
 
 bool FiniteResult(const point& p) { return FiniteP(p) || (Fail(kNumeric), false); }
+
+// The derivatives up to du, dv into out, through a table of D x D (du, dv < D); 1 when one is
+// not finite.
+template <int D>
+short SurfaceDerivsOut(const Surface& data, double u, double v, short uside, short vside, short du,
+                       short dv, point** out) {
+  point rows[D][D];
+  point* rp[D];
+  for (int a = 0; a < D; ++a) rp[a] = rows[a];
+  SurfaceDerivs(data, u, v, uside, vside, du, dv, rp, nullptr);
+  for (int a = 0; a <= du; ++a)
+    for (int b = 0; b <= dv; ++b)
+      if (!FiniteResult(rows[a][b])) return 1;
+  for (int a = 0; a <= du; ++a)
+    for (int b = 0; b <= dv; ++b) out[a][b] = rows[a][b];
+  return 0;
+}
 
 void BoxOf(const cpoint* P, int64_t count, minmaxbox& box, bool& first) {
   for (int64_t i = 0; i < count; ++i) {
@@ -404,16 +453,8 @@ short N_surder(const surface* sf, double u, double v, short uside, short vside, 
   if (du < 0 || dv < 0 || du > kMaxDegree || dv > kMaxDegree) return Fail(kDerivativeLimit);
   for (int a = 0; a <= du; ++a)
     if (!out[a]) return Fail(kCorrupt);
-  point rows[26][26];
-  point* rp[26];
-  for (int a = 0; a < 26; ++a) rp[a] = rows[a];
-  SurfaceDerivs(data, u, v, uside, vside, du, dv, rp, nullptr);
-  for (int a = 0; a <= du; ++a)
-    for (int b = 0; b <= dv; ++b)
-      if (!FiniteResult(rows[a][b])) return 1;
-  for (int a = 0; a <= du; ++a)
-    for (int b = 0; b <= dv; ++b) out[a][b] = rows[a][b];
-  return 0;
+  if (du < kSmallD && dv < kSmallD) return SurfaceDerivsOut<kSmallD>(data, u, v, uside, vside, du, dv, out);
+  return SurfaceDerivsOut<26>(data, u, v, uside, vside, du, dv, out);
 }
 
 short N_surnor(const surface* sf, double u, double v, short uside, short vside, point* at,

@@ -1,5 +1,6 @@
 // The stand-in's maker and breaker of B-rep topology; not part of the kernel's interface.
 #pragma once
+#include <vector>
 #include <cstdint>
 
 #include "qk/QkBrep.h"
@@ -46,7 +47,9 @@ class QkBrepBuilder {
   template <class T>
   static T* Make(const QkContext* context);
   static int32_t MakeAll(QkBrep& brep, QkBrepData& data, const Plan& plan, Made& made);
-  static int32_t AttachAll(QkBrepData& data, QkTA<QkAttribute*>& attributes, const Made& made);
+  // `placed` receives a mark for each entry of `attributes` put on an object.
+  static int32_t AttachAll(QkBrepData& data, QkTA<QkAttribute*>& attributes, const Made& made,
+                           std::vector<char>& placed);
   static void HandOverGeometry(QkBrep& brep, QkBrepData& data, const Made& made);
   static void Undo(QkBrep& brep, Made& made, QkTA<QkAttribute*>& attributes);
 };

@@ -505,19 +505,73 @@ bool IsClosedShell(const QkShell& shell) {
   return true;
 }
 
-int32_t ShellVolume(const QkShell& shell, double& volume) {
+}  // namespace qkmeasure
+
+namespace {
+
+// The volume shares already measured, by face and reference point. A closed shell and its mate
+// shell on the other side hold the same faces about the same centre: with this memo each face is
+// integrated once for both, and both sums add the very same shares as before.
+class FaceVolumeMemo {
+ public:
+  int32_t Get(const QkFace& face, const QkVector3d& reference, double& volume) {
+    for (const Entry& e : m_entries)
+      if (e.face == &face && e.reference.x == reference.x && e.reference.y == reference.y &&
+          e.reference.z == reference.z) {
+        volume = e.volume;
+        return 1000;
+      }
+    const int32_t rc = qkmeasure::FaceVolume(face, reference, volume);
+    if (rc == 1000) m_entries.push_back({&face, reference, volume});
+    return rc;
+  }
+
+ private:
+  struct Entry {
+    const QkFace* face;
+    QkVector3d reference;
+    double volume;
+  };
+  std::vector<Entry> m_entries;
+};
+
+int32_t ShellVolumeWith(const QkShell& shell, FaceVolumeMemo* memo, double& volume) {
   volume = 0;
   if (!shell.IsFaceuseShell()) return 1000;
   const QkVector3d centre = CentreOf(shell);
   double sum = 0;
   for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
     double v = 0;
-    const int32_t rc = FaceVolume(*fu->GetFace(), centre, v);
+    const int32_t rc = memo ? memo->Get(*fu->GetFace(), centre, v)
+                            : qkmeasure::FaceVolume(*fu->GetFace(), centre, v);
     if (rc != 1000) return rc;
     sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
   }
   volume = sum;
   return 1000;
+}
+
+int32_t RegionVolumeWith(const QkRegion& region, FaceVolumeMemo* memo, double& volume,
+                         uint32_t& closedShells) {
+  volume = 0;
+  closedShells = 0;
+  for (QkShell* shell : E::Children<QkShell>(&region)) {
+    if (!qkmeasure::IsClosedShell(*shell)) continue;
+    double v = 0;
+    const int32_t rc = ShellVolumeWith(*shell, memo, v);
+    if (rc != 1000) return rc;
+    volume += v;
+    ++closedShells;
+  }
+  return 1000;
+}
+
+}  // namespace
+
+namespace qkmeasure {
+
+int32_t ShellVolume(const QkShell& shell, double& volume) {
+  return ShellVolumeWith(shell, nullptr, volume);
 }
 
 int32_t ShellWinding(const QkShell& shell, const QkVector3d& point, double& winding) {
@@ -535,17 +589,7 @@ int32_t ShellWinding(const QkShell& shell, const QkVector3d& point, double& wind
 }
 
 int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShells) {
-  volume = 0;
-  closedShells = 0;
-  for (QkShell* shell : E::Children<QkShell>(&region)) {
-    if (!IsClosedShell(*shell)) continue;
-    double v = 0;
-    const int32_t rc = ShellVolume(*shell, v);
-    if (rc != 1000) return rc;
-    volume += v;
-    ++closedShells;
-  }
-  return 1000;
+  return RegionVolumeWith(region, nullptr, volume, closedShells);
 }
 
 int32_t BrepVolume(const QkBrep& brep, double& volume) {
@@ -615,8 +659,9 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
   std::vector<uint32_t> closed(regions.size(), 0);
   bool any = false;
   double scale = 0;
+  FaceVolumeMemo memo;
   for (size_t i = 0; i < regions.size(); ++i) {
-    const int32_t rc = qkmeasure::RegionVolume(*regions[i], volume[i], closed[i]);
+    const int32_t rc = RegionVolumeWith(*regions[i], &memo, volume[i], closed[i]);
     if (rc != 1000)
       return QKG_FAIL(rc, "the regions' volumes cannot be measured");
     any = any || closed[i] > 0;

@@ -634,13 +634,15 @@ int32_t QkBrepBuilder::MakeAll(QkBrep& brep, QkBrepData& d, const Plan& plan, Ma
 }
 
 int32_t QkBrepBuilder::AttachAll(QkBrepData& d, QkTA<QkAttribute*>& attributes,
-                                 const Made& made) {
+                                 const Made& made, std::vector<char>& placed) {
+  placed.assign(attributes.GetSize(), 0);
   auto attach = [&](const QkTopologyData& record, QkTopology* object) -> int32_t {
     const QkTA<uint32_t>* list = record.m_attributeIndexes;
     if (!list || !object) return 1000;
     for (uint32_t i = 0; i < list->GetSize(); ++i) {
       int32_t rc = object->AddAttribute(attributes.GetDataArray()[list->GetDataArray()[i]]);
       if (rc != 1000) return rc;
+      placed[list->GetDataArray()[i]] = 1;
     }
     return 1000;
   };
@@ -714,6 +716,7 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
   }
   Plan plan;
   Made made;
+  std::vector<char> placed;
   int32_t rc = 1000;
   try {
     if (brep.GetSize() != 1 || brep.m_infiniteRegion->GetSize() != 0 ||
@@ -731,7 +734,7 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
       return rc;
     }
     rc = MakeAll(brep, *data, plan, made);
-    if (rc == 1000) rc = AttachAll(*data, attributes, made);
+    if (rc == 1000) rc = AttachAll(*data, attributes, made, placed);
   } catch (const std::bad_alloc&) {
     rc = 1002;
   }
@@ -741,6 +744,10 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
     return rc;
   }
   HandOverGeometry(brep, *data, made);
+  // The attributes now carried belong to the objects that carry them (deleting the B-rep deletes
+  // them): their entries are emptied, so that the caller is not left holding them.
+  for (uint32_t i = 0; i < attributes.GetSize() && i < placed.size(); ++i)
+    if (placed[i]) attributes.GetDataArray()[i] = nullptr;
   QkBrepEditor::OrderRings(made.edges);
   // Clear the build flag everywhere.
   for (QkTopology* r : made.regions)

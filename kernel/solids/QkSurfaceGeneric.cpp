@@ -232,7 +232,8 @@ int QkSurface::IsPeriodic(QkSurfParamType direction) const {
 int QkSurface::IsSingularity(const QkVector2d& uv, QkSurfParamType& direction) const {
   QkExtent2d d;
   if (NaturalDomain(*this, d) != 1000 || !qkg::Finite(uv)) return 0;
-  const double size = SurfaceSize(*this, d);
+  // The surface's size only for a point on a side (most points are not, and it takes a grid).
+  double size = -1.0;
   const QkVector2d lo = d.GetMin(), hi = d.GetMax(), span = d.GetSize();
   // The four sides: u = lo.x and u = hi.x (u constant), v = lo.y and v = hi.y (v constant).
   const struct {
@@ -243,6 +244,7 @@ int QkSurface::IsSingularity(const QkVector2d& uv, QkSurfParamType& direction) c
     const double at = side.constU ? uv.x : uv.y;
     const double width = side.constU ? span.x : span.y;
     if (std::fabs(at - side.value) > 1e-9 * width) continue;
+    if (size < 0.0) size = SurfaceSize(*this, d);
     QkVector3d first;
     bool collapsed = true;
     for (int j = 0; j <= 16 && collapsed; ++j) {

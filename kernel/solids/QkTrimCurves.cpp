@@ -221,6 +221,14 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
         if (it.made) delete it.curve;
   };
   double deviation = 0.0;
+  // The projections made so far, by edge: both uses of a seam's edge in this face project the
+  // same curve onto the same surface, so the second takes a copy of the first's.
+  struct Projected {
+    const QkEdge* edge;
+    const QkBSplineCurve* curve;
+    double far;
+  };
+  std::vector<Projected> projected;
   const QkTopology* l = m_faceuse->GetList();
   for (uint32_t i = 0; i < m_faceuse->GetSize() && l; ++i, l = l->GetNext()) {
     loops.emplace_back();
@@ -232,11 +240,29 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
       }
       double far = 0.0;
       QkBSplineCurve* made = nullptr;
-      const int32_t rc = use->CreateUVTrimCurve(far, made, m_surface);
+      const Projected* before = nullptr;
+      for (const Projected& p : projected)
+        if (p.edge == use->GetEdge()) before = &p;
+      int32_t rc = 1000;
+      if (before) {
+        QkCurve* copy = nullptr;
+        rc = before->curve->Copy(*ContextOf(*use->GetEdge()), copy);
+        if (rc == 1000 && (!copy || !copy->IsKindOf(14033))) {
+          delete copy;
+          rc = QKG_FAIL(1001, "a copied projection is not a B-spline");
+        }
+        if (rc == 1000) {
+          made = static_cast<QkBSplineCurve*>(copy);
+          far = before->far;
+        }
+      } else {
+        rc = use->CreateUVTrimCurve(far, made, m_surface);
+      }
       if (rc != 1000) {
         dropMade();
         return rc;
       }
+      projected.push_back({use->GetEdge(), made, far});
       loops.back().push_back({use, made, true});
       if (far > 1e-3 * size) {
         dropMade();

@@ -633,12 +633,17 @@ TEST_F(QkBrepEditTest, ShellVerticesAndWireEdgesLiveInTheInfiniteRegion) {
 }
 
 TEST_F(QkBrepEditTest, TheInfiniteRegionIsFoundFromTheVolumes) {
+  // The hole's faces take volume away (seen from the block's centre): listed first, a region's
+  // sum that took any face's share for another's would come out with the wrong sign.
+  solid::BodySpec holeFirst = solid::BlockWithHole();
+  std::rotate(holeFirst.faces.begin(), holeFirst.faces.begin() + 6, holeFirst.faces.end());
   const struct {
     const char* name;
     solid::BodySpec body;
     double volume;
   } cases[] = {{"unit cube", solid::UnitCube(), 1.0},
-               {"block with a hole", solid::BlockWithHole(), 840.0}};
+               {"block with a hole", solid::BlockWithHole(), 840.0},
+               {"block with a hole, the hole's faces first", holeFirst, 840.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     solid::BodySpec body = c.body;

@@ -683,7 +683,8 @@ class QkBrep : public QkSAGObject {
   // an open one puts its shells, two-sided, into the infinite region. An edge may be used by
   // any number of faces: its uses form a ring of pairs in record order. Edge-use kinds 1 and 3
   // make vertex uses. Attributes attach by their indexes into `attributes`. On success the
-  // curves and surfaces pass to the B-rep (the data's geometry arrays are then empty); on
+  // curves and surfaces pass to the B-rep (the data's geometry arrays are then empty) and the
+  // entries of the attributes that objects carry are emptied (deleting the B-rep deletes them); on
   // failure nothing is built, the B-rep keeps only its infinite region, the geometry stays in
   // the data, and the attributes that no object carries are deleted (the array is then
   // empty). 1002 when memory runs out. The last two arguments are the kernel's build options;
