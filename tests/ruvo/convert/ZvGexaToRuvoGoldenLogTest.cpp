@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "qk/QkBrep.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCircle.h"
+#include "ZvGexaCylinder.h"
 #include "ZvGexaImporterToRuvoReceptacle.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaPoint.h"
@@ -80,8 +82,10 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAndAFailedCurve) {
 }
 
 // Two unit squares side by side declared one closed shell, which the kernel refuses; the second
-// face, named "Lid", lies on a plane across its edges (y = 0), so that it fails in the
-// face-by-face rescue too.
+// face, named "Lid", lies on a cylinder (axis along y, 1.2 below the squares, radius 1.25) that
+// its straight edges miss by up to 0.05, far more than the kernel lets a projected edge stray
+// from its edge: the trimming cannot project them onto the cylinder (2323) and the lid fails in
+// the face-by-face rescue too, with a reason the log can name.
 void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
   const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
                             P(2, 1, 0)};
@@ -104,8 +108,16 @@ void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
     ZvStdVector<uint32_t> loops;
     loops.push_back(loop);
     ASSERT_EQ(loops.IsOkay(), ZV_OK);
-    ZvGexaPlane* plane = new ZvGexaPlane;
-    plane->SetPlane(P(0, 0, 0), f == 1 ? P(0, 1, 0) : P(0, 0, 1));
+    ZvGexaSurface* surface = nullptr;
+    if (f == 1) {
+      ZvGexaCylinder* cylinder = new ZvGexaCylinder;
+      surface = cylinder;
+      EXPECT_EQ(cylinder->SetCylinder(P(1.5, 0, -1.2), P(0, 1, 0), 1.25), ZV_OK);
+    } else {
+      ZvGexaPlane* plane = new ZvGexaPlane;
+      surface = plane;
+      EXPECT_EQ(plane->SetPlane(P(0, 0, 0), P(0, 0, 1)), ZV_OK);
+    }
     ZvGexaAttribute* name = nullptr;
     if (f == 1) {
       ZvGexaNameProperty* lid = new ZvGexaNameProperty;
@@ -113,7 +125,7 @@ void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
       name = lid;
     }
     uint32_t index = 0;
-    ASSERT_EQ(store.AddNewFace(plane, true, true, loops, 0.0, name, index), ZV_OK);
+    ASSERT_EQ(store.AddNewFace(surface, true, true, loops, 0.0, name, index), ZV_OK);
     faces.push_back(ZvStdPair<unsigned, bool>(index, true));
   }
   ASSERT_EQ(faces.IsOkay(), ZV_OK);
@@ -122,6 +134,17 @@ void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
   ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);  // the B-rep takes the shell
 }
 
+// A recording receptacle that also notes the face count of each B-rep it is given.
+class FaceCountingReceptacle : public RecordingReceptacle {
+ public:
+  std::vector<uint32_t> faceCounts;
+  ZvResultCode PassBrep(const ZvAbstractIdentifier& id, QkBrep* brep) override {
+    QkTA<QkFace*> faces;
+    if (brep != nullptr && brep->GetFaces(faces) == ZV_OK) faceCounts.push_back(faces.GetSize());
+    return RecordingReceptacle::PassBrep(id, brep);
+  }
+};
+
 // Points, a failed curve and a solid that the kernel refuses, rescued face by face with its lid
 // failing again: the whole log, and what the receptacle saw.
 TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
@@ -129,7 +152,7 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
   ZvGexaBrep solid(store);
   MakeRefusedSolid(store, solid);
   std::ostringstream text;
-  RecordingReceptacle receptacle;
+  FaceCountingReceptacle receptacle;
   receptacle.surfaces = false;
   {
     ZvMessageLogger logger(&text);
@@ -180,11 +203,10 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
             "Info:        Distance between segments D\n"
             "Info:        In fallback path: Trying to create B-rep face (Lid)\n"
             "Info:        Trying model space trim\n"
-            "Info:        Surface width of 0.002 is narrow relative to tolerance of 0.01\n"
-            "Info:          Shrinking 3D tolerance from 0.01 to 2e-06 for this trimmed surface\n"
+            "Info:        Surface width of 1.2024 is narrow relative to tolerance of 0.01\n"
+            "Info:          Shrinking 3D tolerance from 0.01 to 0.0012024 for this trimmed surface\n"
             "Info:        Distance of curves to surface:\n"
             "Info:            Rough distance of curve to surface: D\n"
-            "Info:            Rough distance of curve to surface: D\n"
             "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
             "Info:            Dropped distance of curve to surface: D\n"
             "Info:            Rough distance of curve to surface: D\n"
@@ -193,13 +215,18 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
             "Info:            Rough distance of curve to surface: D\n"
             "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
             "Info:            Dropped distance of curve to surface: D\n"
-            "Info:          Projecting trimming loop to planar surface\n"
-            "Info:          3D Curve was degenerate (approx length 0) -- deleting\n"
-            "Info:          3D Curve was degenerate (approx length 0) -- deleting\n"
+            "Info:            Rough distance of curve to surface: D\n"
+            "Info:            Rough distance greater than double tolerance.  Getting dropped distance.\n"
+            "Info:            Dropped distance of curve to surface: D\n"
+            "Info:          Bumping 3D tolerance from 0.0012024 to 0.06 for this trimmed surface\n"
             "Info:        Distance between segments D\n"
             "Info:        Distance between segments D\n"
-            "Info:        Model space trim failed\n"
-            "Error:       In fallback path: Unable to create B-rep face (Lid)\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Distance between segments D\n"
+            "Info:        Model space trim failed:\n"
+            "Reason:          Could not project model space curves onto surface\n"
+            "Error:       In fallback path: Unable to create B-rep face (Lid):\n"
+            "Reason:          Could not project model space curves onto surface\n"
             "Info:    Points:                 1 found       1 created       0 failed\n"
             "Info:    Coordinate Systems      0 found       0 created       0 failed\n"
             "Info:    Curves:                 1 found       0 created       1 failed\n"
@@ -212,6 +239,8 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
   EXPECT_EQ(receptacle.calls[0], "PassPoint 0");
   EXPECT_EQ(receptacle.calls[1].rfind("PassException 4 ", 0), 0u);
   EXPECT_EQ(receptacle.calls[2].rfind("PassException 7 ", 0), 0u);
+  // The rescue hands on the first square alone: the lid is left out, not made up.
+  EXPECT_EQ(receptacle.faceCounts, std::vector<uint32_t>{1u});
 }
 
 }  // namespace
