@@ -14,6 +14,7 @@
 #include "ZvSatIdentifier.h"
 #include "ZvSatUnknown.h"
 #include "ZvStdSet.h"
+#include "ZvTestHooks.h"
 
 using namespace sattest;
 
@@ -266,6 +267,28 @@ TEST(ZvSatFile, RecordTable) {
   EXPECT_FALSE(data.EntityPresent(-1));
   EXPECT_FALSE(data.EntityPresent(5));
   EXPECT_TRUE(data.EntityPresent(9));
+}
+
+// A table that cannot grow keeps every record it holds: the write that ran out of memory
+// answers 1002, the caller keeps the record it offered, and the table still frees the others.
+TEST(ZvSatFile, RecordTableKeepsItsRecordsWhenItCannotGrow) {
+  for (int held : {15, 31, 63}) {
+    SCOPED_TRACE(held);
+    ZvSatData data;
+    int index = -1;
+    for (int i = 0; i < held; ++i) ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
+    ZvSatEntityBase* record = new ZvSatEntityBase();
+    ZvFailAllocationAfter(1);
+    const ZvResultCode rc = data.AddEntity(record, index);
+    ZvFailAllocationAfter(0);
+    EXPECT_EQ(rc, ZV_OUT_OF_MEMORY);
+    if (rc != ZV_OK) delete record;
+    EXPECT_EQ(data.GetNumberEntities(), static_cast<unsigned int>(held));
+    for (int i = 0; i < held; ++i) EXPECT_TRUE(data.EntityPresent(i)) << i;
+    // And it grows when memory is there again.
+    ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
+    EXPECT_EQ(index, held);
+  }
 }
 
 TEST(ZvSatFileDeathTest, GetEntityOfAMissingIndexEndsTheProcess) {

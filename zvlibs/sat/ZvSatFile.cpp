@@ -237,12 +237,12 @@ ZvResultCode ZvSatData::AddEntity(int index, ZvSatEntityBase* record) {
     found->second = record;
     return ZV_OK;
   }
-  // The table's block holds 16 * 2^k entries, so it can only grow at such a size. A block
-  // that cannot grow drops every entry, and with them the only pointers to the records held:
-  // there the larger table is built beside this one and taken over only once it holds every
-  // entry, so that on 1002 the table is as it was.
-  const uint32_t size = m_map->size();
-  if (size >= 16 && (size & (size - 1)) == 0) {
+  // The table's block of 16 * 2^k slots is replaced when an entry would fill it, so only a
+  // table of 16 * 2^k - 1 entries grows. A block that cannot grow drops every entry, and with
+  // them the only pointers to the records held: there the larger table is built beside this
+  // one and taken over only once it holds every entry, so that on 1002 the table is as it was.
+  const uint32_t filled = m_map->size() + 1;
+  if (filled >= 16 && (filled & (filled - 1)) == 0) {
     Map* grown = new (std::nothrow) Map();
     if (!grown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
