@@ -166,11 +166,7 @@ struct KnownFault {
   const char* variant;
   const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    {"vibraphone__cgma__testgeom.sat", "edges_reversed",
-     "a face of three loops fails the model-space trim when its edges run against their curves "
-     "(\"Model space trim failed\"): the body arrives as 44 open faces"},
-};
+const std::vector<KnownFault> kKnownFaults = {};  // none now
 
 const KnownFault* FindKnownFault(const std::string& file, const std::string& variant) {
   for (const KnownFault& k : kKnownFaults)
