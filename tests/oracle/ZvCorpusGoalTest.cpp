@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../entry/EntryTestSupport.h"
 #include "CDecimalTrackerInterface.h"
 #include "CImportData.h"
 #include "QkBrepCheck.h"
@@ -78,19 +79,10 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   }
 
   QkContext context;
-  QkTA<QkVector3d> points;
-  QkTA<QkCurve*> curves;
-  QkTA<QkSurface*> surfaces;
-  QkTA<QkBrep*> breps;
-  QkTA<QkPolyBrep*> polyBreps;
-  QkTA<QkAssemblyInstance*> instances;
-  uint32_t count = 0;
-  double scale = 0, host = 0;
-  CDecimalTrackerInterface tracker(0, 1, host);
+  zventrytest::ImportOutputs outputs(context);
+  const QkTA<QkBrep*>& breps = outputs.breps;
   CImportData request;
-  const int32_t rc = request.ImportFile(context, path.c_str(), tracker, &points, &curves,
-                                        &surfaces, breps, polyBreps, count, instances, scale,
-                                        nullptr, 0);
+  const int32_t rc = outputs.Import(request, path.c_str());
   EXPECT_EQ(rc, 1000);
   std::vector<bool> matched(reference.size(), false);
   unsigned arrived = 0, invalid = 0, stray = 0;
@@ -118,10 +110,6 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   std::printf("goal %s: solids %zu, arrived %u, invalid %u, unmatched %u, without reference %u\n",
               GetParam().c_str(), reference.size() + unchecked, arrived, invalid, stray,
               unchecked);
-  for (uint32_t i = 0; i < count && i < breps.GetSize(); ++i) delete breps[i];
-  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ZvCorpusGoalTest, ::testing::ValuesIn(Files()),

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../entry/EntryTestSupport.h"
 #include "CDecimalTrackerInterface.h"
 #include "CImportData.h"
 #include "QkBrepCheck.h"
@@ -50,19 +51,12 @@ struct ImportSummary {
 ImportSummary Import(const std::string& path, int32_t targetUnits) {
   ImportSummary out;
   QkContext context;
-  QkTA<QkVector3d> points;
-  QkTA<QkCurve*> curves;
-  QkTA<QkSurface*> surfaces;
-  QkTA<QkBrep*> breps;
-  QkTA<QkPolyBrep*> polyBreps;
-  QkTA<QkAssemblyInstance*> instances;
-  uint32_t count = 0;
-  double host = 0;
-  CDecimalTrackerInterface tracker(0, 1, host);
+  zventrytest::ImportOutputs outputs(context);
+  QkTA<QkBrep*>& breps = outputs.breps;
   CImportData request;
   request.targetUnits = targetUnits;
-  out.rc = request.ImportFile(context, path.c_str(), tracker, &points, &curves, &surfaces, breps,
-                              polyBreps, count, instances, out.scale, nullptr, 0);
+  out.rc = outputs.Import(request, path.c_str());
+  out.scale = outputs.scale;
   for (uint32_t i = 0; i < breps.GetSize(); ++i) {
     const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i]);
     BrepSummary b{c.faces, c.solid, c.valid, c.occtVolume, c.occtArea};
@@ -73,10 +67,6 @@ ImportSummary Import(const std::string& path, int32_t targetUnits) {
     out.breps.push_back(b);
   }
   qkos_ClearTrace();
-  for (uint32_t i = 0; i < count && i < breps.GetSize(); ++i) delete breps[i];
-  for (uint32_t i = 0; i < instances.GetSize(); ++i) delete instances[i];
-  for (uint32_t i = 0; i < curves.GetSize(); ++i) delete curves[i];
-  for (uint32_t i = 0; i < surfaces.GetSize(); ++i) delete surfaces[i];
   return out;
 }
 
