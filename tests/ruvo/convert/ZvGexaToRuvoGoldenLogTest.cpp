@@ -81,57 +81,14 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAndAFailedCurve) {
   EXPECT_EQ(receptacle.calls[2].rfind("PassException 4 ", 0), 0u);
 }
 
-// Two unit squares side by side declared one closed shell, which the kernel refuses; the second
-// face, named "Lid", lies on a cylinder (axis along y, 1.2 below the squares, radius 1.25) that
-// its straight edges miss by up to 0.05, far more than the kernel lets a projected edge stray
-// from its edge: the trimming cannot project them onto the cylinder (2323) and the lid fails in
+// The lid of the refused solid (MakeRefusedSolid): a cylinder (axis along y, 1.2 below the
+// squares, radius 1.25) that its straight edges miss by up to 0.05, far more than the kernel
+// lets a projected edge stray from its edge: the trimming cannot project them onto the cylinder (2323) and the lid fails in
 // the face-by-face rescue too, with a reason the log can name.
-void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep) {
-  const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
-                            P(2, 1, 0)};
-  for (const point& c : corners) {
-    uint32_t v = 0;
-    ASSERT_EQ(store.AddVertex(c, v), ZV_OK);
-  }
-  const uint32_t ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
-  uint32_t e[7];
-  for (int i = 0; i < 7; ++i)
-    ASSERT_EQ(store.AddStraightEdge(ends[i][0], ends[i][1], 1e-6, e[i]), ZV_OK);
-  const std::vector<std::vector<std::pair<int, bool>>> loopsOf = {
-      {{0, true}, {1, true}, {2, true}, {3, true}}, {{4, true}, {5, true}, {6, true}, {1, false}}};
-  ZvGexaOrientedFaces faces;
-  for (size_t f = 0; f < loopsOf.size(); ++f) {
-    uint32_t loop = 0;
-    ASSERT_EQ(store.AddLoop(loop), ZV_OK);
-    for (const auto& use : loopsOf[f])
-      ASSERT_EQ(store.AddLoopEdge(loop, true, e[use.first], use.second), ZV_OK);
-    ZvStdVector<uint32_t> loops;
-    loops.push_back(loop);
-    ASSERT_EQ(loops.IsOkay(), ZV_OK);
-    ZvGexaSurface* surface = nullptr;
-    if (f == 1) {
-      ZvGexaCylinder* cylinder = new ZvGexaCylinder;
-      surface = cylinder;
-      EXPECT_EQ(cylinder->SetCylinder(P(1.5, 0, -1.2), P(0, 1, 0), 1.25), ZV_OK);
-    } else {
-      ZvGexaPlane* plane = new ZvGexaPlane;
-      surface = plane;
-      EXPECT_EQ(plane->SetPlane(P(0, 0, 0), P(0, 0, 1)), ZV_OK);
-    }
-    ZvGexaAttribute* name = nullptr;
-    if (f == 1) {
-      ZvGexaNameProperty* lid = new ZvGexaNameProperty;
-      ASSERT_EQ(lid->SetName("Lid"), ZV_OK);
-      name = lid;
-    }
-    uint32_t index = 0;
-    ASSERT_EQ(store.AddNewFace(surface, true, true, loops, 0.0, name, index), ZV_OK);
-    faces.push_back(ZvStdPair<unsigned, bool>(index, true));
-  }
-  ASSERT_EQ(faces.IsOkay(), ZV_OK);
-  ZvGexaShell* shell = new ZvGexaShell(store);
-  ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
-  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);  // the B-rep takes the shell
+ZvGexaSurface* LidCylinder() {
+  ZvGexaCylinder* cylinder = new ZvGexaCylinder;
+  EXPECT_EQ(cylinder->SetCylinder(P(1.5, 0, -1.2), P(0, 1, 0), 1.25), ZV_OK);
+  return cylinder;
 }
 
 // A recording receptacle that also notes the face count of each B-rep it is given.
@@ -150,7 +107,7 @@ class FaceCountingReceptacle : public RecordingReceptacle {
 TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
   ZvGexaSolidComponents store;
   ZvGexaBrep solid(store);
-  MakeRefusedSolid(store, solid);
+  zvconverttest::MakeRefusedSolid(store, solid, LidCylinder());
   std::ostringstream text;
   FaceCountingReceptacle receptacle;
   receptacle.surfaces = false;

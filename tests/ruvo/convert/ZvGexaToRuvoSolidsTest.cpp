@@ -159,44 +159,8 @@ TEST_F(ZvGexaToRuvoSolidsTest, ExplodedSolidsTryEachFaceAndCountOnlyWhatArrives)
 TEST_F(ZvGexaToRuvoSolidsTest, AFailedSolidIsReportedAndRescuedFaceByFace) {
   // Two squares sharing an edge, declared a closed shell: the kernel refuses the description.
   ZvGexaSolidComponents store;
-  const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
-                            P(2, 1, 0)};
-  for (const point& c : corners) {
-    uint32_t v = 0;
-    ASSERT_EQ(store.AddVertex(c, v), ZV_OK);
-  }
-  const uint32_t ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
-  uint32_t e[7];
-  for (int i = 0; i < 7; ++i)
-    ASSERT_EQ(store.AddStraightEdge(ends[i][0], ends[i][1], 1e-6, e[i]), ZV_OK);
-  const std::vector<std::vector<std::pair<int, bool>>> loopsOf = {
-      {{0, true}, {1, true}, {2, true}, {3, true}}, {{4, true}, {5, true}, {6, true}, {1, false}}};
-  ZvGexaOrientedFaces faces;
-  for (size_t f = 0; f < loopsOf.size(); ++f) {
-    uint32_t loop = 0;
-    ASSERT_EQ(store.AddLoop(loop), ZV_OK);
-    for (const auto& use : loopsOf[f])
-      ASSERT_EQ(store.AddLoopEdge(loop, true, e[use.first], use.second), ZV_OK);
-    ZvStdVector<uint32_t> loops;
-    loops.push_back(loop);
-    ASSERT_EQ(loops.IsOkay(), ZV_OK);
-    ZvGexaPlane* plane = new ZvGexaPlane;
-    plane->SetPlane(P(0, 0, 0), P(0, 0, 1));
-    ZvGexaAttribute* name = nullptr;
-    if (f == 1) {
-      ZvGexaNameProperty* lid = new ZvGexaNameProperty;
-      ASSERT_EQ(lid->SetName("Lid"), ZV_OK);
-      name = lid;
-    }
-    uint32_t index = 0;
-    ASSERT_EQ(store.AddNewFace(plane, true, true, loops, 0.0, name, index), ZV_OK);
-    faces.push_back(ZvStdPair<unsigned, bool>(index, true));
-  }
-  ASSERT_EQ(faces.IsOkay(), ZV_OK);
-  ZvGexaShell* shell = new ZvGexaShell(store);
-  ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
   ZvGexaBrep brep(store);
-  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);  // the B-rep takes the shell
+  zvconverttest::MakeRefusedSolid(store, brep, nullptr);
 
   for (bool rescue : {true, false}) {
     SCOPED_TRACE(rescue);

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ZvGexaAttribute.h"
+#include "ZvGexaBrep.h"
 #include "ZvGexaObjectToRuvo.h"
+#include "ZvGexaPlane.h"
+#include "ZvGexaShell.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoTestSupport.h"
 
@@ -38,6 +42,54 @@ class TestWorker : public ZvGexaObjectToRuvo {
 };
 
 inline point P(double x, double y, double z) { return point{x, y, z}; }
+
+// Two unit squares side by side on z = 0 sharing an edge, declared one closed shell, which the
+// kernel refuses: a solid that goes the face-by-face rescue. The second face is named "Lid" and
+// lies on `lid` (taken over), or on the first face's plane when it is null. `brep` takes the
+// shell.
+inline void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep, ZvGexaSurface* lid) {
+  const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
+                            P(2, 1, 0)};
+  for (const point& c : corners) {
+    uint32_t v = 0;
+    ASSERT_EQ(store.AddVertex(c, v), ZV_OK);
+  }
+  const uint32_t ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
+  uint32_t e[7];
+  for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(store.AddStraightEdge(ends[i][0], ends[i][1], 1e-6, e[i]), ZV_OK);
+  const std::vector<std::vector<std::pair<int, bool>>> loopsOf = {
+      {{0, true}, {1, true}, {2, true}, {3, true}}, {{4, true}, {5, true}, {6, true}, {1, false}}};
+  ZvGexaOrientedFaces faces;
+  for (size_t f = 0; f < loopsOf.size(); ++f) {
+    uint32_t loop = 0;
+    ASSERT_EQ(store.AddLoop(loop), ZV_OK);
+    for (const auto& use : loopsOf[f])
+      ASSERT_EQ(store.AddLoopEdge(loop, true, e[use.first], use.second), ZV_OK);
+    ZvStdVector<uint32_t> loops;
+    loops.push_back(loop);
+    ASSERT_EQ(loops.IsOkay(), ZV_OK);
+    ZvGexaSurface* surface = f == 1 ? lid : nullptr;
+    if (!surface) {
+      ZvGexaPlane* plane = new ZvGexaPlane;
+      surface = plane;
+      EXPECT_EQ(plane->SetPlane(P(0, 0, 0), P(0, 0, 1)), ZV_OK);
+    }
+    ZvGexaAttribute* name = nullptr;
+    if (f == 1) {
+      ZvGexaNameProperty* named = new ZvGexaNameProperty;
+      ASSERT_EQ(named->SetName("Lid"), ZV_OK);
+      name = named;
+    }
+    uint32_t index = 0;
+    ASSERT_EQ(store.AddNewFace(surface, true, true, loops, 0.0, name, index), ZV_OK);
+    faces.push_back(ZvStdPair<unsigned, bool>(index, true));
+  }
+  ASSERT_EQ(faces.IsOkay(), ZV_OK);
+  ZvGexaShell* shell = new ZvGexaShell(store);
+  ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
+  ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+}
 
 // Counts trace entries with the code under the conversion's source name.
 inline int CountTrace(int32_t code) {
