@@ -27,6 +27,34 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
               1000);
     return c;
   }
+
+  using Segments = std::vector<std::pair<QkVector2d, QkVector2d>>;
+  using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
+  // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
+  // straight UV segments of the given sizes; the face in `face` (null when it was not made).
+  OwnedBrep FaceFromSegments(QkSurface* surface, std::vector<uint32_t> loopSizes,
+                             const Segments& pieces, QkFace*& face) {
+    QkTA<uint32_t> sizes;
+    QkTA<QkBSplineCurve*> uv;
+    QkTA<QkOrTy> orientations;
+    for (uint32_t size : loopSizes) sizes.Add(size);
+    for (const auto& p : pieces) {
+      uv.Add(Segment(p.first, p.second));
+      orientations.Add(QK_OR_SAME);
+    }
+    OwnedBrep brep(new (context) QkBrep(), [](QkBrep* b) { delete b; });
+    brep->SetTolerance(1e-7);
+    face = nullptr;
+    QkRegion* region = nullptr;
+    QkShell* shell = nullptr;
+    QkTA<QkVector3d> none;
+    EXPECT_EQ(brep->MakeFaceWithCurves(brep->GetInfiniteRegion(), sizes, nullptr, &uv,
+                                       orientations, none, surface, QkExtent2d(), QK_OR_SAME,
+                                       region, shell, face),
+              1000)
+        << DescribeTrace();
+    return brep;
+  }
 };
 
 // The area of the surface over [u0, u1] x [v0, v1] inside its domain: Gauss-Legendre on cells
@@ -104,34 +132,18 @@ TEST_F(QkFaceBuildSeamTest, LoopsRunningOnAcrossTheSeamAreLiftedAndCutThere) {
     const double seam = domain.GetMax().x, period = domain.GetSize().x;
     const double expected = PatchArea(*surface, lo, seam, v0, v1) +
                             PatchArea(*surface, domain.GetMin().x, hi - period, v0, v1);
-    std::vector<std::pair<QkVector2d, QkVector2d>> sides;
+    Segments sides;
     if (given.cutAtSeam) {
       sides = {{{lo, v0}, {seam, v0}}, {{seam, v0}, {hi, v0}}, {{hi, v0}, {hi, v1}},
                {{hi, v1}, {seam, v1}}, {{seam, v1}, {lo, v1}}, {{lo, v1}, {lo, v0}}};
     } else {
       sides = {{{lo, v0}, {hi, v0}}, {{hi, v0}, {hi, v1}}, {{hi, v1}, {lo, v1}}, {{lo, v1}, {lo, v0}}};
     }
-    QkTA<uint32_t> sizes;
-    QkTA<QkBSplineCurve*> uv;
-    QkTA<QkOrTy> orientations;
-    sizes.Add(static_cast<uint32_t>(sides.size()));
-    for (const auto& side : sides) {
-      uv.Add(Segment(side.first, side.second));
-      orientations.Add(QK_OR_SAME);
-    }
-    QkBrep* owned = new (context) QkBrep();
-    std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
-    QkBrep* brep = owned;
-    brep->SetTolerance(1e-7);
     QkFace* face = nullptr;
-    QkRegion* region = nullptr;
-    QkShell* shell = nullptr;
-    QkTA<QkVector3d> none;
-    ASSERT_EQ(brep->MakeFaceWithCurves(brep->GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
-                                       none, surface, QkExtent2d(), QK_OR_SAME, region, shell,
-                                       face),
-              1000)
-        << DescribeTrace();
+    OwnedBrep kept =
+        FaceFromSegments(surface, {static_cast<uint32_t>(sides.size())}, sides, face);
+    QkBrep* brep = kept.get();
+    ASSERT_NE(face, nullptr);
     // The given UV curves installed; every edge's curve on the surface where its UV curve is.
     QkTA<QkLoopuse*> loops;
     face->GetUpwardLoopuses(loops);
@@ -202,31 +214,14 @@ TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheS
   const double expected = PatchArea(*surface, lo, lo + P, v0, v1);
   const double half = lo + 0.5 * P;
   // The lower circle along +u, the upper along -u: the band lies between them.
-  const QkVector2d pieces[][2] = {
+  const Segments pieces = {
       {{half, v0}, {lo + P, v0}}, {{lo, v0}, {half, v0}},
       {{half, v1}, {lo, v1}},     {{lo + P, v1}, {half, v1}},
   };
-  QkTA<uint32_t> sizes;
-  QkTA<QkBSplineCurve*> uv;
-  QkTA<QkOrTy> orientations;
-  sizes.Add(2);
-  sizes.Add(2);
-  for (const auto& p : pieces) {
-    uv.Add(Segment(p[0], p[1]));
-    orientations.Add(QK_OR_SAME);
-  }
-  QkBrep* owned = new (context) QkBrep();
-  std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
-  QkBrep& brep = *owned;
-  brep.SetTolerance(1e-7);
   QkFace* face = nullptr;
-  QkRegion* region = nullptr;
-  QkShell* shell = nullptr;
-  QkTA<QkVector3d> none;
-  ASSERT_EQ(brep.MakeFaceWithCurves(brep.GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
-                                    none, surface, QkExtent2d(), QK_OR_SAME, region, shell, face),
-            1000)
-      << DescribeTrace();
+  OwnedBrep kept = FaceFromSegments(surface, {2, 2}, pieces, face);
+  QkBrep& brep = *kept;
+  ASSERT_NE(face, nullptr);
   QkTA<QkFace*> split;
   ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000) << DescribeTrace();
   // One face, its two circles joined by a cut used on both sides, on the seam.
@@ -272,31 +267,15 @@ TEST_F(QkFaceBuildSeamTest, APieceAlongTheSeamTakesTheSideItsNeighbourMeetsItOn)
   QkSurfParamType collapsed = QK_U_PARAM;
   ASSERT_TRUE(surface->IsSingularity(QkVector2d(u0 + 0.1 * P, top), collapsed));
   const double expected = PatchArea(*surface, u0, u0 + 0.25 * P, vm, top);
-  const QkVector2d pieces[][2] = {
+  const Segments pieces = {
       {{u0, vm}, {u0 + 0.25 * P, vm}},
       {{u0 + 0.25 * P, vm}, {u0 + 0.25 * P, top}},
       {{u0 + P, top}, {u0 + P, vm}},  // along the seam, on the far side
   };
-  QkTA<uint32_t> sizes;
-  QkTA<QkBSplineCurve*> uv;
-  QkTA<QkOrTy> orientations;
-  sizes.Add(3);
-  for (const auto& p : pieces) {
-    uv.Add(Segment(p[0], p[1]));
-    orientations.Add(QK_OR_SAME);
-  }
-  QkBrep* owned = new (context) QkBrep();
-  std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
-  QkBrep& brep = *owned;
-  brep.SetTolerance(1e-7);
   QkFace* face = nullptr;
-  QkRegion* region = nullptr;
-  QkShell* shell = nullptr;
-  QkTA<QkVector3d> none;
-  ASSERT_EQ(brep.MakeFaceWithCurves(brep.GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
-                                    none, surface, QkExtent2d(), QK_OR_SAME, region, shell, face),
-            1000)
-      << DescribeTrace();
+  OwnedBrep kept = FaceFromSegments(surface, {3}, pieces, face);
+  QkBrep& brep = *kept;
+  ASSERT_NE(face, nullptr);
   QkTA<QkLoopuse*> loops;
   face->GetUpwardLoopuses(loops);
   ASSERT_EQ(loops.GetSize(), 1u);
@@ -343,7 +322,7 @@ TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
   const double expected = PatchArea(*surface, lo, hi, v0, v1) - PatchArea(*surface, hi - w, hi, a, b) -
                           PatchArea(*surface, lo, lo + w, a, b);
   const double half = lo + 0.5 * P;
-  const QkVector2d pieces[][2] = {
+  const Segments pieces = {
       // the lower circle along +u, the upper along -u
       {{half, v0}, {hi, v0}}, {{lo, v0}, {half, v0}},
       {{half, v1}, {lo, v1}}, {{hi, v1}, {half, v1}},
@@ -351,26 +330,10 @@ TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
       {{hi - w, a}, {hi - w, b}}, {{hi - w, b}, {hi, b}}, {{lo, b}, {lo + w, b}},
       {{lo + w, b}, {lo + w, a}}, {{lo + w, a}, {lo, a}}, {{hi, a}, {hi - w, a}},
   };
-  QkTA<uint32_t> sizes;
-  QkTA<QkBSplineCurve*> uv;
-  QkTA<QkOrTy> orientations;
-  for (uint32_t size : {2u, 2u, 6u}) sizes.Add(size);
-  for (const auto& p : pieces) {
-    uv.Add(Segment(p[0], p[1]));
-    orientations.Add(QK_OR_SAME);
-  }
-  QkBrep* owned = new (context) QkBrep();
-  std::unique_ptr<QkBrep, void (*)(QkBrep*)> kept(owned, [](QkBrep* b) { delete b; });
-  QkBrep& brep = *owned;
-  brep.SetTolerance(1e-7);
   QkFace* face = nullptr;
-  QkRegion* region = nullptr;
-  QkShell* shell = nullptr;
-  QkTA<QkVector3d> none;
-  ASSERT_EQ(brep.MakeFaceWithCurves(brep.GetInfiniteRegion(), sizes, nullptr, &uv, orientations,
-                                    none, surface, QkExtent2d(), QK_OR_SAME, region, shell, face),
-            1000)
-      << DescribeTrace();
+  OwnedBrep kept = FaceFromSegments(surface, {2, 2, 6}, pieces, face);
+  QkBrep& brep = *kept;
+  ASSERT_NE(face, nullptr);
   QkTA<QkFace*> split;
   ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000) << DescribeTrace();
   QkTA<QkFace*> faces;
