@@ -19,6 +19,11 @@
 #include <GeomFill_BoundWithSurf.hxx>
 #include <GeomFill_ConstrainedFilling.hxx>
 #include <GeomFill_SimpleBound.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomPlate_BuildPlateSurface.hxx>
+#include <GeomPlate_CurveConstraint.hxx>
+#include <GeomPlate_MakeApprox.hxx>
+#include <GeomPlate_Surface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -31,6 +36,9 @@ namespace {
 
 constexpr uint32_t kMaxSides = 64;
 constexpr int kCheckPoints = 20;
+// The plate's aim, relative to the corner's size, and how many times that a side may stray.
+constexpr double kPlateAccuracy = 1e-4;
+constexpr double kPlateSlack = 10.0;
 
 // One side as given: its curve, orientation, UV curve and support.
 struct Side {
@@ -154,16 +162,17 @@ int32_t Fill(const QkContext& context, const std::vector<Handle(GeomFill_Boundar
   return qkg::NewSurface(context, &record, out);
 }
 
-}  // namespace
-#endif
+// The sides checked and bridged, with each side's start, end, middle and support normal there;
+// 1001 when they do not close within the tolerance.
+struct Corner {
+  std::vector<Side> sides;
+  std::vector<OcctSide> occt;
+  std::vector<QkVector3d> starts, ends, mids, midNormals;
+};
 
-int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA<QkCurve*>& curves,
-                                            const QkTA<QkOrTy>& orientations,
-                                            const QkTA<QkBSplineCurve*>& uvCurves,
-                                            const QkTA<QkSurface*>& surfaces, double tolerance,
-                                            double angle, QkTA<QkBSplineSurface*>& patches) {
-  if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
-#if KERNEL_WITH_OCCT
+int32_t PrepareCorner(const QkTA<QkCurve*>& curves, const QkTA<QkOrTy>& orientations,
+                      const QkTA<QkBSplineCurve*>& uvCurves, const QkTA<QkSurface*>& surfaces,
+                      double tolerance, double angle, Corner& corner) {
   const uint32_t n = curves.GetSize();
   if (n < 3) return QKG_FAIL(1001, "a corner needs at least 3 sides");
   if (n > kMaxSides) return QKG_FAIL(1001, "a corner takes at most 64 sides");
@@ -171,8 +180,10 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
     return QKG_FAIL(1001, "a corner needs one orientation, UV curve and support per side");
   if (!std::isfinite(tolerance) || !(tolerance > 0.0) || !std::isfinite(angle) || !(angle > 0.0))
     return QKG_FAIL(1001, "corner tolerance or angle not positive");
-  std::vector<Side> sides(n);
-  std::vector<OcctSide> occt(n);
+  std::vector<Side>& sides = corner.sides;
+  std::vector<OcctSide>& occt = corner.occt;
+  sides.resize(n);
+  occt.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
     Side& s = sides[i];
     s.curve = curves[i];
@@ -204,7 +215,11 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
     if (type != qkocct::kOk) return QKG_FAIL(1001, "a corner side cannot be bridged");
   }
   // The sides close: each ends where the next begins.
-  std::vector<QkVector3d> starts(n), ends(n), mids(n), midNormals(n);
+  std::vector<QkVector3d>& starts = corner.starts;
+  std::vector<QkVector3d>& ends = corner.ends;
+  std::vector<QkVector3d>& mids = corner.mids;
+  std::vector<QkVector3d>& midNormals = corner.midNormals;
+  starts.resize(n), ends.resize(n), mids.resize(n), midNormals.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
     QkVector3d normal;
     int32_t rc = SidePoint(sides[i], 0.0, starts[i], normal);
@@ -216,6 +231,89 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
     if (ends[i].DistanceBetween(starts[(i + 1) % n]) > tolerance)
       return QKG_FAIL(1001, "the corner's sides do not close");
 
+  return 1000;
+}
+
+
+// The plate through every side, tangent to its support, approximated within `target` as one
+// B-spline surface over a box that holds the sides, its normal on the side round which the sides
+// run counter-clockwise.
+int32_t Plate(const QkContext& context, const Corner& corner, double target, double angle,
+              QkBSplineSurface*& out) {
+  const uint32_t n = static_cast<uint32_t>(corner.sides.size());
+  // The vector area of the sides' run and their points' centre.
+  QkVector3d area(0, 0, 0), centre(0, 0, 0), previous(0, 0, 0);
+  const uint32_t perSide = 8;
+  for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t k = 0; k < perSide; ++k) {
+      QkVector3d p, normal;
+      const int32_t rc = SidePoint(corner.sides[i], static_cast<double>(k) / perSide, p, normal);
+      if (rc != 1000) return rc;
+      if (i + k > 0) area = area + previous * p;
+      centre = centre + p;
+      previous = p;
+    }
+  }
+  area = area + previous * corner.starts[0];
+  centre = centre / static_cast<double>(n * perSide);
+  Handle(Geom_BSplineSurface) made;
+  const short type = qkocct::Guard([&]() -> short {
+    GeomPlate_BuildPlateSurface plate(3, 15, 3, 1e-5, target, angle, 0.1, Standard_False);
+    for (uint32_t i = 0; i < n; ++i) {
+      const Side& side = corner.sides[i];
+      Handle(Geom2dAdaptor_Curve) uv =
+          new Geom2dAdaptor_Curve(corner.occt[i].uv, side.interval.GetMin(), side.interval.GetMax());
+      Handle(Adaptor3d_CurveOnSurface) onSupport =
+          new Adaptor3d_CurveOnSurface(uv, corner.occt[i].support);
+      plate.Add(new GeomPlate_CurveConstraint(onSupport, 1, 20, target, angle, 0.1));
+    }
+    plate.Perform();
+    if (!plate.IsDone()) return qkocct::kCalledRoutine;
+    GeomPlate_MakeApprox approx(plate.Surface(), target, 16, 7, target, 0, GeomAbs_C1, 1.1);
+    made = approx.Surface();
+    if (made.IsNull()) return qkocct::kCalledRoutine;
+    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(centre.x, centre.y, centre.z), made);
+    if (!projection.IsDone() || projection.NbPoints() == 0) return qkocct::kCalledRoutine;
+    double u = 0.0, v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    gp_Pnt point;
+    gp_Vec du, dv;
+    made->D1(u, v, point, du, dv);
+    const gp_Vec normal = du.Crossed(dv);
+    if (normal.X() * area.x + normal.Y() * area.y + normal.Z() * area.z < 0.0) made->UReverse();
+    return qkocct::kOk;
+  });
+  if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner's plate");
+  if (type != qkocct::kOk) return QKG_FAIL(1001, "the corner's plate cannot be made");
+  qkg::WorkStack work;
+  ::surface record;
+  U_inisur(&record);
+  const short back = qkocct::Guard([&] { return qkocct::FromOcct(made, &record, work.get()); });
+  if (back == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner's plate");
+  if (back != qkocct::kOk) return QKG_FAIL(1001, "the corner's plate cannot become a record");
+  return qkg::NewSurface(context, &record, out);
+}
+
+}  // namespace
+#endif
+
+int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA<QkCurve*>& curves,
+                                            const QkTA<QkOrTy>& orientations,
+                                            const QkTA<QkBSplineCurve*>& uvCurves,
+                                            const QkTA<QkSurface*>& surfaces, double tolerance,
+                                            double angle, QkTA<QkBSplineSurface*>& patches) {
+  if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+#if KERNEL_WITH_OCCT
+  Corner corner;
+  int32_t prepared = PrepareCorner(curves, orientations, uvCurves, surfaces, tolerance, angle, corner);
+  if (prepared != 1000) return prepared;
+  const uint32_t n = curves.GetSize();
+  const std::vector<Side>& sides = corner.sides;
+  const std::vector<OcctSide>& occt = corner.occt;
+  const std::vector<QkVector3d>& starts = corner.starts;
+  const std::vector<QkVector3d>& ends = corner.ends;
+  const std::vector<QkVector3d>& mids = corner.mids;
+  const std::vector<QkVector3d>& midNormals = corner.midNormals;
   Made made;
   if (n <= 4) {
     std::vector<Handle(GeomFill_Boundary)> bounds;
@@ -289,6 +387,53 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
 #else
   (void)context, (void)curves, (void)orientations, (void)uvCurves, (void)surfaces;
   (void)tolerance, (void)angle, (void)patches;
+  return QKGEO_UNAVAILABLE();
+#endif
+}
+
+int32_t QkBSplineSurface::CreateCornerBlendSurface(const QkContext& context,
+                                                   const QkTA<QkCurve*>& curves,
+                                                   const QkTA<QkOrTy>& orientations,
+                                                   const QkTA<QkBSplineCurve*>& uvCurves,
+                                                   const QkTA<QkSurface*>& surfaces,
+                                                   double tolerance, double angle,
+                                                   QkBSplineSurface*& surface) {
+  if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+#if KERNEL_WITH_OCCT
+  if (curves.GetSize() <= 4) {
+    QkTA<QkBSplineSurface*> patches;
+    const int32_t rc = CreateCornerBlend(context, curves, orientations, uvCurves, surfaces,
+                                         tolerance, angle, patches);
+    if (rc != 1000) return rc;
+    if (patches.GetSize() != 1) {
+      for (uint32_t i = 0; i < patches.GetSize(); ++i) delete patches[i];
+      return QKG_FAIL(1001, "the corner's filling is not one patch");
+    }
+    surface = patches[0];
+    return 1000;
+  }
+  Corner corner;
+  int32_t rc = PrepareCorner(curves, orientations, uvCurves, surfaces, tolerance, angle, corner);
+  if (rc != 1000) return rc;
+  // The plate aims at a ten-thousandth of the corner's size and must hold its sides within a
+  // thousandth (what the face builder takes of an edge off its surface).
+  double size = 0.0;
+  for (const QkVector3d& p : corner.starts)
+    for (const QkVector3d& q : corner.starts) size = std::fmax(size, p.DistanceBetween(q));
+  const double target = std::fmax(tolerance, kPlateAccuracy * size);
+  Made made;
+  QkBSplineSurface* plate = nullptr;
+  if ((rc = Plate(context, corner, target, angle, plate)) != 1000) return rc;
+  made.patches.push_back(plate);
+  for (const Side& side : corner.sides) {
+    if ((rc = CheckSide(side, 0.0, 1.0, made.patches, kPlateSlack * target, angle)) != 1000) return rc;
+  }
+  made.patches.clear();
+  surface = plate;
+  return 1000;
+#else
+  (void)context, (void)curves, (void)orientations, (void)uvCurves, (void)surfaces;
+  (void)tolerance, (void)angle, (void)surface;
   return QKGEO_UNAVAILABLE();
 #endif
 }

@@ -58,6 +58,12 @@ TEST(KernelSkinFilletWithoutOcct, CornerFillingIsNotAvailable) {
             1001);
   EXPECT_EQ(patches.GetSize(), 0u);
   ExpectNotAvailable("CreateCornerBlend");
+  QkBSplineSurface* surface = nullptr;
+  EXPECT_EQ(QkBSplineSurface::CreateCornerBlendSurface(context, curves, orientations, uvCurves,
+                                                       supports, 1e-5, 0.03490658503988659, surface),
+            1001);
+  EXPECT_EQ(surface, nullptr);
+  ExpectNotAvailable("CreateCornerBlendSurface");
 }
 
 // A constant radius of 1.

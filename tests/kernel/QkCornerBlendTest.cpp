@@ -288,6 +288,96 @@ TEST_F(QkCornerBlendTest, PatchesAndCylindersSewIntoOneValidOpenShell) {
   }
 }
 
+// Asked for one surface, three sides give the one patch of the filling; five or six sides one
+// plate across all of them, reaching beyond them: every side within a thousandth of the corner's
+// size of it and tangent to its cylinder within 2 degrees, the cap's middle near the sphere, its
+// normal on the side round which the sides run counter-clockwise.
+TEST_F(QkCornerBlendTest, AsOneSurfaceACornerIsOnePatchOrOnePlateAcrossAllSides) {
+  for (int sides : {3, 5, 6}) {
+    SCOPED_TRACE(sides);
+    std::vector<QkVector3d> axes;
+    if (sides == 3) {
+      axes = {QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkVector3d(0, 0, 1)};
+    } else {
+      for (int i = 0; i < sides; ++i) {
+        const double theta = 2 * kPi * i / sides;
+        axes.push_back(Unit(QkVector3d(std::cos(theta), std::sin(theta), -0.4)));
+      }
+    }
+    MakeCorner(QkVector3d(2, 3, 4), axes);
+    QkBSplineSurface* surface = nullptr;
+    ASSERT_EQ(QkBSplineSurface::CreateCornerBlendSurface(context, curves, orientations, uvCurves,
+                                                         supports, kT, kTwoDegrees, surface),
+              1000)
+        << DescribeTrace();
+    ASSERT_NE(surface, nullptr);
+    if (sides == 3) {
+      // The filling's own patch.
+      ASSERT_EQ(Fill(), 1000);
+      ASSERT_EQ(patches.GetSize(), 1u);
+      for (double f : {0.0, 0.3, 0.7, 1.0}) {
+        QkVector3d a, b;
+        ASSERT_EQ(surface->EvaluatePoint(surface->GetNaturalUVDomain().Evaluate(f, 1 - f), a), 1000);
+        ASSERT_EQ(patches[0]->EvaluatePoint(patches[0]->GetNaturalUVDomain().Evaluate(f, 1 - f), b), 1000);
+        EXPECT_EQ(a.DistanceBetween(b), 0.0);
+      }
+    }
+    patches.Add(surface);
+    // The sides' points: on the surface and tangent there; their run's vector area.
+    QkVector3d area(0, 0, 0), cap(0, 0, 0), previous(0, 0, 0), first(0, 0, 0);
+    double off = 0.0, turn = 0.0;
+    for (uint32_t i = 0; i < curves.GetSize(); ++i) {
+      const QkExtent1d range = curves[i]->GetNaturalInterval();
+      for (int k = 0; k < 20; ++k) {
+        const double f = orientations[i] == QK_OR_SAME ? k / 20.0 : 1 - k / 20.0;
+        QkVector3d p, uv, n, foot, normal;
+        ASSERT_EQ(curves[i]->EvaluatePoint(range.Evaluate(f), p), 1000);
+        ASSERT_EQ(uvCurves[i]->EvaluatePoint(range.Evaluate(f), uv), 1000);
+        ASSERT_EQ(supports[i]->EvaluateNormal(QkVector2d(uv.x, uv.y), 0, 0, n), 1000);
+        int found = 0;
+        QkVector2d at;
+        double distance = 0;
+        ASSERT_EQ(surface->ClosestPoint(p, found, at, foot, distance), 1000);
+        ASSERT_EQ(found, 1);
+        ASSERT_EQ(surface->EvaluateNormal(at, 0, 0, normal), 1000);
+        off = std::fmax(off, distance);
+        turn = std::fmax(turn, std::acos(std::fmin(1.0, std::fabs(normal.Dot(n)))));
+        if (i + k == 0) first = p;
+        else area = area + previous * p;
+        previous = p;
+        cap = cap + (p - centre);
+      }
+    }
+    area = area + previous * first;
+    EXPECT_LT(off, 2e-3);
+    EXPECT_LT(turn, kTwoDegrees);
+    // The middle of the cap: near the sphere, the normal along the sides' turn.
+    int found = 0;
+    QkVector2d at;
+    QkVector3d foot, normal;
+    double distance = 0;
+    ASSERT_EQ(surface->ClosestPoint(centre + Unit(cap), found, at, foot, distance), 1000);
+    EXPECT_LT(distance, 0.05);
+    ASSERT_EQ(surface->EvaluateNormal(at, 0, 0, normal), 1000);
+    EXPECT_GT(normal.Dot(area), 0.0);
+    Release();
+  }
+  // Sides that do not close: 1001 and no surface.
+  std::vector<QkVector3d> five;
+  for (int i = 0; i < 5; ++i) {
+    const double theta = 2 * kPi * i / 5;
+    five.push_back(Unit(QkVector3d(std::cos(theta), std::sin(theta), -0.4)));
+  }
+  MakeCorner(QkVector3d(0, 0, 0), five);
+  orientations.SetAt(1, orientations[1] == QK_OR_SAME ? QK_OR_OPPOSITE : QK_OR_SAME);
+  qkos_ClearTrace();
+  QkBSplineSurface* surface = nullptr;
+  EXPECT_EQ(QkBSplineSurface::CreateCornerBlendSurface(context, curves, orientations, uvCurves,
+                                                       supports, kT, kTwoDegrees, surface),
+            1001);
+  EXPECT_EQ(surface, nullptr);
+}
+
 TEST_F(QkCornerBlendTest, SidesThatDoNotCloseGive1001AndNoPatch) {
   MakeCorner(QkVector3d(0, 0, 0), {QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), QkVector3d(0, 0, 1)});
   orientations.SetAt(1, orientations[1] == QK_OR_SAME ? QK_OR_OPPOSITE : QK_OR_SAME);

@@ -457,6 +457,18 @@ class QkBSplineSurface : public QkSurface {
                                    const QkTA<QkBSplineCurve*>& uvCurves,
                                    const QkTA<QkSurface*>& surfaces, double tolerance,
                                    double angle, QkTA<QkBSplineSurface*>& patches);
+  // The same corner as one surface: three or four sides give CreateCornerBlend's one patch;
+  // more sides one plate through all of them, tangent to their supports, as a B-spline surface
+  // over a box that holds the sides (the face's edges trim it), its normal on the side round
+  // which the sides run counter-clockwise. Each side lies within a thousandth of the corner's
+  // size (or ten times the tolerance when larger) of the surface and is tangent to its support
+  // within `angle` at 20 points, else 1001 and no surface. The surface belongs to the caller. Without
+  // OCCT 1001 "not available in this build".
+  static int32_t CreateCornerBlendSurface(const QkContext& context, const QkTA<QkCurve*>& curves,
+                                          const QkTA<QkOrTy>& orientations,
+                                          const QkTA<QkBSplineCurve*>& uvCurves,
+                                          const QkTA<QkSurface*>& surfaces, double tolerance,
+                                          double angle, QkBSplineSurface*& surface);
 
  protected:
   // Replaces the record by a copy of `record` (1002 without memory; unchanged on failure).
