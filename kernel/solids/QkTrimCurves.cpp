@@ -143,11 +143,30 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
     if (rc != 1000) return rc;
   } else {
     const double size = std::fmax(qks::CurveSize(c, interval), 1e-300);
-    const double tolerance = std::fmax(1e-9 * size, 1e-12);
+    double tolerance = std::fmax(1e-9 * size, 1e-12);
     double distance = 0.0, second = 0.0;
     QkTA<QkBSplineCurve*> pieces;
     rc = surface->DropCurve(*context, surface->GetNaturalUVDomain(), c, interval, tolerance,
                             distance, second, pieces);
+    // An edge that lies off its surface (a surface that only approximates its edges, a corner's
+    // plate) has feet that cannot be followed to the last digits: once more at a hundredth of
+    // how far its middle lies off the surface, when that is looser.
+    if (rc == 1001) {
+      for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
+      pieces.SetSize(0);
+      QkVector3d middle, closest;
+      QkVector2d uv;
+      int found = 0;
+      double off = 0.0;
+      if (c.EvaluatePoint(interval.Evaluate(0.5), middle) == 1000 &&
+          surface->ClosestPoint(middle, found, uv, closest, off) == 1000 && found &&
+          1e-2 * off > tolerance) {
+        E_clrerr();
+        tolerance = 1e-2 * off;
+        rc = surface->DropCurve(*context, surface->GetNaturalUVDomain(), c, interval, tolerance,
+                                distance, second, pieces);
+      }
+    }
     if (rc != 1000) {
       for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
       return rc;
