@@ -357,4 +357,113 @@ TEST_F(ZvRuvoBlendedSolidsTest, SolidsWithVertexBlendsAtTheirCornersArriveWhole)
   }
 }
 
+// Pyramids over a regular pentagon and hexagon (circumradius 4, height 5) grown by a ball of
+// radius 1: every edge a rolling-ball blend between two planes, each base corner a three-sided
+// vertex blend and the apex a five- or six-sided one (written by tests/data/ruvo/
+// rounded-polyhedron.py). Each arrives as one valid solid with one face per face of the file and
+// the volume of the grown pyramid by Steiner's formula; the apex face holds its edges, is tangent
+// to the edges' blends along them within two degrees and lies near its sphere inside.
+double GrownPyramidVolume(int sides, double radius, double height) {
+  const double apothem = radius * std::cos(M_PI / sides);
+  const double edge = 2 * radius * std::sin(M_PI / sides);
+  const double slant = std::hypot(height, apothem);
+  const double base = 0.5 * sides * edge * apothem;
+  const double volume = base * height / 3;
+  const double area = base + sides * edge * slant / 2;
+  // Exterior angles: base with a side face, and two side faces (normals (h cos a, h sin a, r)/l).
+  const double atBase = std::acos(-apothem / slant);
+  const double atSide =
+      std::acos((height * height * std::cos(2 * M_PI / sides) + apothem * apothem) / (slant * slant));
+  const double bend = sides * edge * atBase + sides * std::hypot(radius, height) * atSide;
+  return volume + area + bend / 2 + 4 * M_PI / 3;
+}
+
+struct ApexCase {
+  const char* file;
+  int sides;
+  uint32_t faces;  // the file's: faces, edge blends, vertex blends
+};
+
+class ZvRuvoApexBlendTest : public ZvRuvoBlendedSolidsTest,
+                            public ::testing::WithParamInterface<ApexCase> {};
+
+TEST_P(ZvRuvoApexBlendTest, APyramidWhoseApexIsAVertexBlendOfManySidesArrivesWhole) {
+  // Each import takes seconds of the kernel's trimming: left out of the sanitizer build.
+  if (kSanitized) GTEST_SKIP() << "slow under the sanitizers";
+  const ApexCase& k = GetParam();
+  const QkVector3d apex(0, 0, 5);
+  {
+    SCOPED_TRACE(k.file);
+    KeepingReceptacle receptacle;
+    ASSERT_EQ(Read(DataFile(k.file), receptacle), ZV_OK);
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+    ASSERT_EQ(receptacle.breps.size(), 1u);
+    const QkBrep& brep = *receptacle.breps[0];
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, k.faces);
+    const double volume = GrownPyramidVolume(k.sides, 4, 5);
+    EXPECT_NEAR(check.nativeVolume, volume, 1e-3 * volume);
+    EXPECT_NEAR(check.occtVolume, volume, 1e-3 * volume);
+
+    // The apex face: the one face whose edges all lie on the apex's sphere.
+    QkTA<QkFace*> faces;
+    ASSERT_EQ(brep.GetFaces(faces), 1000);
+    int found = 0;
+    for (uint32_t f = 0; f < faces.GetSize(); ++f) {
+      QkTA<QkLoop*> loops;
+      ASSERT_EQ(faces[f]->GetLoops(loops), 1000);
+      std::vector<QkVector3d> points;
+      for (uint32_t l = 0; l < loops.GetSize(); ++l) {
+        QkTA<QkEdge*> edges;
+        ASSERT_EQ(loops[l]->GetEdges(edges), 1000);
+        for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+          const QkExtent1d range = edges[e]->GetInterval();
+          for (int i = 0; i <= 8; ++i) {
+            QkVector3d p;
+            ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(range.Evaluate(i / 8.0), p), 1000);
+            points.push_back(p);
+          }
+        }
+      }
+      bool onSphere = !points.empty();
+      for (const QkVector3d& p : points) onSphere = onSphere && std::fabs((p - apex).Length() - 1) < 1e-6;
+      if (!onSphere || points.size() < 9u * k.sides) continue;
+      ++found;
+      const QkSurface* s = faces[f]->GetSurface();
+      double off = 0.0, angle = 0.0;
+      for (const QkVector3d& p : points) {
+        int hit = 0;
+        QkVector2d uv;
+        QkVector3d foot, n;
+        double distance = 0.0;
+        ASSERT_EQ(s->ClosestPoint(p, hit, uv, foot, distance), 1000);
+        ASSERT_EQ(hit, 1);
+        ASSERT_EQ(s->EvaluateNormal(uv, 0, 0, n), 1000);
+        off = std::max(off, distance);
+        angle = std::max(angle, std::acos(std::min(1.0, std::fabs(n.Dot(p - apex)) / n.Length())));
+      }
+      EXPECT_LT(off, 1e-3);
+      EXPECT_LT(angle, 2.0 * M_PI / 180);
+      // The top of the sphere, inside the face.
+      int hit = 0;
+      QkVector2d uv;
+      QkVector3d foot;
+      double distance = 0.0;
+      ASSERT_EQ(s->ClosestPoint(apex + QkVector3d(0, 0, 1), hit, uv, foot, distance), 1000);
+      EXPECT_LT(distance, 0.05);
+    }
+    EXPECT_EQ(found, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveAndSixSides, ZvRuvoApexBlendTest,
+                         ::testing::Values(ApexCase{"pentagonal-pyramid-rounded.sat", 5, 6 + 10 + 6},
+                                           ApexCase{"hexagonal-pyramid-rounded.sat", 6, 7 + 12 + 7}),
+                         [](const ::testing::TestParamInfo<ApexCase>& info) {
+                           return info.param.sides == 5 ? std::string("Pentagonal")
+                                                        : std::string("Hexagonal");
+                         });
+
 }  // namespace

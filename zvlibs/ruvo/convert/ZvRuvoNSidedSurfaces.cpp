@@ -73,12 +73,12 @@ ZvResultCode SideOrientations(const QkTA<QkCurve*>& curves, QkTA<QkOrTy>& orient
 
 }  // namespace
 
-// The kernel's corner-blend patches between the sides of an N-sided surface. The sides run
-// counter-clockwise round the patches' normals: that is the N-sided surface's own normal, against
-// which a face's sense is given.
+// The kernel's corner-blend patches between the sides of an N-sided surface, or with `oneSurface`
+// the one surface through all sides. The sides run counter-clockwise round the patches' normals:
+// that is the N-sided surface's own normal, against which a face's sense is given.
 static ZvResultCode ZvMakeNSidedCornerPatches(ZvGexaObjectToRuvo& worker,
                                               const ZvGexaNSidedSurface* surface,
-                                              CornerParts& parts) {
+                                              bool oneSurface, CornerParts& parts) {
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   for (uint32_t i = 0; i < surface->GetNumberSides(); ++i) {
     QkBSplineCurve* curve = nullptr;
@@ -95,6 +95,14 @@ static ZvResultCode ZvMakeNSidedCornerPatches(ZvGexaObjectToRuvo& worker,
     ZV_RGO_CHECK(Keep(parts.surfaces, support));
   }
   ZV_RGO_CHECK(SideOrientations(parts.curves, parts.orientations));
+  if (oneSurface) {
+    QkBSplineSurface* made = nullptr;
+    ZV_RGO_CHECK(QkBSplineSurface::CreateCornerBlendSurface(
+        worker.GetContext(), parts.curves, parts.orientations, parts.uvCurves, parts.surfaces,
+        worker.Get3dTolerance(), kTwoDegrees, made));
+    ZV_RGO_CHECK(Keep(parts.patches, made));
+    return ZV_OK;
+  }
   ZV_RGO_CHECK(QkBSplineSurface::CreateCornerBlend(
       worker.GetContext(), parts.curves, parts.orientations, parts.uvCurves, parts.surfaces,
       worker.Get3dTolerance(), kTwoDegrees, parts.patches));
@@ -106,7 +114,7 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertSurface(const ZvGexaNSidedSurface* surfa
   out = nullptr;
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   CornerParts parts;
-  ZV_RGO_CHECK(ZvMakeNSidedCornerPatches(*this, surface, parts));
+  ZV_RGO_CHECK(ZvMakeNSidedCornerPatches(*this, surface, false, parts));
   ZvStdAutoPtr<QkBrep> brep(new (Context) QkBrep());
   if (brep.get() == nullptr) ZV_RGO_FAIL_WITH(ZV_OUT_OF_MEMORY);
   brep->SetTolerance(Tolerance3D);
@@ -144,9 +152,10 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertFaceSurface(const ZvGexaSurface* surface
   }
   ZV_RGO_CHECK(ZV_RGO_ASSERT2(inHand != nullptr && inHand->GetMinorType() == kZvGexaSurfaceNSided));
   CornerParts parts;
+  // A face of a solid holds one surface: the kernel's corner as one surface, which with more than
+  // four sides reaches beyond them (the face's edges trim it).
   ZV_RGO_CHECK(ZvMakeNSidedCornerPatches(*this, static_cast<const ZvGexaNSidedSurface*>(inHand),
-                                         parts));
-  // A face of a solid holds one surface: a corner of several patches cannot be one face.
+                                         true, parts));
   if (parts.patches.GetSize() != 1) ZV_RGO_FAIL_WITH(ZV_FAIL);
   QkBSplineSurface* patch = parts.patches[0];
   if (inverted) ZV_RGO_CHECK(ZvInvertKernelSurface(patch));
