@@ -110,4 +110,21 @@ int32_t FindCavityPlaces(const QkBrep& a, const QkBrep& b,
   return 1000;
 }
 
+int32_t FindCavityPlaces(const QkBrep& brep, std::vector<std::pair<QkShell*, QkRegion*>>& places) {
+  places.clear();
+  try {
+    std::vector<Cavity> cavities;
+    int32_t rc = Cavities(brep, cavities);
+    if (rc == 1000) rc = PlaceInto(brep, cavities, places);
+    if (rc != 1000) {
+      places.clear();
+      return QKG_FAIL(1002, "no memory to place the bodies");
+    }
+  } catch (const std::bad_alloc&) {
+    places.clear();
+    return QKG_FAIL(1002, "no memory to place the bodies");
+  }
+  return 1000;
+}
+
 }  // namespace qkcavity

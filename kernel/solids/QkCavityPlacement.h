@@ -17,5 +17,8 @@ namespace qkcavity {
 // is. Reads both B-reps only. 1002 when memory runs out.
 int32_t FindCavityPlaces(const QkBrep& a, const QkBrep& b,
                          std::vector<std::pair<QkShell*, QkRegion*>>& places);
+// The same within one B-rep: the closed shells of its infinite region that lie in one of its own
+// void regions.
+int32_t FindCavityPlaces(const QkBrep& brep, std::vector<std::pair<QkShell*, QkRegion*>>& places);
 
 }  // namespace qkcavity

@@ -9,6 +9,7 @@
 #include "KernelTestSupport.h"
 #include "QkBrepCheck.h"
 #include "QkCurvedFixtures.h"
+#include "qk/QkMerge.h"
 
 namespace {
 
@@ -115,6 +116,34 @@ TEST_F(QkCavityMergeTest, ABodyInsideACavityIsBoundedByTheCavitysRegion) {
     EXPECT_EQ(target->FindAndSetInfiniteRegion(nullptr), 1000) << DescribeTrace();
     delete target;
   }
+  ExpectNoTrace();
+}
+
+// The general fuse of the hollow block and the body in its cavity: the kernel builds both solids
+// from one description, and the inner one's outside faces the cavity there too.
+TEST_F(QkCavityMergeTest, TheGeneralFuseKeepsABodyInTheCavity) {
+  if (!qkcheck::OcctAvailable()) GTEST_SKIP() << "the general fuse runs on OCCT";
+  QkBrep* hollow = HollowBox(context, 0, 10, 4, 6);
+  QkBrep* inner = Box(context, QkVector3d(4.5, 4.5, 4.5), QkVector3d(5.5, 5.5, 5.5));
+  ASSERT_TRUE(hollow && inner);
+  {
+    QkMerge merge(context, hollow, inner, hollow->GetTolerance(), 20 * kPi / 180);
+    QkBrep* result = nullptr;
+    ASSERT_EQ(merge.PiecewiseMerge(QK_SURFACE_RELATION_NONE, 1, 1, result), 1000)
+        << DescribeTrace();
+    EXPECT_EQ(result, hollow);
+  }
+  delete inner;
+  EXPECT_EQ(hollow->ValidatePointers(), 1000) << DescribeTrace();
+  const QkRegion* place = RegionOutside(*hollow, QkVector3d(4.5, 4.5, 4.5));
+  ASSERT_NE(place, nullptr);
+  EXPECT_TRUE(place->IsVoid());
+  EXPECT_EQ(place, RegionOutside(*hollow, QkVector3d(4, 4, 4)));
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*hollow);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_NEAR(check.nativeVolume, 993.0, 1e-9 * 993.0);
+  EXPECT_NEAR(check.occtVolume, 993.0, 1e-7 * 993.0);
+  delete hollow;
   ExpectNoTrace();
 }
 
