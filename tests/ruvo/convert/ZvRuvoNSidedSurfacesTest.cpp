@@ -104,43 +104,53 @@ TEST_F(ZvRuvoNSidedSurfacesTest, OtherSurfacesAndEmptyOnesFail) {
   EXPECT_EQ(one, nullptr);
 }
 
-// As the surface of one face of a solid the corner is its one patch, whose normal lies on the
-// side round which the sides run counter-clockwise (here away from the sphere's centre); an
-// inverted wrapper turns it over, and other surfaces take the conversion that keeps (u, v).
+// As the surface of one face of a solid the corner is one surface, whose normal lies on the side
+// round which the sides run counter-clockwise (here away from the sphere's centre): the one patch
+// of three sides, the plate across five (the apex of a rounded pentagonal pyramid); an inverted
+// wrapper turns it over, and other surfaces take the conversion that keeps (u, v).
 TEST_F(ZvRuvoNSidedSurfacesTest, AFaceOfASolidTakesTheOnePatchTurnedByTheSidesOrder) {
-  satgexatest::Converted c(Fixture("vertexblend-700.sat"), 0);
-  ASSERT_EQ(c.code, ZV_OK);
-  const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
-  ASSERT_NE(blend, nullptr);
-  ZvGexaInvertedSurface inverted;
-  ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
-  // The same sides in the other order run round the sphere's inside.
-  ZvGexaNSidedSurface backwards;
-  for (uint32_t i = blend->GetNumberSides(); i-- > 0;) {
-    ASSERT_EQ(backwards.AddSide(blend->GetCurve(i), blend->GetUVCurve(i), blend->GetSurface(i)),
-              ZV_OK);
-  }
   const struct {
-    const ZvGexaSurface* surface;
-    double side;
-  } cases[] = {{blend, 1.0}, {&inverted, -1.0}, {&backwards, -1.0}};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.side);
-    QkSurface* patch = nullptr;
-    ASSERT_EQ(worker.ConvertFaceSurface(k.surface, patch), ZV_OK);
-    ASSERT_NE(patch, nullptr);
-    const QkExtent2d d = patch->GetNaturalUVDomain();
-    for (double fu : {0.25, 0.5, 0.75}) {
-      for (double fv : {0.25, 0.5, 0.75}) {
-        const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * fu,
-                            d.GetMin().y + (d.GetMax().y - d.GetMin().y) * fv);
-        QkVector3d p, n;
-        ASSERT_EQ(patch->EvaluatePoint(uv, p), 1000);
-        ASSERT_EQ(patch->EvaluateNormal(uv, 0, 0, n), 1000);
-        EXPECT_GT(k.side * n.Dot(p) / (n.Length() * p.Length()), 0.9);
-      }
+    const char* file;
+    QkVector3d centre;
+  } corners[] = {{"vertexblend-700.sat", QkVector3d(0, 0, 0)},
+                 {"vertexblend5-700.sat", QkVector3d(0, 0, 5)}};
+  for (const auto& corner : corners) {
+    SCOPED_TRACE(corner.file);
+    satgexatest::Converted c(Fixture(corner.file), 0);
+    ASSERT_EQ(c.code, ZV_OK);
+    const ZvGexaNSidedSurface* blend = c.As<ZvGexaNSidedSurface>();
+    ASSERT_NE(blend, nullptr);
+    ZvGexaInvertedSurface inverted;
+    ASSERT_EQ(inverted.SetBaseSurface(blend), ZV_OK);
+    // The same sides in the other order run round the sphere's inside.
+    ZvGexaNSidedSurface backwards;
+    for (uint32_t i = blend->GetNumberSides(); i-- > 0;) {
+      ASSERT_EQ(backwards.AddSide(blend->GetCurve(i), blend->GetUVCurve(i), blend->GetSurface(i)),
+                ZV_OK);
     }
-    delete patch;
+    const struct {
+      const ZvGexaSurface* surface;
+      double side;
+    } cases[] = {{blend, 1.0}, {&inverted, -1.0}, {&backwards, -1.0}};
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.side);
+      QkSurface* patch = nullptr;
+      ASSERT_EQ(worker.ConvertFaceSurface(k.surface, patch), ZV_OK);
+      ASSERT_NE(patch, nullptr);
+      const QkExtent2d d = patch->GetNaturalUVDomain();
+      for (double fu : {0.25, 0.5, 0.75}) {
+        for (double fv : {0.25, 0.5, 0.75}) {
+          const QkVector2d uv(d.GetMin().x + (d.GetMax().x - d.GetMin().x) * fu,
+                              d.GetMin().y + (d.GetMax().y - d.GetMin().y) * fv);
+          QkVector3d p, n;
+          ASSERT_EQ(patch->EvaluatePoint(uv, p), 1000);
+          ASSERT_EQ(patch->EvaluateNormal(uv, 0, 0, n), 1000);
+          const QkVector3d r = p - corner.centre;
+          EXPECT_GT(k.side * n.Dot(r) / (n.Length() * r.Length()), 0.9);
+        }
+      }
+      delete patch;
+    }
   }
   ZvGexaNSidedSurface empty;
   QkSurface* none = reinterpret_cast<QkSurface*>(&empty);
