@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "qk/Varnex_Gexa_Fenn.h"
 #include "QkSolidFixtures.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkSurfOfRevolution.h"
@@ -257,32 +258,47 @@ TEST_F(ZvRuvoAnalyticExportTest, EveryAllocationFailingInTheWriterEndsWithACode)
       ASSERT_TRUE(converted == ZV_OK || (!analytic && converted == kZvExportedWithProblems))
           << converted;
       ASSERT_NE(made, nullptr);
-      // One write; `failAt` 0 fails nothing.
-      auto write = [&](uint32_t failAt) {
-        ZvSatFile file;
-        ZvGexaSatCreator creator(file, 1e-6, 700u);
-        creator.SetStraightWriting(analytic);
-        creator.SetCircleWriting(analytic);
-        creator.SetAnalyticSurfaceWriting(analytic);
-        ZvResultCode rc = creator.Prelude(ZvStdString("analytic.sat"));
-        ZvFailAllocationAfter(failAt);
-        if (rc == ZV_OK) rc = creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid.get()));
-        if (rc == ZV_OK) rc = creator.Postlude();
-        ZvFailAllocationAfter(0);
-        return rc;
+      // One write with the injection's n-th allocation failing; 0 fails nothing.
+      struct Injection {
+        const char* name;
+        void (*inject)(uint32_t);
+        int64_t (*count)();
       };
-      const uint64_t before = ZvAllocationCount();
-      ASSERT_EQ(write(0), ZV_OK);
-      const uint64_t allocations = ZvAllocationCount() - before;
-      ASSERT_GT(allocations, 10u);
-      uint32_t failures = 0;
-      for (uint32_t n = 1; n <= allocations; ++n) {
-        SCOPED_TRACE("allocation " + std::to_string(n));
-        const ZvResultCode rc = write(n);
-        if (rc != ZV_OK) ++failures;
+      const Injection injections[] = {
+          {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); },
+           [] { return static_cast<int64_t>(ZvAllocationCount()); }},
+          {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, S_allocs},
+      };
+      for (const Injection& injection : injections) {
+        SCOPED_TRACE(injection.name);
+        auto write = [&](uint32_t failAt) {
+          ZvSatFile file;
+          ZvGexaSatCreator creator(file, 1e-6, 700u);
+          creator.SetStraightWriting(analytic);
+          creator.SetCircleWriting(analytic);
+          creator.SetAnalyticSurfaceWriting(analytic);
+          ZvResultCode rc = creator.Prelude(ZvStdString("analytic.sat"));
+          injection.inject(failAt);
+          if (rc == ZV_OK) rc = creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid.get()));
+          if (rc == ZV_OK) rc = creator.Postlude();
+          injection.inject(0);
+          return rc;
+        };
+        const int64_t before = injection.count();
+        ASSERT_EQ(write(0), ZV_OK);
+        const int64_t allocations = injection.count() - before;
+        // The analytic road makes no B-spline, and so may take nothing of the stacks.
+        if (injection.count == S_allocs && allocations == 0) continue;
+        ASSERT_GT(allocations, 10) << injection.name;
+        int64_t failures = 0;
+        for (int64_t n = 1; n <= allocations; ++n) {
+          SCOPED_TRACE("allocation " + std::to_string(n));
+          const ZvResultCode rc = write(static_cast<uint32_t>(n));
+          if (rc != ZV_OK) ++failures;
+        }
+        // Most allocations are needed; a few (spare capacity) may fail unnoticed.
+        EXPECT_GT(failures, allocations / 2);
       }
-      // Most allocations are needed; a few (spare capacity) may fail unnoticed.
-      EXPECT_GT(failures, allocations / 2);
       qkos_ClearTrace();
     }
   }
