@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QkBrepEditor.h"
+#include "QkCavityPlacement.h"
 #include "QkGeomSupport.h"
 #include "QkosInternal.h"
 #include "qk/QkAttribute.h"
@@ -645,6 +646,11 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
     return QKG_FAIL(1002, "no memory for the B-rep's holders");
   const bool wasEmpty = GetSize() == 1 && m_faceHolder->GetSize() == 0 &&
                         m_edgeHolder->GetSize() == 0 && m_vertexHolder->GetSize() == 0;
+  // A body of either B-rep that lies in a cavity of the other's solids goes into that cavity's
+  // region; decided before anything moves.
+  std::vector<std::pair<QkShell*, QkRegion*>> places;
+  if (const int32_t rc = qkcavity::FindCavityPlaces(*this, *source, places); rc != 1000)
+    return rc;
   for (QkShell* shell : E::Children<QkShell>(source->m_infiniteRegion)) {
     source->m_infiniteRegion->Remove(shell);
     m_infiniteRegion->PostInsert(shell);
@@ -661,6 +667,10 @@ int32_t QkBrep::MergeBrep(QkBrep* source, int operation, int option1, int option
       from[i]->Remove(t);
       to[i]->PostInsert(t);
     }
+  for (const auto& [shell, region] : places) {
+    shell->GetRegion()->Remove(shell);
+    region->PostInsert(shell);
+  }
   if (source->m_tolerance > m_tolerance) m_tolerance = source->m_tolerance;
   m_closed = wasEmpty ? source->m_closed : (m_closed && source->m_closed ? 1u : 0u);
   source->m_closed = 0;

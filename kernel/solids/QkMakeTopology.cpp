@@ -10,6 +10,7 @@
 
 #include "QkBrepBuilder.h"
 #include "QkBrepEditor.h"
+#include "QkCavityPlacement.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkBrepData.h"
 #include "qk/QkCurve.h"
@@ -775,6 +776,22 @@ int32_t QkBrepBuilder::Build(QkBrep& brep, QkBrepData* data, QkTA<QkAttribute*>&
   for (QkTopology* r = brep.GetList(); r; r = r->GetNext()) {
     r->ClearFlag(kBuildingFlag);
     if (r->GetNext() == brep.GetList()) break;
+  }
+  // The uses on the outside of a described solid face the space around it: the outside, or the
+  // cavity of another described solid that holds it.
+  uint32_t solids = 0;
+  for (uint32_t r = data->m_firstRegion; r < data->m_firstRegion + data->m_regionCount; ++r)
+    if (At(data->m_regions, r).m_twoSided == 0) ++solids;
+  if (solids > 1) {
+    std::vector<std::pair<QkShell*, QkRegion*>> places;
+    if (qkcavity::FindCavityPlaces(brep, places) != 1000) {
+      DeleteTopology(brep, false);
+      return 1002;
+    }
+    for (const auto& [shell, region] : places) {
+      shell->GetRegion()->Remove(shell);
+      region->PostInsert(shell);
+    }
   }
   return 1000;
 }

@@ -33,6 +33,14 @@ inline QkBrep* BlockWithCavity(const QkContext& c) {
   return curved::Build(c, b);
 }
 
+// The block with the cavity and the box [4.5, 5.5]^3 inside the cavity, merged into one B-rep
+// (volume 993).
+inline QkBrep* BlockWithBodyInCavity(const QkContext& c) {
+  curved::Body inner;
+  curved::Box(c, inner, QkVector3d(4.5, 4.5, 4.5), QkVector3d(5.5, 5.5, 5.5));
+  return Merged(BlockWithCavity(c), curved::Build(c, inner));
+}
+
 // Three unit squares meeting at the edge x = 0, y = 0 (a non-manifold sheet).
 inline solid::BodySpec ThreeFins() {
   using solid::V;

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
+#include "ZvSatFile.h"
+#include "ZvSatReferenceVolume.h"
+#include "ZvSatStream.h"
 #include "ZvTestPaths.h"
 #include "qk/QkAttribute.h"
 #include "ZvRuvoExportFixtures.h"
@@ -58,6 +61,7 @@ const std::vector<RoadCase>& RoadCases() {
       {"two disjoint cubes",
        [](const QkContext& c) { return Merged(CubeAt(c, 0), CubeAt(c, 3, 2)); },
        kZvGexaMajorNMTBrep, 2, 9.0},
+      {"block with a body in its cavity", BlockWithBodyInCavity, kZvGexaMajorNMTBrep, 2, 993.0},
   };
   return cases;
 }
@@ -195,6 +199,83 @@ TEST_F(ZvRuvoExportRoadTest, TheImportsBrepsComeBackThroughTheExport) {
   }
 }
 
+// The numbers after `word` in the lines of `out` that start with `prefix`, in order; with `then`,
+// the number after `then` that follows `word` (the value after an arrow).
+std::vector<double> VolumesOf(const std::string& out, const std::string& prefix,
+                              const std::string& word, const std::string& then = "") {
+  std::vector<double> volumes;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    size_t at = line.find(word);
+    if (at == std::string::npos) continue;
+    at += word.size();
+    if (!then.empty()) {
+      at = line.find(then, at);
+      if (at == std::string::npos) continue;
+      at += then.size();
+    }
+    volumes.push_back(std::strtod(line.c_str() + at, nullptr));
+  }
+  return volumes;
+}
+
+// One SAT body of two lumps: a box with a spherical cavity, and a cube inside the cavity. The
+// reference volume of the file agrees with the closed form; the import, the export driver's
+// check and the road back through the export converter keep both solids with their volumes.
+TEST_F(ZvRuvoExportRoadTest, ABodyInsideACavityComesBackByBothRoads) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const double hollow = 1000.0 - 36.0 * 3.14159265358979323846, inner = 8.0;
+  const std::string in = std::string(ZV_TEST_DATA_DIR) + "/ruvo/box-with-body-in-cavity.sat";
+  {
+    ZvSatFile file;
+    ZvSatStandardASCIIInput input;
+    ASSERT_EQ(input.Open(ZvStdString(in.c_str())), ZV_OK);
+    ASSERT_EQ(file.Read(input, nullptr), ZV_OK);
+    const std::vector<ZvSatReferenceBody> bodies = ZvSatReferenceVolumes(file);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_TRUE(bodies[0].solid && bodies[0].checked) << bodies[0].why;
+    EXPECT_EQ(bodies[0].faces, 13);
+    EXPECT_NEAR(bodies[0].volume, hollow + inner, 1e-9 * (hollow + inner));
+  }
+  const std::string exported = Scratch("exported.sat");  // makes the scratch folder
+  const std::string here = "cd '" + folder + "' && ";
+  sattest::DriverRun run = sattest::RunDriver("import '" + in + "'", here);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::vector<double> imported = VolumesOf(run.out, "brep ", " volume ");
+  ASSERT_EQ(imported.size(), 2u) << run.out;
+  EXPECT_NEAR(imported[0], hollow, 1e-7 * hollow) << run.out;
+  EXPECT_NEAR(imported[1], inner, 1e-7 * inner) << run.out;
+  EXPECT_EQ(run.out.find(" valid 0 "), std::string::npos) << run.out;
+
+  // The sphere's loops run into its poles: the export bridges them and warns (2352).
+  run = sattest::RunDriver("export '" + in + "' '" + exported + "' --check", here);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("check: 0 faces, 2 solids, 0 mismatches"), std::string::npos) << run.out;
+  run = sattest::RunDriver("import '" + exported + "'", here);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(VolumesOf(run.out, "brep ", " volume ").size(), 2u) << run.out;
+
+  for (const char* analytic : {"", " --analytic"}) {
+    if (kSanitized && *analytic) continue;
+    SCOPED_TRACE(std::string("ruvo convert --back") + analytic);
+    const std::string back = Scratch(std::string("back") + (*analytic ? "-a" : "") + ".sat");
+    run = sattest::RunDriver("ruvo convert '" + in + "' --back '" + back + "'" + analytic, here);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("back: 2 B-reps"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+    const std::vector<double> before = VolumesOf(run.out, "back: B-rep ", " volume ");
+    const std::vector<double> after = VolumesOf(run.out, "back: B-rep ", " volume ", " -> ");
+    ASSERT_EQ(before.size(), 2u) << run.out;
+    ASSERT_EQ(after.size(), 2u) << run.out;
+    const double expected[2] = {hollow, inner};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_NEAR(before[i], expected[i], 1e-7 * expected[i]) << run.out;
+      EXPECT_NEAR(after[i], expected[i], 1e-7 * expected[i]) << run.out;
+    }
+  }
+}
 
 // Cones with their apex kept as a loop of one vertex (and a loop that runs into the apex, which
 // the export bridges with a vertex use) are written and read back whole by both roads: the export

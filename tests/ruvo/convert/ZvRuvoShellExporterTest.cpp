@@ -60,6 +60,57 @@ TEST_F(ZvRuvoShellExporterTest, ACavityIsAVoidShellSeenFromTheCavity) {
   EXPECT_EQ(brep.GetClosedShells()[1].first->CountFaces(), 6u);
 }
 
+// A body inside the cavity is found through the cavity's region before the solid around it is
+// finished: the inner body first, then the block with its outer and void shells. Written as SAT
+// and read back, the two bodies come in that order with their faces and volumes.
+TEST_F(ZvRuvoShellExporterTest, ABodyInsideACavityComesBeforeTheSolidAroundIt) {
+  ZvResultCode rc = 0;
+  ZvStdAutoPtr<ZvGexaAbstractSolid> solid(Convert(BlockWithBodyInCavity(context), stack(), rc));
+  EXPECT_EQ(rc, ZV_OK) << DescribeTrace();
+  ASSERT_NE(solid.get(), nullptr);
+  ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorNMTBrep);
+  const ZvGexaNMTBrep& nmt = *static_cast<const ZvGexaNMTBrep*>(solid.get());
+  ASSERT_EQ(nmt.GetBreps().size(), 2u);
+  EXPECT_EQ(nmt.GetNMTShells().size(), 0u);
+  EXPECT_EQ(nmt.GetComponents().GetNumberFaces(), 18u);
+  const ZvGexaBrep& inner = *nmt.GetBreps()[0];
+  const ZvGexaBrep& outer = *nmt.GetBreps()[1];
+  minmaxbox box{};
+  ASSERT_EQ(inner.GetMinMaxBox(box), ZV_OK);
+  EXPECT_NEAR(box.xmin, 4.5, 0.01);
+  EXPECT_NEAR(box.xmax, 5.5, 0.01);
+  ASSERT_EQ(inner.GetClosedShells().size(), 1u);
+  EXPECT_FALSE(inner.GetClosedShells()[0].second);
+  EXPECT_EQ(inner.GetClosedShells()[0].first->CountFaces(), 6u);
+  ASSERT_EQ(outer.GetMinMaxBox(box), ZV_OK);
+  EXPECT_NEAR(box.xmax, 10.0, 0.01);
+  ASSERT_EQ(outer.GetClosedShells().size(), 2u);
+  EXPECT_FALSE(outer.GetClosedShells()[0].second);
+  EXPECT_TRUE(outer.GetClosedShells()[1].second);
+  EXPECT_EQ(outer.GetClosedShells()[0].first->CountFaces(), 6u);
+  EXPECT_EQ(outer.GetClosedShells()[1].first->CountFaces(), 6u);
+  // The void shell is the cavity's, not the inner body's.
+  for (const auto& f : outer.GetClosedShells()[1].first->GetFaces())
+    for (const auto& g : inner.GetClosedShells()[0].first->GetFaces()) EXPECT_NE(f.first, g.first);
+
+  const std::string path = Scratch("body-in-cavity.sat");
+  ASSERT_EQ(WriteSolid(*solid.get(), path), ZV_OK) << DescribeTrace();
+  KeepingReceptacle back;
+  ASSERT_EQ(ImportBreps(context, path, back), ZV_OK) << path;
+  ASSERT_EQ(back.breps.size(), 2u);
+  const struct {
+    uint32_t faces;
+    double volume;
+  } expected[2] = {{6, 1.0}, {12, 992.0}};
+  for (size_t i = 0; i < 2; ++i) {
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*back.breps[i]);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, expected[i].faces);
+    EXPECT_NEAR(check.nativeVolume, expected[i].volume, 1e-7 * expected[i].volume);
+  }
+}
+
 TEST_F(ZvRuvoShellExporterTest, TwoDisjointSolidsAreTwoBodiesInShellOrder) {
   ZvResultCode rc = 0;
   ZvStdAutoPtr<ZvGexaAbstractSolid> solid(
