@@ -21,6 +21,13 @@ using namespace gx;
 namespace {
 
 constexpr int32_t kMostSegments = 1000;
+// A curve fit gives up (type 19) once this many rounds of halving have not halved the worst
+// deviation while it is still kStalledFactor times the tolerance: the evaluator jumps there (a
+// foot that changes branch), and halving it further would only spend its evaluations until the
+// most spans are reached. A fit that approaches its tolerance slowly, or that sits just above it
+// on its evaluator's noise, keeps halving.
+constexpr int kStalledRounds = 6;
+constexpr double kStalledFactor = 1e3;
 // The most samples one fit of a surface offset takes (about 200 MB of sample points).
 constexpr int64_t kMostSamples = int64_t(1) << 23;
 
@@ -282,9 +289,10 @@ extern "C" {
 
 // A polynomial curve of the degree over exactly [t0, t1] that follows t -> eval(t) within tol,
 // parametrically. Starts from the given breaks (else four equal spans) and halves every span
-// whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19). The continuity is
-// that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is called on the
-// calling thread only, one call at a time, and is not kept.
+// whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19, as when six rounds
+// of halving leave the worst deviation above half of what it was and above 1,000 tol). The
+// continuity is that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is
+// called on the calling thread only, one call at a time, and is not kept.
 short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
                int32_t nbreaks, short degree, short, void*, double tol, double, double, curve* out,
                stacks* s) {
@@ -311,7 +319,9 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
     for (int i = 1; i < 4; ++i) b[k++] = t0 + (t1 - t0) * i / 4;
   }
   b[k] = t1;  // k spans
-  for (;;) {
+  // The worst deviation of the last kStalledRounds + 1 rounds, the latest at `rounds` modulo.
+  double worst[kStalledRounds + 1] = {};
+  for (int64_t rounds = 0;; ++rounds) {
     TempStack round;
     double* err = TakeArray<double>(round.get(), k);
     Curve c;
@@ -319,7 +329,15 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
     unsigned char* split = TakeArray<unsigned char>(round.get(), k);
     if (!split) return 1;
     bool any = false;
-    for (int32_t j = 0; j < k; ++j) any = (split[j] = err[j] > 0.5 * tol) || any;
+    double most = 0;
+    for (int32_t j = 0; j < k; ++j) {
+      any = (split[j] = err[j] > 0.5 * tol) || any;
+      most = std::fmax(most, err[j]);
+    }
+    worst[rounds % (kStalledRounds + 1)] = most;
+    if (rounds >= kStalledRounds && most > kStalledFactor * tol &&
+        most > 0.5 * worst[(rounds - kStalledRounds) % (kStalledRounds + 1)])
+      return Fail(kTolerance);
     if (!any) {
       for (int i = 0; i <= p; ++i) {
         c.U[i] = t0;

@@ -322,8 +322,10 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
     std::vector<Foot> feet;
     // A curve that lies on the surface is followed: the foot polished from the one before,
-    // taken when the point lies on the surface there, away from seams (where the other copy
-    // counts). Elsewhere every foot is searched for.
+    // taken when the point lies on the surface there. On a seam the other copy counts as well:
+    // the foot on the seam's lower side first, then its twin on the upper side (a curve along a
+    // seam needs no search of the whole surface at each of its samples). Elsewhere every foot is
+    // searched for.
     if (i > 0) {
       Foot local;
       local.u = found[i - 1].x;
@@ -332,9 +334,30 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       auto onSeam = [](double x, double a, double b) {
         return std::fabs(x - a) <= 1e-9 * (b - a) || std::fabs(b - x) <= 1e-9 * (b - a);
       };
-      if (local.d <= 0.5 * tolerance && !(closedU && onSeam(local.u, lo.x, hi.x)) &&
-          !(closedV && onSeam(local.v, lo.y, hi.y)))
-        feet.push_back(local);
+      if (local.d <= 0.5 * tolerance) {
+        const bool seamU = closedU && onSeam(local.u, lo.x, hi.x);
+        const bool seamV = closedV && onSeam(local.v, lo.y, hi.y);
+        if (!seamU && !seamV) {
+          feet.push_back(local);
+        } else {
+          Foot low = local, high = local;
+          if (seamU) {
+            low.u = lo.x;
+            high.u = hi.x;
+          }
+          if (seamV) {
+            low.v = lo.y;
+            high.v = hi.y;
+          }
+          for (Foot* f : {&low, &high})
+            if (EvaluatePoint(QkVector2d(f->u, f->v), f->point) == 1000 && qkg::Finite(f->point)) {
+              f->d = f->point.DistanceBetween(p);
+              if (f->d <= 0.5 * tolerance) feet.push_back(*f);
+            }
+          // Both copies, or a search.
+          if (feet.size() != 2) feet.clear();
+        }
+      }
     }
     if (feet.empty()) {
       if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;

@@ -70,6 +70,64 @@ TEST(NurbsApproximate, EvaluatorFailuresAndRefusals) {
   EXPECT_TRUE(ErrorIs(14, "N_APPPCA"));
 }
 
+// A jump cannot be followed however short its span: the fit gives up once halving stops
+// halving its worst deviation, long before its most spans. A kink and a steep but smooth rise
+// also keep missing for a while, and are still followed to the tolerance.
+TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
+  struct Case {
+    const char* name;
+    int (*eval)(double, point*);
+    bool follows;
+  };
+  const Case cases[] = {
+      {"jump",
+       [](double t, point* out) {
+         ++t_calls;
+         *out = Pt(t < 0.3 ? 0.0 : 1.0, 0, 0);
+         return 0;
+       },
+       false},
+      {"kink",
+       [](double t, point* out) {
+         ++t_calls;
+         *out = Pt(std::fabs(t - 0.3), 0, 0);
+         return 0;
+       },
+       true},
+      {"steep rise",
+       [](double t, point* out) {
+         ++t_calls;
+         *out = Pt(std::tanh((t - 0.3) / 1e-3), 0, 0);
+         return 0;
+       },
+       true},
+  };
+  const double tol = 1e-9;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Stack s;
+    curve* c = S_getcus(s());
+    t_calls = 0;
+    const short rc = N_apppca(k.eval, 0, 1, nullptr, 0, 3, 2, nullptr, tol, 1.0, 1e-6, c, s());
+    if (!k.follows) {
+      EXPECT_NE(rc, 0);
+      EXPECT_TRUE(ErrorIs(19, "N_APPPCA"));
+      // Halving on to the most spans takes over 100,000 calls of this evaluator.
+      EXPECT_LT(t_calls, 10000);
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << E_errtyp();
+    double worst = 0;
+    for (int i = 0; i <= 20000; ++i) {
+      const double t = i / 20000.0;
+      point want{};
+      k.eval(t, &want);
+      worst = std::fmax(worst, Dist(At(c, t), want));
+    }
+    EXPECT_LE(worst, tol);
+  }
+}
+
 TEST(NurbsApproximate, PlaneOffsetOfACircle) {
   for (double d : {1.0, -1.0}) {
     SCOPED_TRACE(d);

@@ -271,24 +271,63 @@ TEST(ZvSatFile, RecordTable) {
 
 // A table that cannot grow keeps every record it holds: the write that ran out of memory
 // answers 1002, the caller keeps the record it offered, and the table still frees the others.
+// Every size up to a few blocks, each allocation of the write failing in turn (a full block is
+// replaced once it fills and again when it doubles: both must keep the records).
 TEST(ZvSatFile, RecordTableKeepsItsRecordsWhenItCannotGrow) {
-  for (int held : {15, 31, 63}) {
-    SCOPED_TRACE(held);
-    ZvSatData data;
-    int index = -1;
-    for (int i = 0; i < held; ++i) ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
-    ZvSatEntityBase* record = new ZvSatEntityBase();
-    ZvFailAllocationAfter(1);
-    const ZvResultCode rc = data.AddEntity(record, index);
-    ZvFailAllocationAfter(0);
-    EXPECT_EQ(rc, ZV_OUT_OF_MEMORY);
-    if (rc != ZV_OK) delete record;
-    EXPECT_EQ(data.GetNumberEntities(), static_cast<unsigned int>(held));
-    for (int i = 0; i < held; ++i) EXPECT_TRUE(data.EntityPresent(i)) << i;
-    // And it grows when memory is there again.
-    ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
-    EXPECT_EQ(index, held);
+  uint32_t refused = 0;
+  for (int held = 0; held <= 70; ++held) {
+    for (uint32_t failing = 1;; ++failing) {
+      SCOPED_TRACE(std::to_string(held) + " held, allocation " + std::to_string(failing));
+      ZvSatData data;
+      int index = -1;
+      for (int i = 0; i < held; ++i)
+        ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
+      ZvSatEntityBase* record = new ZvSatEntityBase();
+      ZvFailAllocationAfter(failing);
+      const ZvResultCode rc = data.AddEntity(record, index);
+      ZvFailAllocationAfter(0);
+      if (rc != ZV_OK) delete record;
+      ASSERT_EQ(data.GetNumberEntities(), static_cast<unsigned int>(held + (rc == ZV_OK)));
+      for (int i = 0; i < held; ++i) EXPECT_TRUE(data.EntityPresent(i)) << i;
+      if (rc == ZV_OK) break;
+      ASSERT_EQ(rc, ZV_OUT_OF_MEMORY);
+      ASSERT_LT(failing, 8u);
+      ++refused;
+      // And it grows when memory is there again.
+      ASSERT_EQ(data.AddEntity(new ZvSatEntityBase(), index), ZV_OK);
+      EXPECT_EQ(index, held);
+    }
   }
+  EXPECT_GT(refused, 3u);
+}
+
+// The subtype table holds the only pointers to its subtypes as well: one that cannot grow
+// answers 1002, keeps every subtype it held and still frees them.
+TEST(ZvSatFile, SubtypeTableKeepsItsSubtypesWhenItCannotGrow) {
+  uint32_t refused = 0;
+  for (unsigned held = 0; held <= 70; ++held) {
+    for (uint32_t failing = 1;; ++failing) {
+      SCOPED_TRACE(std::to_string(held) + " held, allocation " + std::to_string(failing));
+      ZvSatSubtypeData table;
+      unsigned number = 0;
+      for (unsigned i = 0; i < held; ++i)
+        ASSERT_EQ(table.AddSubtype(new ZvSatSubtype(), number), ZV_OK);
+      ZvSatSubtype* subtype = new ZvSatSubtype();
+      ZvFailAllocationAfter(failing);
+      const ZvResultCode rc = table.AddSubtype(subtype, number);
+      ZvFailAllocationAfter(0);
+      if (rc != ZV_OK) delete subtype;
+      ASSERT_EQ(table.GetCount(), held + (rc == ZV_OK));
+      for (unsigned i = 0; i < held; ++i) EXPECT_NE(table.GetSubtype(i), nullptr) << i;
+      if (rc == ZV_OK) break;
+      ASSERT_EQ(rc, ZV_OUT_OF_MEMORY);
+      ASSERT_LT(failing, 8u);
+      ++refused;
+      ASSERT_EQ(table.AddSubtype(new ZvSatSubtype(), number), ZV_OK);
+      EXPECT_EQ(number, held);
+    }
+  }
+  EXPECT_GT(refused, 3u);
 }
 
 TEST(ZvSatFileDeathTest, GetEntityOfAMissingIndexEndsTheProcess) {

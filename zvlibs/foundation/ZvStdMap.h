@@ -189,6 +189,18 @@ class ZvStdMap : public ZvNewDelete {
   }
   bool NotDirty() const { return m_unchecked == 0; }
 
+  // Room for n entries in one block. Sets the map's flag: call IsOkay() before the next
+  // operation on the map (1002, and an empty map, when there was no memory).
+  void reserve(uint32_t n) {
+    m_unchecked = 1;
+    m_entries.reserve(n);
+  }
+
+  // Whether one more entry goes in without a new block, so that inserting it cannot fail. An
+  // insertion that needs a new block and gets none leaves the map in the error state, empty:
+  // a map whose values are the only pointers to what they hold grows beside itself instead.
+  bool HasRoomForOneMore() const { return m_entries.HasRoomFor(m_entries.size() + 1); }
+
   // Exchanges the entries and both flags with `other`.
   void swap(ZvStdMap& other) {
     m_entries.swap(other.m_entries);

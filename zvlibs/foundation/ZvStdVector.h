@@ -123,6 +123,10 @@ class ZvStdVector : public ZvNewDelete {
 
   bool InError() const { return m_capacity == 1 && m_data == nullptr; }
 
+  // Whether the block holds n elements without being replaced: growing to n then needs no
+  // allocation, so it cannot fail (a full block is replaced by one of the same capacity).
+  bool HasRoomFor(uint32_t n) const { return n < m_capacity; }
+
   // Destroys every slot, releases the block and enters the error state. The flag is untouched.
   void MarkInError() {
     ReleaseBlock(m_data, m_capacity);
@@ -340,7 +344,7 @@ class ZvStdVector : public ZvNewDelete {
     oldData = nullptr;
     oldCapacity = 0;
     m_unchecked = 1;
-    if (n < m_capacity && !fresh) return;
+    if (HasRoomFor(n) && !fresh) return;
     ZV_ASSERT_AT(n < 0x7FFFFFFFu, 139);
     if (InError()) return;
     uint32_t c = m_capacity ? m_capacity : 16;

@@ -237,15 +237,17 @@ ZvResultCode ZvSatData::AddEntity(int index, ZvSatEntityBase* record) {
     found->second = record;
     return ZV_OK;
   }
-  // The table's block of 16 * 2^k slots is replaced when an entry would fill it, so only a
-  // table of 16 * 2^k - 1 entries grows. A block that cannot grow drops every entry, and with
-  // them the only pointers to the records held: there the larger table is built beside this
+  // A table whose block cannot grow drops every entry, and with them the only pointers to the
+  // records held: when the new entry needs a new block, the larger table is built beside this
   // one and taken over only once it holds every entry, so that on 1002 the table is as it was.
-  const uint32_t filled = m_map->size() + 1;
-  if (filled >= 16 && (filled & (filled - 1)) == 0) {
+  if (!m_map->HasRoomForOneMore()) {
     Map* grown = new (std::nothrow) Map();
     if (!grown) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-    for (const Entry* e = m_map->begin(); e != m_map->end(); ++e) {
+    // Twice the room it needs, in one block: the table doubles, and the entries below go in
+    // without another allocation.
+    const uint32_t held = m_map->size();
+    grown->reserve(held < 0x3FFFFFF0u ? 2 * (held + 1) : held + 2);
+    for (const Entry* e = m_map->begin(); grown->IsOkay() == ZV_OK && e != m_map->end(); ++e) {
       (*grown)[e->first] = e->second;
       if (grown->IsOkay() != ZV_OK) break;
     }

@@ -17,6 +17,16 @@ ZvSatSubtypeData::~ZvSatSubtypeData() {
 ZvResultCode ZvSatSubtypeData::AddSubtype(ZvSatSubtype* subtype, unsigned int& number) {
   ZV_CHECK(zv_assert2(subtype != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
   uint32_t count = m_subtypes.size();
+  if (!m_subtypes.HasRoomFor(count + 1)) {
+    // A vector that cannot grow drops what it holds, here the only pointers to the subtypes:
+    // the larger table is built beside this one and taken over once it holds them all, so
+    // that on 1002 the table is as it was.
+    ZvStdVector<ZvSatSubtype*> grown;
+    grown.reserve(count < 0x3FFFFFF0u ? 2 * (count + 1) : count + 2);
+    if (grown.IsOkay() == ZV_OK) grown.insert(grown.end(), m_subtypes.begin(), m_subtypes.end());
+    if (grown.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    m_subtypes.swap(grown);
+  }
   m_subtypes.push_back(subtype);
   if (m_subtypes.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   number = count;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "qk/Varnex_Gexa_Fenn.h"
 #include "QkSolidFixtures.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkSurfOfRevolution.h"
@@ -232,56 +233,74 @@ TEST_F(ZvRuvoAnalyticExportTest, AHoleBridgedAtAPoleIsWrittenAsAVertexLoop) {
 }
 
 
-// Memory running out at every allocation of the SAT creator's analytic road (the cube's planes
-// and straights, the hemisphere's sphere, circle and pole loop): every run ends with a code and
-// frees what it made (the sanitizer build checks the heap). Disabled: every run ends with a
-// code, but the sanitizer build still finds records of the SAT file lost on some failing
-// allocations (their table ends empty in its error state), in the B-spline road's records as in
-// the analytic ones. The table's own growth keeps its records (ZvSatFileTest); enable this when
-// the other path that empties the table is found.
-TEST_F(ZvRuvoAnalyticExportTest,
-       DISABLED_EveryAllocationFailingInTheAnalyticWriterEndsWithACode) {
+// Memory running out at every allocation of the SAT creator, on its analytic road (the cube's
+// planes and straights, the hemisphere's sphere, circle and pole loop) and on its B-spline road
+// (the same solids with the analytic records off): every run ends with a code and frees what it
+// made, the records of the file included (the sanitizer build checks the heap).
+TEST_F(ZvRuvoAnalyticExportTest, EveryAllocationFailingInTheWriterEndsWithACode) {
   for (const char* name : {"unit cube", "hemisphere r 3"}) {
-    SCOPED_TRACE(name);
     const AnalyticCase* found = nullptr;
     for (const AnalyticCase& c : Cases())
       if (std::string(c.name) == name) found = &c;
     ASSERT_NE(found, nullptr);
     std::unique_ptr<QkBrep> brep(found->make(context));
-    ZvRuvoToGexaObject converter(stack(), 1e-6);
-    converter.SetRequiresSyncedUVCurves();
-    converter.SetOutputAnalyticCurves();
-    converter.SetOutputAnalyticSurfaces();
-    ZvGexaAbstractSolid* made = nullptr;
-    ASSERT_EQ(converter.ConvertQkBrep(brep.get(), made), ZV_OK);
-    std::unique_ptr<ZvGexaAbstractSolid> solid(made);
-    // One write with the analytic records on; `failAt` 0 fails nothing.
-    auto write = [&](uint32_t failAt) {
-      ZvSatFile file;
-      ZvGexaSatCreator creator(file, 1e-6, 700u);
-      creator.SetStraightWriting(true);
-      creator.SetCircleWriting(true);
-      creator.SetAnalyticSurfaceWriting(true);
-      ZvResultCode rc = creator.Prelude(ZvStdString("analytic.sat"));
-      ZvFailAllocationAfter(failAt);
-      if (rc == ZV_OK) rc = creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid.get()));
-      if (rc == ZV_OK) rc = creator.Postlude();
-      ZvFailAllocationAfter(0);
-      return rc;
-    };
-    const uint64_t before = ZvAllocationCount();
-    ASSERT_EQ(write(0), ZV_OK);
-    const uint64_t allocations = ZvAllocationCount() - before;
-    ASSERT_GT(allocations, 10u);
-    uint32_t failures = 0;
-    for (uint32_t n = 1; n <= allocations; ++n) {
-      SCOPED_TRACE("allocation " + std::to_string(n));
-      const ZvResultCode rc = write(n);
-      if (rc != ZV_OK) ++failures;
+    for (const bool analytic : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (analytic ? ", analytic records" : ", B-splines"));
+      // Converted as for the other tests of each road: analytic surfaces for the analytic one.
+      ZvRuvoToGexaObject converter(stack(), 1e-6);
+      converter.SetRequiresSyncedUVCurves();
+      converter.SetOutputAnalyticCurves();
+      if (analytic) converter.SetOutputAnalyticSurfaces();
+      ZvGexaAbstractSolid* made = nullptr;
+      // The B-spline road bridges the hemisphere's pole in (u, v) and says so (2352).
+      const ZvResultCode converted = converter.ConvertQkBrep(brep.get(), made);
+      std::unique_ptr<ZvGexaAbstractSolid> solid(made);
+      ASSERT_TRUE(converted == ZV_OK || (!analytic && converted == kZvExportedWithProblems))
+          << converted;
+      ASSERT_NE(made, nullptr);
+      // One write with the injection's n-th allocation failing; 0 fails nothing.
+      struct Injection {
+        const char* name;
+        void (*inject)(uint32_t);
+        int64_t (*count)();
+      };
+      const Injection injections[] = {
+          {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); },
+           [] { return static_cast<int64_t>(ZvAllocationCount()); }},
+          {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, S_allocs},
+      };
+      for (const Injection& injection : injections) {
+        SCOPED_TRACE(injection.name);
+        auto write = [&](uint32_t failAt) {
+          ZvSatFile file;
+          ZvGexaSatCreator creator(file, 1e-6, 700u);
+          creator.SetStraightWriting(analytic);
+          creator.SetCircleWriting(analytic);
+          creator.SetAnalyticSurfaceWriting(analytic);
+          ZvResultCode rc = creator.Prelude(ZvStdString("analytic.sat"));
+          injection.inject(failAt);
+          if (rc == ZV_OK) rc = creator.WriteBrep(static_cast<const ZvGexaBrep*>(solid.get()));
+          if (rc == ZV_OK) rc = creator.Postlude();
+          injection.inject(0);
+          return rc;
+        };
+        const int64_t before = injection.count();
+        ASSERT_EQ(write(0), ZV_OK);
+        const int64_t allocations = injection.count() - before;
+        // The analytic road makes no B-spline, and so may take nothing of the stacks.
+        if (injection.count == S_allocs && allocations == 0) continue;
+        ASSERT_GT(allocations, 10) << injection.name;
+        int64_t failures = 0;
+        for (int64_t n = 1; n <= allocations; ++n) {
+          SCOPED_TRACE("allocation " + std::to_string(n));
+          const ZvResultCode rc = write(static_cast<uint32_t>(n));
+          if (rc != ZV_OK) ++failures;
+        }
+        // Most allocations are needed; a few (spare capacity) may fail unnoticed.
+        EXPECT_GT(failures, allocations / 2);
+      }
+      qkos_ClearTrace();
     }
-    // Most allocations are needed; a few (spare capacity) may fail unnoticed.
-    EXPECT_GT(failures, allocations / 2);
-    qkos_ClearTrace();
   }
 }
 

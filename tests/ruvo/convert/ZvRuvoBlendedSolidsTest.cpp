@@ -467,3 +467,82 @@ INSTANTIATE_TEST_SUITE_P(FiveAndSixSides, ZvRuvoApexBlendTest,
                          });
 
 }  // namespace
+
+// ---- Allocation failures on the way back ----------------------------------------------------
+
+#include <functional>
+
+#include "ZvGexaAttribute.h"
+#include "ZvGexaBrep.h"
+#include "ZvRuvoToGexaObject.h"
+#include "ZvTestHooks.h"
+
+namespace {
+
+// The rounded block as it arrived, converted back to Gexa with each allocation failing in turn,
+// in the kernel, the translator, the Gexa attributes and the NURBS stacks: every run ends with
+// a code and frees what it made (the sanitizer build checks the heap, the fixture the kernel's
+// blocks); a run that ends well gives the whole body.
+TEST_F(ZvRuvoBlendedSolidsTest, EveryAllocationFailingOnTheWayBackEndsWithACode) {
+  KeepingReceptacle receptacle;
+  ASSERT_EQ(Read(RoundedBlock(1.0), receptacle), ZV_OK);
+  ASSERT_EQ(receptacle.breps.size(), 1u);
+  const QkBrep* brep = receptacle.breps[0];
+  struct Injection {
+    const char* name;
+    std::function<void(uint32_t)> inject;
+    // Whether the injected failure was left unused (the sweep ends there); without it, the
+    // sweep ends at the first run that succeeds.
+    std::function<bool()> unused;
+  };
+  const std::vector<Injection> injections = {
+      {"kernel", [](uint32_t n) { qkos_FailAllocationAfter(n); },
+       [] { return qkos_AllocationFailurePending() != 0; }},
+      {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); }, nullptr},
+      {"Gexa attributes", [](uint32_t n) { ZvGexaFailAttributeAllocationAfter(n); }, nullptr},
+      {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, nullptr},
+  };
+  for (const bool analytic : {false, true}) {
+    for (const Injection& injection : injections) {
+      uint32_t failed = 0, exploded = 0, n = 1;
+      for (;; ++n) {
+        SCOPED_TRACE(std::string(analytic ? "analytic, " : "") + injection.name +
+                     " allocation " + std::to_string(n));
+        ZvGexaStack stack;
+        ZvGexaAbstractSolid* solid = nullptr;
+        ZvResultCode rc = 0;
+        {
+          ZvRuvoToGexaObject converter(stack(), 1e-6);
+          if (analytic) {
+            converter.SetOutputAnalyticCurves();
+            converter.SetOutputAnalyticSurfaces();
+          }
+          injection.inject(n);
+          rc = converter.ConvertQkBrep(brep, solid);
+        }
+        const bool done = injection.unused ? injection.unused() : rc == ZV_OK;
+        zvruvotest::StopInjecting();
+        ZvGexaFailAttributeAllocationAfter(0);
+        if (rc == ZV_OK || rc == kZvExportedWithProblems) {
+          ASSERT_NE(solid, nullptr) << rc;
+          ASSERT_EQ(solid->GetMajorType(), kZvGexaMajorBrep);
+          // A walk that fails after the faces were converted gives the exploded body.
+          EXPECT_EQ(static_cast<const ZvGexaBrep*>(solid)->CountFaces(), 7u) << rc;
+          if (rc != ZV_OK) ++exploded;
+          delete solid;
+        } else {
+          EXPECT_EQ(solid, nullptr) << rc;
+          ++failed;
+        }
+        EXPECT_EQ(ZvBlendMapCount(), 0u);
+        if (done) break;
+        ASSERT_LT(n, 20000u);
+      }
+      EXPECT_GT(failed + exploded, 0u) << injection.name;
+      std::printf("%s%s: %u runs, %u failed, %u exploded\n", analytic ? "analytic, " : "",
+                  injection.name, n, failed, exploded);
+    }
+  }
+}
+
+}  // namespace
