@@ -214,23 +214,37 @@ class ZvRuvoBlendedSolidsTest : public zvruvotest::RuvoTest {
     std::remove(path.c_str());
     return rc;
   }
+
+  // Reads the SAT text, which must arrive as one valid solid of `faces` faces whose native and
+  // OCCT volumes lie within `relative` of `volume`, the blend map empty after it. Answers that
+  // B-rep (the receptacle keeps it), or null when the text did not arrive as one B-rep.
+  const QkBrep* ReadSolid(const std::string& text, KeepingReceptacle& receptacle,
+                          uint32_t faces, double volume, double relative) {
+    const ZvResultCode rc = Read(text, receptacle);
+    EXPECT_EQ(rc, ZV_OK);
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+    if (rc != ZV_OK || receptacle.breps.size() != 1) {
+      ADD_FAILURE() << "code " << rc << ", " << receptacle.breps.size() << " B-reps";
+      return nullptr;
+    }
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*receptacle.breps[0]);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_TRUE(check.solid);
+    EXPECT_EQ(check.faces, faces);
+    EXPECT_NEAR(check.nativeVolume, volume, relative * volume);
+    EXPECT_NEAR(check.occtVolume, volume, relative * volume);
+    return receptacle.breps[0];
+  }
 };
 
 TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
   for (double r : {1.0, 2.5}) {
     SCOPED_TRACE(r);
     KeepingReceptacle receptacle;
-    ASSERT_EQ(Read(RoundedBlock(r), receptacle), ZV_OK);
-    EXPECT_EQ(ZvBlendMapCount(), 0u);
-    ASSERT_EQ(receptacle.breps.size(), 1u);
-    const QkBrep& brep = *receptacle.breps[0];
-    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
-    EXPECT_TRUE(check.valid) << check.problem;
-    EXPECT_TRUE(check.solid);
-    EXPECT_EQ(check.faces, 7u);
-    const double volume = 1000 - (1 - M_PI / 4) * r * r * 10;
-    EXPECT_NEAR(check.nativeVolume, volume, 1e-5 * volume);
-    EXPECT_NEAR(check.occtVolume, volume, 1e-5 * volume);
+    const QkBrep* solid =
+        ReadSolid(RoundedBlock(r), receptacle, 7, 1000 - (1 - M_PI / 4) * r * r * 10, 1e-5);
+    ASSERT_NE(solid, nullptr);
+    const QkBrep& brep = *solid;
 
     // The blend face: every point at the radius from the ball's path, inside the quarter.
     QkTA<QkFace*> faces;
@@ -310,16 +324,9 @@ TEST_F(ZvRuvoBlendedSolidsTest, SolidsWithVertexBlendsAtTheirCornersArriveWhole)
     SCOPED_TRACE(k.file);
     if (kSanitized && k.slow) continue;
     KeepingReceptacle receptacle;
-    ASSERT_EQ(Read(DataFile(k.file), receptacle), ZV_OK);
-    EXPECT_EQ(ZvBlendMapCount(), 0u);
-    ASSERT_EQ(receptacle.breps.size(), 1u);
-    const QkBrep& brep = *receptacle.breps[0];
-    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
-    EXPECT_TRUE(check.valid) << check.problem;
-    EXPECT_TRUE(check.solid);
-    EXPECT_EQ(check.faces, k.faces);
-    EXPECT_NEAR(check.nativeVolume, k.volume, k.relative * k.volume);
-    EXPECT_NEAR(check.occtVolume, k.volume, k.relative * k.volume);
+    const QkBrep* solid = ReadSolid(DataFile(k.file), receptacle, k.faces, k.volume, k.relative);
+    ASSERT_NE(solid, nullptr);
+    const QkBrep& brep = *solid;
 
     // The corner faces: near a sphere, their normals along its radius on their boundaries (the
     // end circles, where the radius is the edge blends' normal).
@@ -395,17 +402,10 @@ TEST_P(ZvRuvoApexBlendTest, APyramidWhoseApexIsAVertexBlendOfManySidesArrivesWho
   {
     SCOPED_TRACE(k.file);
     KeepingReceptacle receptacle;
-    ASSERT_EQ(Read(DataFile(k.file), receptacle), ZV_OK);
-    EXPECT_EQ(ZvBlendMapCount(), 0u);
-    ASSERT_EQ(receptacle.breps.size(), 1u);
-    const QkBrep& brep = *receptacle.breps[0];
-    const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
-    EXPECT_TRUE(check.valid) << check.problem;
-    EXPECT_TRUE(check.solid);
-    EXPECT_EQ(check.faces, k.faces);
-    const double volume = GrownPyramidVolume(k.sides, 4, 5);
-    EXPECT_NEAR(check.nativeVolume, volume, 1e-3 * volume);
-    EXPECT_NEAR(check.occtVolume, volume, 1e-3 * volume);
+    const QkBrep* solid = ReadSolid(DataFile(k.file), receptacle, k.faces,
+                                    GrownPyramidVolume(k.sides, 4, 5), 1e-3);
+    ASSERT_NE(solid, nullptr);
+    const QkBrep& brep = *solid;
 
     // The apex face: the one face whose edges all lie on the apex's sphere.
     QkTA<QkFace*> faces;
@@ -488,22 +488,9 @@ TEST_F(ZvRuvoBlendedSolidsTest, EveryAllocationFailingOnTheWayBackEndsWithACode)
   ASSERT_EQ(Read(RoundedBlock(1.0), receptacle), ZV_OK);
   ASSERT_EQ(receptacle.breps.size(), 1u);
   const QkBrep* brep = receptacle.breps[0];
-  struct Injection {
-    const char* name;
-    std::function<void(uint32_t)> inject;
-    // Whether the injected failure was left unused (the sweep ends there); without it, the
-    // sweep ends at the first run that succeeds.
-    std::function<bool()> unused;
-  };
-  const std::vector<Injection> injections = {
-      {"kernel", [](uint32_t n) { qkos_FailAllocationAfter(n); },
-       [] { return qkos_AllocationFailurePending() != 0; }},
-      {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); }, nullptr},
-      {"Gexa attributes", [](uint32_t n) { ZvGexaFailAttributeAllocationAfter(n); }, nullptr},
-      {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, nullptr},
-  };
   for (const bool analytic : {false, true}) {
-    for (const Injection& injection : injections) {
+    for (const zvconverttest::AllocationInjection& injection :
+         zvconverttest::ConversionAllocationInjections()) {
       uint32_t failed = 0, exploded = 0, n = 1;
       for (;; ++n) {
         SCOPED_TRACE(std::string(analytic ? "analytic, " : "") + injection.name +

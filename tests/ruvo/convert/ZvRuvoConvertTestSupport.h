@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,26 @@ class ConvertTest : public zvruvotest::RuvoTest {
     qkos_ClearTrace();
   }
 };
+
+// One way of making the k-th allocation fail, for sweeps over every allocation of a conversion
+// back to Gexa: in the kernel, the translator, the Gexa attributes or the NURBS stacks.
+struct AllocationInjection {
+  const char* name;
+  std::function<void(uint32_t)> inject;
+  // Whether the injected failure was left unused by the run (the sweep ends there); without
+  // it, the sweep ends at the first run that succeeds.
+  std::function<bool()> unused;
+};
+
+inline std::vector<AllocationInjection> ConversionAllocationInjections() {
+  return {
+      {"kernel", [](uint32_t n) { qkos_FailAllocationAfter(n); },
+       [] { return qkos_AllocationFailurePending() != 0; }},
+      {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); }, nullptr},
+      {"Gexa attributes", [](uint32_t n) { ZvGexaFailAttributeAllocationAfter(n); }, nullptr},
+      {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, nullptr},
+  };
+}
 
 }  // namespace zvconverttest
 

@@ -20,23 +20,9 @@ using namespace zvexporttest;
 
 using ZvRuvoExportAllocationTest = ExportTest;
 
-struct Injection {
-  const char* name;
-  std::function<void(uint32_t)> inject;
-  // Whether the injected failure was left unused by the run (the sweep ends there); without
-  // it, the sweep ends at the first run that succeeds.
-  std::function<bool()> unused;
-};
-
 TEST_F(ZvRuvoExportAllocationTest, EveryAllocationFailingEndsWithACode) {
-  const std::vector<Injection> injections = {
-      {"kernel", [](uint32_t n) { qkos_FailAllocationAfter(n); },
-       [] { return qkos_AllocationFailurePending() != 0; }},
-      {"translator", [](uint32_t n) { ZvFailAllocationAfter(n); }, nullptr},
-      {"Gexa attributes", [](uint32_t n) { ZvGexaFailAttributeAllocationAfter(n); }, nullptr},
-      {"NURBS stacks", [](uint32_t n) { S_failnt(static_cast<int64_t>(n)); }, nullptr},
-  };
-  for (const Injection& injection : injections) {
+  for (const zvconverttest::AllocationInjection& injection :
+       zvconverttest::ConversionAllocationInjections()) {
     uint32_t exploded = 0, failed = 0;
     for (uint32_t n = 1; n < 20000; ++n) {
       SCOPED_TRACE(std::string(injection.name) + " allocation " + std::to_string(n));
