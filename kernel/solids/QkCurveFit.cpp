@@ -317,6 +317,25 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   std::vector<int> pole(ts.size(), 0);      // 1 on a pole row along u, 2 along v
   std::vector<QkVector2d> found(ts.size());  // the best foot of each, inside the box
   double far = 0.0;
+  // Whether a point lies farther from the surface's box than a billion times the box's
+  // diagonal: then every point of the surface is as far from it to within a billionth, since
+  // two points of the surface lie at most the diagonal apart. The box is found on first need.
+  QkExtent3d box3d;
+  int boxKnown = 0;  // 1 found, -1 not to be had
+  auto FarOff = [&](const QkVector3d& p) {
+    if (!boxKnown)
+      boxKnown = CalculateBoundingBox(box, box3d, nullptr, nullptr) == 1000 &&
+                         qkg::Finite(box3d.GetMin()) && qkg::Finite(box3d.GetMax())
+                     ? 1
+                     : -1;
+    if (boxKnown < 0) return false;
+    const QkVector3d lo3 = box3d.GetMin(), hi3 = box3d.GetMax();
+    const double dx = std::fmax(0.0, std::fmax(lo3.x - p.x, p.x - hi3.x));
+    const double dy = std::fmax(0.0, std::fmax(lo3.y - p.y, p.y - hi3.y));
+    const double dz = std::fmax(0.0, std::fmax(lo3.z - p.z, p.z - hi3.z));
+    const double diagonal = box3d.GetSize().Length();
+    return std::sqrt(dx * dx + dy * dy + dz * dz) > 1e9 * std::fmax(diagonal, tolerance);
+  };
   for (size_t i = 0; i < ts.size(); ++i) {
     QkVector3d p;
     if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
@@ -358,6 +377,16 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
           if (feet.size() != 2) feet.clear();
         }
       }
+    }
+    if (feet.empty() && i > 0 && FarOff(p)) {
+      // So far off the surface that any foot on it is as near as the nearest to well below a
+      // billionth of the distance: the foot polished from the one before stands for it, with
+      // no search of the whole surface (a damaged curve thrown far away).
+      Foot local;
+      local.u = found[i - 1].x;
+      local.v = found[i - 1].y;
+      qks::PolishOnSurface(*this, box, p, local);
+      feet.push_back(local);
     }
     if (feet.empty()) {
       if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;

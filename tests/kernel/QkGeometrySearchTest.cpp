@@ -14,6 +14,7 @@
 #include "QkGeometryCases.h"
 #include "QkOcctGeometry.h"
 #include "qk/QkEllipse.h"
+#include "qk/QkLine.h"
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkSolutionArray.h"
 #include "qk/QkUserDefinedArc.h"
@@ -551,6 +552,25 @@ TEST_F(QkGeometrySearchTest, LiftsOntoABSplinePlaneMapTheUVPoles) {
     for (uint32_t i = 0; i < w1.GetSize(); ++i) EXPECT_EQ(w2[i], w1[i]);
   }
   ExpectNoTrace();
+}
+
+// A damaged curve thrown far off its surface: from a point of the sphere r 3 straight out to a
+// distance of 1e13. Its drop measures how far it strays as the sphere's closed form gives it
+// (the distance of its far end from the centre less the radius), its far samples standing on
+// feet polished from the ones before.
+TEST_F(QkGeometrySearchTest, ACurveThrownFarOffItsSurfaceDropsWithItsDistance) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> sphere = MakeCase(cases[1], context, false);
+  const QkExtent2d d = sphere->GetNaturalUVDomain();
+  const QkVector3d centre = Tilted().GetOrigin();
+  const QkVector3d out = QkVector3d(2, -1, 2) * (1.0 / 3.0);  // a unit direction
+  QkLine line(centre + out * 3.0, centre + out * 1e13);
+  QkTA<QkBSplineCurve*> uvs;
+  double distance = -1, second = -1;
+  ASSERT_EQ(sphere->DropCurve(context, d, line, line.GetNaturalInterval(), 1e-7, distance,
+                              second, uvs), 1000);
+  for (uint32_t i = 0; i < uvs.GetSize(); ++i) delete uvs[i];
+  EXPECT_NEAR(distance, 1e13 - 3.0, 1e-9 * 1e13);
 }
 
 TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
