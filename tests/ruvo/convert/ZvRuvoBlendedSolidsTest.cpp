@@ -23,6 +23,7 @@
 #include "ZvOptions.h"
 #include "ZvRuvoBlendConversion.h"
 #include "ZvRuvoConvertTestSupport.h"
+#include "ZvSatTestUtil.h"
 #include "ZvTestPaths.h"
 
 namespace {
@@ -276,11 +277,10 @@ TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
 }
 
 std::string DataFile(const std::string& name) {
-  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << name;
-  return text.str();
+  const std::string text =
+      sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/ruvo/" + name);
+  EXPECT_FALSE(text.empty()) << name;
+  return text;
 }
 
 #if defined(__SANITIZE_ADDRESS__)

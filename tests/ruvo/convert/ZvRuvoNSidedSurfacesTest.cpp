@@ -18,17 +18,17 @@
 #include "ZvGexaParameterWrappers.h"
 #include "ZvRuvoConvertTestSupport.h"
 #include "ZvTestHooks.h"
+#include "ZvSatTestUtil.h"
 
 namespace {
 
 using zvconverttest::ConvertTest;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << name;
-  return text.str();
+  const std::string text =
+      sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name);
+  EXPECT_FALSE(text.empty()) << name;
+  return text;
 }
 
 class ZvRuvoNSidedSurfacesTest : public ConvertTest {
