@@ -77,6 +77,7 @@ void PolishCurve(const QkCurve& c, double a, double b, double lo, double hi, con
 // box is held there.
 void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& P, Foot& f) {
   const QkVector2d lo = box.GetMin(), hi = box.GetMax();
+  Foot before = f;  // the foot one step back
   for (int it = 0; it < kSteps; ++it) {
     QkVector3d D[6];
     const int n = SurfaceDerivs(s, QkVector2d(f.u, f.v), f.u < hi.x ? 2 : 1, f.v < hi.y ? 2 : 1, D);
@@ -118,7 +119,8 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
                          std::fabs(dv) <= 1e-15 * std::fmax(1.0, std::fabs(f.v));
     Foot next = f;
     bool nearer = false;
-    for (int k = 0; k < kHalvings && !nearer; ++k, du *= 0.5, dv *= 0.5) {
+    int tries = 0;
+    for (; tries < kHalvings && !nearer; ++tries, du *= 0.5, dv *= 0.5) {
       next.u = std::clamp(f.u + du, lo.x, hi.x);
       next.v = std::clamp(f.v + dv, lo.y, hi.y);
       if (s.EvaluatePoint(QkVector2d(next.u, next.v), next.point) != 1000) return;
@@ -126,7 +128,19 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
       nearer = next.d <= f.d * (1.0 + 1e-13) + 1e-300;
     }
     if (!nearer) return;
+    // Steps that lead nowhere end the polish. A whole step to the very same point runs along a
+    // row that collapses to it (a pole): the derivative along the row is rounding only, so the
+    // step spans the row and would come back the next time. A step back to the parameters of
+    // the step before is rounding going to and fro at the foot.
+    if (tries == 1 && next.point.x == f.point.x && next.point.y == f.point.y &&
+        next.point.z == f.point.z)
+      return;
+    if (it > 0 && next.u == before.u && next.v == before.v) {
+      if (before.d < f.d) f = before;
+      return;
+    }
     const bool still = next.u == f.u && next.v == f.v;
+    before = f;
     f = next;
     if (settled || still) return;
   }

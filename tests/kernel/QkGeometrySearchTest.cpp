@@ -13,6 +13,7 @@
 #include "OcctCheck.h"
 #include "QkGeometryCases.h"
 #include "QkOcctGeometry.h"
+#include "QkSearchSupport.h"
 #include "qk/QkEllipse.h"
 #include "qk/QkLine.h"
 #include "qk/QkOffsetSurface.h"
@@ -939,4 +940,62 @@ TEST_F(QkGeometrySearchTest, CurveIntersectionsFindCrossingsOverlapsAndTouches) 
   EXPECT_NEAR(e[2], 0.0, 1e-7);
   EXPECT_NEAR(e[3], 0.0, 1e-7);
   ExpectNoTrace();
+}
+
+namespace {
+
+// A surface answering through another and counting its evaluations.
+class CountedSurface : public QkSurface {
+ public:
+  explicit CountedSurface(const QkSurface& inner) : m_inner(inner) {}
+  QkExtent2d GetNaturalUVDomain() const override { return m_inner.GetNaturalUVDomain(); }
+  int32_t GetKnots(QkSurfParamType direction, QkTA<double>& knots,
+                   QkTA<uint32_t>* multiplicities) const override {
+    return m_inner.GetKnots(direction, knots, multiplicities);
+  }
+  int32_t EvaluatePoint(const QkVector2d& uv, QkVector3d& p) const override {
+    ++evaluations;
+    return m_inner.EvaluatePoint(uv, p);
+  }
+  int32_t Evaluate(const QkVector2d& uv, uint32_t nu, uint32_t nv, int uSide, int vSide,
+                   int noMixed, QkVector3d* values) const override {
+    ++evaluations;
+    return m_inner.Evaluate(uv, nu, nv, uSide, vSide, noMixed, values);
+  }
+  mutable long evaluations = 0;
+
+ private:
+  const QkSurface& m_inner;
+};
+
+}  // namespace
+
+// A foot polished from a pole row of a sphere of r 3, for points on the axis through it (2
+// inside the pole, at the centre, on the opposite pole): the distance stands still there, and
+// the polish leaves the foot on the row at once. Along the row the derivative is rounding only,
+// so a step along it spanned the row's whole width and moved the point not at all: the foot
+// bounced from end to end until the step limit (801 evaluations).
+TEST_F(QkGeometrySearchTest, APolishFromAPoleRowStopsWhereThePointNoLongerMoves) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  for (bool plain : {false, true}) {
+    Owned<QkSurface> sphere = MakeCase(cases[1], context, plain);
+    const CountedSurface counted(*sphere);
+    const QkExtent2d d = sphere->GetNaturalUVDomain();
+    for (double pole : {0.0, 1.0})
+      for (double along : {0.0, 0.3, 1.0})
+        for (double off : {-2.0, -3.0, -6.0}) {
+          SCOPED_TRACE(::testing::Message() << (plain ? "plain B-spline, " : "") << "pole " << pole
+                                            << ", along " << along << ", off " << off);
+          const QkVector2d start = d.Evaluate(along, pole);
+          const QkVector3d p = Off(*sphere, start, off);
+          qks::Foot f;
+          f.u = start.x;
+          f.v = start.y;
+          counted.evaluations = 0;
+          qks::PolishOnSurface(counted, d, p, f);
+          EXPECT_LE(counted.evaluations, 8);
+          EXPECT_EQ(f.v, start.y);
+          EXPECT_NEAR(f.d, -off, 1e-12);
+        }
+  }
 }
