@@ -6,6 +6,7 @@
 // a point on an axis of revolution, the centre of a circle) are given as the row's two ends.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "QkOcctGeometry.h"
 #include "QkSearchSupport.h"
@@ -22,6 +23,10 @@ constexpr uint32_t kSurfacePerSpan = 6;
 constexpr size_t kMostSeeds = 400;
 
 double Dist(const QkVector3d& a, const QkVector3d& b) { return a.DistanceBetween(b); }
+
+// A parameter step that is rounding only: within this share of the larger of the box's width
+// and the parameter's own size (64 rounding units).
+constexpr double kParameterRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // Newton steps on |C(t) - P|^2 over [a, b]; a step that does not bring the point nearer is
 // halved. Without derivatives from the curve, a golden-section search over [lo, hi].
@@ -130,12 +135,15 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
     if (!nearer) return;
     // Steps that lead nowhere end the polish. A whole step to the very same point runs along a
     // row that collapses to it (a pole): the derivative along the row is rounding only, so the
-    // step spans the row and would come back the next time. A step back to the parameters of
-    // the step before is rounding going to and fro at the foot.
+    // step spans the row and would come back the next time. A step of the size of the box's
+    // rounding back to the parameters of the step before is rounding going to and fro at the
+    // foot (larger steps to and fro still close in on it).
     if (tries == 1 && next.point.x == f.point.x && next.point.y == f.point.y &&
         next.point.z == f.point.z)
       return;
-    if (it > 0 && next.u == before.u && next.v == before.v) {
+    if (it > 0 && next.u == before.u && next.v == before.v &&
+        std::fabs(next.u - f.u) <= kParameterRounding * std::fmax(hi.x - lo.x, std::fabs(f.u)) &&
+        std::fabs(next.v - f.v) <= kParameterRounding * std::fmax(hi.y - lo.y, std::fabs(f.v))) {
       if (before.d < f.d) f = before;
       return;
     }

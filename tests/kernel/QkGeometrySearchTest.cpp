@@ -999,3 +999,35 @@ TEST_F(QkGeometrySearchTest, APolishFromAPoleRowStopsWhereThePointNoLongerMoves)
         }
   }
 }
+
+// A foot polished onto the seam of the cone of half-angle 30, from beside it, for points 1 and
+// 6 outside: at the foot the steps are rounding that goes to and fro across the seam between two
+// parameter values, which ran on to the step limit (801 evaluations); the polish ends at the
+// foot instead.
+TEST_F(QkGeometrySearchTest, APolishEndsWhereRoundingGoesToAndFro) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  const struct {
+    double off, fromU, fromV;
+  } starts[] = {{1.0, 0.01, 0.0}, {1.0, 0.0, 0.01}, {1.0, -0.02, 0.01}, {6.0, 0.01, 0.0}};
+  for (bool plain : {false, true}) {
+    Owned<QkSurface> cone = MakeCase(cases[3], context, plain);
+    const CountedSurface counted(*cone);
+    const QkExtent2d d = cone->GetNaturalUVDomain();
+    const QkVector2d foot = d.Evaluate(0.0, 0.1);  // on the seam
+    for (const auto& s : starts) {
+      SCOPED_TRACE(::testing::Message() << (plain ? "plain B-spline, " : "") << "off " << s.off
+                                        << ", from " << s.fromU << " " << s.fromV);
+      const QkVector3d p = Off(*cone, foot, s.off);
+      qks::Foot f;
+      f.u = d.Evaluate(std::clamp(s.fromU, 0.0, 1.0), 0.1).x;
+      f.v = d.Evaluate(0.0, 0.1 + s.fromV).y;
+      counted.evaluations = 0;
+      qks::PolishOnSurface(counted, d, p, f);
+      EXPECT_LE(counted.evaluations, 64);
+      // On the seam: either copy.
+      EXPECT_LE(std::fmin(f.u - d.GetMin().x, d.GetMax().x - f.u), 1e-12 * d.GetSize().x);
+      EXPECT_NEAR(f.v, foot.y, 1e-12 * d.GetSize().y);
+      EXPECT_NEAR(f.d, s.off, 1e-12);
+    }
+  }
+}
