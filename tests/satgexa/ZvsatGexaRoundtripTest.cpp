@@ -188,6 +188,40 @@ TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
   EXPECT_EQ(found[2].rfind("differs: face #8 ", 0), 0u) << found[2];
 }
 
+// Bodies of wires (beams of a frame) come back as the wire bodies they were: every wire with its
+// edges, the vertices where a brace meets the legs shared, at the versions with and without
+// lump and shell; and merging two wires of a body fails the round trip, naming them.
+TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string folder = std::string(ZV_TEST_DATA_DIR) + "/satgexa/";
+  struct Case {
+    const char* file;
+    const char* counts;
+  } cases[] = {
+      {"wire-three-wires-700.sat",
+       "bodies written 1 faces 0/0 edges 6/6 vertices 7/7 wires 3/3 vertex-dev 0 "},
+      {"wire-one-edge-700.sat",
+       "bodies written 1 faces 0/0 edges 1/1 vertices 2/2 wires 1/1 vertex-dev 0 "},
+  };
+  for (const Case& c : cases) {
+    for (const char* version : {"106", "700", "2100"}) {
+      SCOPED_TRACE(std::string(c.file) + " at " + version);
+      const auto run = Roundtrip(scratch, folder + c.file, std::string(" --version ") + version);
+      EXPECT_EQ(run.status, 0) << run.out;
+      EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+      EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+    }
+  }
+  const auto run = Roundtrip(scratch, folder + cases[0].file, " --mutation merge-wires");
+  EXPECT_EQ(run.status, 1) << run.out;
+  const std::vector<std::string> found = Findings(run.out);
+  ASSERT_FALSE(found.empty()) << run.out;
+  EXPECT_NE(found[0].find("differs: wire #"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find(" edges come back in wire #"), std::string::npos) << found[0];
+}
+
 // A face the reader refuses (an unknown spline subtype) is named with the reader's reason and
 // fails the command, unless losses are allowed; the body's being exploded is named too.
 TEST(ZvsatGexaRoundtrip, LossesAreNamedAndFailUnlessAllowed) {
@@ -228,7 +262,7 @@ TEST(ZvsatGexaRoundtrip, FailuresAreReported) {
       {"version not a number", "gexa roundtrip '" + in + "' out.sat --version x", 2,
        "--version takes a whole number"},
       {"unknown mutation", "gexa roundtrip '" + in + "' out.sat --mutation nothing", 2,
-       "--mutation takes face-sense, coedge-sense or ignore-face-reversed"},
+       "--mutation takes face-sense, coedge-sense, ignore-face-reversed or merge-wires"},
       {"one file only", "gexa roundtrip '" + in + "'", 2, "usage: zvsat gexa roundtrip"},
   };
   for (const Case& c : cases) {

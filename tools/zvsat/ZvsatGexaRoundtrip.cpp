@@ -12,10 +12,11 @@
 // positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
 // plus how far IN's own edges lie from its faces plus IN's resabs, within which the creator
 // approximates what has no exact form), in each face's sense, each coedge's
-// direction and the edges of each loop. The wire edges of IN are looked for among OUT's loose
-// curves. A body, face or edge of IN that does not come back fails the command unless
-// --allow-loss is given (a body the creator refuses is named with its code); any difference
-// fails it.
+// direction and the edges of each loop. The curves that the reader hands over for the wires of
+// a body (or a curve record of its own) are written as one wire body, whose wires must hold
+// the same edges as IN's. A body, face, edge or wire of IN that does not come back fails the
+// command unless --allow-loss is given (a body the creator refuses is named with its code); any
+// difference fails it.
 //
 // Per body of IN one line ("IN body #N: ...") with the counts of IN and OUT and the largest
 // distances, then one line per body written from it ("body record N ...: faces M/F ...": of its F
@@ -23,7 +24,8 @@
 //
 // --mutation M is a test hook that breaks the road on purpose, so that the probe can be seen to
 // fail: face-sense writes every face with the other sense, coedge-sense every coedge the other
-// way, ignore-face-reversed has the reader see IN with every face's reversed flag cleared.
+// way, ignore-face-reversed has the reader see IN with every face's reversed flag cleared,
+// merge-wires puts the coedges of each wire body's second wire into its first.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +58,8 @@ namespace {
 
 constexpr double kRelativeLimit = 1e-9;  // of a body's size, above the source's own deviation
 
-const char* const kMutations[] = {"face-sense", "coedge-sense", "ignore-face-reversed"};
+const char* const kMutations[] = {"face-sense", "coedge-sense", "ignore-face-reversed",
+                                   "merge-wires"};
 
 std::string CodeText(ZvResultCode code) {
   std::string text = std::to_string(code);
@@ -71,11 +74,12 @@ std::string Number(double value) {
   return text;
 }
 
-// One body as the creator writes it.
+// One body as the creator writes it: a B-rep, or a wire body of curves.
 struct Body {
   std::string name;
   int record = -1;  // the body record of IN it came from
   const ZvGexaBrep* brep = nullptr;
+  std::vector<const ZvGexaCurve*> curves;
   bool written = true;
   ZvResultCode refused = ZV_OK;
 };
@@ -137,13 +141,28 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, int 
   }
 }
 
+ZvResultCode WriteBody(ZvGexaSatCreator& creator, const Body& body) {
+  if (body.brep) return creator.WriteBrep(body.brep);
+  return creator.WriteWireBody(body.curves.data(), static_cast<uint32_t>(body.curves.size()),
+                               nullptr);
+}
+
 // Whether the creator writes the whole body: a trial on a file of its own.
 ZvResultCode TryBody(const Body& body, double tolerance, unsigned version) {
   ZvSatFile scratch;
   ZvGexaSatCreator creator(scratch, tolerance, version);
   ZV_CHECK(creator.Prelude(ZvStdString("trial")));
-  ZV_CHECK(creator.WriteBrep(body.brep));
+  ZV_CHECK(WriteBody(creator, body));
   return ZV_OK;
+}
+
+// The record at `index` as the given record class, to be changed; null when there is none.
+template <class Record>
+Record* Editable(ZvSatFile& file, int index) {
+  if (index < 0 || !file.EntityPresent(index)) return nullptr;
+  ZvSatEntityBase* record = file.GetEntity(index);
+  return record && record->CanSafelyCastToType(Record::kTag) ? static_cast<Record*>(record)
+                                                             : nullptr;
 }
 
 // The test hook's changes to the records written.
@@ -157,6 +176,20 @@ void MutateWritten(const std::string& mutation, ZvSatFile& file) {
     if (mutation == "coedge-sense" && record->CanSafelyCastToType(kZvSatTagEntityCoedge)) {
       auto* coedge = static_cast<ZvSatEntityCoedge*>(record);
       coedge->SetReversed(!coedge->m_reversed);
+    }
+    // The first wire of each ring takes the coedges of the second after its own, and the ring
+    // leaves the second out: every edge is still there, in other wires.
+    if (mutation == "merge-wires" && record->CanSafelyCastToType(kZvSatTagEntityWire)) {
+      auto* wire = static_cast<ZvSatEntityWire*>(record);
+      const auto* second = Editable<ZvSatEntityWire>(file, wire->m_next);
+      if (!second || second->m_coedge < 0 || wire->m_coedge < 0) continue;
+      auto* last = Editable<ZvSatEntityCoedge>(file, wire->m_coedge);
+      std::set<int> seen{wire->m_coedge};
+      while (last && last->m_next >= 0 && seen.insert(last->m_next).second)
+        last = Editable<ZvSatEntityCoedge>(file, last->m_next);
+      if (!last) continue;
+      last->m_next = second->m_coedge;
+      wire->m_next = second->m_next;
     }
   }
 }
@@ -182,7 +215,9 @@ bool ZvsatGexaMutationKnown(const std::string& name) {
   return false;
 }
 
-const char* ZvsatGexaMutations() { return "face-sense, coedge-sense or ignore-face-reversed"; }
+const char* ZvsatGexaMutations() {
+  return "face-sense, coedge-sense, ignore-face-reversed or merge-wires";
+}
 
 int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
   const std::string in = files[0];
@@ -243,13 +278,15 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     }
   }
 
-  // Writing: free geometry as the creator writes it, bodies after a trial.
+  // Writing: free geometry as the creator writes it, bodies after a trial. The curves of one
+  // record (the wire edges of a body, or a curve of its own) make one wire body.
   const double tolerance = original.hasTolerance ? original.tolerance : 1e-6;
   const unsigned version = options.version;
   ZvSatFile satFile;
   ZvGexaSatCreator creator(satFile, tolerance, version);
   Bodies bodies;
   std::map<int, ZvsatUvReport> uvOfRecord;  // the curve reports of each body record of IN
+  std::map<int, size_t> wireBodyOf;           // the wire body of each record's curves
   rc = creator.Prelude(ZvStdString(out.c_str()));
   for (size_t i = 0; rc == ZV_OK && i < flat.objects.size(); ++i) {
     const ZvGexaObject* object = flat.objects[i].second;
@@ -258,9 +295,18 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       case kZvGexaMajorPoint:
         rc = creator.WritePoint(static_cast<const ZvGexaPoint*>(object));
         continue;
-      case kZvGexaMajorCurve:
-        rc = creator.WriteCurve(static_cast<const ZvGexaCurve*>(object));
+      case kZvGexaMajorCurve: {
+        auto found = wireBodyOf.find(record);
+        if (found == wireBodyOf.end()) {
+          found = wireBodyOf.emplace(record, bodies.list.size()).first;
+          Body body;
+          body.name = "record " + std::to_string(record) + " wires";
+          body.record = record;
+          bodies.list.push_back(body);
+        }
+        bodies.list[found->second].curves.push_back(static_cast<const ZvGexaCurve*>(object));
         continue;
+      }
       case kZvGexaMajorTrimmedSurface:
         rc = creator.WriteTrimmedSurface(static_cast<const ZvGexaTrimmedSurface*>(object));
         continue;
@@ -271,19 +317,17 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     uv.curves += uvReports[i].curves;
     uv.beyond += uvReports[i].beyond;
     uv.deviation = std::max(uv.deviation, uvReports[i].deviation);
-    const size_t first = bodies.list.size();
     rc = AddBodies(object, "record " + flat.objects[i].first, record, stack(), bodies);
-    for (size_t b = first; rc == ZV_OK && b < bodies.list.size(); ++b) {
-      const ZvResultCode refused = TryBody(bodies.list[b], tolerance, version);
-      if (refused != ZV_OK) {
-        bodies.list[b].written = false;
-        bodies.list[b].refused = refused;
-        std::printf("body %s left out: %s\n", bodies.list[b].name.c_str(),
-                    CodeText(refused).c_str());
-        continue;
-      }
-      rc = creator.WriteBrep(bodies.list[b].brep);
+  }
+  for (size_t b = 0; rc == ZV_OK && b < bodies.list.size(); ++b) {
+    const ZvResultCode refused = TryBody(bodies.list[b], tolerance, version);
+    if (refused != ZV_OK) {
+      bodies.list[b].written = false;
+      bodies.list[b].refused = refused;
+      std::printf("body %s left out: %s\n", bodies.list[b].name.c_str(), CodeText(refused).c_str());
+      continue;
     }
+    rc = WriteBody(creator, bodies.list[b]);
   }
   if (rc == ZV_OK) rc = creator.Postlude();
   if (rc != ZV_OK) return ZvsatFailure("converting", in.c_str(), rc);
@@ -306,8 +350,6 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
                 outputBodies.size());
     ++differing;
   }
-  ZvsatTopology looseCurves;
-  ZvsatRecordLooseCurves(output, looseCurves, 0);
 
   ZvsatWorst worst[4];  // vertices, edges, faces, parameter-space curves
   // The creator approximates a curve that has no exact form within the file's resabs.
@@ -316,7 +358,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   for (int record : sourceBodies) {
     const std::string name = "body #" + std::to_string(record);
     ZvsatTopology from, back;
-    ZvsatRecordBody(source, record, from, 0, ZvsatTake::kFaces);
+    ZvsatRecordBody(source, record, from);
     unsigned parts = 0;
     std::vector<std::string> partNames(1);  // the written body of each part, from 1 on
     std::vector<std::string> refusals;
@@ -340,7 +382,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       lost.push_back(name + " cannot be walked whole: " + problem);
     const auto readFaces = original.problems.faces.find(record);
     std::string why = !refusals.empty() ? refusals.front() : "nothing written stands for it";
-    if (parts == 0 && !from.faces.empty()) {
+    if (parts == 0 && (!from.faces.empty() || !from.edges.empty())) {
       const auto reading = original.problems.records.find(record);
       lost.push_back(name + " did not come back: " +
                      (!refusals.empty() ? refusals.front()
@@ -358,17 +400,10 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       }
       for (const std::string& edge : c.missingEdges)
         lost.push_back(edge + " of " + name + " did not come back");
+      for (const std::string& wire : c.missingWires)
+        lost.push_back(wire + " of " + name + " did not come back");
     }
     if (exploded.count(record)) lost.push_back(exploded[record]);
-    // Wire edges come back as loose curves.
-    ZvsatTopology wires;
-    ZvsatRecordBody(source, record, wires, 0, ZvsatTake::kWires);
-    if (!wires.edges.empty()) {
-      const ZvsatComparison w = ZvsatCompare(wires, looseCurves, kRelativeLimit * size,
-                                             std::max(1e-6 * size, 1e-9));
-      for (const std::string& edge : w.missingEdges)
-        lost.push_back(edge + " (a wire edge) of " + name + " did not come back as a curve");
-    }
 
     std::vector<std::string> differences = c.failures;
     if (lost.empty()) differences.insert(differences.end(), c.extras.begin(), c.extras.end());
@@ -380,9 +415,11 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
                               c.faceDeviation.value, uv.deviation};
     for (int k = 0; k < 4; ++k) worst[k].Add(values[k]);
     std::printf("IN %s: bodies written %u faces %zu/%zu edges %zu/%zu vertices %zu/%zu "
+                "wires %zu/%zu "
                 "vertex-dev %s edge-dev %s face-dev %s own-dev %s uv-curves %u uv-dev %s%s\n",
                 name.c_str(), parts, from.faces.size(), back.faces.size(), from.edges.size(),
-                back.edges.size(), from.vertices.size(), back.vertices.size(),
+                back.edges.size(), from.vertices.size(), back.vertices.size(), from.wires.size(),
+                back.wires.size(),
                 Number(values[0]).c_str(), Number(values[1]).c_str(), Number(values[2]).c_str(),
                 Number(own).c_str(), uv.curves, Number(values[3]).c_str(),
                 differences.empty() ? "" : " FAILED");

@@ -304,17 +304,23 @@ class Walker {
     m_view.faces.push_back(std::move(made));
   }
 
-  // The edges of the wires of a ring: loose edges of the view.
+  // The wires of a ring, their edges loose edges of the view.
   void Wires(int first) {
-    Ring<ZvSatEntityWire>("wire", first, [&](int, const ZvSatEntityWire* wire) {
+    Ring<ZvSatEntityWire>("wire", first, [&](int w, const ZvSatEntityWire* wire) {
+      ZvsatTopology::Wire made;
+      made.name = Name("wire", w);
       std::set<int> seen;
       for (int c = wire->m_coedge; c >= 0 && seen.insert(c).second;) {
         const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
         if (!coedge) break;
         const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
-        if (edge && edge->m_curve >= 0) Edge(coedge->m_edge, *edge);
+        if (edge && edge->m_curve >= 0) {
+          const int e = Edge(coedge->m_edge, *edge);
+          if (e >= 0) made.edges.push_back(e);
+        }
         c = coedge->m_next;
       }
+      m_view.wires.push_back(std::move(made));
     });
   }
 

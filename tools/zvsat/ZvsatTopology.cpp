@@ -129,6 +129,7 @@ class Comparer {
     }
     for (size_t f = 0; f < m_b.faces.size(); ++f)
       if (m_face[f] >= 0) CompareLoops(m_a.faces[m_face[f]], m_b.faces[f]);
+    if (!m_a.wires.empty() && !m_b.wires.empty()) CompareWires();
     return std::move(m_result);
   }
 
@@ -459,6 +460,36 @@ class Comparer {
     }
     for (size_t k = 0; k < a.loops.size(); ++k)
       if (!used[k]) Fail(a.loops[k].name + " of " + a.name + " has no counterpart in " + b.name);
+  }
+
+  // Each wire of the reference comes back as one wire holding the counterparts of its edges
+  // and nothing else; a wire of the other that stands for none is an extra.
+  void CompareWires() {
+    std::vector<int> wireOf(m_b.edges.size(), -1);  // the other's wire of each of its edges
+    for (size_t w = 0; w < m_b.wires.size(); ++w)
+      for (int e : m_b.wires[w].edges) wireOf[e] = static_cast<int>(w);
+    std::vector<bool> used(m_b.wires.size(), false);
+    for (const auto& wire : m_a.wires) {
+      std::multiset<int> expected(wire.edges.begin(), wire.edges.end());
+      // The other's wire that holds a counterpart of the wire's first edge stands for it.
+      int found = -1;
+      for (size_t e = 0; e < m_b.edges.size() && found < 0; ++e)
+        if (m_edge[e] >= 0 && expected.count(m_edge[e]) && wireOf[e] >= 0) found = wireOf[e];
+      if (found < 0) {
+        if (!wire.edges.empty()) m_result.missingWires.push_back(wire.name);
+        continue;
+      }
+      used[found] = true;
+      std::multiset<int> back;
+      for (int e : m_b.wires[found].edges) back.insert(m_edge[e]);
+      if (back != expected)
+        Fail(wire.name + ": its " + std::to_string(expected.size()) + " edges come back in " +
+             m_b.wires[found].name + " of " + std::to_string(back.size()) +
+             " edges, not the same ones");
+    }
+    for (size_t w = 0; w < m_b.wires.size(); ++w)
+      if (!used[w] && !m_b.wires[w].edges.empty())
+        Extra(m_b.wires[w].name + " stands for no wire");
   }
 
   const ZvsatTopology& m_a;

@@ -111,12 +111,19 @@ struct ZvsatTopology {
     std::string name;
     int part = 0;
   };
+  // A wire of a body: the edges of its coedges (views made from Gexa objects hold none, their
+  // wire edges arrive as loose curves).
+  struct Wire {
+    std::vector<int> edges;
+    std::string name;
+  };
 
   std::vector<ZvsatVec> vertices;
   std::vector<std::string> vertexNames;
   std::vector<int> vertexParts;
   std::vector<Edge> edges;
   std::vector<Face> faces;
+  std::vector<Wire> wires;
   // What the view could not take in (broken pointers, records of kinds it does not know).
   std::vector<std::string> problems;
 
@@ -131,7 +138,7 @@ struct ZvsatTopology {
 // What a comparison of a view (the other) with the reference found.
 struct ZvsatComparison {
   // Items of the reference without counterpart: the record names, for the loss report.
-  std::vector<std::string> missingFaces, missingEdges, missingVertices;
+  std::vector<std::string> missingFaces, missingEdges, missingVertices, missingWires;
   // Items of the other without counterpart in the reference.
   std::vector<std::string> extras;
   // Each line names the items and what differs.
@@ -151,7 +158,9 @@ struct ZvsatComparison {
   std::map<int, Part> parts;
 };
 
-// Matches `other` to `reference` and compares them. A distance counts as a difference beyond
+// Matches `other` to `reference` and compares them. Where both views hold wires, each wire of
+// the reference must come back as one wire of the other with the counterparts of its edges and
+// no others. A distance counts as a difference beyond
 // `limit` plus the item's allowance; `match` is the distance within which items are taken to
 // stand for each other at all. With `checkOwnEnds` each edge curve of the other view must run
 // from its start vertex to its end vertex.

@@ -153,6 +153,16 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode WriteVertex(const point& p, unsigned int edgeIndex, int& index);
   // An edge of a curve without coedge, carrying the curve's attributes.
   ZvResultCode WriteEdge(const ZvGexaCurve* c, int& index);
+  // One wire body of several curves, counted in the header, with the attributes on its body:
+  // curves that follow each other end to start make one wire (a ring where the last ends at the
+  // first's start), and curve ends that meet within the edge tolerance share one vertex, so a
+  // frame of beams comes back as the body of wires it was read from. Each curve's attributes go
+  // on its intcurve.
+  ZvResultCode WriteWireBody(const ZvGexaCurve* const* curves, uint32_t count,
+                             const ZvGexaAttribute* attributes);
+  // Takes the instance apart as the interface does, except that the curves of each instance
+  // (a body of wires, as the SAT reader hands it over) become one wire body.
+  ZvResultCode WriteAssemblyInstance(const ZvGexaAssemblyInstance* instance) override;
 
   // ---- Attribute records -------------------------------------------------------------------
 
@@ -177,6 +187,10 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   // The record at `index` made into the given record class, or null.
   template <class Record>
   Record* RecordAt(int index);
+  // The coedge of a wire body's curve and its edge; each vertex record given (not negative) is
+  // used, each other one written and handed back.
+  ZvResultCode WriteWireCoedge(const ZvGexaCurve* c, unsigned int wireIndex, int32_t& startVertex,
+                               int32_t& endVertex, ZvSatEntityCoedge*& record, int& index);
 
   ZvSatFile* p_sat_file;
   double p_write_tolerance;

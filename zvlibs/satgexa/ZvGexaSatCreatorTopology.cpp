@@ -1,7 +1,9 @@
 // The SAT creator's topology records: B-reps as bodies of lumps, shells, faces, loops and
 // coedges over shared edges and vertices, and curves as wire bodies.
+#include <algorithm>
 #include <cmath>
 
+#include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaNurbs.h"
@@ -11,6 +13,8 @@
 #include "ZvSatGeometry.h"
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatTopology.h"
+#include "ZvShieldedPointerVector.h"
+#include "ZvStdAutoPtr.h"
 
 namespace {
 
@@ -548,11 +552,13 @@ ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaCurve* c, unsigned int wi
 
 namespace {
 
-// The edge record of a curve: both vertices new, the curve's exact NURBS form as its curve.
-// `edgeAttributes` go on the edge, `curveAttributes` on its intcurve.
+// The edge record of a curve with the curve's exact NURBS form as its curve. A vertex record
+// given (not negative) is used, otherwise a new one is written and handed back. `edgeAttributes`
+// go on the edge, `curveAttributes` on its intcurve.
 ZvResultCode FillCurveEdge(ZvGexaSatCreator& creator, const ZvGexaCurve* c, double tolerance,
                            ZvSatEntityEdge* record, int index,
-                           const ZvGexaAttribute* curveAttributes) {
+                           const ZvGexaAttribute* curveAttributes, int32_t& startVertex,
+                           int32_t& endVertex) {
   ZvGexaStack stack;
   curve* nurbs = nullptr;
   ZV_CHECK(c->MakeSingleNurbs(stack(), kZvGexaNurbsExact, tolerance, nurbs));
@@ -560,9 +566,13 @@ ZvResultCode FillCurveEdge(ZvGexaSatCreator& creator, const ZvGexaCurve* c, doub
   ZV_CHECK(c->GetEndPoints(startPoint, endPoint));
   double start = 0.0, end = 0.0;
   U_curpar(nurbs, &start, &end);
-  ZV_CHECK(creator.WriteVertex(startPoint, static_cast<unsigned int>(index), record->m_startVertex));
+  if (startVertex < 0)
+    ZV_CHECK(creator.WriteVertex(startPoint, static_cast<unsigned int>(index), startVertex));
+  record->m_startVertex = startVertex;
   record->m_startParameter = start;
-  ZV_CHECK(creator.WriteVertex(endPoint, static_cast<unsigned int>(index), record->m_endVertex));
+  if (endVertex < 0)
+    ZV_CHECK(creator.WriteVertex(endPoint, static_cast<unsigned int>(index), endVertex));
+  record->m_endVertex = endVertex;
   record->m_endParameter = end;
   ZV_CHECK(creator.WriteCurve(nurbs, curveAttributes, tolerance, record->m_curve));
   record->m_reversed = false;
@@ -579,7 +589,8 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, unsigned int coed
   ZV_CHECK(StoreEntity(record, nullptr, index));
   record->m_coedge = static_cast<int32_t>(coedgeIndex);
   const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
-  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, c->GetFirstAttribute()));
+  int32_t start = -1, end = -1;
+  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, c->GetFirstAttribute(), start, end));
   return ZV_OK;
 }
 
@@ -589,7 +600,8 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaCurve* c, int& index) {
   ZV_CHECK(StoreEntity(record, c->GetFirstAttribute(), index));
   record->m_coedge = -1;
   const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
-  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, nullptr));
+  int32_t start = -1, end = -1;
+  ZV_CHECK(FillCurveEdge(*this, c, tolerance, record, index, nullptr, start, end));
   return ZV_OK;
 }
 
@@ -599,5 +611,228 @@ ZvResultCode ZvGexaSatCreator::WriteVertex(const point& p, unsigned int edgeInde
   ZV_CHECK(StoreEntity(record, nullptr, index));
   ZV_CHECK(WritePoint(&p, nullptr, record->m_point));
   record->m_edge = static_cast<int32_t>(edgeIndex);
+  return ZV_OK;
+}
+
+// ---- Wire bodies of several curves ----------------------------------------------------------
+
+namespace {
+
+// One end of curve k of a wire body: slot 2k for its start, 2k + 1 for its end.
+struct CurveEnd {
+  point p;
+  uint32_t slot;
+};
+
+// Numbers the ends of the curves so that ends within `tolerance` of each other share a number:
+// in the order of x, each end takes the number of the first earlier end within reach, else a
+// new one. `vertexOfSlot` gets one number per slot, `count` how many there are.
+ZvResultCode NumberCurveEnds(const ZvGexaCurve* const* curves, uint32_t count, double tolerance,
+                             ZvStdVector<uint32_t>& vertexOfSlot, uint32_t& vertices) {
+  ZvStdVector<CurveEnd> ends;
+  for (uint32_t k = 0; k < count; ++k) {
+    CurveEnd start, end;
+    ZV_CHECK(curves[k]->GetEndPoints(start.p, end.p));
+    start.slot = 2 * k;
+    end.slot = 2 * k + 1;
+    ends.push_back(start);
+    ends.push_back(end);
+    vertexOfSlot.push_back(0);
+    vertexOfSlot.push_back(0);
+  }
+  if (ends.IsOkay() != ZV_OK || vertexOfSlot.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  std::sort(ends.begin(), ends.end(),
+            [](const CurveEnd& a, const CurveEnd& b) { return a.p.x < b.p.x; });
+  vertices = 0;
+  for (uint32_t i = 0; i < ends.size(); ++i) {
+    const point& p = ends[i].p;
+    // A point that is not finite meets nothing.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) ZV_FAIL_WITH(ZV_FAIL);
+    bool found = false;
+    for (uint32_t j = i; j-- > 0 && p.x - ends[j].p.x <= tolerance;) {
+      if (Distance(p, ends[j].p) > tolerance) continue;
+      vertexOfSlot[ends[i].slot] = vertexOfSlot[ends[j].slot];
+      found = true;
+      break;
+    }
+    if (!found) vertexOfSlot[ends[i].slot] = vertices++;
+  }
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvGexaSatCreator::WriteWireCoedge(const ZvGexaCurve* c, unsigned int wireIndex,
+                                               int32_t& startVertex, int32_t& endVertex,
+                                               ZvSatEntityCoedge*& record, int& index) {
+  record = new ZvSatEntityCoedge;
+  if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(record, nullptr, index));
+  record->m_partner = -1;
+  ZvSatEntityEdge* edge = new ZvSatEntityEdge;
+  if (!edge) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(StoreEntity(edge, nullptr, record->m_edge));
+  edge->m_coedge = index;
+  const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
+  ZV_CHECK(FillCurveEdge(*this, c, tolerance, edge, record->m_edge, c->GetFirstAttribute(),
+                         startVertex, endVertex));
+  record->SetReversed(false);
+  record->m_owner = static_cast<int32_t>(wireIndex);
+  record->m_pcurve = -1;
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, uint32_t count,
+                                             const ZvGexaAttribute* attributes) {
+  if (count == 0 || !curves) ZV_FAIL_WITH(ZV_FAIL);
+  for (uint32_t k = 0; k < count; ++k)
+    if (!curves[k]) ZV_FAIL_WITH(ZV_FAIL);
+  const double tolerance = ZvSatEdgeWriteTolerance(p_write_tolerance, FileResabs(*p_sat_file));
+  ZvStdVector<uint32_t> vertexOfSlot;
+  uint32_t vertices = 0;
+  ZV_CHECK(NumberCurveEnds(curves, count, tolerance, vertexOfSlot, vertices));
+  // The vertex record of each number, once written.
+  ZvStdVector<int32_t> vertexRecords;
+  for (uint32_t v = 0; v < vertices; ++v) vertexRecords.push_back(-1);
+  if (vertexRecords.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+
+  ZvSatEntityBody* body = new ZvSatEntityBody;
+  if (!body) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  int bodyIndex = -1;
+  ZV_CHECK(StoreEntity(body, attributes, bodyIndex));
+  const bool shelled = HeaderVersion() > kLastVersionWithoutWireShell;
+  int32_t* firstWire = &body->m_wire;
+  int owner = bodyIndex;
+  if (shelled) {
+    ZvSatEntityLump* lump = new ZvSatEntityLump;
+    if (!lump) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    int lumpIndex = -1;
+    ZV_CHECK(StoreEntity(lump, nullptr, lumpIndex));
+    lump->m_next = -1;
+    lump->m_body = bodyIndex;
+    body->m_lump = lumpIndex;
+    ZvSatEntityShell* shell = new ZvSatEntityShell;
+    if (!shell) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    int shellIndex = -1;
+    ZV_CHECK(StoreEntity(shell, nullptr, shellIndex));
+    shell->m_next = -1;
+    shell->m_lump = lumpIndex;
+    lump->m_shell = shellIndex;
+    firstWire = &shell->m_wire;
+    owner = shellIndex;
+  }
+
+  RecordList<ZvSatEntityWire> wires;
+  for (uint32_t first = 0; first < count;) {
+    // The run of curves from `first` on that follow each other end to start.
+    uint32_t last = first;
+    while (last + 1 < count && vertexOfSlot[2 * last + 1] == vertexOfSlot[2 * (last + 1)]) ++last;
+    ZvSatEntityWire* wire = new ZvSatEntityWire;
+    if (!wire) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    int wireIndex = -1;
+    ZV_CHECK(StoreEntity(wire, nullptr, wireIndex));
+    wire->m_owner = owner;
+    if (shelled) {
+      wire->m_subshell = -1;
+      wire->m_side = ZvSatEntityWire::kDefaultSide;
+      if (wire->m_side.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    }
+    RecordList<ZvSatEntityCoedge> coedges;
+    for (uint32_t k = first; k <= last; ++k) {
+      ZvSatEntityCoedge* coedge = nullptr;
+      int coedgeIndex = -1;
+      int32_t& start = vertexRecords[vertexOfSlot[2 * k]];
+      int32_t& end = vertexRecords[vertexOfSlot[2 * k + 1]];
+      ZV_CHECK(WriteWireCoedge(curves[k], static_cast<unsigned int>(wireIndex), start, end, coedge,
+                               coedgeIndex));
+      ZV_CHECK(coedges.Add(coedge, coedgeIndex));
+    }
+    // An open wire's coedges run from one free end to the other; a wire that ends where it
+    // starts is a ring.
+    const uint32_t n = coedges.records.size();
+    const bool ring = vertexOfSlot[2 * last + 1] == vertexOfSlot[2 * first];
+    for (uint32_t i = 0; i < n; ++i) {
+      coedges.records[i]->m_next = i + 1 < n ? coedges.indices[i + 1] : ring ? coedges.indices[0] : -1;
+      coedges.records[i]->m_previous = i > 0 ? coedges.indices[i - 1] : ring ? coedges.indices[n - 1] : -1;
+    }
+    wire->m_coedge = coedges.indices[0];
+    ZV_CHECK(wires.Add(wire, wireIndex));
+    first = last + 1;
+  }
+  ZV_CHECK(wires.Chain(*firstWire));
+  p_top_level_records.insert(static_cast<unsigned int>(bodyIndex));
+  if (p_top_level_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+namespace {
+
+// The creator's way through an assembly instance: the curves of each instance, nested ones
+// apart, are kept until the instance ends and then written as one wire body; everything else is
+// written as it arrives, as the interface's own walk writes it.
+class WireBodyCollector : public ZvGexaAssemblyEntityReceptacle {
+ public:
+  explicit WireBodyCollector(ZvGexaSatCreator& creator) : m_creator(creator) {}
+  ~WireBodyCollector() {
+    for (uint32_t i = 0; i < m_groups.size(); ++i) delete m_groups[i];
+  }
+  WireBodyCollector(const WireBodyCollector&) = delete;
+  WireBodyCollector& operator=(const WireBodyCollector&) = delete;
+
+  bool KeepsEntities() override { return true; }
+
+  ZvResultCode ReceiveEntity(ZvGexaObject* object) override {
+    if (!object) ZV_FAIL_WITH(ZV_FAIL);
+    const uint32_t groups = m_groups.size();
+    if (object->GetMajorType() == kZvGexaMajorCurve && groups != 0) {
+      ZV_CHECK(m_groups[groups - 1]->curves.PushBack(static_cast<ZvGexaCurve*>(object)));
+      return ZV_OK;
+    }
+    // Written and dropped; on a failure the walk deletes it.
+    ZvGEIAssemblyEntityReceptacle writer(m_creator);
+    ZV_CHECK(writer.ReceiveEntity(object));
+    delete object;
+    return ZV_OK;
+  }
+
+  ZvResultCode StartAssembly(const ZvGexaAssemblyInstance* instance) override {
+    Group* group = new Group;
+    if (!group) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    group->attributes = instance ? instance->GetFirstAttribute() : nullptr;
+    m_groups.push_back(group);
+    if (m_groups.IsOkay() != ZV_OK) {
+      delete group;
+      ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    }
+    return ZV_OK;
+  }
+
+  ZvResultCode EndAssembly(const ZvGexaAssemblyInstance*) override {
+    const uint32_t groups = m_groups.size();
+    if (groups == 0) ZV_FAIL_WITH(ZV_FAIL);
+    ZvStdAutoPtr<Group> group(m_groups[groups - 1]);
+    m_groups.pop_back();
+    const ZvStdVector<ZvGexaCurve*>& curves = group->curves.Get();
+    if (curves.size() != 0)
+      ZV_CHECK(m_creator.WriteWireBody(curves.begin(), curves.size(), group->attributes));
+    return ZV_OK;
+  }
+
+ private:
+  struct Group : public ZvNewDelete {
+    const ZvGexaAttribute* attributes = nullptr;
+    ZvShieldedPointerVector<ZvGexaCurve> curves;
+  };
+
+  ZvGexaSatCreator& m_creator;
+  ZvStdVector<Group*> m_groups;
+};
+
+}  // namespace
+
+ZvResultCode ZvGexaSatCreator::WriteAssemblyInstance(const ZvGexaAssemblyInstance* instance) {
+  if (!instance) ZV_FAIL_WITH(ZV_FAIL);
+  WireBodyCollector collector(*this);
+  ZV_CHECK(DisassembleAssemblyInstance(instance, collector));
   return ZV_OK;
 }
