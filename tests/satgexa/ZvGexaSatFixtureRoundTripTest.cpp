@@ -1,6 +1,7 @@
 // Bodies of other programs' SAT files that once went missing or came back wrong between SAT and
 // Gexa: tolerant coedges whose pcurve names an intcurve, faces that touch only at a vertex,
-// whole spheres and tori written without loops, lemons and apples. Each fixture goes round
+// whole spheres and tori written without loops, lemons and apples, and a double-sided sheet of
+// revolution (a ring torus band, an apple band and a cap of a sphere of negative radius). Each fixture goes round
 // through zvsat gexa roundtrip with every body and face, and its vertices, edges and surfaces
 // within 1e-9; the closed faces also through the SAT creator, keeping the volume they enclose.
 #include "ZvTestPaths.h"
@@ -50,6 +51,7 @@ TEST_F(FixtureRoundTrip, EveryBodyAndFaceComesBackThroughTheDriver) {
       {"whole-sphere-torus-700.sat", 3, 1e-9},
       {"lemon-apple-700.sat", 3, 1e-9},
       {"tolerant-cylinder-700.sat", 1, 1e-6},
+      {"sheet-of-revolution-20800.sat", 1, 1e-9},
   };
   const std::regex body("^body .* faces (\\d+)/(\\d+) .*vertex-dev (\\S+) edge-dev (\\S+) "
                         "face-dev (\\S+) ");

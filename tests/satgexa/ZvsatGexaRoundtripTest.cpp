@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -220,6 +221,237 @@ TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
   ASSERT_FALSE(found.empty()) << run.out;
   EXPECT_NE(found[0].find("differs: wire #"), std::string::npos) << found[0];
   EXPECT_NE(found[0].find(" edges come back in wire #"), std::string::npos) << found[0];
+}
+
+// ---- Tori and spheres as SAT writes them --------------------------------------------------
+
+struct Vec {
+  double x, y, z;
+};
+Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator*(double s, const Vec& a) { return {s * a.x, s * a.y, s * a.z}; }
+Vec Cross(const Vec& a, const Vec& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// One face on a torus or sphere record, over [u0, u1] x [v0, v1] of the record's own parameters
+// (degrees): u about the axis from the reference direction, v about the tube's centre circle
+// (the latitude on a sphere), where the point is centre + (R + r cos v) e(u) + r sin v axis with
+// R and r as signed in the record (|r| and R = 0 on a sphere). A whole face has no loop.
+struct Patch {
+  Vec centre, axis, reference;
+  double major, minor;  // the record's radii; a sphere has no major radius
+  bool sphere;
+  double u0, u1, v0, v1;
+  bool reversed, doubleSided;
+  bool whole = false;
+};
+
+// Writes the patches as bodies of a version 20800 file, one face each, bounded by two parallels
+// and two meridians (ellipse-curves) that run as its loop with its own parameters increasing.
+std::string PatchFile(const std::vector<Patch>& patches) {
+  const double degree = std::acos(-1.0) / 180;
+  std::vector<std::string> records(patches.size());  // the bodies come first
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return std::string(text);
+  };
+  auto vec = [&](const Vec& v) { return number(v.x) + " " + number(v.y) + " " + number(v.z); };
+  auto ref = [](size_t index) { return "$" + std::to_string(index); };
+  for (size_t b = 0; b < patches.size(); ++b) {
+    const Patch& p = patches[b];
+    const Vec y = Cross(p.axis, p.reference);
+    const double R = p.sphere ? 0 : p.major, r = p.sphere ? std::fabs(p.minor) : p.minor;
+    auto e = [&](double u) { return std::cos(u) * p.reference + std::sin(u) * y; };
+    auto at = [&](double u, double v) {
+      return p.centre + (R + r * std::cos(v)) * e(u) + (r * std::sin(v)) * p.axis;
+    };
+    const double u[2] = {p.u0 * degree, p.u1 * degree}, v[2] = {p.v0 * degree, p.v1 * degree};
+    // Indices: lump, shell, face, loop, surface, 4 coedges, 4 edges, 4 curves, 4 vertices, 4 points.
+    const size_t lump = records.size(), shell = lump + 1, face = lump + 2, loop = lump + 3,
+                 surface = lump + 4, coedge = lump + 5, edge = coedge + 4, curve = edge + 4,
+                 vertex = curve + 4, point = vertex + 4;
+    records.resize(point + 4);
+    records[b] = "body $-1 -1 $-1 " + ref(lump) + " $-1 $-1 #";
+    records[lump] = "lump $-1 -1 $-1 $-1 " + ref(shell) + " " + ref(b) + " #";
+    records[shell] = "shell $-1 -1 $-1 $-1 $-1 " + ref(face) + " $-1 " + ref(lump) + " #";
+    records[face] = "face $-1 -1 $-1 $-1 " + ref(loop) + " " + ref(shell) + " $-1 " + ref(surface) +
+                    (p.reversed ? " reversed " : " forward ") +
+                    (p.doubleSided ? "double out #" : "single #");
+    records[surface] =
+        p.sphere ? "sphere-surface $-1 -1 $-1 " + vec(p.centre) + " " + number(p.minor) + " " +
+                       vec(p.reference) + " " + vec(p.axis) + " forward_v I I I I #"
+                 : "torus-surface $-1 -1 $-1 " + vec(p.centre) + " " + vec(p.axis) + " " +
+                       number(p.major) + " " + number(p.minor) + " " + vec(p.reference) +
+                       " forward_v I I I I #";
+    if (p.whole) {
+      // The loop's place holds the surface instead; nothing follows.
+      records[loop] = records[surface];
+      records.resize(loop + 1);
+      records[face] = "face $-1 -1 $-1 $-1 $-1 " + ref(shell) + " $-1 " + ref(loop) +
+                      (p.reversed ? " reversed " : " forward ") +
+                      (p.doubleSided ? "double out #" : "single #");
+      continue;
+    }
+    records[loop] = "loop $-1 -1 $-1 $-1 " + ref(coedge) + " " + ref(face) + " #";
+    // Corners (u0, v0), (u1, v0), (u1, v1), (u0, v1); the loop runs round them in that order
+    // along the parallel at v0, the meridian at u1, the parallel at v1 and the meridian at u0.
+    const int cornerU[4] = {0, 1, 1, 0}, cornerV[4] = {0, 0, 1, 1};
+    const int firstEdge[4] = {0, 0, 1, 2};  // an edge at each corner
+    for (int k = 0; k < 4; ++k) {
+      records[vertex + k] =
+          "vertex $-1 -1 $-1 " + ref(edge + firstEdge[k]) + " " + ref(point + k) + " #";
+      records[point + k] = "point $-1 -1 $-1 " + vec(at(u[cornerU[k]], v[cornerV[k]])) + " #";
+    }
+    for (int k = 0; k < 4; ++k) {
+      const bool parallel = k % 2 == 0;
+      // Parallels at v0 and v1 run with u; meridians at u1 and u0 with v: each edge from its
+      // lower parameter to its higher, the coedges of the far sides against their edges.
+      const int from = k == 0 ? 0 : k == 1 ? 1 : k == 2 ? 3 : 0;
+      const int to = k == 0 ? 1 : k == 1 ? 2 : k == 2 ? 2 : 3;
+      std::string ellipse;
+      double t0, t1;
+      if (parallel) {
+        const double at_v = v[k == 0 ? 0 : 1];
+        ellipse = vec(p.centre + (r * std::sin(at_v)) * p.axis) + " " + vec(p.axis) + " " +
+                  vec((R + r * std::cos(at_v)) * p.reference);
+        t0 = u[0], t1 = u[1];
+      } else {
+        const double at_u = u[k == 1 ? 1 : 0];
+        const Vec normal = Cross(e(at_u), p.axis);
+        ellipse = vec(p.centre + R * e(at_u)) + " " + vec(normal) + " " + vec(r * e(at_u));
+        t0 = v[0], t1 = v[1];
+      }
+      records[curve + k] = "ellipse-curve $-1 -1 $-1 " + ellipse + " 1 I I #";
+      records[edge + k] = "edge $-1 -1 $-1 " + ref(vertex + from) + " " + number(t0) + " " +
+                          ref(vertex + to) + " " + number(t1) + " " + ref(coedge + k) + " " +
+                          ref(curve + k) + " forward @7 unknown #";
+      records[coedge + k] = "coedge $-1 -1 $-1 " + ref(coedge + (k + 1) % 4) + " " +
+                            ref(coedge + (k + 3) % 4) + " $-1 " + ref(edge + k) +
+                            (k < 2 ? " forward " : " reversed ") + ref(loop) + " $-1 #";
+    }
+  }
+  std::string text = "20800 " + std::to_string(records.size()) + " " +
+                     std::to_string(patches.size()) +
+                     " 0\n@14 Lorandel Tests @12 ACIS 208.00 @24 Mon Dec 14 00:00:00 2026\n"
+                     "1 9.9999999999999995e-07 1e-10\n";
+  for (const std::string& record : records) text += record + "\n";
+  return text + "End-of-ACIS-data\n";
+}
+
+// The sheet of a torus whose tube crosses its axis, in the record's v: where R + r cos v >= 0
+// (the apple for a positive major radius, the lemon for a negative one); a whole period else.
+void SheetOf(double major, double minor, double& low, double& high) {
+  const double a = std::acos(-major / minor) * 180 / std::acos(-1.0);
+  low = minor > 0 ? -a : a;
+  high = minor > 0 ? a : 360 - a;
+}
+
+// Every torus and sphere as a SAT writer may write it goes round whole: each axis direction
+// with a reference direction, either face sense, single- and double-sided faces, ordinary tori,
+// tori whose tube crosses their axis (apples and lemons) and spheres, each radius of either
+// sign, a face in the middle of the surface and one that ends a few degrees before a pole (where
+// a B-spline form's side shrinks to a point). The faces of each row are compared with what SAT
+// reads back both ways; a pole's seeds once held the comparison at the pole, 15 and 20 units
+// from faces written exactly (the last two rows, as a random search found them).
+TEST(ZvsatGexaRoundtrip, ToriAndSpheresOfEveryKindComeBackWhole) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const Vec centre = {1230.69, 1788.61, 0};
+  const struct {
+    Vec axis, reference;
+  } frames[] = {
+      {{0, 1, 0}, {0, 0, 1}},
+      {{0, -1, 0}, {1, 0, 0}},
+      {{0, 0, 1}, {1, 0, 0}},
+      {{0.6, 0, 0.8}, {0, 1, 0}},
+      {{0, 0.6, 0.8}, {0, 0.8, -0.6}},
+  };
+  const struct {
+    double major, minor;
+    bool sphere;
+  } surfaces[] = {
+      {869.82, 348.81, false},  {-869.82, 348.81, false}, {869.82, -348.81, false},
+      {-869.82, -348.81, false}, {200, 348.81, false},    {200, -348.81, false},
+      {-200, 348.81, false},    {-200, -348.81, false},   {0, 307.15, true},
+      {0, -307.15, true},
+  };
+  // Whole faces in every combination; faces bounded by four edges (which the round trip gives
+  // parameter-space curves, the costly part) for each surface, in the middle and near a pole,
+  // with the frames, senses and sides taking turns.
+  std::vector<Patch> patches;
+  int turn = 0;
+  for (size_t f = 0; f < std::size(frames); ++f)
+    for (const auto& s : surfaces)
+      for (int bounded = 0; bounded < 3; ++bounded) {
+        double low = -90, high = 90;
+        if (!s.sphere) {
+          if (std::fabs(s.major) > std::fabs(s.minor)) {
+            if (bounded == 2) continue;  // a ring has no pole
+            low = 100, high = 170;
+          } else {
+            SheetOf(s.major, s.minor, low, high);
+          }
+        }
+        const double v0 = bounded == 2 ? low + 3 : low + 0.3 * (high - low);
+        const double v1 = low + 0.65 * (high - low);
+        // Each bounded row once per frame, with a sense and sides of its own (under the
+        // sanitizers the first frame's only).
+        if (bounded != 0 && kSanitized && f != 0) continue;
+        const int chosen = bounded == 0 ? -1 : turn++ % 4;
+        for (int pattern = 0; pattern < 4; ++pattern) {
+          if (chosen >= 0 && pattern != chosen) continue;
+          const auto& frame = frames[f];
+          Patch patch = {centre, frame.axis, frame.reference, s.major, s.minor, s.sphere,
+                         10, 100, v0, v1, pattern % 2 == 1, pattern / 2 == 1};
+          patch.whole = bounded == 0;
+          patches.push_back(patch);
+        }
+      }
+  patches.push_back({{238.58205226429345, -601.8938165249974, 1138.424629527066},
+                     {0, 0, 1},
+                     {0, -1, 0},
+                     190.98244110996802,
+                     298.73815795850146,
+                     false,
+                     128.77249001029583,
+                     231.23978636584832,
+                     -125.82433192770007,
+                     13.730130597593458,
+                     true,
+                     true});
+  patches.push_back({{-1341.9476364507168, 1953.3846603537008, -1241.9151292473507},
+                     {-1, 0, 0},
+                     {0, 1, 0},
+                     60.37781242584227,
+                     371.0072676457785,
+                     false,
+                     26.823352133112678,
+                     159.62317558813442,
+                     -97.00020101268932,
+                     18.30083716088204,
+                     false,
+                     true});
+  const std::string in = scratch.Path() + "/tori-spheres.sat";
+  std::ofstream(in) << PatchFile(patches);
+  // The reader's arrivals are the records' own.
+  const auto sample = RunDriver("gexa sample '" + in + "'", "cd '" + scratch.Path() + "' && ");
+  EXPECT_EQ(sample.status, 0) << sample.out;
+  EXPECT_EQ(sample.out.find("FAILED"), std::string::npos) << sample.out;
+  const auto run = Roundtrip(scratch, in);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+  // Every body comes back with its face, edges and vertices.
+  size_t back = 0;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("IN body #", 0) == 0 &&
+        (line.find(" bodies written 1 faces 1/1 edges 4/4 vertices 4/4 ") != std::string::npos ||
+         line.find(" bodies written 1 faces 1/1 edges 0/0 vertices 0/0 ") != std::string::npos))
+      ++back;
+  EXPECT_EQ(back, patches.size()) << run.out;
 }
 
 // A face the reader refuses (an unknown spline subtype) is named with the reader's reason and

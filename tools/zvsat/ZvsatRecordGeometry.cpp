@@ -916,17 +916,36 @@ double ZvsatRecordSurface::RawFoot(const ZvsatVec& q, double& u, double& v) cons
     case kSpline: {
       const std::vector<double> su = Seeds(m_spline.BreaksU(), 6, 64);
       const std::vector<double> sv = Seeds(m_spline.BreaksV(), 6, 64);
-      std::vector<std::pair<double, std::pair<double, double>>> ranked;
+      struct Seed {
+        double gap, u, v;
+        ZvsatVec at;
+      };
+      std::vector<Seed> seeds;
+      double extent = 0;
       for (double a : su)
         for (double b : sv) {
           Raw(a, b, p, pu, pv);
-          ranked.push_back({Gap(p, q), {a, b}});
+          seeds.push_back({Gap(p, q), a, b, p});
+          if (std::isfinite(p.x))
+            extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
         }
-      std::partial_sort(ranked.begin(), ranked.begin() + std::min<size_t>(3, ranked.size()),
-                        ranked.end());
+      // Newton from the three nearest seeds at different points: the seeds of a side that
+      // shrinks to a pole are one point, from which Newton steps along one parameter line only,
+      // so three of them would be as one seed.
+      const double apart = 1e-12 * std::max(1.0, extent);
+      std::vector<ZvsatVec> tried;
       double best = kInfinity;
-      for (size_t i = 0; i < ranked.size() && i < 3; ++i) {
-        double a = ranked[i].second.first, b = ranked[i].second.second;
+      for (int k = 0; k < 3; ++k) {
+        const Seed* next = nullptr;
+        for (const Seed& seed : seeds) {
+          if (next && !(seed.gap < next->gap)) continue;
+          bool same = false;
+          for (const ZvsatVec& t : tried) same = same || Gap(t, seed.at) <= apart;
+          if (!same) next = &seed;
+        }
+        if (!next) break;
+        tried.push_back(next->at);
+        double a = next->u, b = next->v;
         const double d = Newton(q, a, b);
         if (d < best || std::isnan(d)) best = d, u = a, v = b;
       }
