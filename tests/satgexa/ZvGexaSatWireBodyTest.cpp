@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvCoordinateSystem.h"
 #include "ZvGexaAllocationSweep.h"
 #include "ZvGexaAssembly.h"
 #include "ZvGexaCurve.h"
@@ -36,14 +37,6 @@ std::string Fixture(const std::string& name) {
   return text.str();
 }
 
-point P(double x, double y, double z) {
-  point p;
-  p.x = x;
-  p.y = y;
-  p.z = z;
-  return p;
-}
-
 std::string Key(const point& p) {
   char text[96];
   std::snprintf(text, sizeof text, "(%.12g %.12g %.12g)", p.x, p.y, p.z);
@@ -62,8 +55,8 @@ struct WireBodyText {
 point PointOf(const ZvSatFile& file, int vertex) {
   const ZvSatEntityVertex* v = ZvSatEntityVertex::Get(file, vertex);
   const ZvSatEntityPoint* p = v ? ZvSatEntityPoint::Get(file, v->m_point) : nullptr;
-  if (!p) return P(NAN, NAN, NAN);
-  return P(p->m_position.x, p->m_position.y, p->m_position.z);
+  if (!p) return ZvMakePoint(NAN, NAN, NAN);
+  return ZvMakePoint(p->m_position.x, p->m_position.y, p->m_position.z);
 }
 
 WireBodyText Walk(const ZvSatFile& file) {
@@ -109,13 +102,18 @@ const std::vector<std::vector<std::string>> kThreeWires = {
     {"(0 0 10.5)-(6 1.5 13.25)", "(6 1.5 13.25)-(12 0 10.5)"},
 };
 
-TEST(ZvGexaSatWireBody, TheReadersBodyOfWiresIsWrittenBackAsOneBodyOfTheSameWires) {
+// The fixture's body as the reader hands it over: an assembly instance of its six curves.
+void ReadThreeWires(ZvStdAutoPtr<ZvGexaObject>& read) {
   ProcessorFixture source(Fixture("wire-three-wires-700.sat"));
   ASSERT_EQ(source.readResult, ZV_OK);
-  ZvStdAutoPtr<ZvGexaObject> read;
   ASSERT_EQ(source.processor->Process(0, read), ZV_OK);
   ASSERT_NE(read.get(), nullptr);
   ASSERT_EQ(read->GetMajorType(), kZvGexaMajorAssemblyInstance);
+}
+
+TEST(ZvGexaSatWireBody, TheReadersBodyOfWiresIsWrittenBackAsOneBodyOfTheSameWires) {
+  ZvStdAutoPtr<ZvGexaObject> read;
+  ASSERT_NO_FATAL_FAILURE(ReadThreeWires(read));
   const struct {
     unsigned version;
     std::map<std::string, int> counts;
@@ -163,9 +161,8 @@ TEST(ZvGexaSatWireBody, TheReadersBodyOfWiresIsWrittenBackAsOneBodyOfTheSameWire
 // run that ends at its start is a ring of coedges, ends within the tolerance share a vertex.
 TEST(ZvGexaSatWireBody, RunsOfCurvesMakeWiresAndRings) {
   const double near = 4e-7;  // within the creator's 1e-6
-  ZvGexaStraight ab(P(0, 0, 0), P(1, 0, 0)), bc(P(1, 0, near), P(1, 1, 0)),
-      ca(P(1, 1, 0), P(0, 0, -near)), de(P(5, 0, 0), P(6, 0, 0)), ef(P(6, 0, 0), P(6, 2, 0)),
-      loose(P(9, 9, 9), P(9, 9, 10));
+  ZvGexaStraight ab(0, 0, 0, 1, 0, 0), bc(1, 0, near, 1, 1, 0), ca(1, 1, 0, 0, 0, -near),
+      de(5, 0, 0, 6, 0, 0), ef(6, 0, 0, 6, 2, 0), loose(9, 9, 9, 9, 9, 10);
   struct Case {
     const char* name;
     std::vector<const ZvGexaCurve*> curves;
@@ -207,7 +204,7 @@ TEST(ZvGexaSatWireBody, RunsOfCurvesMakeWiresAndRings) {
 // keeps what was written before.
 TEST(ZvGexaSatWireBody, WhatCannotBeWrittenEndsWithACode) {
   const double inf = std::numeric_limits<double>::infinity();
-  ZvGexaStraight line(P(0, 0, 0), P(1, 0, 0)), far(P(0, 0, 0), P(inf, 0, 0));
+  ZvGexaStraight line(0, 0, 0, 1, 0, 0), far(0, 0, 0, inf, 0, 0);
   const ZvGexaCurve* missing[] = {&line, nullptr};
   const ZvGexaCurve* broken[] = {&line, &far};
   ZvSatFile file;
@@ -223,11 +220,8 @@ TEST(ZvGexaSatWireBody, WhatCannotBeWrittenEndsWithACode) {
 }
 
 TEST(ZvGexaSatWireBody, EveryFailedAllocationWhileWritingTheBodyOfWiresEndsWithOutOfMemory) {
-  ProcessorFixture source(Fixture("wire-three-wires-700.sat"));
-  ASSERT_EQ(source.readResult, ZV_OK);
   ZvStdAutoPtr<ZvGexaObject> read;
-  ASSERT_EQ(source.processor->Process(0, read), ZV_OK);
-  ASSERT_NE(read.get(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ReadThreeWires(read));
   zvgexatest::Sweep(
       [&]() {
         ZvSatFile file;
