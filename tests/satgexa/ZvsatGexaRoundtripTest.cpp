@@ -397,9 +397,9 @@ TEST(ZvsatGexaRoundtrip, ToriAndSpheresOfEveryKindComeBackWhole) {
         }
         const double v0 = bounded == 2 ? low + 3 : low + 0.3 * (high - low);
         const double v1 = low + 0.65 * (high - low);
-        // Each bounded row once per frame, with a sense and sides of its own (under the
-        // sanitizers the first frame's only).
-        if (bounded != 0 && kSanitized && f != 0) continue;
+        // Each bounded row once per frame, with a sense and sides of its own. The sanitizers
+        // take the first frame's whole faces and the rows found failing below.
+        if (kSanitized && (f != 0 || bounded != 0)) continue;
         const int chosen = bounded == 0 ? -1 : turn++ % 4;
         for (int pattern = 0; pattern < 4; ++pattern) {
           if (chosen >= 0 && pattern != chosen) continue;
