@@ -1,9 +1,10 @@
 // Bodies of other programs' SAT files that once went missing or came back wrong between SAT and
 // Gexa: tolerant coedges whose pcurve names an intcurve, faces that touch only at a vertex,
 // whole spheres and tori written without loops, lemons and apples, and a double-sided sheet of
-// revolution (a ring torus band, an apple band and a cap of a sphere of negative radius). Each fixture goes round
-// through zvsat gexa roundtrip with every body and face, and its vertices, edges and surfaces
-// within 1e-9; the closed faces also through the SAT creator, keeping the volume they enclose.
+// revolution (a ring torus band, an apple band and a cap of a sphere of negative radius). Each
+// fixture goes round through zvsat gexa roundtrip with every body and face, and its vertices,
+// edges and surfaces within 1e-9; the closed faces also through the SAT creator, keeping the
+// volume they enclose.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 

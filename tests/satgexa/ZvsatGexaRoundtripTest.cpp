@@ -268,7 +268,8 @@ std::string PatchFile(const std::vector<Patch>& patches) {
       return p.centre + (R + r * std::cos(v)) * e(u) + (r * std::sin(v)) * p.axis;
     };
     const double u[2] = {p.u0 * degree, p.u1 * degree}, v[2] = {p.v0 * degree, p.v1 * degree};
-    // Indices: lump, shell, face, loop, surface, 4 coedges, 4 edges, 4 curves, 4 vertices, 4 points.
+    // Indices: lump, shell, face, loop, surface, then 4 each of coedges, edges, curves,
+    // vertices and points.
     const size_t lump = records.size(), shell = lump + 1, face = lump + 2, loop = lump + 3,
                  surface = lump + 4, coedge = lump + 5, edge = coedge + 4, curve = edge + 4,
                  vertex = curve + 4, point = vertex + 4;

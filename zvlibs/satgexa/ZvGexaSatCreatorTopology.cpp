@@ -751,9 +751,10 @@ ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, u
     // starts is a ring.
     const uint32_t n = coedges.records.size();
     const bool ring = vertexOfSlot[2 * last + 1] == vertexOfSlot[2 * first];
+    const int32_t after = ring ? coedges.indices[0] : -1, before = ring ? coedges.indices[n - 1] : -1;
     for (uint32_t i = 0; i < n; ++i) {
-      coedges.records[i]->m_next = i + 1 < n ? coedges.indices[i + 1] : ring ? coedges.indices[0] : -1;
-      coedges.records[i]->m_previous = i > 0 ? coedges.indices[i - 1] : ring ? coedges.indices[n - 1] : -1;
+      coedges.records[i]->m_next = i + 1 < n ? coedges.indices[i + 1] : after;
+      coedges.records[i]->m_previous = i > 0 ? coedges.indices[i - 1] : before;
     }
     wire->m_coedge = coedges.indices[0];
     ZV_CHECK(wires.Add(wire, wireIndex));
