@@ -17,6 +17,7 @@
 #include "ZvRuvoSat.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkAttribute.h"
+#include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
 
@@ -105,7 +106,15 @@ TEST_P(ZvRuvoSatRoundTripTest, BrepsComeBackThroughExportAndImport) {
   QkBrep* holed = solid::Build(context, solid::BlockWithHole());
   QkBrep* sheet = solid::Build(context, solid::TwoSquares());
   ASSERT_TRUE(cube && holed && sheet);
-  for (QkBrep* b : {cube, holed, sheet}) ASSERT_EQ(solid::SetPlanarUVCurves(*b), 1000);
+  // Moved off the whole numbers, so that the file holds fractions.
+  QkAxis2Placement moved;
+  ASSERT_EQ(moved.SetCanonical(QkVector3d(0.375, -1.25, 2.5), QkVector3d(1, 0, 0),
+                               QkVector3d(0, 1, 0)),
+            1000);
+  for (QkBrep* b : {cube, holed, sheet}) {
+    ASSERT_EQ(b->Transform(moved, nullptr), 1000);
+    ASSERT_EQ(solid::SetPlanarUVCurves(*b), 1000);
+  }
   QkTA<QkBrep*> breps;
   breps.Add(sheet);
   breps.Add(cube);

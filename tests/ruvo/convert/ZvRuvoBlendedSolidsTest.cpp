@@ -286,7 +286,38 @@ TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
 // object, whichever road the driver takes: a connected, an exploded and a rescued solid, a solid
 // made loose faces, a trimmed surface and a surface.
 TEST_F(ZvRuvoBlendedSolidsTest, TheBlendMapIsEmptyAfterEveryRoad) {
-  const std::string text = RoundedBlock(2.0);
+  // The rounded block as a Gexa B-rep, and its faces as trimmed surfaces, the blend's among them.
+  const std::string path = ::testing::TempDir() + "zv-rounded-block-gexa.sat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << RoundedBlock(2.0);
+  }
+  ZvStdVector<ZvGexaPoint*> points;
+  ZvStdVector<ZvGexaCurve*> curves;
+  ZvStdVector<ZvGexaSurface*> surfaces;
+  ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
+  ZvStdVector<ZvGexaBrep*> breps;
+  ZvShieldVector<ZvGexaBrep> brepsShield(breps);
+  {
+    LineLogger logger;
+    ZvGexaStack stack;
+    ZvImportOptions options;
+    ZvGexaSimpleImporter importer(points, curves, surfaces, trimmed, breps);
+    ASSERT_EQ(ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger,
+                            options, nullptr),
+              ZV_OK);
+  }
+  std::remove(path.c_str());
+  ASSERT_EQ(breps.size(), 1u);
+  ZvStdVector<ZvGexaTrimmedSurface*> faces;
+  ZvShieldVector<ZvGexaTrimmedSurface> facesShield(faces);
+  ASSERT_EQ(breps[0]->MakeTrimmedSurfacesLog(faces, nullptr), ZV_OK);
+  const ZvGexaTrimmedSurface* blend = nullptr;
+  for (const ZvGexaTrimmedSurface* face : faces)
+    if (GetBaseType(face->GetSurface()) == kZvGexaSurfaceBlend) blend = face;
+  ASSERT_NE(blend, nullptr);
+
+  // Each road through a driver that lives on after it (the driver's end empties the map too).
   struct Road {
     const char* name;
     bool allSolidsSolids, exploded;
@@ -295,47 +326,24 @@ TEST_F(ZvRuvoBlendedSolidsTest, TheBlendMapIsEmptyAfterEveryRoad) {
       {"an exploded solid", true, true},
       {"loose faces", false, false},
   };
+  const ZvNoIdentifier id;
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     KeepingReceptacle receptacle;
     receptacle.allSolidsSolids = road.allSolidsSolids;
     receptacle.exploded = road.exploded;
-    EXPECT_EQ(Read(text, receptacle), ZV_OK);
+    LineLogger logger;
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(1e-6);
+    EXPECT_EQ(driver.CreateSolid(id, breps[0]), ZV_OK);
     EXPECT_FALSE(receptacle.breps.empty());
     EXPECT_EQ(ZvBlendMapCount(), 0u);
   }
-
-  // The block's faces as trimmed surfaces, the blend's among them.
-  const std::string path = ::testing::TempDir() + "zv-rounded-block-faces.sat";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-  }
-  ZvStdVector<ZvGexaPoint*> points;
-  ZvStdVector<ZvGexaCurve*> curves;
-  ZvStdVector<ZvGexaSurface*> surfaces;
-  ZvStdVector<ZvGexaTrimmedSurface*> faces;
-  ZvShieldVector<ZvGexaTrimmedSurface> shield(faces);
-  {
-    LineLogger logger;
-    ZvGexaStack stack;
-    ZvImportOptions options;
-    ZvGexaSimpleImporter importer(points, curves, surfaces, faces, nullptr);
-    ASSERT_EQ(ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger,
-                            options, nullptr),
-              ZV_OK);
-  }
-  std::remove(path.c_str());
-  const ZvGexaTrimmedSurface* blend = nullptr;
-  for (const ZvGexaTrimmedSurface* face : faces)
-    if (GetBaseType(face->GetSurface()) == kZvGexaSurfaceBlend) blend = face;
-  ASSERT_NE(blend, nullptr);
 
   KeepingReceptacle receptacle;
   LineLogger logger;
   ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
   driver.Set3DTolerance(1e-6);
-  const ZvNoIdentifier id;
   EXPECT_EQ(driver.CreateTrimmedSurface(id, blend), ZV_OK);
   EXPECT_EQ(ZvBlendMapCount(), 0u) << "a trimmed surface";
   EXPECT_EQ(driver.CreateSurface(id, blend->GetSurface()), ZV_OK);
