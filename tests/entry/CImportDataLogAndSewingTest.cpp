@@ -1,6 +1,6 @@
-// The import entry's log against a golden copy, and the sewing of open B-reps as the host asks
-// for it through ImportFile: a block of six loose faces arrives open by default and as one closed
-// solid with sewOpenBreps.
+// The import entry's log against a golden copy and its counts of a wire body, and the sewing of
+// open B-reps as the host asks for it through ImportFile: a block of six loose faces arrives open
+// by default and as one closed solid with sewOpenBreps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +51,24 @@ TEST_F(CImportDataLogTest, TheLogOfABlockIsTheGoldenOne) {
   const std::string golden = zventrytest::ReadFile(Data("entry/block-import.log"));
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(Masked(Read(folder + "/" + kZvImportLogName)), golden);
+  qkos_ClearTrace();
+}
+
+// A body of three wires of two straight edges each (beams): every edge reaches the host as a
+// curve, and the count block counts each one created.
+TEST_F(CImportDataLogTest, TheCurvesOfAWireBodyAreCountedCreated) {
+  Write("beams.sat", zventrytest::ReadFile(Data("entry/wire-beams.sat")));
+  {
+    ImportOutputs out(context);
+    CImportData request;
+    ASSERT_EQ(out.Import(request, "beams.sat"), 1000);
+    EXPECT_EQ(out.curves.GetSize(), 6u);
+    EXPECT_EQ(out.breps.GetSize(), 0u);
+  }
+  const std::string log = Read(folder + "/" + kZvImportLogName);
+  EXPECT_NE(log.find("Curves:                 6 found       6 created       0 failed"),
+            std::string::npos)
+      << log;
   qkos_ClearTrace();
 }
 

@@ -50,6 +50,7 @@ std::string Block() { return std::string(ZV_TEST_DATA_DIR) + "/sat/block.sat"; }
 std::string Cavity() { return std::string(ZV_TEST_DATA_DIR) + "/ruvo/box-with-cavity.sat"; }
 
 using CImportDataSolidsTest = EntryTest;
+using CImportDataRoundTripTest = zventrytest::LocaleRoundTripTest;
 
 // The millimetre block of 10 x 20 x 30.
 TEST_F(CImportDataSolidsTest, TheRequestedScaleReachesTheSolid) {
@@ -78,7 +79,9 @@ TEST_F(CImportDataSolidsTest, TheRequestedScaleReachesTheSolid) {
     EXPECT_NEAR(check.occtVolume, expected, 1e-9 * expected);
     const double tolerance = out.breps[0]->GetTolerance();
     if (c.scale == 1.0) readTolerance = tolerance;
-    if (c.userScale == 1 + 1e-13) EXPECT_EQ(tolerance, readTolerance) << "nothing transformed";
+    if (c.userScale == 1 + 1e-13) {
+      EXPECT_EQ(tolerance, readTolerance) << "nothing transformed";
+    }
     if (c.scale != 1.0 && c.userScale != 1 + 1e-13) {
       // Kept between 1e-8 and 1e-3 of the diagonal after scaling.
       const double diagonal = std::sqrt(100.0 + 400 + 900) * c.scale;
@@ -106,7 +109,7 @@ TEST_F(CImportDataSolidsTest, RepairsLeaveAClosedSolidAsItWas) {
 
 // Imported at 25.4, written through the export entry and imported again: the cavity stays a
 // void region and the volume 25.4^3 times the file's.
-TEST_F(CImportDataSolidsTest, ACavityKeepsItsVoidThroughScaleAndARoundTrip) {
+TEST_P(CImportDataRoundTripTest, ACavityKeepsItsVoidThroughScaleAndARoundTrip) {
   double base = 0;
   {
     Imported out(context);
@@ -150,5 +153,8 @@ TEST_F(CImportDataSolidsTest, ACavityKeepsItsVoidThroughScaleAndARoundTrip) {
   expectCavity(*again.breps[0]);
   qkos_ClearTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, CImportDataRoundTripTest, ::testing::Values(false, true),
+                         zventrytest::LocaleName);
 
 }  // namespace

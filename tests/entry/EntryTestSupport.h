@@ -1,12 +1,14 @@
 // Helpers of the entry-point tests: a kernel context whose pool must be back at its start when a
 // test ends, a scratch folder that is the current folder for the test (imports write their log
-// there) and is restored afterwards, and small SAT texts written into it.
+// there) and is restored afterwards, small SAT texts written into it, and the round trips run
+// under the process's own locale and under one with a decimal comma.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +22,7 @@
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
 #include "ZvTestPaths.h"
+#include "../gexa/ZvGexaCommaLocale.h"
 
 namespace zventrytest {
 
@@ -65,6 +68,30 @@ class EntryTest : public ::testing::Test {
   }
   static std::string Read(const std::string& path);
 };
+
+// A round trip through the export and import entries, run twice: with the parameter false under
+// the process's own locale, with it true under a process locale with a decimal comma (skipped
+// when none can be had), where numbers must still be written and read with a point.
+class LocaleRoundTripTest : public EntryTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    if (!GetParam()) return;
+    m_comma.emplace();
+    if (!m_comma->Active()) GTEST_SKIP() << "no locale with a decimal comma could be had";
+  }
+  void TearDown() override {
+    m_comma.reset();
+    EntryTest::TearDown();
+  }
+
+ private:
+  std::optional<zvgexatest::CommaLocaleScope> m_comma;
+};
+
+inline std::string LocaleName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "UnderADecimalComma" : "UnderTheProcessLocale";
+}
 
 // The whole content of a file ("" when it cannot be read).
 inline std::string ReadFile(const std::string& path) {

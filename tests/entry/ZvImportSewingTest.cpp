@@ -137,7 +137,9 @@ TEST_P(ZvImportSewingWideTest, CallsInOrder) {
   for (size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE("call " + std::to_string(i));
     EXPECT_EQ(calls[i].call, c.calls[i].first);
-    if (c.calls[i].second > 0) EXPECT_NEAR(calls[i].tolerance, c.calls[i].second, 1e-15);
+    if (c.calls[i].second > 0) {
+      EXPECT_NEAR(calls[i].tolerance, c.calls[i].second, 1e-15);
+    }
     if (calls[i].call == ZvSewingCall::Pass)
       ExpectWords(calls[i], {0, 0, 0, 1, 0, ++pass > 2 ? 1 : 0, 0});
     else

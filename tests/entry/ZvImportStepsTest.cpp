@@ -73,7 +73,9 @@ class ZvImportScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(ZvImportScaleTest, ScaleAndFileUnits) {
   const ScaleCase& c = GetParam();
   ZvHeaderInfo header;
-  if (c.headerUnits) ASSERT_EQ(header.SetGlobalUnits(c.units, c.factor), 1000);
+  if (c.headerUnits) {
+    ASSERT_EQ(header.SetGlobalUnits(c.units, c.factor), 1000);
+  }
   int32_t fileUnits = -7;
   EXPECT_DOUBLE_EQ(ZvImportScale(c.target, c.userScale, header, fileUnits), c.scale);
   EXPECT_EQ(fileUnits, c.fileUnits);

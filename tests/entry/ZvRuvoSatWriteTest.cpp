@@ -17,6 +17,7 @@
 #include "ZvRuvoSat.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkAttribute.h"
+#include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
 
@@ -24,14 +25,8 @@ namespace {
 
 using zventrytest::EntryTest;
 
-// True when the trace says that a member the write needs is not built yet.
-bool NotBuiltYet() {
-  for (const QkosTraceEntry& e : qkos_GetTrace())
-    if (e.text.find("not built yet") != std::string::npos) return true;
-  return false;
-}
-
 using ZvRuvoSatWriteTest = EntryTest;
+using ZvRuvoSatRoundTripTest = zventrytest::LocaleRoundTripTest;
 
 TEST_F(ZvRuvoSatWriteTest, NothingGivenWritesTheHeaderAlone) {
   ZvNullLogger logger;
@@ -55,13 +50,14 @@ TEST_F(ZvRuvoSatWriteTest, ANullNameIsRefused) {
   qkos_ClearTrace();
 }
 
-// The one-face body made for a loose surface shares the surface's attributes; deleting it at
-// the end of the call leaves them on the caller's surface.
-TEST_F(ZvRuvoSatWriteTest, ALooseSurfaceKeepsItsColour) {
+// A loose surface is written as a one-face body with the surface's attributes: read back, it is
+// one open face of the surface's area carrying its colour. The body made for it shares the
+// surface's attributes; deleting it at the end of the call leaves them on the caller's surface.
+TEST_P(ZvRuvoSatRoundTripTest, ALooseSurfaceKeepsItsColour) {
   QkBSplineSurface* patch = nullptr;
   ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(0, 0, 0),
                                                     QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
-                                                    QkVector3d(1, 1, 0.5), patch),
+                                                    QkVector3d(1, 1, 0), patch),
             1000);
   QkSurface* surface = patch;
   QkAttribute* colour =
@@ -72,25 +68,53 @@ TEST_F(ZvRuvoSatWriteTest, ALooseSurfaceKeepsItsColour) {
   ZvNullLogger logger;
   const ZvExportOptions options;
   ZvHeaderInfo header;
-  const int32_t rc = ZvRuvoSatWrite("surface.sat", logger, options, header, nullptr, nullptr,
-                                    &surfaces, nullptr, nullptr, nullptr, nullptr);
-  if (rc != 1000) EXPECT_TRUE(NotBuiltYet()) << rc;
+  EXPECT_EQ(ZvRuvoSatWrite("surface.sat", logger, options, header, nullptr, nullptr,
+                           &surfaces, nullptr, nullptr, nullptr, nullptr),
+            1000);
   EXPECT_EQ(surface->FindAttribute(100), colour);
   const double* v = colour->GetDoubleElementsAddress();
   EXPECT_EQ(v[1], 0.5);
-  qkos_ClearTrace();
   delete surface;
+
+  zventrytest::ImportOutputs back(context);
+  CImportData importer;
+  ASSERT_EQ(back.Import(importer, "surface.sat"), 1000);
+  ASSERT_EQ(back.breps.GetSize(), 1u);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(*back.breps[0]);
+  EXPECT_FALSE(check.solid);
+  EXPECT_EQ(check.faces, 1u);
+  EXPECT_NEAR(check.occtArea, 1.0, 1e-9);
+  QkTA<QkFace*> faces;
+  ASSERT_EQ(back.breps[0]->GetFaces(faces), 1000);
+  ASSERT_EQ(faces.GetSize(), 1u);
+  const QkAttribute* found = faces[0]->FindAttribute(100);
+  if (found == nullptr) found = back.breps[0]->FindAttribute(100);
+  ASSERT_NE(found, nullptr) << "the colour did not come back";
+  ASSERT_GE(found->GetNumDoubleElements(), 3u);
+  const double* read = found->GetDoubleElementsAddress();
+  EXPECT_NEAR(read[0], 0.25, 1e-9);
+  EXPECT_NEAR(read[1], 0.5, 1e-9);
+  EXPECT_NEAR(read[2], 0.75, 1e-9);
+  qkos_ClearTrace();
 }
 
 // Kernel B-reps written through the export entry and read back through the import entry:
 // each manifold solid comes back as one solid with its faces and volume, every other B-rep as
 // one open one-face B-rep per face with its area.
-TEST_F(ZvRuvoSatWriteTest, BrepsComeBackThroughExportAndImport) {
+TEST_P(ZvRuvoSatRoundTripTest, BrepsComeBackThroughExportAndImport) {
   QkBrep* cube = solid::Build(context, solid::UnitCube());
   QkBrep* holed = solid::Build(context, solid::BlockWithHole());
   QkBrep* sheet = solid::Build(context, solid::TwoSquares());
   ASSERT_TRUE(cube && holed && sheet);
-  for (QkBrep* b : {cube, holed, sheet}) ASSERT_EQ(solid::SetPlanarUVCurves(*b), 1000);
+  // Moved off the whole numbers, so that the file holds fractions.
+  QkAxis2Placement moved;
+  ASSERT_EQ(moved.SetCanonical(QkVector3d(0.375, -1.25, 2.5), QkVector3d(1, 0, 0),
+                               QkVector3d(0, 1, 0)),
+            1000);
+  for (QkBrep* b : {cube, holed, sheet}) {
+    ASSERT_EQ(b->Transform(moved, nullptr), 1000);
+    ASSERT_EQ(solid::SetPlanarUVCurves(*b), 1000);
+  }
   QkTA<QkBrep*> breps;
   breps.Add(sheet);
   breps.Add(cube);
@@ -100,14 +124,7 @@ TEST_F(ZvRuvoSatWriteTest, BrepsComeBackThroughExportAndImport) {
   exporter.hostUnits = 3;
   const int32_t written =
       exporter.ExportFile("round.sat", nullptr, nullptr, nullptr, nullptr, breps);
-  if (written != 1000 && NotBuiltYet()) {
-    qkos_ClearTrace();
-    delete cube;
-    delete holed;
-    delete sheet;
-    GTEST_SKIP() << "kernel B-reps are not converted for export yet";
-  }
-  ASSERT_EQ(written, 1000);
+  EXPECT_EQ(written, 1000);
   QkTA<QkVector3d> points;
   QkTA<QkCurve*> curves;
   QkTA<QkSurface*> surfaces;
@@ -146,5 +163,8 @@ TEST_F(ZvRuvoSatWriteTest, BrepsComeBackThroughExportAndImport) {
   delete sheet;
   qkos_ClearTrace();
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, ZvRuvoSatRoundTripTest, ::testing::Values(false, true),
+                         zventrytest::LocaleName);
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST_F(QkCallHooksTest, CountsCallsAndFailsTheArmedOneOnce) {
     EXPECT_EQ(qkos_CallCount("QkFace::CreateOrientedTrimBoundary"), 0u);
     const bool failed = c.codes[0] != 1000 || c.codes[1] != 1000;
     ASSERT_EQ(qkos_GetTrace().size(), failed ? 1u : 0u);
-    if (failed) EXPECT_EQ(qkos_GetTrace()[0].text, "failure injected for a test");
+    if (failed) {
+      EXPECT_EQ(qkos_GetTrace()[0].text, "failure injected for a test");
+    }
   }
   qkos_ClearCallCounts();
   EXPECT_EQ(qkos_CallCount(member), 0u);

@@ -177,7 +177,9 @@ class QkCornerBlendTest : public PooledKernelTest {
       if (n > 4) cuts.insert(cuts.begin() + 1, 0.5 * (arcStart[i] + arcEnd[i]));
       for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         QkSurface* piece = cylinder;
-        if (k > 0) EXPECT_EQ(supports[i]->Copy(context, piece), 1000);
+        if (k > 0) {
+          EXPECT_EQ(supports[i]->Copy(context, piece), 1000);
+        }
         QkFace* face = nullptr;
         EXPECT_EQ(brep->CreateFaceFromSurface(piece, QkExtent2d(QkVector2d(cuts[k], v0), QkVector2d(cuts[k + 1], v0 + 0.5)), face),
                   1000)

@@ -44,7 +44,7 @@ class LinearLaw : public QkFilletLaw {
 struct Side {
   QkVector3d to;
   bool arc = false;
-  QkVector3d centre;
+  QkVector3d centre = QkVector3d(0, 0, 0);
 };
 
 class QkFilletBlockTest : public PooledKernelTest {
@@ -126,7 +126,9 @@ class QkFilletBlockTest : public PooledKernelTest {
     QkBSplineSurface* s = nullptr;
     EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1)), 1000) << DescribeTrace();
     if (solver->GetFirstFilletGeom()) s = solver->GetFirstFilletGeom()->GetFilletSurface();
-    if (s) EXPECT_EQ(s->Reverse(QK_V_PARAM), 1000);
+    if (s) {
+      EXPECT_EQ(s->Reverse(QK_V_PARAM), 1000);
+    }
     delete solver;
     delete spine;
     return s;

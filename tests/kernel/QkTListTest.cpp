@@ -93,7 +93,9 @@ TYPED_TEST(QkTListTest, RandomEditsMatchAStandardList) {
       EXPECT_EQ(this->nodes[i].m_next, nullptr) << i;
       EXPECT_EQ(this->nodes[i].m_previous, nullptr) << i;
     }
-    if (this->HasFailure()) FAIL() << "at step " << step;
+    if (this->HasFailure()) {
+      FAIL() << "at step " << step;
+    }
   }
   ExpectNoTrace();
 }

@@ -534,8 +534,9 @@ TEST_F(QkTrimCurvesTest, AFaceCrossingTheSeamAtVerticesMeasuresBeforeItIsCut) {
   // With u and v of the side faces exchanged the steps run across v: the same measures.
   for (bool swapped : {false, true}) {
     SCOPED_TRACE(swapped ? "u and v exchanged" : "as built");
-    if (swapped)
+    if (swapped) {
       for (uint32_t i = 2; i < 4; ++i) ASSERT_EQ(faces[i]->SwapUV(), 1000) << DescribeTrace();
+    }
     for (uint32_t i = 2; i < 4; ++i) {
       double area = 0;
       EXPECT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();

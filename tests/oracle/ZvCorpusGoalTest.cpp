@@ -47,7 +47,9 @@ class ZvCorpusGoalTest : public ::testing::TestWithParam<std::string> {
     ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the import's log lands here
   }
   void TearDown() override {
-    if (!m_previous.empty()) EXPECT_EQ(chdir(m_previous.c_str()), 0);
+    if (!m_previous.empty()) {
+      EXPECT_EQ(chdir(m_previous.c_str()), 0);
+    }
     if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
   }
   std::string m_previous, m_folder;

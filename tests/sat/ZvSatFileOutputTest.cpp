@@ -101,7 +101,9 @@ TEST(ZvSatFileOutput, FileCutShortIsAFailureThatNamesTheFile) {
     ZvResultCode closed = ZV_OK;
     {
       FileSizeLimit limit(c.limit == 0 ? RLIM_INFINITY : c.limit);
-      if (c.limit != 0) ASSERT_TRUE(limit.IsSet());
+      if (c.limit != 0) {
+        ASSERT_TRUE(limit.IsSet());
+      }
       ZvSatStandardASCIIOutput output;
       ASSERT_EQ(output.Open(ZvStdString(c.path.c_str())), ZV_OK);
       ASSERT_EQ(WriteWords(output), ZV_OK);  // still in the writer's buffer

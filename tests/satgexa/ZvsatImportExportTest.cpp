@@ -1,16 +1,19 @@
 // zvsat import and export: the set-up's sample arrives as valid solids with their volumes, the
 // log lands in the current folder, wrong arguments and failed imports exit non-zero, and a
-// block whose body and faces carry colours comes back from zvsat export --check as it was.
+// block whose body and faces carry colours comes back from zvsat export --check as it was, in
+// the same size whatever units it was written in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
+#include "ZvSatTestUtil.h"
 #include "ZvTestPaths.h"
 
 namespace {
@@ -95,6 +98,65 @@ TEST_F(ZvsatImportExportTest, AColouredBlockComesBackAsItWas) {
   const sattest::DriverRun back = Run("import out.sat");
   ASSERT_EQ(back.status, 0) << back.out;
   EXPECT_NE(back.out.find("volume 6000 coloured faces 6"), std::string::npos) << back.out;
+}
+
+// The coloured block (6000 mm^3) written in other units: the export keeps its size whatever the
+// units it is written in, and --check finds the units OUT declares to be those of its geometry.
+// Each file is imported in millimetres before and after.
+TEST_F(ZvsatImportExportTest, TheExportKeepsTheSizeInEveryUnit) {
+  const std::string block = sattest::ReadWholeFile(Data("coloured-block.sat"));
+  const std::string header = "\n1 1e-06 1e-10 \n";
+  ASSERT_NE(block.find(header), std::string::npos);
+  struct Case {
+    const char* name;
+    const char* millimetresPerUnit;  // the header's units
+    const char* options;
+    const char* written;
+    const char* mismatch;  // the check's finding, or null when it passes
+  } cases[] = {
+      {"millimetres", "1", "", "millimeters", nullptr},
+      {"inches", "25.4", "", "inches", nullptr},
+      {"centimetres", "10", "", "centimeters", nullptr},
+      {"microns, which the host has no code for", "0.001", "", "millimeters", nullptr},
+      {"millimetres written in inches", "1", " --host-units 0", "inches", nullptr},
+      {"inches written in millimetres times 10", "25.4", " --host-units 3 --scale 10",
+       "millimeters times 10", nullptr},
+      // The writer knows plain units only: three millimetres go out as no units at all, which
+      // the check finds.
+      {"millimetres times 3", "1", " --scale 3", "millimeters times 3",
+       "mismatch: the file declares no units, its geometry is in millimeters times 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = block;
+    text.replace(text.find(header), header.size(),
+                 std::string("\n") + c.millimetresPerUnit + " 1e-06 1e-10 \n");
+    {
+      std::ofstream out(m_folder + "/in.sat", std::ios::binary | std::ios::trunc);
+      out << text;
+    }
+    const double volume = 6000 * std::pow(std::strtod(c.millimetresPerUnit, nullptr), 3);
+    const sattest::DriverRun in = Run("import in.sat --units 1");
+    ASSERT_EQ(in.status, 0) << in.out;
+    ASSERT_EQ(SolidVolumes(in.out).size(), 1u) << in.out;
+    EXPECT_NEAR(SolidVolumes(in.out)[0], volume, 1e-9 * volume) << in.out;
+    const sattest::DriverRun run = Run(std::string("export in.sat out.sat --check") + c.options);
+    EXPECT_NE(run.out.find(std::string("units: written in ") + c.written + "\n"),
+              std::string::npos)
+        << run.out;
+    if (c.mismatch) {
+      EXPECT_EQ(run.status, 1) << run.out;
+      EXPECT_NE(run.out.find(c.mismatch), std::string::npos) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("check: 0 faces, 1 solids, 0 mismatches"), std::string::npos)
+        << run.out;
+    const sattest::DriverRun back = Run("import out.sat --units 1");
+    ASSERT_EQ(back.status, 0) << back.out;
+    ASSERT_EQ(SolidVolumes(back.out).size(), 1u) << back.out;
+    EXPECT_NEAR(SolidVolumes(back.out)[0], volume, 1e-7 * volume) << back.out;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // zvsat ruvo intersect: every edge between two surfaces made again from samples as their
 // intersection by the exact conic, the analytic intersection and tracing. On the cylinder all
-// three apply to both circles; a plane moved off its circle makes every method miss the edge.
+// three apply to both circles; a plane moved off its circle makes every method miss the edge;
+// samples too few to follow a circle judge nothing.
 // Over the corpus every file passes, the cones' conics and the largest file's edges among them.
 #include "ZvsatProbeTestSupport.h"
 #include "ZvTestPaths.h"
@@ -30,6 +31,13 @@ using sattest::CorpusFiles;
 using sattest::DriverPath;
 using sattest::RunDriver;
 
+// How many times `text` occurs in the output.
+size_t Count(const std::string& out, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+  return n;
+}
+
 class ZvsatRuvoIntersect : public zvsatprobe::CommandTest {
  protected:
   const char* Command() const override { return "ruvo intersect"; }
@@ -55,6 +63,25 @@ TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
       << run.out;
   EXPECT_EQ(Run(cylinder, " --samples 40").status, 0);
   EXPECT_EQ(Run(cylinder, " --samples 1").status, 2);
+
+  // Two to five samples of a whole circle turn by a right angle or more between two of them
+  // (three go out and back): the circles are not judged, and the command says why. From six on
+  // they are.
+  for (const char* samples : {"2", "3", "4", "5"}) {
+    SCOPED_TRACE(samples);
+    const auto coarse = Run(cylinder, std::string(" --samples ") + samples);
+    EXPECT_EQ(coarse.status, 1) << coarse.out;
+    EXPECT_EQ(Count(coarse.out, "; not judged\n"), 2u) << coarse.out;
+    EXPECT_EQ(Count(coarse.out, "FAILED"), 0u) << coarse.out;
+    EXPECT_EQ(Count(coarse.out, "; passed"), 0u) << coarse.out;
+    EXPECT_NE(coarse.out.find("2 edges of "), std::string::npos) << coarse.out;
+    EXPECT_NE(coarse.out.find(std::string(samples) + " samples are too few to follow them"),
+              std::string::npos)
+        << coarse.out;
+  }
+  const auto six = Run(cylinder, " --samples 6");
+  EXPECT_EQ(Count(six.out, "not judged"), 0u) << six.out;
+  EXPECT_EQ(Count(six.out, ": conic code 1000, "), 2u) << six.out;
 
   // The top plane a thousandth above the top circle: the methods follow the plane, not the edge.
   const auto moved = Run(Replaced(cylinder, "plane-surface $-1 -1 $-1 0 0 2 ",
@@ -84,7 +111,8 @@ TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
   const auto run =
       RunDriver("ruvo intersect '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_TRUE(Lines(run.out, "FAILED").empty()) << run.out;
+  EXPECT_EQ(Count(run.out, "FAILED"), 0u) << run.out;
+  EXPECT_EQ(Count(run.out, "not judged"), 0u) << run.out;
   EXPECT_FALSE(Lines(run.out, "ruvo intersect: ").empty()) << run.out;
 }
 

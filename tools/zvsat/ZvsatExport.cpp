@@ -1,13 +1,17 @@
 // zvsat export IN.sat OUT.sat [--host-units N] [--scale S] [--check]: IN imported as zvsat import
-// imports it (no unit conversion), every B-rep passed to CExportData::ExportFile (file type 3,
-// host units N, default 3 millimetres, and scale S, default 1), and its code printed. With
-// --check OUT is imported too and compared with what was written, in the order the export
-// writes it (the faces of the B-reps that are not manifold solids first, then the solids): a
-// solid comes back as one solid with the same face count, validity, volume within 1e-7 relative
-// and the same colour on the body and on each face, the faces matched by their centroids within
-// 1e-6 of the box diagonal; any other B-rep as one open one-face B-rep per face with the same
-// areas and colours. Exits 1 when either import or the export fails or the check finds a
-// difference.
+// imports it, every B-rep passed to CExportData::ExportFile (file type 3) and its code printed.
+// The written file keeps the size of IN: by default it is written in the units IN is written in
+// (millimetres when the host has no code for them, no units when IN has none), the geometry
+// converted to them; --host-units N writes host unit N (0 inches, 1 feet, 2 miles,
+// 3 millimetres, 4 centimetres, 5 metres, 6 kilometres) and --scale S that unit times S, the
+// geometry converted to what is written. With --check OUT is imported too and compared with what
+// was written, in the order the export writes it (the faces of the B-reps that are not manifold
+// solids first, then the solids): the units OUT declares must be those the geometry was written
+// in; a solid comes back as one solid with the same face count, validity, volume within 1e-7
+// relative and the same colour on the body and on each face, the faces matched by their
+// centroids within 1e-6 of the box diagonal; any other B-rep as one open one-face B-rep per face
+// with the same areas and colours. Exits 1 when either import or the export fails or the check
+// finds a difference.
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +27,10 @@
 #include "qk/qkos.h"
 #include "CExportData.h"
 #include "QkBrepCheck.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvStdString.h"
+#include "ZvUnits.h"
 #include "ZvsatCommand.h"
 #include "ZvsatImport.h"
 
@@ -43,6 +51,64 @@ bool ParseScale(const char* text, double& value) {
   errno = 0;
   value = std::strtod(text, &end);
   return *end == '\0' && errno == 0 && std::isfinite(value) && value > 0.0;
+}
+
+// The host's unit codes in the order of CExportData's, as ZvUnits.
+constexpr ZvUnits kHostUnits[] = {ZvUnitsInches,      ZvUnitsFeet,        ZvUnitsMiles,
+                                  ZvUnitsMillimeters, ZvUnitsCentimeters, ZvUnitsMeters,
+                                  ZvUnitsKilometers};
+constexpr int32_t kNoHostUnits = -1;
+
+// What is written: the host unit code (kNoHostUnits: none) times the factor, and the units the
+// import converts the geometry to for it (ZvUnitsNoUnitsSpecified: none, no conversion).
+struct Written {
+  int32_t host = kNoHostUnits;
+  double factor = 1.0;
+  ZvUnits units = ZvUnitsNoUnitsSpecified;
+};
+
+// The units IN is written in, as the import reads them from its header: millimetres per unit,
+// one of the plain units when it lies within 1 percent of one. False when IN has none.
+bool FileUnits(const char* path, ZvUnits& units) {
+  ZvStdString name(path);
+  ZvSatStandardASCIIInput input;
+  ZvSatHeader header;
+  if (name.IsOkay() != ZV_OK || input.Open(name) != ZV_OK || header.Read(input) != ZV_OK)
+    return false;
+  if (header.m_version < 200 || header.m_units == -1.0) return false;
+  if (!SimplifyUnits(ZvUnitsMillimeters, header.m_units, units)) units = ZvUnitsMillimeters;
+  return true;
+}
+
+// The default: IN's own units when the host has a code for them, else millimetres; none when IN
+// has none. The geometry is converted to them (a file in millimetres times a factor that is no
+// plain unit arrives in plain millimetres).
+Written DefaultWritten(const char* in) {
+  Written w;
+  ZvUnits units = ZvUnitsNoUnitsSpecified;
+  if (!FileUnits(in, units)) return w;
+  w.host = 3;
+  for (int32_t code = 0; code < 7; ++code)
+    if (kHostUnits[code] == units) w.host = code;
+  w.units = kHostUnits[w.host];
+  return w;
+}
+
+std::string UnitsWord(ZvUnits units) {
+  ZvStdString name;
+  if (UnitsName(units, name) != ZV_OK) return "?";
+  return name.c_str();
+}
+
+std::string WrittenWord(const Written& w) {
+  if (w.host == kNoHostUnits) return "no units";
+  std::string word = UnitsWord(kHostUnits[w.host]);
+  if (w.factor != 1.0) {
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.17g", w.factor);
+    word += std::string(" times ") + factor;
+  }
+  return word;
 }
 
 bool Check(const ZvsatArgs& args) {
@@ -160,22 +226,55 @@ void CompareFace(const QkFace& face, const QkBrep& read, const std::string& name
   if (!SameColour(ha, ca, hb, cb)) check.Fault(name + ": colour changed");
 }
 
+// The units OUT declares against those its geometry was written in.
+void CompareUnits(const Written& written, const CImportData& read, Checker& check) {
+  const ZvUnits declared = static_cast<ZvUnits>(read.fileUnits);
+  const std::string said =
+      declared == ZvUnitsNoUnitsSpecified ? "no units" : UnitsWord(declared);
+  std::printf("units: read back in %s\n", said.c_str());
+  bool same = declared == ZvUnitsNoUnitsSpecified;
+  if (written.host != kNoHostUnits && declared != ZvUnitsNoUnitsSpecified) {
+    const double length = written.factor * LengthInMeters(kHostUnits[written.host]);
+    same = std::fabs(LengthInMeters(declared) - length) <= 1e-9 * length;
+  } else if (written.host != kNoHostUnits) {
+    same = false;
+  }
+  if (!same)
+    check.Fault("the file declares " + said + ", its geometry is in " + WrittenWord(written));
+}
+
 int Export(const ZvsatArgs& args) {
   const char* in = args.files[0].c_str();
   const char* out = args.files[1].c_str();
+  Written written = DefaultWritten(in);
+  if (const char* u = args.Value("--host-units")) {
+    ParseHostUnits(u, written.host);
+    written.units = kHostUnits[written.host];
+  }
+  if (const char* s = args.Value("--scale")) {
+    ParseScale(s, written.factor);
+    // A file with no units has none to be a multiple of: host millimetres.
+    if (written.host == kNoHostUnits) {
+      written.host = 3;
+      written.units = ZvUnitsMillimeters;
+    }
+  }
   CImportData request;
+  // The geometry arrives in the units written: the host unit times the factor.
+  request.targetUnits = written.units;
+  request.userScale = 1.0 / written.factor;
   ZvsatImported imported;
   const bool show = isatty(STDERR_FILENO) != 0;
   int32_t code = ZvsatImportFile(in, request, show, imported);
   if (code != 1000) return ZvsatFailure("import", in, code);
   CExportData exporter;
   exporter.fileType = 3;
-  exporter.hostUnits = 3;
-  if (const char* u = args.Value("--host-units")) ParseHostUnits(u, exporter.hostUnits);
-  if (const char* s = args.Value("--scale")) ParseScale(s, exporter.scale);
+  exporter.hostUnits = written.host;
+  exporter.scale = written.factor;
   code = exporter.ExportFile(out, nullptr, nullptr, nullptr, nullptr, imported.breps);
   std::printf("export: %d%s%s\n", code, code == 1000 ? "" : " ",
               code == 1000 ? "" : ZvLookupErrorMessage(code));
+  std::printf("units: written in %s\n", WrittenWord(written).c_str());
   if (code != 1000 && code != 2352) return ZvsatFailure("export", out, code);
   if (!args.Has("--check")) return 0;
 
@@ -183,6 +282,8 @@ int Export(const ZvsatArgs& args) {
   CImportData again;
   code = ZvsatImportFile(out, again, show, back);
   if (code != 1000) return ZvsatFailure("import", out, code);
+  Checker check;
+  CompareUnits(written, again, check);
   // What the export wrote, in its order: the other B-reps' faces, then the solids.
   std::vector<const QkFace*> faces;
   std::vector<const QkBrep*> solids;
@@ -196,7 +297,6 @@ int Export(const ZvsatArgs& args) {
     brep->GetFaces(f);
     for (uint32_t k = 0; k < f.GetSize(); ++k) faces.push_back(f[k]);
   }
-  Checker check;
   const size_t expected = faces.size() + solids.size();
   if (back.breps.GetSize() != expected)
     check.Fault("read back " + std::to_string(back.breps.GetSize()) + " B-reps, written " +
@@ -218,8 +318,9 @@ int Export(const ZvsatArgs& args) {
 ZvsatCommand ZvsatExportCommand() {
   return {"export", "IN.sat OUT.sat", 2, 2,
           "IN imported, its B-reps written to OUT through the library's export entry",
-          {{"--host-units", "N", "host unit code 0 to 6 (default 3, millimetres)"},
-           {"--scale", "S", "the units' factor written (default 1)"},
+          {{"--host-units", "N",
+            "host unit code 0 to 6 (default: IN's own units, else millimetres)"},
+           {"--scale", "S", "the units' factor written (default 1); the geometry follows"},
            {"--check", nullptr, "import OUT and compare it with what was written"}},
           Check, Export};
 }

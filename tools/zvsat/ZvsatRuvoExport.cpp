@@ -1,13 +1,18 @@
-// zvsat ruvo export FILE.sat [OUT.sat] [--record] [--explode] [--sort blanked|colour]: the export
-// road of the library on the bodies of a file. Each body is built and repaired as zvsat ruvo
-// repair builds it, with the file's face and body colours (kernel attribute 100) and body names
-// (9501), as a B-rep carrier (with --explode, one trimmed-surface carrier, 9515 = 7, per face);
-// the carriers pass through PassTopologyObjects into a ZvRuvoSimpleReceptacle over fresh arrays,
-// sorted as asked; the arrays are exported with ZvRuvoExport at the tolerance of FindTolerance
-// (default 1e-5). --record prints each call of a recording exporter with its arguments. OUT is
-// written through ZvRuvoViaGexaExporter over the SAT creator, read back and built the same way;
-// the command fails when a B-rep's face count, volume (area for open bodies, 1e-6 relative) or
-// face colours differ from what was written.
+// zvsat ruvo export FILE.sat [OUT.sat] [--record] [--explode] [--sort blanked|colour]
+// [--allow-loss]: the export road of the library on the bodies of a file. Each body is built and
+// repaired as zvsat ruvo repair builds it, with the file's face and body colours (kernel
+// attribute 100) and body names (9501); a body that road cannot build is built as the import
+// builds it (the import's driver and options, its colours and names with it). A body neither
+// road builds whole (with all its faces) fails the command before anything is exported, unless
+// --allow-loss exports what was built. Each body becomes a B-rep carrier (with --explode, one trimmed-surface carrier,
+// 9515 = 7, per face); the carriers pass through PassTopologyObjects into a
+// ZvRuvoSimpleReceptacle over fresh arrays, sorted as asked; the arrays are exported with
+// ZvRuvoExport at the tolerance of FindTolerance (default 1e-5). --record prints each call of a
+// recording exporter with its arguments. OUT is written through ZvRuvoViaGexaExporter over the
+// SAT creator, read back and built the same way; the command fails when a B-rep's face count,
+// volume (area for open bodies, 1e-6 relative) or face colours differ from what was written.
+// Reading a file writes the reader's log ZvGexaSat.msg into the current folder, as the first
+// line of the output says.
 //
 // The driver has one "ruvo" command: this file joins the export and the road back of convert
 // (--back, ZvsatRuvoBack.cpp) to its other subcommands.
@@ -27,7 +32,11 @@
 #include "ZvGexaBrep.h"
 #include "ZvGexaSatCreator.h"
 #include "ZvGexaSatRead.h"
+#include "ZvGexaShell.h"
+#include "ZvGexaToRuvo.h"
 #include "ZvHeaderInfo.h"
+#include "ZvIdentifier.h"
+#include "ZvMessageLogger.h"
 #include "ZvOptions.h"
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoExport.h"
@@ -38,6 +47,7 @@
 #include "ZvRuvoViaGexaExporter.h"
 #include "ZvSatFile.h"
 #include "ZvsatCommand.h"
+#include "ZvsatGexa.h"
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatKernelGeometry.h"
 #include "ZvsatKsolid.h"
@@ -183,9 +193,45 @@ struct Built {
   std::string record;
 };
 
-// Builds and repairs every body of the file, painted; false when the file cannot be read.
+// Builds the object as the import builds it: the import's driver at the file's tolerance over a
+// receptacle with the import's options (failed trims and failed solids rescued face by face),
+// the face and body colours and names coming with it. Appends the B-reps made; the number of
+// their faces.
+uint32_t BuildAsImported(const QkContext& context, const ZvGexaObject& object, double resabs,
+                         const std::string& record, std::vector<Built>& bodies) {
+  ZvImportOptions options;
+  options.AllSurfacesBeBreps = true;
+  options.MakeComponentsOfFailedTrim = true;
+  options.MakeFacesOfFailedBrep = true;
+  ZvHeaderInfo header;
+  QkTA<QkBrep*> made;
+  {
+    ZvRuvoSimpleReceptacle receptacle(options, header, nullptr, nullptr, nullptr, &made, nullptr);
+    ZvNullLogger logger;
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(resabs);
+    const ZvNoIdentifier id;
+    driver.CreateSolid(id, &object);
+  }
+  qkos_ClearTrace();
+  uint32_t faces = 0;
+  for (uint32_t i = 0; i < made.GetSize(); ++i) {
+    if (!made[i]) continue;
+    QkTA<QkFace*> list;
+    made[i]->GetFaces(list);
+    faces += list.GetSize();
+    bodies.push_back({made[i], record});
+  }
+  return faces;
+}
+
+// Builds and repairs every body of the file, painted, as zvsat ruvo repair builds it; a body that
+// road cannot build is built as the import builds it. False when the file cannot be read;
+// `lost` counts the bodies neither road built whole (fewer faces than the body has). Objects
+// that are no bodies (loose curves, surfaces) are named and left out.
 bool BuildBodies(const QkContext& context, const std::string& path, std::vector<Built>& bodies,
-                 double& resabs) {
+                 double& resabs, unsigned& lost) {
+  lost = 0;
   ZvSatFile file;
   ZvResultCode rc = ZvsatReadSatFile(path.c_str(), file);
   if (rc != ZV_OK) return ZvsatFailure("reading", path.c_str(), rc) == 0;
@@ -197,18 +243,43 @@ bool BuildBodies(const QkContext& context, const std::string& path, std::vector<
   rc = ZvsatGexaFlattenAssemblies(contents, flat);
   if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", path.c_str(), rc) == 0;
   for (const auto& entry : flat.objects) {
+    const ZvGexaObject& object = *entry.second;
+    const char* record = entry.first.c_str();
     ZvsatKernelBody body;
-    if (!body.Make(context, *entry.second)) continue;
-    const Paint paint = PaintOf(*entry.second, body);
-    ExportStep step(resabs, paint);
-    const ZvsatKsolidResult result =
-        ZvsatBuildKsolid(context, body, 1e-7 * std::fmax(1.0, body.Size()), &step);
-    if (!step.copy) {
-      std::printf("record %s: not built (%s)\n", entry.first.c_str(), result.line.c_str());
+    std::string why;
+    size_t expected = 0;
+    if (body.Make(context, object)) {
+      expected = body.faces.size();
+      const Paint paint = PaintOf(object, body);
+      ExportStep step(resabs, paint);
+      const ZvsatKsolidResult result =
+          ZvsatBuildKsolid(context, body, 1e-7 * std::fmax(1.0, body.Size()), &step);
+      if (step.copy) {
+        bodies.push_back({step.copy, entry.first});
+        step.copy = nullptr;
+        continue;
+      }
+      why = result.line;
+    } else if (object.GetMajorType() == kZvGexaMajorShell) {
+      expected = static_cast<const ZvGexaShell&>(object).GetFaces().size();
+      why = "a shell";
+    } else {
+      std::printf("record %s: a %s, not a body; left out\n", record,
+                  ZvsatGexaMajorName(object.GetMajorType()));
       continue;
     }
-    bodies.push_back({step.copy, entry.first});
-    step.copy = nullptr;
+    const uint32_t made = BuildAsImported(context, object, resabs, entry.first, bodies);
+    if (made == 0) {
+      std::printf("record %s: not built (%s), nor as the import builds it\n", record,
+                  why.c_str());
+      ++lost;
+    } else if (made < expected) {
+      std::printf("record %s: built as the import builds it (%s), %u of its %zu faces\n",
+                  record, why.c_str(), made, expected);
+      ++lost;
+    } else {
+      std::printf("record %s: built as the import builds it (%s)\n", record, why.c_str());
+    }
   }
   return true;
 }
@@ -321,7 +392,18 @@ int RunExport(const ZvsatArgs& args) {
   QkContext context;
   std::vector<Built> bodies;
   double resabs = 1e-6;
-  if (!BuildBodies(context, in, bodies, resabs)) return 1;
+  unsigned lost = 0;
+  // The reader writes its log into the current folder.
+  std::printf("log: %s (in the current folder)\n", kZvGexaSatLogName);
+  if (!BuildBodies(context, in, bodies, resabs, lost)) return 1;
+  if (lost != 0 && !args.Has("--allow-loss")) {
+    for (Built& b : bodies) delete b.brep;
+    std::fprintf(stderr,
+                 "zvsat ruvo export: %u bodies of %s could not be built whole; nothing "
+                 "exported (--allow-loss exports what was built)\n",
+                 lost, in.c_str());
+    return 1;
+  }
 
   ZvStdVector<QkTopology*> carriers;
   for (Built& b : bodies) {
@@ -383,7 +465,8 @@ int RunExport(const ZvsatArgs& args) {
       status = ZvsatFailure("writing", out.c_str(), rc);
     std::vector<Built> back;
     double outResabs = 1e-6;
-    if (status == 0 && !BuildBodies(context, out, back, outResabs)) status = 1;
+    unsigned lostBack = 0;
+    if (status == 0 && !BuildBodies(context, out, back, outResabs, lostBack)) status = 1;
     if (status == 0) {
       unsigned differing = 0;
       if (back.size() != written.size()) {
@@ -439,7 +522,7 @@ const ZvsatCommand& ConvertRow() {
   return command;
 }
 
-const char* const kExportOptions[] = {"--record", "--sort"};
+const char* const kExportOptions[] = {"--record", "--sort", "--allow-loss"};
 const char* const kBackOptions[] = {"--back", "--analytic"};
 
 // The arguments without the options of the road back.
@@ -467,7 +550,7 @@ bool Check(const ZvsatArgs& args) {
     if (Refuses(args, kBackOptions, 2, "convert")) return false;
     return CheckExport(args);
   }
-  if (Refuses(args, kExportOptions, 2, "export")) return false;
+  if (Refuses(args, kExportOptions, 3, "export")) return false;
   if (sub == "convert") {
     if (args.Has("--analytic") && !args.Value("--back")) {
       std::fprintf(stderr, "zvsat ruvo convert: --analytic goes with --back OUT.sat\n");
@@ -516,6 +599,8 @@ ZvsatCommand ZvsatRuvoExportCommands() {
   command.options.push_back({"--back", "OUT", "convert: the B-reps written back to OUT and compared"});
   command.options.push_back({"--analytic", nullptr, "convert --back: analytic curves and surfaces"});
   command.options.push_back({"--sort", "blanked|colour", "export: sort the B-reps"});
+  command.options.push_back(
+      {"--allow-loss", nullptr, "export: export the bodies built when some cannot be"});
   command.check = Check;
   command.run = Run;
   return command;

@@ -13,9 +13,11 @@
 // its start may lie anywhere on it); the limit is 1e-6 of max(1, the edge's length)
 // for conic and analytic, 10 x the file's resabs for tracing.
 //
-// Prints a line per edge and method, the tangent edges skipped, and the largest distance per
-// method. Exits 1 when a method that applies fails or a distance passes its limit, or the file
-// cannot be read.
+// An edge that turns by a right angle or more between two consecutive samples (a closed edge
+// sampled 3 to 5 times, a half circle twice) is not judged: the samples do not say which way it
+// runs. Prints a line per edge and method, the tangent edges skipped, the edges not judged and
+// the largest distance per method. Exits 1 when a method that applies fails or a distance passes
+// its limit, when an edge is not judged, or when the file cannot be read.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,7 +126,7 @@ class Intersections {
     }
   }
 
-  unsigned edges = 0, tangent = 0, failures = 0;
+  unsigned edges = 0, tangent = 0, failures = 0, coarse = 0;
   std::map<std::string, double> largest;
   std::vector<std::string> lines;
 
@@ -264,6 +266,18 @@ class Intersections {
       lines.push_back(at + ": tangent, skipped");
       return;
     }
+    // Samples so few that the edge turns by a right angle or more between two of them do not
+    // say which way it runs (a closed edge's go out and back, two of a half circle fit either
+    // half): no method can be judged on them.
+    const double turn = LargestTurn(*edge.curve);
+    if (!(turn < 90.0 - 1e-6)) {
+      ++coarse;
+      lines.push_back(at + ": " + std::to_string(m_samples) +
+                      " samples are too few to follow it (it turns by " + Number(turn) +
+                      " degrees between two of them; less than a right angle is needed); not "
+                      "judged");
+      return;
+    }
     ++edges;
     ZvStdVector<QkVector3d> samples;
     const KernelMeasured original(edge.curve.get());
@@ -303,6 +317,32 @@ class Intersections {
     Report(at, "tracing", rc, &measured, edge, a, b, 10.0 * m_resabs);
   }
 
+  // The largest angle in degrees by which the edge turns between two consecutive samples: its
+  // direction's turning summed over 16 steps of each stretch (a whole circle sampled twice turns
+  // by 360 degrees, though its direction at both samples is the same).
+  double LargestTurn(const QkCurve& c) const {
+    const QkExtent1d iv = c.GetNaturalInterval();
+    const uint32_t steps = 16 * (m_samples - 1);
+    double largest = 0.0, stretch = 0.0;
+    QkVector3d before;
+    bool have = false;
+    for (uint32_t k = 0; k <= steps; ++k) {
+      const double t = k == steps ? iv.GetMax() : iv.GetMin() + iv.GetLength() * k / steps;
+      QkVector3d v[2];
+      if (c.Evaluate(t, 1, k == steps ? 1 : 2, v) == 1000 && v[1].Length() > 0.0) {
+        const QkVector3d direction = v[1] * (1.0 / v[1].Length());
+        if (have) stretch += std::acos(std::max(-1.0, std::min(1.0, before.Dot(direction))));
+        before = direction;
+        have = true;
+      }
+      if (k % 16 == 0 && k != 0) {
+        largest = std::max(largest, stretch * 180.0 / kPi);
+        stretch = 0.0;
+      }
+    }
+    return largest;
+  }
+
   // The exact conic of a plane and a sphere, circular cylinder or cone.
   void Conic(const std::string& at, const ZvsatKernelEdge& edge, const ZvsatKernelFace& a,
              const ZvsatKernelFace& b, const QkBSplineCurve* analytic, double limit) {
@@ -319,8 +359,13 @@ class Intersections {
     // Only circular cylinders and cones cut conics of this kind.
     if ((cylinder && !cylinder->IsCircular()) || (cone && !cone->IsCircular())) return;
     if (!sphere && !cylinder && !cone) return;
+    if (!analytic) {
+      // The conic starts from the analytic curve's points: that method's failure is reported.
+      lines.push_back(at + ": conic not tried, the analytic curve it starts from failed");
+      return;
+    }
     point p[3];
-    ZvResultCode rc = analytic ? ZV_OK : ZV_FAIL;
+    ZvResultCode rc = ZV_OK;
     for (int i = 0; i < 3 && rc == ZV_OK; ++i) {
       QkVector3d q;
       if (!KernelMeasured(analytic).At(i / 2.0, q)) rc = ZV_FAIL;
@@ -339,8 +384,12 @@ class Intersections {
         rc = ConePlaneIntersection(stack(), plane, cone, m_resabs, p[0], p[1], p[2], conic);
     }
     if (rc == ZV_OK && !conic.get()) rc = ZV_FAIL;
+    if (rc != ZV_OK) {
+      Report(at, "conic", rc, nullptr, edge, a, b, limit);
+      return;
+    }
     const GexaMeasured measured(conic.get());
-    Report(at, "conic", rc, rc == ZV_OK ? &measured : nullptr, edge, a, b, limit);
+    Report(at, "conic", rc, &measured, edge, a, b, limit);
   }
 
   const QkContext& m_context;
@@ -378,34 +427,41 @@ int Run(const ZvsatArgs& args) {
   if (rc != ZV_OK) return ZvsatFailure("taking apart the assemblies of", path.c_str(), rc);
 
   QkContext context;
-  unsigned edges = 0, tangent = 0, failures = 0;
+  unsigned edges = 0, tangent = 0, failures = 0, coarse = 0;
   std::map<std::string, double> largest;
   for (const auto& entry : flat.objects) {
     ZvsatKernelBody body;
     if (!body.Make(context, *entry.second)) continue;
     Intersections run(context, body, resabs, samples);
     run.Run();
-    std::printf("record %s %s: %u edges, %u tangent skipped, %u failed\n", entry.first.c_str(),
-                ZvsatGexaMajorName(entry.second->GetMajorType()), run.edges, run.tangent,
-                run.failures);
+    std::printf("record %s %s: %u edges, %u tangent skipped, %u failed%s\n",
+                entry.first.c_str(), ZvsatGexaMajorName(entry.second->GetMajorType()),
+                run.edges, run.tangent, run.failures,
+                run.coarse ? (", " + std::to_string(run.coarse) + " not judged").c_str() : "");
     for (const std::string& line : run.lines) std::printf("  %s\n", line.c_str());
     std::fflush(stdout);
     edges += run.edges;
     tangent += run.tangent;
     failures += run.failures;
+    coarse += run.coarse;
     for (const auto& l : run.largest) largest[l.first] = std::max(largest[l.first], l.second);
   }
   std::string per;
   for (const char* method : {"conic", "analytic", "tracing"})
     if (largest.count(method)) per += std::string(", ") + method + " " + Number(largest[method]);
-  std::printf("ruvo intersect: %u edges, %u tangent skipped, %u failed; largest distance%s\n",
-              edges, tangent, failures, per.empty() ? " none" : per.c_str());
+  std::printf("ruvo intersect: %u edges, %u tangent skipped, %u failed%s; largest distance%s\n",
+              edges, tangent, failures,
+              coarse ? (", " + std::to_string(coarse) + " not judged").c_str() : "",
+              per.empty() ? " none" : per.c_str());
   std::fflush(stdout);
-  if (failures != 0) {
+  if (failures != 0)
     std::fprintf(stderr, "zvsat ruvo intersect: %u methods failed on %s\n", failures, path.c_str());
-    return 1;
-  }
-  return 0;
+  if (coarse != 0)
+    std::fprintf(stderr,
+                 "zvsat ruvo intersect: %u edges of %s not judged: %u samples are too few to "
+                 "follow them (ask for more with --samples)\n",
+                 coarse, path.c_str(), samples);
+  return failures != 0 || coarse != 0 ? 1 : 0;
 }
 
 }  // namespace

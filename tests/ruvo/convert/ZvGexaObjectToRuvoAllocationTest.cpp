@@ -53,7 +53,9 @@ void Sweep(ZvGexaObjectToRuvoAllocationTest& test, const char* name,
       EXPECT_EQ(blocks(), blocksAtStart) << name << " kind " << kind << " allocation " << k;
       if (rc == ZV_OK) {
         // The kernel pool is met by every conversion: its first allocation must have failed.
-        if (kind == 1) EXPECT_GT(k, 1u) << name;
+        if (kind == 1) {
+          EXPECT_GT(k, 1u) << name;
+        }
         break;
       }
       ASSERT_LT(k, 3000u) << name << " kind " << kind;

@@ -252,7 +252,9 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, TrimCurveCases) {
       const double close = c.tolerance / 10;
       EXPECT_LT(Gap(Start(pieces[0]), c.first), close);
       EXPECT_LT(Gap(End(pieces[0]), c.last), close);
-      if (c.middle.x != 99) EXPECT_LT(Gap(Middle(pieces[0]), c.middle), 1e-3);
+      if (c.middle.x != 99) {
+        EXPECT_LT(Gap(Middle(pieces[0]), c.middle), 1e-3);
+      }
     } else {
       EXPECT_EQ(pieces.size(), 0u);
     }

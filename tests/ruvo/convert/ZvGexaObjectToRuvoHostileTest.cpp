@@ -203,19 +203,24 @@ TEST_F(ZvGexaObjectToRuvoHostileTest, UnusableTrimmedSurfacesAndMeshesEndWithACo
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZvGexaPlane* plane = new ZvGexaPlane;
-    if (c.bounded)
+    if (c.bounded) {
       ASSERT_EQ(plane->SetPlane(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 0, 10, 0, 10), ZV_OK);
+    }
     ZvGexaTrimmedSurface trimmed(plane, true);
     for (ZvGexaCurve* curve : c.loops) {
       ZvGexaTrimLoop* loop = nullptr;
       ASSERT_EQ(ZvGexaTrimLoop::MakeTrimLoop(curve, nullptr, 0, true, loop), ZV_OK);
       ASSERT_EQ(trimmed.AddTrimLoop(loop, true), ZV_OK);
     }
-    if (c.natural) ASSERT_EQ(trimmed.NaturalOuterTrimLoop(), ZV_OK);
+    if (c.natural) {
+      ASSERT_EQ(trimmed.NaturalOuterTrimLoop(), ZV_OK);
+    }
     QkBrep* brep = nullptr;
     const ZvResultCode rc = worker.ConvertTrimmedSurface(&trimmed, brep);
     EXPECT_EQ(rc == ZV_OK, brep != nullptr) << rc;
-    if (!c.natural && c.loops.empty()) EXPECT_EQ(rc, ZV_ASSERT_FAILURE);
+    if (!c.natural && c.loops.empty()) {
+      EXPECT_EQ(rc, ZV_ASSERT_FAILURE);
+    }
     delete brep;
   }
 

@@ -114,7 +114,9 @@ TEST_F(ZvGexaObjectToRuvoTrimmedSurfaceTest, CorpusFacesBecomeValidFaces) {
     EXPECT_GT(r.faces, 0);
     EXPECT_EQ(r.converted, r.faces);
     EXPECT_EQ(r.valid, r.converted);
-    if (c.area != 0) EXPECT_NEAR(r.area, c.area, 1e-6 * c.area);
+    if (c.area != 0) {
+      EXPECT_NEAR(r.area, c.area, 1e-6 * c.area);
+    }
     for (const std::string& f : r.failures) ADD_FAILURE() << f;
   }
 }

@@ -2,12 +2,14 @@
 // tolerance and counts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "qk/QkBrep.h"
 #include "ZvGexaAnnotation.h"
 #include "ZvGexaCircle.h"
+#include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCoordinateSystem.h"
 #include "ZvGexaImporterToRuvoReceptacle.h"
 #include "ZvGexaPlane.h"
@@ -85,6 +87,63 @@ TEST_F(ZvGexaToRuvoDriverTest, AFailedCurveIsReportedCountedAndTheReadGoesOn) {
                 "7 Trimmed Surfaces:       0 found       0 created       0 failed",
                 "7 Breps:                  0 found       0 created       0 failed",
             }));
+}
+
+// A top-level curve reaches the receptacle as a nested one does: a single curve as a line or a
+// circular arc when the receptacle asks for that, a chain of straight pieces smoothed, several
+// pieces announced in the log.
+TEST_F(ZvGexaToRuvoDriverTest, TopLevelCurvesAreRecognisedAndSmoothed) {
+  ZvGexaStraight line(0, 0, 0, 3, 4, 0);
+  ZvGexaCircle arc;
+  ASSERT_EQ(arc.SetCircle(P(1, 2, 3), P(0, 0, 1), P(1, 0, 0), 2.0, 0.0, 2.0), ZV_OK);
+  // A closed polygon of 60 sides round a circle of radius 5: a tessellated circle.
+  ZvGexaCompositeCurve polygon;
+  const int sides = 60;
+  for (int i = 0; i < sides; ++i) {
+    const double a = 2 * M_PI * i / sides, b = 2 * M_PI * (i + 1) / sides;
+    ASSERT_EQ(polygon.AddCurve(new ZvGexaStraight(5 * std::cos(a), 5 * std::sin(a), 0,
+                                                  5 * std::cos(b), 5 * std::sin(b), 0)),
+              ZV_OK);
+  }
+  // Two pieces that are not straight: a curve of two segments.
+  ZvGexaCompositeCurve bent;
+  ZvGexaCircle first, second;
+  ASSERT_EQ(first.SetCircle(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), 1.0, 0.0, M_PI / 2), ZV_OK);
+  ASSERT_EQ(second.SetCircle(P(0, 2, 0), P(1, 0, 0), P(0, 1, 0), 1.0, -M_PI / 2, 0.0), ZV_OK);
+  ASSERT_EQ(bent.AddCopyOfCurve(&first), ZV_OK);
+  ASSERT_EQ(bent.AddCopyOfCurve(&second), ZV_OK);
+  struct Case {
+    const char* name;
+    const ZvGexaCurve* curve;
+    bool extended;
+    std::string call;
+    std::vector<std::string> notes;  // the log's curve notes
+  } cases[] = {
+      {"a line, extended", &line, true, "PassLine", {"0 Curve passed as line"}},
+      {"an arc, extended", &arc, true, "PassCircle", {"0 Curve passed as circular arc"}},
+      {"a line", &line, false, "PassCurve 1", {}},
+      {"an arc", &arc, false, "PassCurve 1", {}},
+      {"a tessellated circle", &polygon, false, "PassCurve 1",
+       {"1 Loop replaced with smooth approximation"}},
+      {"two arcs, extended", &bent, true, "PassCurve 2", {"0 Curve passed as 2 segments"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingReceptacle to;
+    to.extended = c.extended;
+    LineLogger log;
+    ZvGexaToRuvo driver(context, log, to, nullptr);
+    driver.Set3DTolerance(1e-3);
+    ASSERT_EQ(driver.CreateCurve(id, c.curve), ZV_OK);
+    EXPECT_EQ(to.calls, std::vector<std::string>{c.call});
+    std::vector<std::string> notes;
+    for (const std::string& line : log.lines)
+      if (line.find("Curve passed") != std::string::npos ||
+          line.find("smooth approximation") != std::string::npos)
+        notes.push_back(line);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(driver.GetCurvesCreated(), 1);
+  }
 }
 
 TEST_F(ZvGexaToRuvoDriverTest, RefusedKindsAreNeitherCountedNorConverted) {
@@ -198,12 +257,13 @@ TEST_F(ZvGexaToRuvoDriverTest, NestedObjectsBecomeTaggedBreps) {
     EXPECT_EQ(vertices.GetSize(), c.vertices) << c.name;
     delete brep;
   }
-  // A nested curve that fails counts as found: the count block shows it failed.
+  // A nested curve that fails counts as found: the count block shows it failed; the one made
+  // counts as created.
   ZvStdVector<QkTopology*> out;
   EXPECT_NE(driver.ConvertObject(&bad, out), ZV_OK);
   EXPECT_EQ(out.size(), 0u);
   EXPECT_EQ(driver.GetCurvesFound(), 2);
-  EXPECT_EQ(driver.GetCurvesCreated(), 0);
+  EXPECT_EQ(driver.GetCurvesCreated(), 1);
 }
 
 }  // namespace

@@ -110,8 +110,12 @@ TEST_F(ZvGexaToRuvoMeshTest, CornerDataCarriesNormalsAndTextureCoordinates) {
     ZvGexaMesh mesh(store);
     AddFacet(mesh, {0, 1, 2});
     for (unsigned i = 0; i < 3; ++i) {
-      if (c.normals) ASSERT_EQ(mesh.SetVertexNormal(i, point{0, 0, 1}), ZV_OK);
-      if (c.textures) ASSERT_EQ(mesh.SetTextureCoordinate(i, 0.25, 0.75), ZV_OK);
+      if (c.normals) {
+        ASSERT_EQ(mesh.SetVertexNormal(i, point{0, 0, 1}), ZV_OK);
+      }
+      if (c.textures) {
+        ASSERT_EQ(mesh.SetTextureCoordinate(i, 0.25, 0.75), ZV_OK);
+      }
     }
     ZvStdAutoPtr<QkPolyBrep> made;
     ASSERT_EQ(worker.ConvertMesh(&mesh, made), ZV_OK);

@@ -179,8 +179,9 @@ TEST_F(ZvRuvoAnalyticExportTest, AnalyticKernelGeometryIsWrittenAsAnalyticRecord
           EXPECT_EQ(at == words.end() ? 0 : at->second, count) << word;
         }
         // SAT faces face out of the cube, whichever way their records' normals point.
-        if (std::string(c.name) == "unit cube")
+        if (std::string(c.name) == "unit cube") {
           EXPECT_EQ(FacesFacingAwayFrom(path, QkVector3d(0.5, 0.5, 0.5)), std::make_pair(6, 6));
+        }
       } else {
         for (const char* word : kAnalyticWords) EXPECT_EQ(words.count(word), 0u) << word;
       }
@@ -333,7 +334,9 @@ TEST_F(ZvRuvoAnalyticExportTest, ASheetClosedOnItselfIsAOneFaceBody) {
     const std::string path = Scratch(analytic ? "sphere-a.sat" : "sphere.sat");
     ASSERT_EQ(WriteSolid(*solid, path, analytic), ZV_OK) << DescribeTrace();
     EXPECT_EQ(RecordWords(path)["sphere-surface"], analytic ? 1 : 0);
-    if (analytic) EXPECT_EQ(FacesFacingAwayFrom(path, QkVector3d(0, 0, 0)), std::make_pair(1, 1));
+    if (analytic) {
+      EXPECT_EQ(FacesFacingAwayFrom(path, QkVector3d(0, 0, 0)), std::make_pair(1, 1));
+    }
     KeepingReceptacle back;
     ASSERT_EQ(ImportBreps(context, path, back), ZV_OK);
     ASSERT_EQ(back.breps.size(), 1u);

@@ -510,7 +510,9 @@ TEST_F(ZvRuvoBlendSurfacesTest, EveryFailedAllocationEndsWithACode) {
       ASSERT_LT(k, 20000u) << "kind " << kind;
     }
     // The kernel's and the stacks' failures reach the caller (the translator's pool is not met).
-    if (kind != 0) EXPECT_GT(failures, 0u) << "kind " << kind;
+    if (kind != 0) {
+      EXPECT_GT(failures, 0u) << "kind " << kind;
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // Solids with blends on import: a block with one edge rounded, written as SAT text (six planes
 // and a rolling-ball blend between two of them, bounded by straight and circular edges), arrives
 // as one closed valid kernel B-rep with the volume of the rounded block, its blend face on the
-// ball's path; the blend map is empty afterwards. Blocks whose corners are vertex blends between
-// rounded edges arrive whole as well, their corner patches tangent to the edges' blends.
+// ball's path; the blend map is empty afterwards, on every road the driver takes. Blocks whose
+// corners are vertex blends between rounded edges arrive whole as well, their corner patches
+// tangent to the edges' blends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +19,17 @@
 #include "qk/QkBrep.h"
 #include "qk/QkSurface.h"
 #include "ZvGexaImporterToRuvoReceptacle.h"
+#include "ZvGexaImporters.h"
 #include "ZvGexaSatRead.h"
 #include "ZvGexaStack.h"
+#include "ZvGexaToRuvo.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvIdentifier.h"
 #include "ZvOptions.h"
 #include "ZvRuvoBlendConversion.h"
 #include "ZvRuvoConvertTestSupport.h"
 #include "ZvSatTestUtil.h"
+#include "ZvShieldVector.h"
 #include "ZvTestPaths.h"
 
 namespace {
@@ -274,6 +280,84 @@ TEST_F(ZvRuvoBlendedSolidsTest, ABlockWithOneRoundedEdgeKeepsItsVolume) {
     }
     EXPECT_EQ(blends, 1);
   }
+}
+
+// The blend map holds the blend surfaces of one object only: it is empty after every top-level
+// object, whichever road the driver takes: a connected, an exploded and a rescued solid, a solid
+// made loose faces, a trimmed surface and a surface.
+TEST_F(ZvRuvoBlendedSolidsTest, TheBlendMapIsEmptyAfterEveryRoad) {
+  // The rounded block as a Gexa B-rep, and its faces as trimmed surfaces, the blend's among them.
+  const std::string path = ::testing::TempDir() + "zv-rounded-block-gexa.sat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << RoundedBlock(2.0);
+  }
+  ZvStdVector<ZvGexaPoint*> points;
+  ZvStdVector<ZvGexaCurve*> curves;
+  ZvStdVector<ZvGexaSurface*> surfaces;
+  ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
+  ZvStdVector<ZvGexaBrep*> breps;
+  ZvShieldVector<ZvGexaBrep> brepsShield(breps);
+  {
+    LineLogger logger;
+    ZvGexaStack stack;
+    ZvImportOptions options;
+    ZvGexaSimpleImporter importer(points, curves, surfaces, trimmed, breps);
+    ASSERT_EQ(ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer, logger,
+                            options, nullptr),
+              ZV_OK);
+  }
+  std::remove(path.c_str());
+  ASSERT_EQ(breps.size(), 1u);
+  ZvStdVector<ZvGexaTrimmedSurface*> faces;
+  ZvShieldVector<ZvGexaTrimmedSurface> facesShield(faces);
+  ASSERT_EQ(breps[0]->MakeTrimmedSurfacesLog(faces, nullptr), ZV_OK);
+  const ZvGexaTrimmedSurface* blend = nullptr;
+  for (const ZvGexaTrimmedSurface* face : faces)
+    if (GetBaseType(face->GetSurface()) == kZvGexaSurfaceBlend) blend = face;
+  ASSERT_NE(blend, nullptr);
+
+  // Each road through a driver that lives on after it (the driver's end empties the map too).
+  struct Road {
+    const char* name;
+    bool allSolidsSolids, exploded;
+  } roads[] = {
+      {"a connected solid", true, false},
+      {"an exploded solid", true, true},
+      {"loose faces", false, false},
+  };
+  const ZvNoIdentifier id;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    KeepingReceptacle receptacle;
+    receptacle.allSolidsSolids = road.allSolidsSolids;
+    receptacle.exploded = road.exploded;
+    LineLogger logger;
+    ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+    driver.Set3DTolerance(1e-6);
+    EXPECT_EQ(driver.CreateSolid(id, breps[0]), ZV_OK);
+    EXPECT_FALSE(receptacle.breps.empty());
+    EXPECT_EQ(ZvBlendMapCount(), 0u);
+  }
+
+  KeepingReceptacle receptacle;
+  LineLogger logger;
+  ZvGexaToRuvo driver(context, logger, receptacle, nullptr);
+  driver.Set3DTolerance(1e-6);
+  EXPECT_EQ(driver.CreateTrimmedSurface(id, blend), ZV_OK);
+  EXPECT_EQ(ZvBlendMapCount(), 0u) << "a trimmed surface";
+  EXPECT_EQ(driver.CreateSurface(id, blend->GetSurface()), ZV_OK);
+  EXPECT_EQ(ZvBlendMapCount(), 0u) << "a surface";
+  // A solid the kernel refuses, whose faces are rescued one by one: one of them on the blend.
+  ZvGexaSurface* lid = nullptr;
+  ASSERT_EQ(blend->GetSurface()->MakeCopy(lid), ZV_OK);
+  ZvGexaSolidComponents store;
+  ZvGexaBrep refused(store);
+  zvconverttest::MakeRefusedSolid(store, refused, lid);
+  EXPECT_EQ(driver.CreateSolid(id, &refused), ZV_OK);
+  EXPECT_EQ(ZvBlendMapCount(), 0u) << "a rescued solid";
+  EXPECT_EQ(receptacle.breps.size(), 2u);
+  qkos_ClearTrace();
 }
 
 std::string DataFile(const std::string& name) {

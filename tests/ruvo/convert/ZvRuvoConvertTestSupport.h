@@ -148,8 +148,8 @@ namespace zvconverttest {
 class RecordingReceptacle : public ZvRuvoReceptacleInterface {
  public:
   bool points = true, curves = true, surfaces = true, breps = true;
-  bool allSurfacesBreps = false, allSolidsSolids = true, components = false;
-  bool singleCurves = false;
+  bool allSurfacesBreps = false, allSolidsSolids = true, components = false, exploded = false;
+  bool singleCurves = false, extended = false;
   bool overrides = false, scales = false;
   double overrideValue = 0.0, scaleFactor = 1.0;
   std::vector<std::string> calls;
@@ -161,8 +161,9 @@ class RecordingReceptacle : public ZvRuvoReceptacleInterface {
   bool ShouldMakeBreps() const override { return breps; }
   bool ShouldAllSurfacesBeBreps() const override { return allSurfacesBreps; }
   bool ShouldAllSolidsBeSolids() const override { return allSolidsSolids; }
+  bool ShouldAllSolidsBeExploded() const override { return exploded; }
   bool ShouldMakeComponentsOfFailedTrim() const override { return components; }
-  bool ShouldPassExtendedCurves() const override { return false; }
+  bool ShouldPassExtendedCurves() const override { return extended; }
   bool ShouldPreserveSingleCurves() const override { return singleCurves; }
   bool ShouldOverride3DTolerance(double& t) const override {
     if (overrides) t = overrideValue;
@@ -190,6 +191,18 @@ class RecordingReceptacle : public ZvRuvoReceptacleInterface {
                          ZvStdVector<QkBSplineCurve*>& list) override {
     calls.push_back("PassCurve " + std::to_string(list.size()));
     for (QkBSplineCurve* c : list) delete c;
+    return ZV_OK;
+  }
+  ZvResultCode PassLine(const ZvAbstractIdentifier&, QkBSplineCurve* curve, const QkVector3d&,
+                        const QkVector3d&) override {
+    calls.push_back("PassLine");
+    delete curve;
+    return ZV_OK;
+  }
+  ZvResultCode PassCircle(const ZvAbstractIdentifier&, QkBSplineCurve* curve, const QkVector3d&,
+                          const QkVector3d&, const QkVector3d&, double, double) override {
+    calls.push_back("PassCircle");
+    delete curve;
     return ZV_OK;
   }
   ZvResultCode PassSurface(const ZvAbstractIdentifier&, QkSurface* surface) override {

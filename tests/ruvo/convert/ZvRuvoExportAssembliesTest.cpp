@@ -56,7 +56,9 @@ TEST_F(ZvRuvoExportAssembliesTest, PlacementMirrorAndScaleAreTheInstancesMatrix)
     // The kernel's own way: a copy of the part placed, mirrored, then scaled.
     QkBrep* expected = solid::Build(context, solid::UnitCube());
     ASSERT_EQ(expected->Transform(Turned(), nullptr), 1000);
-    if (r.mirrored) ASSERT_EQ(expected->Mirror(Turned()), 1000);
+    if (r.mirrored) {
+      ASSERT_EQ(expected->Mirror(Turned()), 1000);
+    }
     ASSERT_EQ(expected->Transform(QkAxis2Placement(), &r.scale), 1000);
     QkTA<QkVertex*> moved;
     expected->GetVertices(moved);

@@ -1,9 +1,11 @@
 // The road back: kernel solids converted to Gexa solids (edges as NURBS, or as straights), written
 // by the SAT creator and built again as kernel solids by zvsat ksolid, come back valid with
-// their volumes.
+// their volumes; zvsat ruvo export writes every body the import builds, and fails on a body no
+// road builds unless a loss is allowed.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "ZvSatFile.h"
 #include "ZvSatReferenceVolume.h"
 #include "ZvSatStream.h"
+#include "ZvSatTestUtil.h"
 #include "ZvTestPaths.h"
 #include "qk/QkAttribute.h"
 #include "ZvRuvoExportFixtures.h"
@@ -172,6 +175,76 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
             (std::vector<std::string>{
                 "B-rep 0: faces 6 -> 6, size 1 -> 1 (relative 0), colours kept"}))
       << run.out;
+}
+
+// Bodies the repair road leaves to the face builders (a whole sphere, a torus) are built as the
+// import builds them: every body of the file is exported and comes back. The output names the
+// reader's log, which lands in the current folder.
+TEST_F(ZvRuvoExportRoadTest, EveryBodyTheImportBuildsIsExported) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  const std::string out = Scratch("all-bodies.sat");  // makes the scratch folder
+  const std::string here = "cd '" + folder + "' && ";
+  struct Case {
+    std::string path;
+    size_t bodies;
+  };
+  std::vector<Case> cases = {
+      {std::string(ZV_TEST_DATA_DIR) + "/entry/svalinn__DAGMC__geom.sat", 3}};
+  const std::string corpus = zvtest::CorpusDir();
+  if (!kSanitized) {
+    for (const Case& c : std::vector<Case>{{"mozman__ezdxf__torus_r2000_from-dxf.sat", 1},
+                                           {"svalinn__DAGMC__sample01.sat", 2},
+                                           {"pyne__pyne__test_1.sat", 5}})
+      if (std::ifstream(corpus + "/" + c.path).good()) cases.push_back({corpus + "/" + c.path, c.bodies});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::remove((folder + "/ZvGexaSat.msg").c_str());
+    const sattest::DriverRun run = sattest::RunDriver("ruvo export '" + c.path + "' '" + out + "'", here);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("log: ZvGexaSat.msg (in the current folder)"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::ifstream(folder + "/ZvGexaSat.msg").good());
+    EXPECT_NE(run.out.find("ruvo export: " + std::to_string(c.bodies) + " bodies built"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("B-rep " + std::to_string(c.bodies - 1) + ": faces "), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("not built"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+  }
+}
+
+// The sample with its ball's sphere shrunk to a radius of 0: neither road builds the ball, so the
+// export fails and writes nothing, unless --allow-loss exports the other two solids.
+TEST_F(ZvRuvoExportRoadTest, ABodyNoRoadBuildsFailsTheExportUnlessLossIsAllowed) {
+  if (sattest::DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  std::string text =
+      sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/entry/svalinn__DAGMC__geom.sat");
+  const std::string ball = "sphere-surface $-1 -1 -1 $-1 0 0 0 10 1 0 0 0 0 1";
+  const size_t at = text.find(ball);  // the first is the ball's, the second the cavity's
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, ball.size(), "sphere-surface $-1 -1 -1 $-1 0 0 0 0 1 0 0 0 0 1");
+  const std::string in = Scratch("no-ball.sat");
+  {
+    std::ofstream file(in, std::ios::binary);
+    file << text;
+  }
+  const std::string out = Scratch("no-ball-out.sat");
+  const std::string here = "cd '" + folder + "' && ";
+  sattest::DriverRun run = sattest::RunDriver("ruvo export '" + in + "' '" + out + "'", here);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("record 2: not built (left to the face builders), nor as the import "
+                         "builds it"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("1 bodies of " + in + " could not be built whole; nothing exported"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(std::ifstream(out).good());
+  run = sattest::RunDriver("ruvo export '" + in + "' '" + out + "' --allow-loss", here);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("ruvo export: 2 bodies built"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("B-rep 1: faces 7 -> 7"), std::string::npos) << run.out;
 }
 
 // zvsat ruvo convert --back: the B-reps the import makes of the fixtures come back through the

@@ -202,7 +202,9 @@ TEST_F(ZvRuvoNSidedSurfacesTest, EveryFailedAllocationOfTheFaceSurfaceEndsWithAC
       if (rc != ZV_OK) ++failures;
     }
     // The kernel's and the stacks' failures reach the caller.
-    if (counts[kind] > 0) EXPECT_GT(failures, 0u) << "kind " << kind;
+    if (counts[kind] > 0) {
+      EXPECT_GT(failures, 0u) << "kind " << kind;
+    }
   }
 }
 

@@ -584,7 +584,9 @@ TEST_F(ZvRuvoShellConvertorHostileTest, MalformedBrepsEndWithACode) {
     }
     QkBrep* made = nullptr;
     const ZvResultCode rc = worker.ConvertBrep(brep.get(), made);
-    if (c.code != 0) EXPECT_EQ(rc, c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(rc, c.code);
+    }
     if (rc == ZV_OK) {
       // What the kernel accepted is sound.
       EXPECT_EQ(made->ValidatePointers(), ZV_OK);

@@ -266,7 +266,9 @@ TEST_F(ZvRuvoToleranceTest, TheToleranceComesFromOptionsHeaderOrBreps) {
     ZvExportOptions options;
     if (c.option) options.Tolerance = c.optionValue;
     ZvHeaderInfo header;
-    if (c.header) ASSERT_EQ(header.SetGlobalTolerance(c.headerValue), ZV_OK);
+    if (c.header) {
+      ASSERT_EQ(header.SetGlobalTolerance(c.headerValue), ZV_OK);
+    }
     double tolerance = -1;
     EXPECT_EQ(FindTolerance(options, header, c.first, c.second, c.instances, 1e-5, tolerance),
               ZV_OK);

@@ -54,14 +54,16 @@ class ZvRuvoSortTest : public RuvoTest {
                const QkContext* in = nullptr) {
     QkBrep* brep = solid::Build(in ? *in : context, solid::Square(side));
     const QkContext& c = in ? *in : context;
-    if (blanked)
+    if (blanked) {
       EXPECT_EQ(brep->AddAttribute(new (c) QkLongAttribute(ZV_ATTRIBUTE_BLANKED, 1,
                                                            QK_ATTRIBUTE_COPY_AND_SPLIT)),
                 1000);
-    if (colour)
+    }
+    if (colour) {
       EXPECT_EQ(brep->AddAttribute(new (c) QkVector3dAttribute(100, *colour,
                                                                QK_ATTRIBUTE_COPY_AND_SPLIT)),
                 1000);
+    }
     return brep;
   }
 };

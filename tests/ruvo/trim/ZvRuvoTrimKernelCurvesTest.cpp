@@ -92,7 +92,9 @@ TEST_F(TrimKernelCurvesTest, AdjustBrepToleranceThresholds) {
     EXPECT_EQ(Tools::AdjustBrepTolerance(brep.get()), c.code) << c.factor << DescribeTrace();
     EXPECT_DOUBLE_EQ(brep->GetTolerance(), c.raised ? m / 900.0 : t) << c.factor;
     EXPECT_DOUBLE_EQ(edges[5]->GetTolerance(), m) << c.factor;
-    if (c.code == 1001) EXPECT_TRUE(TraceHas(1001, "ZvRuvoTrim")) << DescribeTrace();
+    if (c.code == 1001) {
+      EXPECT_TRUE(TraceHas(1001, "ZvRuvoTrim")) << DescribeTrace();
+    }
     qkos_ClearTrace();
   }
   std::unique_ptr<QkBrep> empty(new (context) QkBrep());

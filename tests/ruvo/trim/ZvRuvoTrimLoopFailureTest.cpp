@@ -69,7 +69,9 @@ class TrimLoopFailureTest : public TrimContextTest {
         ZvRuvoSurface surface(ruvo);
         QkSurface* kernelSurface = make(context);
         ZvResultCode rc = ZV_OK;
-        if (setUpFirst) ASSERT_EQ(surface.SetupSurface(kernelSurface), 1000);
+        if (setUpFirst) {
+          ASSERT_EQ(surface.SetupSurface(kernelSurface), 1000);
+        }
         ZvRuvoTrimLoop2d loop(ruvo, &surface);
         if (curves) {
           ZvStdVector<QkBSplineCurve*> v;
@@ -109,7 +111,9 @@ class TrimLoopFailureTest : public TrimContextTest {
       logger.failAt = 0;
       ZvRuvoSurface surface(ruvo);
       QkSurface* kernelSurface = make(context);
-      if (setUpFirst) ASSERT_EQ(surface.SetupSurface(kernelSurface), 1000);
+      if (setUpFirst) {
+        ASSERT_EQ(surface.SetupSurface(kernelSurface), 1000);
+      }
       ZvRuvoTrimLoop2d loop(ruvo, &surface);
       if (curves) {
         ZvStdVector<QkBSplineCurve*> v;

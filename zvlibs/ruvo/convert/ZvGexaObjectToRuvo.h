@@ -181,6 +181,15 @@ class ZvGexaObjectToRuvo {
                                           ZvStdVector<QkBSplineCurve*>& curves);
   // Empties the blend map: every surface it holds is deleted.
   static void CleanBlendMap();
+  // Empties the blend map when it goes out of scope. Held over the conversion of one object, so
+  // that the blend surfaces of its faces leave with it, on every road out, failures included.
+  class BlendMapScope {
+   public:
+    BlendMapScope() = default;
+    ~BlendMapScope() { CleanBlendMap(); }
+    BlendMapScope(const BlendMapScope&) = delete;
+    BlendMapScope& operator=(const BlendMapScope&) = delete;
+  };
 
   // ---- Surfaces --------------------------------------------------------------------------------
 

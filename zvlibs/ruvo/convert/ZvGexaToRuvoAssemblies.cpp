@@ -35,6 +35,7 @@ ZvResultCode IdentifierName(const ZvGexaObject* object, ZvStdString& name) {
 
 ZvResultCode ZvGexaToRuvo::CreateAssemblyInstance(const ZvAbstractIdentifier& id,
                                                   const ZvGexaAssemblyInstance* instance) {
+  BlendMapScope blends;
   ZvStdVector<QkTopology*> made;
   ZvResultCode rc = ConvertAssemblyInstance(instance, made);
   if (rc != ZV_OK) {

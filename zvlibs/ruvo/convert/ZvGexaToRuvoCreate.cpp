@@ -11,6 +11,7 @@
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConversions.h"
 #include "ZvRuvoConvertTrace.h"
+#include "ZvRuvoObjectPassing.h"
 #include "ZvRuvoReceptacleInterface.h"
 
 namespace {
@@ -29,15 +30,6 @@ void MarkerPoints(const ZvCoordinateSystem& frame, QkVector3d points[4]) {
   points[2] = origin + ZvConvertPoint(frame.GetYAxis());
   points[3] = origin + ZvConvertPoint(frame.GetZAxis());
 }
-
-// Empties the blend map when a top-level object is done: its entries are keyed by the object's
-// Gexa blends and hold surfaces of this conversion.
-struct BlendMapScope {
-  BlendMapScope() = default;
-  BlendMapScope(const BlendMapScope&) = delete;
-  BlendMapScope& operator=(const BlendMapScope&) = delete;
-  ~BlendMapScope() { ZvGexaObjectToRuvo::CleanBlendMap(); }
-};
 
 }  // namespace
 
@@ -124,8 +116,10 @@ ZvResultCode ZvGexaToRuvo::CreateCurve(const ZvAbstractIdentifier& id, const ZvG
     for (QkBSplineCurve* c : curves) delete c;
     return ReportFailure(id, ZvEntityCurve, rc);
   }
-  // The receptacle takes the curves.
-  ZV_RGO_CHECK(Receptacle.PassCurve(id, curves));
+  // On its way to the receptacle, which takes the curves, a single curve is offered as a line
+  // or a circular arc when the receptacle asks for that, and a chain of straight pieces is
+  // smoothed.
+  ZV_RGO_CHECK(PassCurve(Context, Receptacle, Logger, Tolerance3D, id, curves));
   ZV_RGO_CHECK(Logger.SendEntityCreated());
   ++CurvesCreated;
   return ZV_OK;
@@ -220,5 +214,8 @@ ZvResultCode ZvGexaToRuvo::ConvertCurve(const ZvGexaCurve* curve, ZvStdVector<Qk
     ZV_RGO_FAIL_WITH(rc);
   }
   ZV_RGO_CHECK(ZvTagAndAppendBrep(curve, brep, out));
+  // Made and on its way to the receptacle (a wire body's edges, the curves of an assembly or of a
+  // failed trim): counted as created, or the count block would call it failed.
+  ++CurvesCreated;
   return ZV_OK;
 }

@@ -79,6 +79,9 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
                                         const ZvAbstractIdentifier* identifier) {
   if (solid == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   if (!Receptacle.ShouldMakeBreps()) return ZV_OK;
+  // Whatever road the solid takes (loose faces, the rescue of a failed solid, a failure on the
+  // way), its blend surfaces leave with it.
+  BlendMapScope blends;
   if (!Receptacle.ShouldAllSolidsBeSolids()) {
     // Loose faces, one object per face.
     ZvStdVector<ZvGexaTrimmedSurface*> faces;

@@ -16,6 +16,7 @@
 
 ZvResultCode ZvGexaToRuvo::CreateTrimmedSurface(const ZvAbstractIdentifier& id,
                                                 const ZvGexaTrimmedSurface* trimmed) {
+  BlendMapScope blends;
   ZvStdVector<QkTopology*> made;
   ZvResultCode rc = ConvertTrimmedSurface(trimmed, made, &id);
   if (rc == ZV_OK) {
@@ -69,6 +70,8 @@ ZvResultCode ZvGexaToRuvo::ConvertSurface(const ZvGexaSurface* surface,
   QkBrep* brep = nullptr;
   ZV_RGO_CHECK(ZvGexaObjectToRuvo::ConvertSurface(surface, brep));
   ZV_RGO_CHECK(ZvTagAndAppendBrep(surface, brep, out));
+  // Made and on its way to the receptacle, as a nested curve is: counted as created.
+  ++SurfacesCreated;
   return ZV_OK;
 }
 

@@ -29,13 +29,15 @@ ZvResultCode ZvRuvoBrepClean(const QkContext& context, const QkBrep* brep, doubl
   ZvGexaStack stack;
   ZvGexaAbstractSolid* converted = nullptr;
   {
-    // The Gexa form of a copy, so that the B-rep itself gains no parameter-space curves.
+    // The Gexa form of a copy, not of the B-rep itself: the conversion adds parameter-space
+    // curves to the B-rep it reads, and the caller's B-rep must come back as it was given.
     QkBrep* copy = nullptr;
     ZV_RTG_CHECK(brep->MakeCopy(context, copy));
     if (!copy) ZV_RTG_FAIL_WITH(ZV_OUT_OF_MEMORY);
     ZvRuvoToGexaObject converter(stack(), tolerance);
     const ZvResultCode rc = converter.ConvertQkBrep(copy, converted);
     delete copy;
+    // 2352 is a warning: the solid is complete, and is cleaned like any other.
     if (rc != ZV_OK && rc != kZvExportedWithProblems) ZV_RTG_FAIL_WITH(rc);
   }
   ZvStdAutoPtr<ZvGexaAbstractSolid> solid(converted);

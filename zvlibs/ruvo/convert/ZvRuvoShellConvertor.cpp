@@ -222,8 +222,10 @@ ZvResultCode ZvRuvoShellConvertor::ConvertOneFace(const ZvGexaBrep* brep, QkBrep
   if (rc == ZV_OK) rc = ZV_RGO_ASSERT2(trimmed.size() == 1);
   if (rc == ZV_OK) rc = Worker.ConvertTrimmedSurface(trimmed[0], result);
   if (rc == ZV_OK && result == nullptr) rc = ZV_FAIL;
-  // The face comes as an open sheet; a face closed on itself (a whole sphere or torus) bounds a
-  // solid, which the kernel's sewing derives. Where sewing fails the face stays a sheet.
+  // The face comes as an open sheet. Beyond the face's conversion, a face closed on itself (a
+  // whole sphere or torus) is given the solid it bounds, which the kernel's sewing derives;
+  // left a sheet, a ball would arrive as a surface with nothing inside. Where sewing fails the
+  // face stays a sheet.
   if (rc == ZV_OK) DeriveClosedShells(result);
   if (rc == ZV_OK) rc = result->FindAndSetInfiniteRegion(nullptr);
   for (ZvGexaTrimmedSurface* t : trimmed) delete t;
@@ -247,7 +249,9 @@ ZvResultCode ZvRuvoShellConvertor::ConvertBrep(const ZvGexaBrep* brep) {
   } else {
     const auto& shells = brep->GetClosedShells();
     // The outer shell goes first. A B-rep that does not name it (the SAT reader's lumps with
-    // cavities) has it found: the shell whose box holds every other shell's box.
+    // cavities) has it found rather than being refused: the shell whose box holds every other
+    // shell's box, as a lump's outer shell holds its cavities. Only shells none of which holds
+    // the others are refused (1001).
     uint32_t outer = 0;
     if (shells.size() > 1 && !brep->IsOuterShellFirst())
       ZV_RGO_CHECK(FindOuterShell(brep, outer));

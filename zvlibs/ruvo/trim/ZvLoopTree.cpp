@@ -152,7 +152,9 @@ ZvResultCode ZvLoopTree::GetFace(QkFace*& face) {
   const double z0 = start.z;
   // The loop's sense about +Z: a loop running clockwise is handed to the face builder
   // backwards (its curves in reverse order, each against its parameter), so that it bounds the
-  // face as its outer loop.
+  // face as its outer loop. Handed over as it runs, a clockwise loop would bound a hole in the
+  // plane rather than the face inside it, and every containment test against it would answer
+  // the other way.
   QkOrTy sense = QK_OR_SAME;
   ZV_RTR_CHECK(ZvRuvoTrimmingTools::ComputeLoopOrientation(m_curves, QkTA<QkOrTy>(), 0,
                                                            m_curves.GetSize(), sense));

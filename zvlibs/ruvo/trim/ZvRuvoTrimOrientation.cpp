@@ -89,8 +89,11 @@ ZvResultCode ZvRuvoTrimmingTools::ComputeLoopOrientations(const QkFace* face,
     QkOrTy orientation = QK_OR_UNKNOWN;
     ZV_RTR_CHECK(QkCompositeCurve::ComputeProjectedLoopOrientation(curves, flags, kUp,
                                                                    orientation, nullptr));
-    // The boundary runs in (u, v); a face whose normal is against its surface's (sense 2)
-    // turns the other way about it, so the sense read in (u, v) is the other one.
+    // The boundary runs in (u, v), and its turn there is the loop's sense only for a face used
+    // along its surface's normal. A face used against it (sense 2) turns the other way about
+    // its own normal, so the sense read in (u, v) is reversed for it here: taken as it stands,
+    // every loop of such a face would be judged the wrong way round, its face flipped and its
+    // holes turned into outer loops.
     if (face->GetSense() == QK_OR_OPPOSITE) orientation = Other(orientation);
     orientations.Add(orientation);
     offset += c;
