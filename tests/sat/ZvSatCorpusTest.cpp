@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ZvSatDriverSupport.h"
 #include "ZvSatGeometry.h"
 #include "ZvSatTestUtil.h"
+#include "ZvSatUnknown.h"
 
 using namespace sattest;
 
@@ -201,6 +204,47 @@ TEST(ZvSatCorpus, RootFieldsOfEveryCurveSurfaceAndPcurveRecord) {
               surfaces, pcurves);
   EXPECT_GT(curves, 0u);
   EXPECT_GT(surfaces, 0u);
+}
+
+// Every attribute record of every corpus file and of every fixture (but the fuzzing inputs, which
+// are damaged on purpose) is read by its class, or as an unknown word over a read attribute base:
+// none is kept whole, so the rule of the integers after the owner (eighteen above version 1500
+// outside Keelform files, none in Keelform files) fits them all.
+TEST(ZvSatCorpus, EveryAttributeRecordIsRead) {
+  std::vector<std::string> files = CorpusFiles();
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator entry(ZV_TEST_DATA_DIR, ec), end;
+       !ec && entry != end; entry.increment(ec)) {
+    const std::string path = entry->path().string();
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".sat") == 0 &&
+        path.find("/fuzz") == std::string::npos)
+      files.push_back(path);
+  }
+  std::map<std::string, unsigned> read;  // per version and Keelform flag
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    ZvSatFile file;
+    if (ReadText(ReadWholeFile(path), file) != ZV_OK) continue;  // hostile fixtures
+    const std::string era = std::to_string(file.GetVersion()) +
+                            (file.GetHeader().m_keelform ? " Keelform" : "");
+    for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+      const ZvSatEntityBase* record = e->second;
+      std::string word = record->GetTypeName();
+      if (record->GetType() == kZvSatTagEntityUnknown) {
+        const auto* unknown = static_cast<const ZvSatEntityUnknown*>(record);
+        word = Str(unknown->GetWord());
+        if (word.size() < 7 || word.compare(word.size() - 7, 7, "-attrib") != 0) continue;
+        EXPECT_FALSE(unknown->IsKeptWhole()) << "record " << e->first << " " << word;
+        EXPECT_TRUE(unknown->GetInner()->CanSafelyCastToType(kZvSatTagEntityAttribBase))
+            << "record " << e->first << " " << word;
+      } else if (!record->CanSafelyCastToType(kZvSatTagEntityAttribBase)) {
+        continue;
+      }
+      ++read[era];
+    }
+  }
+  for (const auto& [era, count] : read) std::printf("attributes of %s: %u\n", era.c_str(), count);
+  EXPECT_GT(read.size(), 1u);
 }
 
 }  // namespace

@@ -61,17 +61,6 @@ std::string Tree(const ZvSatFile& file) {
 }
 
 // Writes the file at a version (Keelform above 20000), as `zvsat roundtrip --version` does.
-std::string WriteAt(ZvSatFile& file, int version) {
-  ZvSatHeader saved = file.GetHeader();
-  ZvSatHeader& h = file.GetHeader();
-  h.m_keelform = version > 20000;
-  h.m_version = h.m_keelform ? version - 20000 : version;
-  std::string text;
-  EXPECT_EQ(WriteText(file, text), ZV_OK) << version;
-  file.GetHeader() = saved;
-  return text;
-}
-
 // The type words of unknown records and subtypes.
 std::vector<std::string> UnknownWords(const ZvSatFile& file) {
   std::vector<std::string> words;

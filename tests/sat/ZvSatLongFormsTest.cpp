@@ -1,7 +1,9 @@
 // The long forms of subtype words that files of newer programs write ("int_int_cur" for
 // "surfintcur", "par_int_cur" for "parcur", "exp_par_cur" for "exppc", "sweep_sur" for
-// "sweepsur"): read by the short word's class with the same fields, kept in the form read, and
-// written back so, with the integer that follows three of them.
+// "sweepsur"): read by the short word's class, kept in the form read, and written back so, with
+// the integer that follows three of them. The long forms of the intcurves add fields of their own
+// (a real after the discontinuities, and a logical after the surface choice of "par_int_cur"),
+// and "sweep_sur" has a body of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,21 +27,33 @@ struct Form {
   const char* longWord;
   const char* shortWord;
   ZvSatTypeTag tag;
-  // The record, with "{W}" for the word and its integer.
-  const char* record;
+  // The record in the long form and in the short form, with "{W}" for the word and its integer.
+  const char* longRecord;
+  const char* shortRecord;
 };
 
 const Form kForms[] = {
     {"int_int_cur", "surfintcur", kZvSatTagSubtypeIntintcur,
      "intcurve-curve $-1 -1 $-1 forward { {W} full nubs 1 open 2 0 1 1 1 1 0 0 1 1 0 0 plane 0 0 "
+     "0 0 0 1 1 0 0 forward_v I I I I null_surface nullbs nullbs F 0 F 1 0 0 0 2 } F 0 F 1",
+     "intcurve-curve $-1 -1 $-1 forward { {W} full nubs 1 open 2 0 1 1 1 1 0 0 1 1 0 0 plane 0 0 "
      "0 0 0 1 1 0 0 forward_v I I I I null_surface nullbs nullbs F 0 F 1 0 0 0 } F 0 F 1"},
     {"par_int_cur", "parcur", kZvSatTagSubtypeParintcur,
+     "intcurve-curve $-1 -1 $-1 forward { {W} full nubs 1 open 2 0 1 1 1 1 0 0 1 1 0 0 plane 0 0 "
+     "0 0 0 1 1 0 0 forward_v I I I I null_surface nullbs nullbs F 0 F 1 0 0 0 0 surf2 T } F 0 F "
+     "1",
      "intcurve-curve $-1 -1 $-1 forward { {W} full nubs 1 open 2 0 1 1 1 1 0 0 1 1 0 0 plane 0 0 "
      "0 0 0 1 1 0 0 forward_v I I I I null_surface nullbs nullbs F 0 F 1 0 0 0 surf2 } F 0 F 1"},
     {"exp_par_cur", "exppc", kZvSatTagSubtypeExpParcur,
      "pcurve $-1 -1 $-1 0 forward { {W} nubs 1 open 2 0 1 1 1 0 0 1 0 0 plane 0 0 0 0 0 1 1 0 0 "
+     "forward_v I I I I } 0 0",
+     "pcurve $-1 -1 $-1 0 forward { {W} nubs 1 open 2 0 1 1 1 0 0 1 0 0 plane 0 0 0 0 0 1 1 0 0 "
      "forward_v I I I I } 0 0"},
     {"sweep_sur", "sweepsur", kZvSatTagSubtypeSweepsur,
+     "spline-surface $-1 -1 $-1 forward { {W} on_xy -2 straight 0 0 0 1 0 0 I I F 0 F 1 "
+     "is_planar 0 0 0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 6 -(2*X) 0 F 0 F 1 0 0 1 1 no_z straight 0 "
+     "0 0 0 1 0 I I F 0 F 1 0 has_scale 10 VEC(1,1,1) 0 10 VEC(0,0,1) 0 no_twist_periodic none F "
+     "0 F 1 F 0 F 1 open open none none 0 0 0 0 0 0 T } I I I I",
      "spline-surface $-1 -1 $-1 forward { {W} normal straight 0 0 0 1 0 0 I I straight 0 0 0 0 "
      "1 0 I I normal 0 0 1 0 0 0 1 0 0 0 1 0 0 0 1 0 0 0 0 8 null_law 8 null_law 8 null_law "
      "none F 0 F 1 F 0 F 1 open open none none 0 0 0 0 0 0 } I I I I"},
@@ -84,8 +98,9 @@ TEST(ZvSatLongForms, EachReadsByTheShortWordsClassAndComesBackAsRead) {
          false},
     };
     for (const Written& c : cases) {
-      // The sweep's body differs below Keelform from 1600 only; 700 has the same fields.
-      const std::string record = "-0 " + Fill(f.record, c.word) + " #\n";
+      // The short sweep's body differs below Keelform from 1600 only; 700 has the same fields.
+      const char* body = c.longForm ? f.longRecord : f.shortRecord;
+      const std::string record = "-0 " + Fill(body, c.word) + " #\n";
       SCOPED_TRACE(std::string(c.header).substr(0, 5) + record);
       ZvSatFile file;
       ASSERT_EQ(ReadText(c.header + record + "End-of-ACIS-data\n", file), ZV_OK);
@@ -100,7 +115,7 @@ TEST(ZvSatLongForms, EachReadsByTheShortWordsClassAndComesBackAsRead) {
       std::string out;
       ASSERT_EQ(WriteText(file, out), ZV_OK);
       EXPECT_EQ(Tokens(out.substr(out.find("-0 "))),
-                Tokens("-0 " + Fill(f.record, c.written) + " # End-of-ACIS-data"))
+                Tokens("-0 " + Fill(body, c.written) + " # End-of-ACIS-data"))
           << out;
       // A copy keeps the form.
       ZvSatSubtype* copy = nullptr;
@@ -112,25 +127,25 @@ TEST(ZvSatLongForms, EachReadsByTheShortWordsClassAndComesBackAsRead) {
   }
 }
 
-// Short and long forms of one subtype hold the same fields: the twins write the same text but
-// for the word and its integer.
-TEST(ZvSatLongForms, LongAndShortFormsHoldTheSameFields) {
+// The long forms of the intcurves and the pcurve hold the short forms' fields and more: made
+// short, a long one writes what the short one writes.
+TEST(ZvSatLongForms, LongFormsHoldTheShortFormsFields) {
   for (const Form& f : kForms) {
+    if (f.tag == kZvSatTagSubtypeSweepsur) continue;  // a body of its own
     SCOPED_TRACE(f.longWord);
     const bool stamped = std::string(f.longWord) != "exp_par_cur";
     ZvSatFile longFile, shortFile;
-    ASSERT_EQ(ReadText(kKeelformHeader + ("-0 " + Fill(f.record, std::string(f.longWord) +
-                                                                   (stamped ? " 22140" : "")) +
+    ASSERT_EQ(ReadText(kKeelformHeader + ("-0 " + Fill(f.longRecord, std::string(f.longWord) +
+                                                                       (stamped ? " 22140" : "")) +
                                           " #\n"),
                        longFile),
               ZV_OK);
     ASSERT_EQ(ReadText(kKeelformHeader +
-                           ("-0 " + Fill(f.record, std::string(f.shortWord) + " 0") + " #\n"),
+                           ("-0 " + Fill(f.shortRecord, std::string(f.shortWord) + " 0") + " #\n"),
                        shortFile),
               ZV_OK);
     ZvSatSubtype* longSubtype = longFile.GetSubtypes().GetSubtype(0);
     ASSERT_EQ(longSubtype->GetType(), shortFile.GetSubtypes().GetSubtype(0)->GetType());
-    // Made short, the long one writes what the short one writes.
     longSubtype->m_longForm = false;
     longSubtype->m_subtypeInteger = 0;
     std::string a, b;
@@ -147,16 +162,12 @@ TEST(ZvSatLongForms, WrittenAtOtherVersionsTheyReadBackInTheirForm) {
     const bool stamped = std::string(f.longWord) != "exp_par_cur";
     ZvSatFile file;
     const std::string record =
-        "-0 " + Fill(f.record, std::string(f.longWord) + (stamped ? " 22140" : "")) + " #\n";
+        "-0 " + Fill(f.longRecord, std::string(f.longWord) + (stamped ? " 22140" : "")) + " #\n";
     ASSERT_EQ(ReadText(kKeelformHeader + record, file), ZV_OK);
-    for (int version : {21500, 22700, 2700, 700}) {
-      // A sweep read from a Keelform file has no leading word for a file that needs one.
-      if (f.tag == kZvSatTagSubtypeSweepsur && version == 2700) continue;
+    const std::string own = WriteAt(file, 22700);
+    for (int version : {21500, 22700, 2700, 1600, 700, 400}) {
       SCOPED_TRACE(version);
-      file.GetHeader().m_keelform = version > 20000;
-      file.GetHeader().m_version = version > 20000 ? version - 20000 : version;
-      std::string text;
-      ASSERT_EQ(WriteText(file, text), ZV_OK);
+      const std::string text = WriteAt(file, version);
       ZvSatFile back;
       ASSERT_EQ(ReadText(text, back), ZV_OK) << text;
       const ZvSatSubtype* subtype = OnlySubtype(back);
@@ -164,6 +175,10 @@ TEST(ZvSatLongForms, WrittenAtOtherVersionsTheyReadBackInTheirForm) {
       EXPECT_EQ(subtype->GetType(), f.tag) << text;
       EXPECT_TRUE(subtype->m_longForm);
       EXPECT_EQ(subtype->m_subtypeInteger, stamped ? 22140 : 0);
+      // Written again at the file's own version, the same text; below 500 a sweep's
+      // approximation has no range form to keep.
+      if (version < 500 && f.tag == kZvSatTagSubtypeSweepsur) continue;
+      EXPECT_EQ(WriteAt(back, 22700), own);
     }
   }
 }

@@ -94,6 +94,19 @@ inline ZvResultCode WriteText(const ZvSatFile& file, std::string& text) {
   return rc;
 }
 
+// The file written as a file of the header's number (20000 more for a Keelform file); the file
+// keeps its own header.
+inline std::string WriteAt(ZvSatFile& file, int version) {
+  ZvSatHeader saved = file.GetHeader();
+  ZvSatHeader& h = file.GetHeader();
+  h.m_keelform = version > 20000;
+  h.m_version = h.m_keelform ? version - 20000 : version;
+  std::string text;
+  EXPECT_EQ(WriteText(file, text), ZV_OK) << version;
+  file.GetHeader() = saved;
+  return text;
+}
+
 // Reads and writes back; fails the test when either step fails.
 inline std::string RoundTrip(const std::string& text) {
   ZvSatFile file;

@@ -1,13 +1,16 @@
 // Keelform files of newer programs on the road from SAT to Gexa and back: the long forms of
 // subtype words and colours with an opacity.
 //
-// The fixtures are one cube of version 22700 in two forms. Its faces lie on sweeps, five given
-// by their approximation and one as a profile swept along a path; its edges are intersection
-// and parameter curves, three of them tolerant edges whose curves come from the parameter-space
-// curves of their coedges; every face is coloured, with the opacities 1, 0.5, 0.25, 0.75 and 0
-// and one colour without an opacity. The long-form file writes the subtypes as "sweep_sur",
-// "int_int_cur", "par_int_cur" (each with the stamp 22140) and "exp_par_cur"; its twin writes
-// them as "sweepsur", "surfintcur", "parcur" and "exppc".
+// The fixtures are one cube of version 22700 in two forms. Its faces lie on sweeps given by
+// their approximation (one face of the short-form file as a profile swept along a path, which
+// the long form, whose sweeps carry laws, gives by its approximation too); its edges are
+// intersection and parameter curves, three of them tolerant edges whose curves come from the
+// parameter-space curves of their coedges; every face is coloured, as a current program's
+// Keelform files write colours (no integers after the owner), with the opacities 1, 0.5, 0.25,
+// 0.75 and 0 and one colour without an opacity. The long-form file writes the subtypes as
+// "sweep_sur", "int_int_cur", "par_int_cur" (each with the stamp 22140 and the fields that such
+// files write in them) and "exp_par_cur"; its twin writes them as "sweepsur", "surfintcur",
+// "parcur" and "exppc".
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
 
@@ -36,6 +39,11 @@ namespace {
 
 const char kLongForms[] = "keelform-long-forms-22700.sat";
 const char kShortForms[] = "keelform-short-forms-22700.sat";
+// Two bodies built around records exactly as a current program's files write them: a cone sector
+// (record 0) whose curved face lies on a "sweep_sur" surface bounded by "par_int_cur" curves, and
+// a lens between two cones (record 1) that meet along "int_int_cur" curves; one face of each
+// carries a colour of a 22600 file (no integers after the owner, an opacity).
+const char kRecords[] = "keelform-records-22700.sat";
 
 std::string FixtureText(const char* name) {
   return sattest::ReadWholeFile(std::string(ZV_TEST_DATA_DIR) + "/satgexa/" + name);
@@ -63,11 +71,12 @@ std::vector<Colour> SatFaceColours(const ZvSatFile& file) {
   return colours;
 }
 
-// The body of record 0 of a SAT text, converted to Gexa, with what the processor logged.
+// The body of a record (0 by default) of a SAT text, converted to Gexa, with what the
+// processor logged.
 struct Converted {
-  explicit Converted(const std::string& text) : fixture(text) {
+  explicit Converted(const std::string& text, int record = 0) : fixture(text) {
     code = fixture.readResult;
-    if (code == ZV_OK) code = fixture.processor->Process(0, object);
+    if (code == ZV_OK) code = fixture.processor->Process(record, object);
     if (object.get() && object->GetMajorType() == kZvGexaMajorBrep)
       brep = static_cast<const ZvGexaBrep*>(object.get());
   }
@@ -280,4 +289,62 @@ TEST(ZvGexaSatKeelformForms, RoundTripThroughGexaKeepsFacesColoursAndEdges) {
     EXPECT_LE(VertexDistance(*source.brep, *again.brep), 1e-9);
   }
   std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// The bodies around the records of a current program: every face, edge and vertex reaches Gexa,
+// nothing is complained of, and the coloured face keeps its colour.
+TEST(ZvGexaSatKeelformForms, BodiesAroundRecordsOfACurrentProgramArriveWhole) {
+  const std::string text = FixtureText(kRecords);
+  for (int record : {0, 1}) {
+    SCOPED_TRACE(record);
+    Converted c(text, record);
+    ASSERT_EQ(c.code, ZV_OK);
+    ASSERT_NE(c.brep, nullptr);
+    EXPECT_EQ(c.Faces().size(), 4u);
+    EXPECT_EQ(c.brep->GetComponents().GetNumberEdges(), 6u);
+    EXPECT_EQ(c.brep->GetComponents().GetNumberVertices(), 4u);
+    EXPECT_EQ(c.Complaints(), std::vector<std::string>());
+    unsigned coloured = 0;
+    for (uint32_t face : c.Faces()) {
+      const ZvGexaColor* colour = FindColor(c.brep->GetComponents().GetFace(face)->p_attribute);
+      if (!colour) continue;
+      ++coloured;
+      EXPECT_NEAR(colour->GetRed(), 62.7450980392156854, 1e-12);
+      EXPECT_TRUE(colour->HasOpacity());
+      EXPECT_EQ(colour->GetOpacity(), 1.0);
+    }
+    EXPECT_EQ(coloured, 1u);
+  }
+}
+
+// A sweep of the long form becomes the surface of its approximation; one whose approximation is
+// not in the full form is refused, with a line in the log, since its laws are not evaluated.
+TEST(ZvGexaSatKeelformForms, ALongFormSweepIsItsFullApproximation) {
+  const std::string head =
+      "22700 0 1 0 \n@4 test @3 ASM @4 date \n1 1e-06 1e-10 \n-0 spline-surface $-1 -1 $-1 "
+      "forward { sweep_sur 22140 on_xy -2 straight 0 0 0 1 0 0 I I F 0 F 1 is_planar 0 0 0 0 0 1 "
+      "0 0 0 1 0 0 0 1 0 0 0 1 6 -(2*X) 0 F 0 F 1 0 0 1 1 no_z straight 0 0 0 0 1 0 I I F 0 F 1 0 "
+      "has_scale 10 VEC(1,1,1) 0 10 VEC(0,0,1) 0 no_twist_periodic ";
+  const std::string tail = " 0 0 0 0 0 0 F } I I I I #\nEnd-of-ACIS-data \n";
+  const std::string full =
+      "full nubs 1 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0 1e-06";
+  const std::string range = "none F 0 F 1 F 0 F 1 open open none none";
+
+  ProcessorFixture made(head + full + tail);
+  ASSERT_EQ(made.readResult, ZV_OK);
+  ZvStdAutoPtr<ZvGexaObject> object;
+  ASSERT_EQ(made.processor->Process(0, object), ZV_OK);
+  ASSERT_NE(object.get(), nullptr);
+  EXPECT_EQ(object->GetMajorType(), kZvGexaMajorSurface);
+
+  ProcessorFixture refused(head + range + tail);
+  ASSERT_EQ(refused.readResult, ZV_OK);
+  ZvStdAutoPtr<ZvGexaObject> none;
+  EXPECT_EQ(refused.processor->Process(0, none), ZV_FAIL);
+  EXPECT_EQ(none.get(), nullptr);
+  bool said = false;
+  for (const std::string& line : refused.logger.lines)
+    said = said || line.find("sweep_sur surface is made from its approximation") !=
+                       std::string::npos;
+  EXPECT_TRUE(said);
 }

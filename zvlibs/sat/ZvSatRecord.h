@@ -113,9 +113,12 @@ constexpr unsigned int kZvSatSubtypeIntegerVersion = 2600;
 
 // The long forms of subtype type words that files of newer programs write (Keelform 22700), in
 // place of the short words of the same subtypes, which older files write. Each is read by the
-// short word's class with the same fields. Three carry an integer right after the word at every
-// version (a stamp such as 22140, where the short forms carry the integer of version 2600 on);
-// "exp_par_cur" carries none, at any version.
+// short word's class, which keeps the form: "int_int_cur" and "par_int_cur" hold the short
+// forms' fields and a few more (see ZvSatSubtypeIntcur and ZvSatSubtypeParintcur), "sweep_sur"
+// has a body of its own (ZvSatSubtypeSweepsur), "exp_par_cur" the same fields. A subtype in a
+// long form reads and writes its fields so at every version. Three carry an integer right after
+// the word at every version (a stamp such as 22140, where the short forms carry the integer of
+// version 2600 on); "exp_par_cur" carries none, at any version.
 struct ZvSatSubtypeLongForm {
   ZvSatTypeTag tag;
   const char* shortWord;

@@ -365,6 +365,14 @@ ZvResultCode ZvGexaSatProcessor::ProcessSweepsur(const ZvSatSubtypeSweepsur* sub
     ZV_CHECK(ProcessSplineSubtype(&subtype->m_approximation, result));
     return ZV_OK;
   }
+  // The long form sweeps by laws that are kept as text: only its approximation gives its
+  // surface.
+  if (subtype->m_longForm) {
+    ZV_CHECK(logger.Send(ZvSeverityError,
+                         ZvStdString("A sweep_sur surface is made from its approximation, which "
+                                     "is not in the full form here")));
+    ZV_FAIL_WITH(ZV_FAIL);
+  }
   if (!subtype->m_normal1 || !subtype->m_normal2) ZV_FAIL_WITH(ZV_FAIL);
   double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
   ZV_CHECK(GetApproximationRanges(version, subtype->m_approximation, u0, v0, u1, v1));

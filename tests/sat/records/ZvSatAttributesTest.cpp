@@ -224,8 +224,8 @@ TEST(ZvSatAttributes, ChainWalksFromTheOwner) {
 }
 
 // Each fixture written at every target version reads back with the same class fields; the
-// eighteen integers are present exactly above 1500 and the action words exactly below 1600,
-// with defaults where the source had none.
+// eighteen integers are present exactly above 1500 outside Keelform files and the action words
+// exactly below 1600, with defaults where the source had none.
 TEST(ZvSatAttributes, CrossVersionWritesReadBackWithTheFieldsOfThatVersion) {
   for (const char* name : kFixtures) {
     auto file = ReadFixture(name);
@@ -251,7 +251,9 @@ TEST(ZvSatAttributes, CrossVersionWritesReadBackWithTheFieldsOfThatVersion) {
         const ZvSatEntityAttribBase* s = ZvSatEntityAttribBase::Get(*file, i);
         ASSERT_NE(a, nullptr);
         for (int k = 0; k < kZvSatAttribKeptIntegers; ++k) {
-          int expected = t.version > 1500 && from > 1500 ? s->keptIntegers[k] : 0;
+          const bool carried = ZvSatAttribCarriesKeptIntegers(t.version, t.keelform) &&
+                               ZvSatAttribCarriesKeptIntegers(from, file->GetHeader().m_keelform);
+          int expected = carried ? s->keptIntegers[k] : 0;
           EXPECT_EQ(a->keptIntegers[k], expected) << i << " " << k;
         }
       }

@@ -106,7 +106,7 @@ ZvResultCode ZvSatEntityAttribBase::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(input.ReadPointer(next));
   ZV_CHECK(input.ReadPointer(previous));
   ZV_CHECK(input.ReadPointer(owner));
-  if (input.GetVersion() > 1500) {
+  if (ZvSatAttribCarriesKeptIntegers(input.GetVersion(), input.IsTarnwickKeelformFile())) {
     for (int i = 0; i < kZvSatAttribKeptIntegers; ++i) ZV_CHECK(input.ReadInt(keptIntegers[i]));
   }
   return ZV_OK;
@@ -117,7 +117,7 @@ ZvResultCode ZvSatEntityAttribBase::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(output.WritePointer(next));
   ZV_CHECK(output.WritePointer(previous));
   ZV_CHECK(output.WritePointer(owner));
-  if (output.GetVersion() > 1500) {
+  if (ZvSatAttribCarriesKeptIntegers(output.GetVersion(), output.IsTarnwickKeelformFile())) {
     for (int i = 0; i < kZvSatAttribKeptIntegers; ++i)
       ZV_CHECK(output.WriteInt(static_cast<int>(keptIntegers[i])));
   }

@@ -3,8 +3,8 @@
 // attributes; the classes move fields between text and memory and interpret nothing.
 //
 // Text of every attribute: the entity fields (attribute pointer, history number from 700), next,
-// previous and owner pointers, eighteen kept integers above version 1500, then the class's own
-// fields. The fields are public data members.
+// previous and owner pointers, eighteen kept integers above version 1500 in files that are not
+// Keelform files, then the class's own fields. The fields are public data members.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,14 @@
 // Number of kept integers of an attribute record above version 1500.
 constexpr int kZvSatAttribKeptIntegers = 18;
 
+// Whether the attributes of a file carry the kept integers after their owner: above version 1500
+// in files that are not Keelform files (every attribute of the files of 1600 to 2100 has them).
+// Keelform files have none at any version: a current program's 22600 file writes a colour as
+// "rgb_color-st-attrib $-1 -1 $5 $-1 $1 r g b 1 #", its reals right after the owner.
+inline bool ZvSatAttribCarriesKeptIntegers(unsigned int version, unsigned int keelform) {
+  return version > 1500 && keelform == 0;
+}
+
 // "attrib": the base of every attribute, also the inner record of unknown "...-attrib" words.
 class ZvSatEntityAttribBase : public ZvSatEntityBase {
   ZV_SAT_ATTRIBUTE_PROTOCOL(ZvSatEntityAttribBase)
@@ -31,7 +39,8 @@ class ZvSatEntityAttribBase : public ZvSatEntityBase {
   int32_t next = -1;      // following attribute of the owner; -1 for the last
   int32_t previous = -1;  // preceding attribute of the owner; -1 for the first
   int32_t owner = -1;     // the entity the attribute belongs to
-  // Above version 1500, kept as read; 0 for a record read at a lower version or built anew.
+  // Above version 1500 in files that are not Keelform files, kept as read; 0 for a record read
+  // without them or built anew.
   int32_t keptIntegers[kZvSatAttribKeptIntegers] = {};
 };
 

@@ -62,6 +62,14 @@ bool ExtrasPresent(unsigned int version, unsigned int keelform, unsigned int fro
   return keelform == 0 && version >= from;
 }
 
+// The third extra real stands after the discontinuities in files that are not Keelform files
+// from 1200, and in every subtype written in a long form ("int_int_cur 22140 ... 0 0 0 0 }",
+// where a Keelform file of a current program puts it without the parameter curve that follows
+// it elsewhere).
+bool ThirdRealPresent(unsigned int version, unsigned int keelform, bool longForm) {
+  return longForm || ExtrasPresent(version, keelform, 1200);
+}
+
 // Which of the two surfaces a curve of the intersection family lies on, stored from version 105.
 ZvResultCode ReadSurfaceChoice(ZvSatAbstractInput& input, bool& choice) {
   if (input.GetVersion() >= 105) ZV_CHECK(input.ReadLogical(choice, "surf2", "surf1"));
@@ -150,10 +158,8 @@ ZvResultCode ZvSatSubtypeIntcur::Read(ZvSatAbstractInput& input) {
   }
   if (v >= 107) ZV_CHECK(input.ReadInterval(m_range));
   if (v >= 300) ZV_CHECK(m_discontinuities.Read(input));
-  if (ExtrasPresent(v, k, 1200)) {
-    ZV_CHECK(input.ReadReal(m_extraReal3));
-    ZV_CHECK(ReadBlock(input, 2, m_pcurve3, m_pcurve3None));
-  }
+  if (ThirdRealPresent(v, k, m_longForm)) ZV_CHECK(input.ReadReal(m_extraReal3));
+  if (ExtrasPresent(v, k, 1200)) ZV_CHECK(ReadBlock(input, 2, m_pcurve3, m_pcurve3None));
   return ZV_OK;
 }
 
@@ -200,10 +206,8 @@ ZvResultCode ZvSatSubtypeIntcur::Write(ZvSatAbstractOutput& output) const {
     ZV_CHECK(output.WriteNewLine());
   }
   if (v >= 300) ZV_CHECK(m_discontinuities.Write(output));
-  if (ExtrasPresent(v, k, 1200)) {
-    ZV_CHECK(output.WriteReal(m_extraReal3));
-    ZV_CHECK(WriteBlock(output, 2, m_pcurve3, m_pcurve3None));
-  }
+  if (ThirdRealPresent(v, k, m_longForm)) ZV_CHECK(output.WriteReal(m_extraReal3));
+  if (ExtrasPresent(v, k, 1200)) ZV_CHECK(WriteBlock(output, 2, m_pcurve3, m_pcurve3None));
   return ZV_OK;
 }
 
@@ -336,18 +340,21 @@ ZvSatSubtypeParintcur::~ZvSatSubtypeParintcur() = default;
 ZvResultCode ZvSatSubtypeParintcur::CopyTo(ZvSatSubtypeParintcur* target) const {
   ZV_CHECK(ZvSatSubtypeIntcur::CopyTo(target));
   target->m_surfaceChoice = m_surfaceChoice;
+  target->m_secondLogical = m_secondLogical;
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeParintcur::Read(ZvSatAbstractInput& input) {
   ZV_CHECK(ZvSatSubtypeIntcur::Read(input));
   ZV_CHECK(ReadSurfaceChoice(input, m_surfaceChoice));
+  if (m_longForm) ZV_CHECK(input.ReadLogical(m_secondLogical, "F", "T"));
   return ZV_OK;
 }
 
 ZvResultCode ZvSatSubtypeParintcur::Write(ZvSatAbstractOutput& output) const {
   ZV_CHECK(ZvSatSubtypeIntcur::Write(output));
   ZV_CHECK(WriteSurfaceChoice(output, m_surfaceChoice));
+  if (m_longForm) ZV_CHECK(output.WriteLogical(m_secondLogical, "F", "T"));
   return ZV_OK;
 }
 

@@ -67,7 +67,7 @@ class ZvSatSubtypeIntcur : public ZvSatSubtype {
   double m_extraReal2 = 0.0;                        // from 1100, not Keelform
   ZvSatInterval m_range;                            // from 107
   ZvSatDiscontinuityInfo m_discontinuities;         // from 300
-  double m_extraReal3 = 0.0;                        // from 1200, not Keelform
+  double m_extraReal3 = 0.0;                        // from 1200, not Keelform; long forms
   ZvStdAutoPtr<ZvSatBSplineCurve> m_pcurve3;         // from 1200, not Keelform
   // The word after "none" where a block place held "none" instead of a block (empty for
   // "nullbs" or a block): the place is written back as it stood.
@@ -114,12 +114,14 @@ class ZvSatSubtypeSpringintcur : public ZvSatSubtypeIntcur {
   bool m_side = false;  // "left" / "right"
 };
 
-// "parcur": a curve given in the parameter space of one of its surfaces.
+// "parcur": a curve given in the parameter space of one of its surfaces. Its long form
+// "par_int_cur" ends with a second logical after the surface choice ("... 0 surf1 F }").
 class ZvSatSubtypeParintcur : public ZvSatSubtypeIntcur {
   ZV_SAT_CURVE_SUBTYPE_PROTOCOL(ZvSatSubtypeParintcur, ZvSatSubtypeIntcur, kZvSatTagSubtypeParintcur,
                           "parcur")
 
   bool m_surfaceChoice = false;  // "surf2" / "surf1", from version 105
+  bool m_secondLogical = false;  // "F" / "T", in the long form
 };
 
 // "bldcur".

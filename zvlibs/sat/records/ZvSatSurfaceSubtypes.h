@@ -144,10 +144,20 @@ class ZvSatSubtypeSumsur : public ZvSatSubtype {
 // ---- Swept, net, pipe and skin surfaces -------------------------------------------------------
 
 // "sweepsur": a profile swept along a path.
+//
+// Its long form "sweep_sur", which files of current programs write, has a body of its own, read
+// and written at every version and Keelform flag (the fields below marked "long form"; the others
+// are those of "sweepsur" and serve both where both have them), in token order:
+//   leading word ("on_xy"), an integer, the profile curve and its range, a planarity word
+//   ("is_planar"), the profile's start point and plane normal, the frame (origin and three axes),
+//   the first law, the path range, the sweep vector, an integer and a word ("1 no_z"), the path
+//   curve, its range and start parameter, a scale word ("has_scale"), the second and third laws,
+//   a twist word ("no_twist_periodic"), the approximation, and a closing logical ("F").
+// The words are kept as read, the laws as their text; the approximation is the geometry.
 class ZvSatSubtypeSweepsur : public ZvSatSubtype {
   ZV_SAT_SURFACE_SUBTYPE_PROTOCOL(ZvSatSubtypeSweepsur)
 
-  ZvStdString m_leadingWord;             // from 1600, not in Keelform files
+  ZvStdString m_leadingWord;             // from 1600, not in Keelform files; long form
   bool m_normal1 = false;                // "angled" / "normal"
   ZvSatCurveBase* m_profile = nullptr;   // owned, may be null
   ZvSatCurveBase* m_path = nullptr;      // owned, may be null
@@ -160,8 +170,22 @@ class ZvSatSubtypeSweepsur : public ZvSatSubtype {
   double m_ranges[4] = {0.0, 0.0, 0.0, 0.0};  // below 500: profile start, end, path start, end
   double m_reals500[2] = {0.0, 0.0};          // from 500
   double m_reals[2] = {0.0, 0.0};
-  ZvSatLaw m_laws[3];                         // from 400
-  ZvSatSubtypeSplsur m_approximation;
+  ZvSatLaw m_laws[3];                         // from 400; long form
+  ZvSatSubtypeSplsur m_approximation;         // both forms
+  // Long form only.
+  int32_t m_leadingInteger = 0;
+  ZvSatInterval m_profileRange;
+  ZvStdString m_planarWord;
+  ZvSatPosition m_profileStart;
+  ZvSatVector m_profileNormal;
+  ZvSatInterval m_pathRange;
+  int32_t m_pathInteger = 0;
+  ZvStdString m_pathWord;
+  ZvSatInterval m_pathCurveRange;
+  double m_pathStart = 0.0;
+  ZvStdString m_scaleWord;
+  ZvStdString m_twistWord;
+  bool m_closingLogical = false;              // "F" / "T"
 };
 
 // "netsur": a surface through two families of curves. The crossing pairs number the product of

@@ -59,6 +59,100 @@ ZvResultCode CopyDiscontinuities(const ZvSatDiscontinuityInfo& source,
   return ZV_OK;
 }
 
+// One field of the long form of a sweep, read (an input and the field) or written (an output
+// and the field as a constant): the walk below takes both directions through the same fields.
+ZvResultCode Field(ZvSatAbstractInput& input, ZvStdString& word) {
+  ZV_CHECK(input.ReadWord(word));
+  ZV_CHECK(word.IsOkay());
+  return ZV_OK;
+}
+// An empty word (a record built without it) is refused: nothing is written that does not read
+// back.
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvStdString& word) {
+  if (word.IsOkay() != ZV_OK || word.length() == 0) ZV_FAIL_WITH(ZV_FAIL);
+  ZV_CHECK(output.WriteWord(word));
+  return ZV_OK;
+}
+ZvResultCode Field(ZvSatAbstractInput& input, int32_t& value) { return input.ReadInt(value); }
+ZvResultCode Field(ZvSatAbstractOutput& output, const int32_t& value) {
+  return output.WriteInt(static_cast<int>(value));
+}
+ZvResultCode Field(ZvSatAbstractInput& input, double& value) { return input.ReadReal(value); }
+ZvResultCode Field(ZvSatAbstractOutput& output, const double& value) {
+  return output.WriteReal(value);
+}
+// A logical "F" / "T".
+ZvResultCode Field(ZvSatAbstractInput& input, bool& value) {
+  return input.ReadLogical(value, "F", "T");
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const bool& value) {
+  return output.WriteLogical(value, "F", "T");
+}
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatInterval& value) {
+  return input.ReadInterval(value);
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatInterval& value) {
+  return output.WriteInterval(value);
+}
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatPosition& value) {
+  return input.ReadPosition(value);
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatPosition& value) {
+  return output.WritePosition(value);
+}
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatVector& value) {
+  return input.ReadVector(value);
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatVector& value) {
+  return output.WriteVector(value);
+}
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatCurveBase*& curve) {
+  return ReadOwnedCurve(input, curve);
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatCurveBase* const& curve) {
+  return output.WriteCurve(curve);
+}
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatLaw& law) { return law.Read(input); }
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatLaw& law) { return law.Write(output); }
+ZvResultCode Field(ZvSatAbstractInput& input, ZvSatSubtypeSplsur& block) {
+  return block.Read(input);
+}
+ZvResultCode Field(ZvSatAbstractOutput& output, const ZvSatSubtypeSplsur& block) {
+  return block.Write(output);
+}
+
+// The fields of the long form "sweep_sur" in token order, read from an input into a sweep or
+// written from a constant sweep to an output.
+template <class Stream, class Sweep>
+ZvResultCode WalkLongForm(Stream& stream, Sweep& sweep) {
+  ZV_CHECK(Field(stream, sweep.m_leadingWord));
+  ZV_CHECK(Field(stream, sweep.m_leadingInteger));
+  ZV_CHECK(Field(stream, sweep.m_profile));
+  ZV_CHECK(Field(stream, sweep.m_profileRange));
+  ZV_CHECK(Field(stream, sweep.m_planarWord));
+  ZV_CHECK(Field(stream, sweep.m_profileStart));
+  ZV_CHECK(Field(stream, sweep.m_profileNormal));
+  ZV_CHECK(Field(stream, sweep.m_frameOrigin));
+  ZV_CHECK(Field(stream, sweep.m_frameX));
+  ZV_CHECK(Field(stream, sweep.m_frameY));
+  ZV_CHECK(Field(stream, sweep.m_frameZ));
+  ZV_CHECK(Field(stream, sweep.m_laws[0]));
+  ZV_CHECK(Field(stream, sweep.m_pathRange));
+  ZV_CHECK(Field(stream, sweep.m_sweepVector));
+  ZV_CHECK(Field(stream, sweep.m_pathInteger));
+  ZV_CHECK(Field(stream, sweep.m_pathWord));
+  ZV_CHECK(Field(stream, sweep.m_path));
+  ZV_CHECK(Field(stream, sweep.m_pathCurveRange));
+  ZV_CHECK(Field(stream, sweep.m_pathStart));
+  ZV_CHECK(Field(stream, sweep.m_scaleWord));
+  ZV_CHECK(Field(stream, sweep.m_laws[1]));
+  ZV_CHECK(Field(stream, sweep.m_laws[2]));
+  ZV_CHECK(Field(stream, sweep.m_twistWord));
+  ZV_CHECK(Field(stream, sweep.m_approximation));
+  ZV_CHECK(Field(stream, sweep.m_closingLogical));
+  return ZV_OK;
+}
+
 // A list length checked against the items of a parallel list: 1005 when they disagree, so
 // that a record is never written with a count that does not match what follows it.
 ZvResultCode RequireLength(uint32_t length, uint32_t expected) {
@@ -86,6 +180,10 @@ ZvSatSubtypeSweepsur::~ZvSatSubtypeSweepsur() {
 }
 
 ZvResultCode ZvSatSubtypeSweepsur::Read(ZvSatAbstractInput& input) {
+  if (m_longForm) {
+    ZV_CHECK(WalkLongForm(input, *this));
+    return ZV_OK;
+  }
   unsigned int version = input.GetVersion();
   if (version >= 1600 && !input.IsTarnwickKeelformFile()) ZV_CHECK(input.ReadId(m_leadingWord));
   ZV_CHECK(input.ReadLogical(m_normal1, "angled", "normal"));
@@ -110,6 +208,10 @@ ZvResultCode ZvSatSubtypeSweepsur::Read(ZvSatAbstractInput& input) {
 }
 
 ZvResultCode ZvSatSubtypeSweepsur::Write(ZvSatAbstractOutput& output) const {
+  if (m_longForm) {
+    ZV_CHECK(WalkLongForm(output, *this));
+    return ZV_OK;
+  }
   unsigned int version = output.GetVersion();
   if (version >= 1600 && !output.IsTarnwickKeelformFile()) {
     // A record read from an older file has no leading word to give.
@@ -155,6 +257,19 @@ ZvResultCode ZvSatSubtypeSweepsur::CopyTo(ZvSatSubtypeSweepsur* target) const {
   for (int k = 0; k < 2; ++k) target->m_reals[k] = m_reals[k];
   for (int k = 0; k < 3; ++k) ZV_CHECK(m_laws[k].CopyTo(&target->m_laws[k]));
   ZV_CHECK(m_approximation.CopyTo(&target->m_approximation));
+  target->m_leadingInteger = m_leadingInteger;
+  target->m_profileRange = m_profileRange;
+  ZV_CHECK(CopyWord(m_planarWord, target->m_planarWord));
+  target->m_profileStart = m_profileStart;
+  target->m_profileNormal = m_profileNormal;
+  target->m_pathRange = m_pathRange;
+  target->m_pathInteger = m_pathInteger;
+  ZV_CHECK(CopyWord(m_pathWord, target->m_pathWord));
+  target->m_pathCurveRange = m_pathCurveRange;
+  target->m_pathStart = m_pathStart;
+  ZV_CHECK(CopyWord(m_scaleWord, target->m_scaleWord));
+  ZV_CHECK(CopyWord(m_twistWord, target->m_twistWord));
+  target->m_closingLogical = m_closingLogical;
   return ZV_OK;
 }
 
