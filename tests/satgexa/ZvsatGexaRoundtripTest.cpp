@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -295,6 +296,27 @@ TEST(ZvsatGexaRoundtrip, SeamsPolesAndWholePeriods) {
     EXPECT_NE(run.out.find(c.curves), std::string::npos) << c.name << "\n" << run.out;
     EXPECT_TRUE(Findings(run.out).empty()) << c.name << "\n" << run.out;
   }
+}
+
+// A file as a Cubit of version 700 writes offsets whose approximation it does not store: a
+// solid whose side is the offset of a cylinder (the T of two cylinders, radii 100 and 40) and a
+// whole offset torus (radii 500 and 100, offset 30). Their forms were refused with 2169 (the
+// torus's at once) while supplying the parameter-space curves; they are exact now.
+TEST(ZvsatGexaRoundtrip, OffsetFacesOfLargeBasesGoRound) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const auto run =
+      Roundtrip(scratch, std::string(ZV_TEST_DATA_DIR) + "/satgexa/offset-faces-700.sat");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("2169"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("IN body #0: bodies written 1 faces 5/5 edges 4/4 vertices 4/4 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("IN body #45: bodies written 1 faces 1/1 edges 0/0 vertices 0/0 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(Findings(run.out).empty()) << run.out;
 }
 
 }  // namespace
