@@ -1,5 +1,6 @@
 // Approximations: a polynomial curve through a caller's evaluator (least squares on adaptively
-// refined knots), offsets of plane curves and of surfaces (OCCT's offsets approximated by OCCT),
+// refined knots), offsets of plane curves (OCCT's offsets approximated by OCCT) and of surfaces
+// (exact where the base's normal lies in its own spline space, else approximated by OCCT too),
 // and curves fitted to points (OCCT's periodic interpolation and point approximation). Every
 // result is checked against what it approximates at samples before it is handed out.
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
 #include <Geom_OffsetCurve.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -28,8 +31,14 @@ constexpr int32_t kMostSegments = 1000;
 // on its evaluator's noise, keeps halving.
 constexpr int kStalledRounds = 6;
 constexpr double kStalledFactor = 1e3;
-// The most samples one fit of a surface offset takes (about 200 MB of sample points).
+// The most samples one offset's normal fit or check takes (about 200 MB of sample points).
 constexpr int64_t kMostSamples = int64_t(1) << 23;
+// An offset is asked for no closer than this part of its size: nearer lies below what the
+// evaluation of its points can tell apart.
+constexpr double kFinestOffsetTolerance = 1e-12;
+// The highest degree, and the most spans a direction, of an offset approximated by OCCT.
+constexpr int kOffsetDegree = 14;
+constexpr int kOffsetSegments = 1000;
 
 // The callback's point at t: false (type 13) when it fails or gives a value that is not finite.
 bool Callback(int (*eval)(double, point*), double t, point& out) {
@@ -112,29 +121,51 @@ int32_t DistinctPoints(const point* points, int32_t n, bool closed, double gap, 
 }
 #endif
 
-// The offset point of the base at (u, v): P + d * unit(Su x Sv). Where the normal vanishes (a
-// pole of a sphere, a degenerate edge) the normal is taken 1e-7 of the box towards its middle.
-bool OffsetPoint(const Surface& s, double d, double u, double v, point& out, stacks* tmp) {
+// The unit normal of the base at (u, v), unit(Su x Sv), and the point. Where Su x Sv vanishes
+// on a side that collapses (a pole, an apex), the limit from inside: with Su ~ (v - vc) Suv
+// there, unit(Suv x Sv), turned for a side at the end of v; likewise unit(Su x Suv) where Sv
+// vanishes. Failing that, the normal a little (1e-7 of the box) towards the box's middle. False
+// with type 8 where none is found.
+bool UnitNormal(const Surface& s, double u, double v, point& at, point& normal, stacks* tmp) {
   const double u0 = s.U[s.p], u1 = s.U[s.n + 1], v0 = s.V[s.q], v1 = s.V[s.m + 1];
   point r0[2], r1[2];
   point* D[2] = {r0, r1};
-  double nu = u, nv = v;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!SurfaceDerivs(s, nu, nv, nu < u1 ? 2 : 1, nv < v1 ? 2 : 1, 1, 1, D, tmp)) return false;
-    const point n = Cross(D[1][0], D[0][1]);
-    const double len = Norm(n);
-    // Degenerate when the normal is tiny against the patch's size over the whole box.
-    const double reach = std::fmax(Norm(D[1][0]) * (u1 - u0), Norm(D[0][1]) * (v1 - v0));
-    if (len * (u1 - u0) * (v1 - v0) > 1e-12 * reach * reach) {
-      point at;
-      EvalSurface(s, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, at);
-      out = Add(at, Mul(d / len, n));
-      return true;
-    }
-    nu = u + 1e-7 * (0.5 * (u0 + u1) - u);
-    nv = v + 1e-7 * (0.5 * (v0 + v1) - v);
+  if (!SurfaceDerivs(s, u, v, u < u1 ? 2 : 1, v < v1 ? 2 : 1, 1, 1, D, tmp)) return false;
+  at = D[0][0];
+  const point Su = D[1][0], Sv = D[0][1], Suv = D[1][1];
+  const double ru = Norm(Su) * (u1 - u0), rv = Norm(Sv) * (v1 - v0);
+  const double reach = std::fmax(ru, rv);
+  point n = Cross(Su, Sv);
+  // Degenerate when the normal is tiny against the patch's size over the whole box.
+  if (Norm(n) * (u1 - u0) * (v1 - v0) > 1e-12 * reach * reach) {
+    normal = Mul(1 / Norm(n), n);
+    return true;
   }
-  return Fail(kDerivative), false;
+  if (ru <= rv) {
+    n = Cross(Suv, Sv);
+    if (v > 0.5 * (v0 + v1)) n = Mul(-1, n);
+  } else {
+    n = Cross(Su, Suv);
+    if (u > 0.5 * (u0 + u1)) n = Mul(-1, n);
+  }
+  if (Norm(n) > 1e-9 * Norm(Suv) * std::fmax(Norm(Su), Norm(Sv)) && Norm(n) > 1e-300) {
+    normal = Mul(1 / Norm(n), n);
+    return true;
+  }
+  const double nu = u + 1e-7 * (0.5 * (u0 + u1) - u), nv = v + 1e-7 * (0.5 * (v0 + v1) - v);
+  if (!SurfaceDerivs(s, nu, nv, nu < u1 ? 2 : 1, nv < v1 ? 2 : 1, 1, 0, D, tmp)) return false;
+  n = Cross(D[1][0], D[0][1]);
+  if (!(Norm(n) > 1e-300)) return Fail(kDerivative), false;
+  normal = Mul(1 / Norm(n), n);
+  return true;
+}
+
+// The offset point of the base at (u, v): P + d * its unit normal.
+bool OffsetPoint(const Surface& s, double d, double u, double v, point& out, stacks* tmp) {
+  point at, n;
+  if (!UnitNormal(s, u, v, at, n, tmp)) return false;
+  out = Add(at, Mul(d, n));
+  return true;
 }
 
 // Sample parameters of breaks b[0 .. k]: `each` intervals a span.
@@ -144,19 +175,129 @@ void SampleParameters(const double* b, int32_t k, int each, double* t) {
   t[int64_t(k) * each] = b[k];
 }
 
-// The distinct knots of a direction as breaks, with the multiplicity each inner one gets in the
-// fit: one more than in the base (the offset has one derivative less), at most the fit's degree.
-int32_t KnotBreaks(const double* U, int32_t n, int p, int fit, double* b, int* mult) {
+// The distinct knots of the domain U[p] .. U[n + 1] as breaks b[0 .. k]; answers k.
+int32_t Breaks(const double* U, int32_t n, int p, double* b) {
   int32_t k = 0;
-  for (int32_t i = p; i <= n + 1; ++i) {
-    if (k > 0 && U[i] == b[k - 1]) {
-      mult[k - 1] = std::min(fit, mult[k - 1] + 1);
-      continue;
-    }
-    b[k] = U[i];
-    mult[k++] = std::min(fit, 2);
-  }
+  for (int32_t i = p; i <= n + 1; ++i)
+    if (k == 0 || U[i] != b[k - 1]) b[k++] = U[i];
   return k - 1;
+}
+
+// The weight function of the surface at (u, v): 1 for a polynomial one.
+double WeightAt(const Surface& s, double u, double v) {
+  const int32_t ku = FindSpan(s.n, s.p, s.U, u, u < s.U[s.n + 1] ? 2 : 1);
+  const int32_t kv = FindSpan(s.m, s.q, s.V, v, v < s.V[s.m + 1] ? 2 : 1);
+  double Nu[kMaxDegree + 1], Nv[kMaxDegree + 1];
+  BasisFuns(ku, u, s.p, s.U, Nu);
+  BasisFuns(kv, v, s.q, s.V, Nv);
+  double w = 0;
+  for (int i = 0; i <= s.p; ++i)
+    for (int j = 0; j <= s.q; ++j) w += Nu[i] * Nv[j] * WOf(s.P[ku - s.p + i][kv - s.q + j]);
+  return w;
+}
+
+// The largest distance of f from the offset of the base by d, at 2 * degree + 2 samples a span of
+// f each way and the middles of the sample cells (points where the base has no normal are left
+// out: the offset is continuous there). False with the error pending when a sample fails or the
+// samples would be more than kMostSamples (type 19).
+bool OffsetDeviation(const Surface& base, double d, const Surface& f, double& worst, stacks* s) {
+  TempStack tmp;
+  double* bu = TakeArray<double>(tmp.get(), int64_t(f.n) + 2);
+  double* bv = TakeArray<double>(tmp.get(), int64_t(f.m) + 2);
+  if (!bu || !bv) return false;
+  const int32_t ku = Breaks(f.U, f.n, f.p, bu), kv = Breaks(f.V, f.m, f.q, bv);
+  const int eu = 2 * f.p + 2, ev = 2 * f.q + 2;
+  const int64_t nu = int64_t(ku) * eu + 1, nv = int64_t(kv) * ev + 1;
+  if (nu * nv > kMostSamples) return Fail(kTolerance), false;
+  double* tu = TakeArray<double>(tmp.get(), nu);
+  double* tv = TakeArray<double>(tmp.get(), nv);
+  if (!tu || !tv) return false;
+  SampleParameters(bu, ku, eu, tu);
+  SampleParameters(bv, kv, ev, tv);
+  worst = 0;
+  for (int64_t i = 0; i < nu; ++i)
+    for (int64_t j = 0; j < nv; ++j)
+      for (int mid = 0; mid < 2; ++mid) {
+        if (mid && (i + 1 == nu || j + 1 == nv)) continue;
+        const double u = mid ? 0.5 * (tu[i] + tu[i + 1]) : tu[i];
+        const double v = mid ? 0.5 * (tv[j] + tv[j + 1]) : tv[j];
+        point want, got;
+        if (!OffsetPoint(base, d, u, v, want, s)) {
+          if (E_errtyp() != kDerivative) return false;
+          E_clrerr();
+          continue;
+        }
+        EvalSurface(f, u, v, u < f.U[f.n + 1] ? 2 : 1, v < f.V[f.m + 1] ? 2 : 1, got);
+        worst = std::fmax(worst, Norm(Sub(got, want)));
+      }
+  return true;
+}
+
+// The exact offset of a base whose unit normal field is itself a spline of the base's own
+// space: n = (sum N_i N_j H_ij) / w with the base's knots, degrees and weight function w, as for
+// planes, spheres, cylinders, cones and tori made by revolving or ruling arcs and lines. The
+// homogeneous field w n is fitted by least squares in that space (rows along v, then their poles
+// along u, at 2 * degree + 2 samples a span); the offset then has the poles P + d H / w with the
+// base's weights, and is kept (found) when it lies within tol of the offset at the check's
+// samples (then stored into out). Answers false only with an error pending.
+bool NormalFieldOffset(const Surface& base, double d, double tol, surface* out, bool& found,
+                       stacks* s) {
+  found = false;
+  TempStack tmp;
+  double* bu = TakeArray<double>(tmp.get(), int64_t(base.n) + 2);
+  double* bv = TakeArray<double>(tmp.get(), int64_t(base.m) + 2);
+  if (!bu || !bv) return false;
+  const int32_t ku = Breaks(base.U, base.n, base.p, bu), kv = Breaks(base.V, base.m, base.q, bv);
+  const int eu = 2 * base.p + 2, ev = 2 * base.q + 2;
+  const int64_t nu = int64_t(ku) * eu + 1, nv = int64_t(kv) * ev + 1;
+  if (nu * nv > kMostSamples) return true;  // too large to try: not found
+  double* tu = TakeArray<double>(tmp.get(), nu);
+  double* tv = TakeArray<double>(tmp.get(), nv);
+  point** field = TakeRows<point>(tmp.get(), nu, nv);
+  point** rows = TakeRows<point>(tmp.get(), nu, int64_t(base.m) + 1);
+  point* column = TakeArray<point>(tmp.get(), nu);
+  point* poles = TakeArray<point>(tmp.get(), int64_t(base.n) + 1);
+  if (!tu || !tv || !field || !rows || !column || !poles) return false;
+  SampleParameters(bu, ku, eu, tu);
+  SampleParameters(bv, kv, ev, tv);
+  for (int64_t i = 0; i < nu; ++i)
+    for (int64_t j = 0; j < nv; ++j) {
+      point at, n;
+      if (!UnitNormal(base, tu[i], tv[j], at, n, tmp.get())) {
+        if (E_errtyp() != kDerivative) return false;
+        E_clrerr();
+        return true;  // a normal the field cannot take: not found
+      }
+      field[i][j] = Mul(WeightAt(base, tu[i], tv[j]), n);
+    }
+  for (int64_t i = 0; i < nu; ++i)
+    if (!FitLeastSquares(base.m, base.q, base.V, tv, field[i], nv, rows[i], tmp.get()))
+      return false;
+  Surface f;
+  if (!MakeSurface(f, base.n, base.m, base.p, base.q, tmp.get())) return false;
+  std::copy(base.U, base.U + base.n + base.p + 2, f.U);
+  std::copy(base.V, base.V + base.m + base.q + 2, f.V);
+  for (int32_t j = 0; j <= base.m; ++j) {
+    for (int64_t i = 0; i < nu; ++i) column[i] = rows[i][j];
+    if (!FitLeastSquares(base.n, base.p, base.U, tu, column, nu, poles, tmp.get())) return false;
+    for (int32_t i = 0; i <= base.n; ++i) {
+      const cpoint& b = base.P[i][j];
+      const point q = Add(Euclid(b), Mul(d / WOf(b), poles[i]));
+      f.P[i][j] = cpoint{q.x, q.y, q.z, b.w};
+    }
+  }
+  f.rational = base.rational;
+  f.is3d = true;
+  double worst = 0;
+  if (!OffsetDeviation(base, d, f, worst, tmp.get())) {
+    if (E_errtyp() != kTolerance) return false;
+    E_clrerr();
+    return true;
+  }
+  if (!(worst <= 0.5 * tol)) return true;
+  if (!StoreSurface(f, out, s)) return false;
+  found = true;
+  return true;
 }
 
 // Halves the spans whose flag is set (the new breaks simple, when multiplicities are kept); false
@@ -184,102 +325,6 @@ bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks*
   std::memcpy(b, nb, sizeof(double) * (size_t(at) + 1));
   if (mult) std::memcpy(mult, nm, sizeof(int) * (size_t(at) + 1));
   k = at;
-  return true;
-}
-
-// The spans the halving will end with if a span's error keeps shrinking with the (p + 1)-th power
-// of its length, as a smooth offset's does: a span missing `half` by the factor e needs
-// ceil(log2(e) / (p + 1)) halvings. Held to 2^31 at most.
-int64_t PredictedSpans(const double* err, int32_t k, double half, int p) {
-  int64_t total = 0;
-  for (int32_t j = 0; j < k; ++j) {
-    double halvings = 0;
-    if (err[j] > half) halvings = std::ceil(std::log2(err[j] / half) / (p + 1));
-    if (!(halvings < 31)) return int64_t(1) << 31;
-    total += int64_t(1) << int(halvings);
-    if (total > (int64_t(1) << 31)) return int64_t(1) << 31;
-  }
-  return total;
-}
-
-// A fit on ku x kv spans samples (each + 1) points a span each way; the samples of one fit are
-// held to kMostSamples, which bounds its memory and time.
-bool FitWithinBudget(int32_t ku, int32_t kv, int p) {
-  const int64_t each = 2 * p + 2;
-  return (int64_t(ku) * each + 1) * (int64_t(kv) * each + 1) <= kMostSamples;
-}
-
-// The highest pole index of a clamped vector of degree p on the breaks with inner
-// multiplicities, and the vector itself into U when given.
-int32_t GradedKnots(const double* b, const int* mult, int32_t k, int p, double* U) {
-  int32_t at = 0;
-  for (int i = 0; i <= p; ++i)
-    if (U) U[at++] = b[0];
-    else ++at;
-  for (int32_t j = 1; j < k; ++j)
-    for (int r = 0; r < mult[j]; ++r)
-      if (U) U[at++] = b[j];
-      else ++at;
-  for (int i = 0; i <= p; ++i)
-    if (U) U[at++] = b[k];
-    else ++at;
-  return at - p - 2;
-}
-
-// The polynomial tensor-product least-squares fit of the offset on the breaks, through separable
-// passes (rows along v, then the rows' poles along u); errU and errV receive each span's largest
-// deviation at the samples and between them.
-bool FitOffset(const Surface& base, double d, int p, const double* bu, const int* mu, int32_t ku,
-               const double* bv, const int* mv, int32_t kv, Surface& out, double* errU,
-               double* errV, stacks* s) {
-  const int each = 2 * p + 2;
-  const int64_t nu = int64_t(ku) * each + 1, nv = int64_t(kv) * each + 1;
-  double* tu = TakeArray<double>(s, nu);
-  double* tv = TakeArray<double>(s, nv);
-  point** grid = TakeRows<point>(s, nu, nv);
-  Surface f;
-  if (!tu || !tv || !grid ||
-      !MakeSurface(f, GradedKnots(bu, mu, ku, p, nullptr), GradedKnots(bv, mv, kv, p, nullptr), p,
-                   p, s))
-    return false;
-  SampleParameters(bu, ku, each, tu);
-  SampleParameters(bv, kv, each, tv);
-  for (int64_t i = 0; i < nu; ++i)
-    for (int64_t j = 0; j < nv; ++j)
-      if (!OffsetPoint(base, d, tu[i], tv[j], grid[i][j], s)) return false;
-  GradedKnots(bu, mu, ku, p, f.U);
-  GradedKnots(bv, mv, kv, p, f.V);
-  point** rows = TakeRows<point>(s, nu, int64_t(f.m) + 1);
-  point* column = TakeArray<point>(s, nu);
-  point* poles = TakeArray<point>(s, int64_t(f.n) + 1);
-  if (!rows || !column || !poles) return false;
-  for (int64_t i = 0; i < nu; ++i)
-    if (!FitLeastSquares(f.m, p, f.V, tv, grid[i], nv, rows[i], s)) return false;
-  for (int32_t j = 0; j <= f.m; ++j) {
-    for (int64_t i = 0; i < nu; ++i) column[i] = rows[i][j];
-    if (!FitLeastSquares(f.n, p, f.U, tu, column, nu, poles, s)) return false;
-    for (int32_t i = 0; i <= f.n; ++i) f.P[i][j] = cpoint{poles[i].x, poles[i].y, poles[i].z, GX_NO_WEIGHT};
-  }
-  f.is3d = true;
-  for (int32_t j = 0; j < ku; ++j) errU[j] = 0;
-  for (int32_t j = 0; j < kv; ++j) errV[j] = 0;
-  // Deviations at the samples and at the middles of the sample cells.
-  for (int64_t i = 0; i < nu; ++i)
-    for (int64_t j = 0; j < nv; ++j)
-      for (int mid = 0; mid < 2; ++mid) {
-        if (mid && (i + 1 == nu || j + 1 == nv)) continue;
-        const double u = mid ? 0.5 * (tu[i] + tu[i + 1]) : tu[i];
-        const double v = mid ? 0.5 * (tv[j] + tv[j + 1]) : tv[j];
-        point want = grid[i][j], got;
-        if (mid && !OffsetPoint(base, d, u, v, want, s)) return false;
-        EvalSurface(f, u, v, u < bu[ku] ? 2 : 1, v < bv[kv] ? 2 : 1, got);
-        const double e = Norm(Sub(got, want));
-        const int32_t su = std::min<int32_t>(int32_t(i / each), ku - 1);
-        const int32_t sv = std::min<int32_t>(int32_t(j / each), kv - 1);
-        errU[su] = std::fmax(errU[su], e);
-        errV[sv] = std::fmax(errV[sv], e);
-      }
-  out = f;
   return true;
 }
 
@@ -410,13 +455,13 @@ short N_appocs(const curve* base, const point* normal, double d, short degree, s
 #endif
 }
 
-// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
-// surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the
-// offset on the base's knot spans, the spans that miss tol / 2 halved until they meet it (type
-// 19 beyond 1,000 spans a direction, or beyond 2^23 samples in one fit; type 19 at once when the
-// errors of a round, shrinking with the (p + 1)-th power of the spans' lengths, foretell that). Where the base has no normal (a pole) its nearby normal is
-// used. `mode` is ignored.
-short N_apposs(const surface* base, double d, short du, short dv, short, double tolu, double tolv,
+// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv). A base whose
+// unit normal is a spline of its own space (planes, spheres, cylinders, cones, tori) gets the
+// exact offset in that space; any other is approximated by OCCT (a polynomial surface of degree
+// at most 14) and checked. Where the base has no normal (a pole, an apex) the limit of its normal
+// is used. A tolerance below 1e-12 of the offset's size, or an approximation beyond the
+// tolerance, is type 19. `du`, `dv` and `mode` are not needed.
+short N_apposs(const surface* base, double d, short, short, short, double tolu, double tolv,
                surface* out, stacks* s) {
   Routine r("N_APPOSS");
   Surface data;
@@ -425,39 +470,52 @@ short N_apposs(const surface* base, double d, short du, short dv, short, double 
   if (!Finite(d) || !Finite(tolu) || !Finite(tolv)) return Fail(kCorrupt);
   const double tol = std::fmin(tolu, tolv);
   if (!(tol > 0)) return Fail(kTolerance);
-  const int p = std::clamp<int>(std::max<int>(std::max<int>(du, dv), 3), 3, 5);
-  TempStack keep;
-  double* bu = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
-  double* bv = TakeArray<double>(keep.get(), 2 * int64_t(kMostSegments) + 2);
-  int* mu = TakeArray<int>(keep.get(), 2 * int64_t(kMostSegments) + 2);
-  int* mv = TakeArray<int>(keep.get(), 2 * int64_t(kMostSegments) + 2);
-  if (!bu || !bv || !mu || !mv) return 1;
-  int32_t ku = KnotBreaks(data.U, data.n, data.p, p, bu, mu);
-  int32_t kv = KnotBreaks(data.V, data.m, data.q, p, bv, mv);
-  if (ku > kMostSegments || kv > kMostSegments) return Fail(kTolerance);
-  for (;;) {
-    if (!FitWithinBudget(ku, kv, p)) return Fail(kTolerance);
-    TempStack round;
-    double* errU = TakeArray<double>(round.get(), ku);
-    double* errV = TakeArray<double>(round.get(), kv);
-    unsigned char* su = TakeArray<unsigned char>(round.get(), ku);
-    unsigned char* sv = TakeArray<unsigned char>(round.get(), kv);
-    Surface f;
-    if (!errU || !errV || !su || !sv ||
-        !FitOffset(data, d, p, bu, mu, ku, bv, mv, kv, f, errU, errV, round.get()))
-      return 1;
-    bool any = false;
-    for (int32_t j = 0; j < ku; ++j) any = (su[j] = errU[j] > 0.5 * tol) || any;
-    for (int32_t j = 0; j < kv; ++j) any = (sv[j] = errV[j] > 0.5 * tol) || any;
-    if (!any) return StoreSurface(f, out, s) ? 0 : 1;
-    // A fit that the halving cannot reach within the limits fails now, not rounds later.
-    const int64_t wantU = PredictedSpans(errU, ku, 0.5 * tol, p);
-    const int64_t wantV = PredictedSpans(errV, kv, 0.5 * tol, p);
-    if (wantU > kMostSegments || wantV > kMostSegments ||
-        !FitWithinBudget(int32_t(wantU), int32_t(wantV), p))
-      return Fail(kTolerance);
-    if (!Halve(bu, mu, ku, su, round.get()) || !Halve(bv, mv, kv, sv, round.get())) return 1;
-  }
+  point lo = Euclid(data.P[0][0]), hi = lo;
+  for (int32_t i = 0; i <= data.n; ++i)
+    for (int32_t j = 0; j <= data.m; ++j) {
+      const point q = Euclid(data.P[i][j]);
+      lo = P3(std::fmin(lo.x, q.x), std::fmin(lo.y, q.y), std::fmin(lo.z, q.z));
+      hi = P3(std::fmax(hi.x, q.x), std::fmax(hi.y, q.y), std::fmax(hi.z, q.z));
+    }
+  const double size = Norm(Sub(hi, lo)) + std::fabs(d);
+  if (tol < kFinestOffsetTolerance * size) return Fail(kTolerance);
+  bool found = false;
+  if (!NormalFieldOffset(data, d, tol, out, found, s)) return 1;
+  if (found) return 0;
+#if KERNEL_WITH_OCCT
+  TempStack tmp;
+  surface approx{};
+  approx.n = -1;
+  if (!Occt([&]() -> short {
+        Handle(Geom_BSplineSurface) g;
+        const short type = qkocct::ToOcct(base, g);
+        if (type != 0) return type;
+        // The offset has one derivative less than its base across the base's knots.
+        int lowest = kMaxDegree;
+        for (int dir = 0; dir < 2; ++dir) {
+          const double* K = dir == 0 ? data.U : data.V;
+          const int32_t last = dir == 0 ? data.n : data.m;
+          const int deg = dir == 0 ? data.p : data.q;
+          for (int32_t i = deg + 1; i <= last; ++i)
+            lowest = std::min(lowest, deg - Multiplicity(K, last + deg + 2, K[i]));
+        }
+        const GeomAbs_Shape shape = lowest >= 2 ? GeomAbs_C1 : GeomAbs_C0;
+        Handle(Geom_OffsetSurface) offset = new Geom_OffsetSurface(g, d, Standard_True);
+        GeomConvert_ApproxSurface fit(offset, 0.25 * tol, shape, shape, kOffsetDegree,
+                                      kOffsetDegree, kOffsetSegments, 1);
+        if (!fit.HasResult()) return kTolerance;
+        return qkocct::FromOcct(fit.Surface(), &approx, tmp.get());
+      }))
+    return 1;
+  Surface result;
+  if (!ReadSurface(&approx, result)) return 1;
+  double worst = 0;
+  if (!OffsetDeviation(data, d, result, worst, tmp.get())) return 1;
+  if (!(worst <= tol)) return Fail(kTolerance);
+  return StoreSurface(result, out, s) ? 0 : 1;
+#else
+  return Fail(kCalledRoutine);
+#endif
 }
 
 // A curve through points[0 .. n]. Closed: OCCT's periodic interpolation of the distinct points

@@ -8,6 +8,7 @@
 #include <BSplCLib.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -27,6 +28,7 @@
 #include "QkBrepMeasure.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
+#include "qk/QkOffsetSurface.h"
 #include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
 
@@ -97,6 +99,13 @@ class Bridge {
     auto it = m_maps.faces.find(f);
     if (it != m_maps.faces.end()) return it->second;
     const QkSurface* s = f->GetSurface();
+    // An offset face goes over as OCCT's offset of its base, which shares the base's parameters.
+    const QkOffsetSurface* offset =
+        s && s->IsKindOf(15400) ? static_cast<const QkOffsetSurface*>(s) : nullptr;
+    if (offset) {
+      if (offset->GetExtendedBaseSurface()) throw Refusal{"an offset face over an extended base"};
+      s = offset->GetBaseSurface();
+    }
     if (!s || !s->IsKindOf(15002) || !static_cast<const QkBSplineSurface*>(s)->GetGwNurbPointer())
       throw Refusal{"a face without a B-spline surface"};
     Handle(Geom_BSplineSurface) g;
@@ -175,7 +184,10 @@ class Bridge {
         for (const UsePcurve& u : uses) internal.push_back(u.use->GetEdge());
     }
     TopoDS_Face face;
-    m_b.MakeFace(face, g, tol);
+    if (offset)
+      m_b.MakeFace(face, new Geom_OffsetSurface(g, offset->GetOffsetDistance(), Standard_True), tol);
+    else
+      m_b.MakeFace(face, g, tol);
     std::vector<const QkEdge*> done;
     for (const auto& loop : perLoop)
       for (const UsePcurve& u : loop) {

@@ -10,11 +10,16 @@
 
 namespace {
 
+// An armed member: the calls still to pass before the first failing one, and the failing calls.
+struct Armed {
+  uint32_t countdown = 0;
+  uint32_t failures = 0;
+};
+
 struct CallHooks {
   std::mutex lock;
   std::map<std::string, uint32_t> counts;
-  std::string failing;
-  uint32_t countdown = 0;
+  std::map<std::string, Armed> armed;
 };
 
 CallHooks& Hooks() {
@@ -35,15 +40,22 @@ void qkos_ClearCallCounts() {
   CallHooks& h = Hooks();
   std::lock_guard<std::mutex> guard(h.lock);
   h.counts.clear();
-  h.failing.clear();
-  h.countdown = 0;
+  h.armed.clear();
 }
 
-void qkos_FailCallAfter(const char* member, uint32_t n) {
+void qkos_FailCallAfter(const char* member, uint32_t n) { qkos_FailCallsAfter(member, n, 1); }
+
+void qkos_FailCallsAfter(const char* member, uint32_t n, uint32_t count) {
+  if (!member) return;
   CallHooks& h = Hooks();
   std::lock_guard<std::mutex> guard(h.lock);
-  h.failing = member && n ? member : "";
-  h.countdown = member ? n : 0;
+  try {
+    if (n == 0 || count == 0)
+      h.armed.erase(member);
+    else
+      h.armed[member] = Armed{n, count};
+  } catch (...) {
+  }
 }
 
 bool qkos_MarkCall(const char* member) {
@@ -53,6 +65,13 @@ bool qkos_MarkCall(const char* member) {
     ++h.counts[member];
   } catch (...) {
   }
-  if (h.countdown == 0 || h.failing != member) return false;
-  return --h.countdown == 0;
+  const auto it = h.armed.find(member);
+  if (it == h.armed.end()) return false;
+  Armed& a = it->second;
+  if (a.countdown > 1) {
+    --a.countdown;
+    return false;
+  }
+  if (--a.failures == 0) h.armed.erase(it);
+  return true;
 }

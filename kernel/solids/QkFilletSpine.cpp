@@ -15,6 +15,7 @@
 
 #include "QkGeomSupport.h"
 #include "QkOcctGeometry.h"
+#include "QkosInternal.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkFilletSolver.h"
@@ -240,22 +241,55 @@ void DeleteRecords(QkTA<QkFilletGeom*>& geoms, int32_t& owns) {
 }  // namespace qkfillet
 
 int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpine(const QkExtent1d& interval) {
-  return CalcSpineFillet(interval, 0);
+  qkfillet::DeleteRecords(m_geoms, m_values[0]);
+  QkBSplineSurface* surface = nullptr;
+  const int32_t rc = qkos_MarkCall("QkCurveBasedFS::CalcSurfaceFilletGeomWSpine")
+                         ? QKG_FAIL(1001, "failure injected for a test")
+                         : CalcSpineFillet(interval, 0, surface);
+  return KeepCalculation(rc, surface);
 }
 
 int32_t QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d& interval,
                                                           uint32_t steps) {
-  if (steps == 0) {
-    qkfillet::DeleteRecords(m_geoms, m_values[0]);
-    if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
-    return QKG_FAIL(1001, "the stepping fillet needs at least one step");
-  }
-  return CalcSpineFillet(interval, steps);
+  qkfillet::DeleteRecords(m_geoms, m_values[0]);
+  QkBSplineSurface* surface = nullptr;
+  int32_t rc = 1000;
+  if (qkos_MarkCall("QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping"))
+    rc = QKG_FAIL(1001, "failure injected for a test");
+  else if (steps == 0)
+    rc = qkgeo::Available() ? QKG_FAIL(1001, "the stepping fillet needs at least one step")
+                            : QKGEO_UNAVAILABLE();
+  else
+    rc = CalcSpineFillet(interval, steps, surface);
+  return KeepCalculation(rc, surface);
 }
 
-int32_t QkCurveBasedFS::CalcSpineFillet(const QkExtent1d& interval, uint32_t steps) {
-  // Each calculation replaces the solver's records.
-  qkfillet::DeleteRecords(m_geoms, m_values[0]);
+int32_t QkCurveBasedFS::KeepCalculation(int32_t rc, QkBSplineSurface* surface) {
+  if (rc != 1000) {
+    delete surface;
+    surface = nullptr;
+  }
+  QkFilletGeom* record = new (std::nothrow) QkFilletGeom();
+  if (!record) {
+    delete surface;
+    return QKG_FAIL(1002, "no memory for a fillet record");
+  }
+  record->SetFilletGeomType(surface ? QK_FILLET_GEOM_SURFACE : QK_FILLET_GEOM_NONE);
+  record->SetFilletSurface(surface);
+  record->SetStatus(surface ? QK_FIL_STATUS_PROCESSED : QK_FIL_STATUS_FAILED);
+  m_geoms.Add(record);
+  if (m_geoms.GetSize() != 1) {
+    delete record;
+    delete surface;
+    return QKG_FAIL(1002, "no memory for the fillet's records");
+  }
+  m_values[0] = 1;
+  m_status = record->GetStatus();
+  return rc;
+}
+
+int32_t QkCurveBasedFS::CalcSpineFillet(const QkExtent1d& interval, uint32_t steps,
+                                        QkBSplineSurface*& result) {
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
   if (GetSolverType() != QK_VARIABLE_RADIUS_SPINE_FS)
     return QKG_FAIL(1001, "not supported by the kernel stand-in");
@@ -383,21 +417,6 @@ int32_t QkCurveBasedFS::CalcSpineFillet(const QkExtent1d& interval, uint32_t ste
     return rc;
   }
 
-  QkFilletGeom* record = new (std::nothrow) QkFilletGeom();
-  if (!record) {
-    delete surface;
-    return QKG_FAIL(1002, "no memory for a fillet record");
-  }
-  record->SetFilletGeomType(QK_FILLET_GEOM_SURFACE);
-  record->SetFilletSurface(surface);
-  record->SetStatus(QK_FIL_STATUS_PROCESSED);
-  m_geoms.Add(record);
-  if (m_geoms.GetSize() != 1) {
-    delete record;
-    delete surface;
-    return QKG_FAIL(1002, "no memory for the fillet's records");
-  }
-  m_values[0] = 1;
-  m_status = QK_FIL_STATUS_PROCESSED;
+  result = surface;
   return 1000;
 }

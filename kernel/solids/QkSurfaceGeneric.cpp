@@ -435,9 +435,67 @@ int32_t QkOffsetSurface::TrimWithDomain(const QkExtent2d& domain) {
   return m_base->TrimWithDomain(domain);
 }
 
+namespace {
+
+// A point of the surface's domain where it has a normal, with that normal: the middle first,
+// then points of a grid inside the domain.
+bool SomeNormal(const QkSurface& s, QkVector2d& uv, QkVector3d& normal) {
+  const QkExtent2d d = s.GetNaturalUVDomain();
+  if (!qkg::Finite(d.GetMin()) || !qkg::Finite(d.GetMax())) return false;
+  const double at[] = {0.5, 0.25, 0.75, 0.1, 0.9, 0.4, 0.6};
+  for (double a : at)
+    for (double b : at) {
+      uv = d.Evaluate(a, b);
+      QkVector3d du, dv, p;
+      if (s.Evaluate1stDerivatives(uv, 2, 2, p, du, dv) != 1000) continue;
+      const QkVector3d n = du * dv;
+      if (!(n.Length() > 1e-9 * du.Length() * dv.Length()) || !(n.Length() > 1e-300)) continue;
+      normal = n * (1.0 / n.Length());
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 int32_t QkOffsetSurface::Transform(const QkMatrix& matrix) {
-  (void)matrix;
-  return QKG_FAIL(1001, "an offset surface is not transformed");
+  qkg::Affine affine;
+  int32_t rc = QKG_READ_AFFINE(matrix, affine);
+  if (rc != 1000) return rc;
+  if (!affine.similarity)
+    return QKG_FAIL(1001, "an offset surface does not follow a scale that is not uniform");
+  if (!m_base) return QKG_FAIL(1001, "offset surface without a base");
+  QkVector2d uv;
+  QkVector3d before;
+  if (!SomeNormal(*m_base, uv, before))
+    return QKG_FAIL(1001, "the base of an offset surface has no normal to follow");
+  // The base moves as a copy, so that a failure leaves the surface as it was.
+  const QkContext* context = GetContext() ? GetContext() : m_base->GetContext();
+  if (!context) return QKG_FAIL(1001, "offset surface without a context for its base");
+  QkSurface* moved[2] = {nullptr, nullptr};
+  QkSurface* const from[2] = {m_base, m_extendedBase};
+  for (int k = 0; k < 2 && rc == 1000; ++k) {
+    if (!from[k]) continue;
+    rc = from[k]->Copy(*context, moved[k]);
+    if (rc == 1000) rc = moved[k]->Transform(matrix);
+  }
+  // The image of the offset is the offset of the image: the distance scales, and its sign
+  // follows the base's normal, which a mirror may turn against the image of the old one.
+  QkVector3d after;
+  if (rc == 1000) rc = moved[0]->EvaluateNormal(uv, 2, 2, after);
+  if (rc != 1000) {
+    delete moved[0];
+    delete moved[1];
+    return rc;
+  }
+  const double side = after.Dot(affine.Vector(before)) < 0.0 ? -1.0 : 1.0;
+  if (m_ownsBase) delete m_base;
+  delete m_extendedBase;
+  m_base = moved[0];
+  m_ownsBase = 1;
+  m_extendedBase = moved[1];
+  m_distance *= side * affine.maxScale;
+  return 1000;
 }
 
 // ---- The periodic wrapper --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "CDecimalTrackerInterface.h"
@@ -14,11 +15,14 @@
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
+#include "qk/QkExtent3d.h"
 #include "qk/QkSurface.h"
 
 namespace {
 
 using zventrytest::EntryTest;
+
+constexpr double kPiForTests = std::numbers::pi;
 
 // One import's outputs; frees what the caller owns.
 struct Imported {
@@ -156,5 +160,96 @@ TEST_P(CImportDataRoundTripTest, ACavityKeepsItsVoidThroughScaleAndARoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, CImportDataRoundTripTest, ::testing::Values(false, true),
                          zventrytest::LocaleName);
+
+// Offset faces move with their B-reps. A solid whose side is an offset cylinder and a whole
+// offset torus, imported at the file's millimetres and at inches (targetUnits 0): the same
+// B-reps, valid, their volume and area scaled. A body of two parts (a unit cube and a square
+// sheet on an offset plane at z = 3) placed by a mirror in x, moved 10 along x and doubled: its
+// instance walked into both B-reps at their places (the sheet was lost there while the import
+// answered success), or kept as an instance and scaled to inches.
+TEST_F(CImportDataSolidsTest, OffsetFacesScaleAndArePlacedWithTheirBreps) {
+  const std::string offsets = std::string(ZV_TEST_DATA_DIR) + "/satgexa/offset-faces-700.sat";
+  const double inch = 1 / 25.4;
+  double volume = 0;
+  for (int32_t units : {10, 0}) {
+    SCOPED_TRACE(units);
+    Imported out(context);
+    CImportData request;
+    request.targetUnits = units;
+    ASSERT_EQ(out.Run(request, offsets), 1000);
+    const double s = units == 0 ? inch : 1.0;
+    EXPECT_DOUBLE_EQ(out.scale, s);
+    ASSERT_EQ(out.breps.GetSize(), 2u);
+    const qkcheck::BrepCheck tee = qkcheck::CheckBrep(*out.breps[0]);
+    const qkcheck::BrepCheck torus = qkcheck::CheckBrep(*out.breps[1]);
+    EXPECT_TRUE(tee.valid) << tee.problem;
+    EXPECT_TRUE(tee.solid);
+    EXPECT_EQ(tee.faces, 5u);
+    // The whole torus of radii 500 and 130 encloses its solid.
+    EXPECT_TRUE(torus.valid) << torus.problem;
+    EXPECT_TRUE(torus.solid);
+    EXPECT_EQ(torus.faces, 1u);
+    const double ring = 2 * kPiForTests * kPiForTests * 500 * 130 * 130 * s * s * s;
+    EXPECT_NEAR(torus.occtVolume, ring, 1e-9 * ring);
+    if (units == 10) {
+      volume = tee.occtVolume;
+      // The big cylinder of radius 100 and height 300 and the small one's part outside it.
+      EXPECT_GT(volume, kPiForTests * 100 * 100 * 300);
+    } else {
+      EXPECT_NEAR(tee.occtVolume, volume * s * s * s, 1e-8 * volume * s * s * s);
+    }
+    qkos_ClearTrace();
+  }
+
+  const std::string parts =
+      std::string(ZV_TEST_DATA_DIR) + "/satgexa/two-parts-offset-mirrored.sat";
+  {
+    Imported out(context);
+    CImportData request;
+    ASSERT_EQ(out.Run(request, parts), 1000);
+    ASSERT_EQ(out.breps.GetSize(), 2u);
+    EXPECT_EQ(out.instances.GetSize(), 0u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const qkcheck::BrepCheck check = qkcheck::CheckBrep(*out.breps[i]);
+      EXPECT_TRUE(check.valid) << i << ": " << check.problem;
+      // The walk places by the instance, mirrors, then scales about the origin: x from 18 to
+      // 20 (the box of a curved form reaches a little beyond its face).
+      QkExtent3d box;
+      ASSERT_EQ(out.breps[i]->CalculateBoundingBox(box, 1), 1000);
+      EXPECT_NEAR(box.GetMin().x, 18, 0.01) << i;
+      EXPECT_NEAR(box.GetMax().x, 20, 0.01) << i;
+      EXPECT_NEAR(box.GetMax().y, 2, 0.01) << i;
+      if (check.solid) {
+        EXPECT_NEAR(check.occtVolume, 8, 1e-9);
+        EXPECT_NEAR(box.GetMax().z, 2, 0.01);
+      } else {
+        EXPECT_NEAR(check.occtArea, 4, 1e-9);
+        EXPECT_NEAR(box.GetMin().z, 6, 0.01);
+        EXPECT_NEAR(box.GetMax().z, 6, 0.01);
+      }
+    }
+    qkos_ClearTrace();
+  }
+  {
+    Imported out(context);
+    CImportData request;
+    request.skipInstances = 0;
+    request.targetUnits = 0;
+    ASSERT_EQ(out.Run(request, parts), 1000);
+    EXPECT_EQ(out.count, 0u);
+    EXPECT_EQ(out.instances.GetSize(), 1u);
+    ASSERT_EQ(out.breps.GetSize(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      const qkcheck::BrepCheck check = qkcheck::CheckBrep(*out.breps[i]);
+      EXPECT_TRUE(check.valid) << i << ": " << check.problem;
+      if (check.solid) {
+        EXPECT_NEAR(check.occtVolume, inch * inch * inch, 1e-9);
+      } else {
+        EXPECT_NEAR(check.occtArea, inch * inch, 1e-9);
+      }
+    }
+    qkos_ClearTrace();
+  }
+}
 
 }  // namespace

@@ -99,9 +99,13 @@ TEST(KernelSkinFilletWithoutOcct, TheFilletSolverAndItsGeneratorsAreNotAvailable
     ExpectNotAvailable("CalcSurfaceFilletGeomWSpine");
     EXPECT_EQ(solver.CalcSurfaceFilletGeomWSpineSteping(QkExtent1d(0, 1), 100), 1001);
     ExpectNotAvailable("CalcSurfaceFilletGeomWSpineSteping");
+    // The failed calculation leaves its one record, without a surface.
     QkTA<QkFilletGeom*> geoms;
     EXPECT_EQ(solver.GetFilletGeoms(geoms), 1000);
-    EXPECT_EQ(geoms.GetSize(), 0u);
+    ASSERT_EQ(geoms.GetSize(), 1u);
+    EXPECT_EQ(geoms[0]->GetFilletSurface(), nullptr);
+    EXPECT_EQ(geoms[0]->GetStatus(), QK_FIL_STATUS_FAILED);
+    geoms.RemoveAll();
     QkBSplineCurve* section = nullptr;
     EXPECT_EQ(generator->CreateCrossSection(context, &xPlane, &yPlane, nullptr, nullptr,
                                             QkVector3d(-1, -1, 0), QkVector3d(0, -1, 0),

@@ -99,6 +99,18 @@ class QkFilletSpineTest : public PooledKernelTest {
     if (s) surfaces.push_back(s);
     return s;
   }
+  // Whether the solver holds one record, without a surface: what a failed calculation leaves.
+  static ::testing::AssertionResult OneRecordWithoutSurface(QkFilletSolver& solver) {
+    QkTA<QkFilletGeom*> geoms;
+    if (solver.GetFilletGeoms(geoms) != 1000) return ::testing::AssertionFailure() << "no list";
+    if (geoms.GetSize() != 1)
+      return ::testing::AssertionFailure() << geoms.GetSize() << " records";
+    if (geoms[0]->GetFilletSurface())
+      return ::testing::AssertionFailure() << "the record holds a surface";
+    if (geoms[0]->GetStatus() != QK_FIL_STATUS_FAILED || solver.GetStatus() != QK_FIL_STATUS_FAILED)
+      return ::testing::AssertionFailure() << "not marked failed";
+    return ::testing::AssertionSuccess();
+  }
   // Largest value of f over a grid of the surface's domain.
   static double Worst(const QkSurface& s, const std::function<double(const QkVector3d&)>& f) {
     const QkExtent2d d = s.GetNaturalUVDomain();
@@ -221,7 +233,7 @@ TEST_F(QkFilletSpineTest, HundredStepsGiveTheSameSurfaces) {
 }
 
 // Each calculation replaces the solver's records: after a success, a stepping calculation's
-// record is the first (and only) one, and a failing calculation leaves none.
+// record is the first (and only) one, and a failing calculation leaves one without a surface.
 TEST_F(QkFilletSpineTest, EachCalculationReplacesTheRecords) {
   TestLaw law(1.0, 0.0);
   QkVariableRadiusSpineFS* solver = Solver(law, circular);
@@ -233,23 +245,19 @@ TEST_F(QkFilletSpineTest, EachCalculationReplacesTheRecords) {
   EXPECT_EQ(solver->GetFirstFilletGeom()->GetFilletSurface(), after);
   EXPECT_EQ(solver->GetFirstFilletGeom(), solver->GetLastFilletGeom());
   EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 2)), 1001);
-  QkTA<QkFilletGeom*> geoms;
-  EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
-  EXPECT_EQ(geoms.GetSize(), 0u);
+  EXPECT_TRUE(OneRecordWithoutSurface(*solver));
   ExpectTrace({{1001, "QkFilletSpine.cpp", "the fillet's range runs beyond the spine"}});
   delete solver;
 }
 
-// A spine running beyond the block: the ball leaves the supports, 1001 and no geometry; a
-// second calculation over a good range gives one new geometry.
+// A spine running beyond the block: the ball leaves the supports, 1001 and a record without a
+// surface; a second calculation over a good range gives one new geometry.
 TEST_F(QkFilletSpineTest, ASpineBeyondTheBlockGivesNoGeometryThenAGoodRangeGivesOne) {
   MakeSpine(15.0);
   TestLaw law(1.0, 0.0);
   QkVariableRadiusSpineFS* solver = Solver(law, circular);
   EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1)), 1001);
-  QkTA<QkFilletGeom*> geoms;
-  EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
-  EXPECT_EQ(geoms.GetSize(), 0u);
+  EXPECT_TRUE(OneRecordWithoutSurface(*solver));
   ExpectTrace({{1001, "QkFilletSpine.cpp", "the ball cannot touch both supports at a station"}});
   ASSERT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 0.6)), 1000) << DescribeTrace();
   QkBSplineSurface* s = TheSurface(*solver);
@@ -293,9 +301,7 @@ TEST_F(QkFilletSpineTest, HostileInputGives1001WithATrace) {
     const int32_t rc = stepping ? solver->CalcSurfaceFilletGeomWSpineSteping(c.range, c.steps)
                                 : solver->CalcSurfaceFilletGeomWSpine(c.range);
     EXPECT_EQ(rc, 1001);
-    QkTA<QkFilletGeom*> geoms;
-    EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
-    EXPECT_EQ(geoms.GetSize(), 0u);
+    EXPECT_TRUE(OneRecordWithoutSurface(*solver));
     std::vector<std::string> texts;
     for (const QkosTraceEntry& e : qkos_GetTrace()) texts.push_back(e.text);
     EXPECT_EQ(texts, c.texts) << DescribeTrace();
@@ -304,11 +310,14 @@ TEST_F(QkFilletSpineTest, HostileInputGives1001WithATrace) {
   }
 }
 
-// Every pool allocation failing in turn: 1002, no record and nothing left behind, until the
-// calculation succeeds.
+// Every pool allocation failing in turn: 1002, no surface and nothing left behind (beyond the
+// list that holds the record of a failed calculation), until the calculation succeeds.
 TEST_F(QkFilletSpineTest, EveryFailedPoolAllocationAnswers1002) {
   TestLaw law(1.0, 1.0);
   QkVariableRadiusSpineFS* solver = Solver(law, circular);
+  EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpineSteping(QkExtent1d(0, 1), 0), 1001);
+  EXPECT_TRUE(OneRecordWithoutSurface(*solver));
+  qkos_ClearTrace();
   const uint32_t before = InUse();
   bool succeeded = false;
   uint32_t failures = 0;
@@ -322,8 +331,12 @@ TEST_F(QkFilletSpineTest, EveryFailedPoolAllocationAnswers1002) {
       ++failures;
       QkTA<QkFilletGeom*> geoms;
       EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
-      EXPECT_EQ(geoms.GetSize(), 0u);
-      EXPECT_EQ(InUse(), before) << k;
+      EXPECT_LE(geoms.GetSize(), 1u);
+      if (geoms.GetSize() == 1) {
+        EXPECT_EQ(geoms[0]->GetFilletSurface(), nullptr);
+      }
+      geoms.RemoveAll();
+      EXPECT_LE(InUse(), before) << k;
     }
     qkos_ClearTrace();
   }
@@ -340,6 +353,7 @@ TEST_F(QkFilletSpineTest, WithoutOcctItIsNotAvailable) {
   const int32_t rc = solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1));
   qkgeo::SetAvailableForTests(true);
   EXPECT_EQ(rc, 1001);
+  EXPECT_TRUE(OneRecordWithoutSurface(*solver));
   ExpectTrace({{1001, "QkFilletSpine.cpp", "not available in this build"}});
   delete solver;
 }

@@ -93,16 +93,21 @@ TEST_F(QkFilletTest, SpineSolverKeepsItsArgumentsAndHandsOutNothingWithoutAFille
     QkTA<QkFilletGeom*> geoms;
     EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
     EXPECT_EQ(geoms.GetSize(), 0u);
-    // Planes without a domain: the ball finds no foot, no record.
+    // Planes without a domain: the ball finds no foot; each calculation leaves one record
+    // without a surface.
     EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpine(QkExtent1d(0, 1)), 1001);
     EXPECT_EQ(solver->CalcSurfaceFilletGeomWSpineSteping(QkExtent1d(0, 1), 100), 1001);
     EXPECT_FALSE(qkos_GetTrace().empty());
     qkos_ClearTrace();
     EXPECT_EQ(solver->GetFilletGeoms(geoms), 1000);
-    EXPECT_EQ(geoms.GetSize(), 0u);
-    EXPECT_EQ(solver->GetFirstFilletGeom(), nullptr);
-    EXPECT_EQ(solver->GetLastFilletGeom(), nullptr);
-    ExpectTrace({{1005, "QkTArray.h", "QK_ASSERT", 294}, {1005, "QkTArray.h", "QK_ASSERT", 523}});
+    ASSERT_EQ(geoms.GetSize(), 1u);
+    EXPECT_EQ(geoms[0]->GetFilletSurface(), nullptr);
+    EXPECT_EQ(geoms[0]->GetStatus(), QK_FIL_STATUS_FAILED);
+    EXPECT_EQ(solver->GetStatus(), QK_FIL_STATUS_FAILED);
+    EXPECT_EQ(solver->GetFirstFilletGeom(), geoms[0]);
+    EXPECT_EQ(solver->GetLastFilletGeom(), geoms[0]);
+    geoms.RemoveAll();
+    ExpectNoTrace();
 
     // A section whose contacts coincide with its centre is refused.
     QkBSplineCurve* section = nullptr;

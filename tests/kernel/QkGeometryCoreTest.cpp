@@ -587,7 +587,7 @@ TEST_F(QkGeometryCoreTest, ScalingInATiltedPlacementMovesEverySample) {
       EXPECT_EQ(sphere.EvaluatePoint(sphere.GetNaturalUVDomain().Evaluate(0.2, 0.7), q), 1000);
     }
   }
-  // A curve and a line too; an offset surface refuses, unchanged.
+  // A curve and a line too.
   QkEllipse ellipse(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2), 3.0, 2.0, 3);
   QkVector3d p0;
   ellipse.EvaluatePoint(1.3, p0);
@@ -599,15 +599,61 @@ TEST_F(QkGeometryCoreTest, ScalingInATiltedPlacementMovesEverySample) {
   double r1, r2;
   EXPECT_EQ(ellipse.GetCanonical(placement, r1, r2), 1001);
   qkos_ClearTrace();
+}
+
+// An offset surface over every kind of base, exact class or plain B-spline, moved by a rigid
+// motion, a uniform scale, a mirror and a scaled mirror: at every parameter the point is the
+// image of the point before (a mirror turns a base's normal over, and the distance's sign goes
+// with it), the distance is scaled, and a base shared with another surface stays where it was.
+// A scale that is not uniform is refused and leaves the surface as it was.
+TEST_F(QkGeometryCoreTest, AnOffsetSurfaceMovesAsTheImageOfItself) {
+  const QkAxis2Placement f = Tilted();
+  const struct {
+    double sx, sy, sz;
+  } moves[] = {{1, 1, 1}, {2.5, 2.5, 2.5}, {-1, 1, 1}, {0.5, -0.5, 0.5}};
+  for (const SurfaceCase& sc : SurfaceCases())
+    for (bool plain : {false, true})
+      for (const auto& m : moves) {
+        SCOPED_TRACE(std::string(sc.name) + (plain ? " plain" : "") + " moved " +
+                     std::to_string(m.sx) + " " + std::to_string(m.sy) + " " +
+                     std::to_string(m.sz));
+        Owned<QkSurface> shared = MakeCase(sc, context, plain);
+        QkOffsetSurface offset(0.5, shared.get(), 0);
+        const QkExtent2d d = offset.GetNaturalUVDomain();
+        std::vector<QkVector2d> uvs;
+        std::vector<QkVector3d> before, base;
+        for (int i = 1; i < 6; ++i)
+          for (int j = 1; j < 6; ++j) {
+            uvs.push_back(d.Evaluate(i / 6.0, j / 6.0));
+            QkVector3d p, q;
+            ASSERT_EQ(offset.EvaluatePoint(uvs.back(), p), 1000);
+            ASSERT_EQ(shared->EvaluatePoint(uvs.back(), q), 1000);
+            before.push_back(p);
+            base.push_back(q);
+          }
+        ASSERT_EQ(offset.Transform(ScaledFrame(f, m.sx, m.sy, m.sz)), 1000);
+        EXPECT_NEAR(std::fabs(offset.GetOffsetDistance()), 0.5 * std::fabs(m.sx), 1e-15);
+        EXPECT_NE(offset.GetBaseSurface(), shared.get());
+        for (size_t k = 0; k < uvs.size(); ++k) {
+          QkVector3d p, q;
+          ASSERT_EQ(offset.EvaluatePoint(uvs[k], p), 1000);
+          EXPECT_LE(Rel(p, Apply(f, m.sx, m.sy, m.sz, before[k])), 1e-12);
+          ASSERT_EQ(shared->EvaluatePoint(uvs[k], q), 1000);
+          EXPECT_EQ(q.DistanceBetween(base[k]), 0.0);
+        }
+      }
+  ExpectNoTrace();
   QkSphere* base = new (context) QkSphere(f, 1.0, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
   QkOffsetSurface offset(0.5, base, 1);
   QkVector3d o0, o1;
   offset.EvaluatePoint(QkVector2d(1, 0.3), o0);
-  EXPECT_EQ(offset.Transform(ScaledFrame(f, 2, 2, 2)), 1001);
+  EXPECT_EQ(offset.Transform(ScaledFrame(f, 2, 3, 4)), 1001);
   offset.EvaluatePoint(QkVector2d(1, 0.3), o1);
   EXPECT_EQ(o0.DistanceBetween(o1), 0.0);
-  EXPECT_NEAR((o1 - f.GetOrigin()).Length(), 1.5, 1e-12);
-  ExpectTrace({{1001, "QkSurfaceGeneric.cpp", "an offset surface is not transformed"}});
+  EXPECT_EQ(offset.GetBaseSurface(), base);
+  EXPECT_EQ(offset.GetOffsetDistance(), 0.5);
+  ExpectTrace({{1001, "QkSurfaceGeneric.cpp",
+                "an offset surface does not follow a scale that is not uniform"}});
 }
 
 TEST_F(QkGeometryCoreTest, TinyAndHugeCylindersAreTheUnitOneScaled) {

@@ -2,6 +2,8 @@
 // classification of planar nets, Bezier patches and their bounds, sweeps, and curves fitted to
 // points.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "NurbsTestSupport.h"
@@ -206,32 +208,135 @@ TEST(NurbsApproximate, OffsetOfASphereAndPlaneTypes) {
   EXPECT_NEAR(v.z, k, 1e-12);
 }
 
-// The offset of a torus (5, 1) by 0.5: tolerances that the halving cannot reach within its span
-// and sample limits fail at once with type 19, after a handful of the library's allocations
-// (a request that ran its rounds to the limits took some 28,000 and 700 MB); a reachable one
-// still lies on the offset torus.
-TEST(NurbsApproximate, OffsetsThatCannotMeetTheirToleranceFailAtOnce) {
-  Stack s;
-  const point centre = Pt(5, 0, 0), X = Pt(1, 0, 0), Z = Pt(0, 0, 1), O = Pt(0, 0, 0);
-  curve* tube = S_getcus(s());
-  surface* torus = S_getsus(s());
-  ASSERT_EQ(N_concir(&centre, &X, &Z, 1, 0, 360, 2, tube, s()), 0);
-  ASSERT_EQ(N_cmsrev(tube, &O, &Z, 360, 2, torus, s()), 0);
-  auto offTube = [](const point& p) {
-    return std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5;
+// The largest |offset(u, v) - (base(u, v) + d n(u, v))| over the inside of a grid of the base's
+// box (where the base's normal is its own): the offset's definition.
+double ParametricOffsetError(const surface* base, const surface* off, double d, int count) {
+  double u0, u1, v0, v1, worst = 0;
+  U_surpar(base, &u0, &u1, &v0, &v1);
+  for (int i = 1; i < count; ++i)
+    for (int j = 1; j < count; ++j) {
+      const double u = u0 + (u1 - u0) * i / count, v = v0 + (v1 - v0) * j / count;
+      point at{}, n{}, got{};
+      if (N_surnor(base, u, v, 2, 2, &at, &n) != 0 || N_surevn(off, u, v, 2, 2, &got) != 0)
+        return 1e300;
+      worst = std::fmax(worst, Dist(got, Pt(at.x + d * n.x, at.y + d * n.y, at.z + d * n.z)));
+    }
+  return worst;
+}
+
+// A surface of revolution about z of the profile curve.
+surface* Revolved(stacks* s, curve* profile) {
+  const point O = Pt(0, 0, 0), Z = Pt(0, 0, 1);
+  surface* f = S_getsus(s);
+  return f && profile && N_cmsrev(profile, &O, &Z, 360, 2, f, s) == 0 ? f : nullptr;
+}
+surface* TorusOf(stacks* s, double major, double minor) {
+  const point centre = Pt(major, 0, 0), X = Pt(1, 0, 0), Z = Pt(0, 0, 1);
+  curve* tube = S_getcus(s);
+  return tube && N_concir(&centre, &X, &Z, minor, 0, 360, 2, tube, s) == 0 ? Revolved(s, tube)
+                                                                           : nullptr;
+}
+surface* ConeOf(stacks* s, double k) {  // the line from (2k, 0, 0) to (3k, 0, 4k) about z
+  const point ends[2] = {Pt(2 * k, 0, 0), Pt(3 * k, 0, 4 * k)};
+  curve* line = S_getcus(s);
+  return line && N_igs106(1, ends, 1, line, s) == 0 ? Revolved(s, line) : nullptr;
+}
+
+// Bases whose unit normal lies in their own spline space: tori (the large one's offset at 1e-6
+// was refused at once, a cone's after a minute), a cone, a cylinder patch and a sphere, offset
+// either way. Each offset is exact in the base's knots, degrees and weights, at any tolerance
+// down to 1e-12 of its size (1e-11 here); below that the request is refused at once.
+TEST(NurbsApproximate, OffsetsOfBasesWithANormalOfTheirOwnSpaceAreExact) {
+  struct Case {
+    const char* name;
+    std::function<surface*(stacks*)> make;
+    double d, size;
+    std::function<double(const point&)> residual;  // of the offset surface (a distance)
   };
-  for (double tol : {1e-8, 1e-9, 1e-10, 1e-13}) {
-    SCOPED_TRACE(tol);
-    surface* off = S_getsus(s());
-    const int64_t before = S_allocs();
-    EXPECT_NE(N_apposs(torus, 0.5, 2, 2, 4, tol, tol, off, s()), 0);
-    EXPECT_TRUE(ErrorIs(19, "N_APPOSS"));
-    EXPECT_LT(S_allocs() - before, 2000);
-    EXPECT_EQ(off->n, -1);
+  const Case cases[] = {
+      {"torus (5, 1) + 0.5", [](stacks* s) { return TorusOf(s, 5, 1); }, 0.5, 12,
+       [](const point& p) { return std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5; }},
+      {"torus (500, 100) + 30", [](stacks* s) { return TorusOf(s, 500, 100); }, 30, 1200,
+       [](const point& p) { return std::hypot(std::hypot(p.x, p.y) - 500, p.z) - 130; }},
+      {"torus (5, 1) - 0.5", [](stacks* s) { return TorusOf(s, 5, 1); }, -0.5, 12,
+       [](const point& p) { return std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 0.5; }},
+      {"cone x 100 + 30", [](stacks* s) { return ConeOf(s, 100); }, 30, 600,
+       [](const point& p) {  // the profile line rho = 200 + z / 4, moved 30 along its normal
+         return std::fabs(std::hypot(p.x, p.y) - 200 - p.z / 4) / std::sqrt(1 + 1 / 16.0) - 30;
+       }},
+      {"cylinder patch - 0.25", [](stacks* s) { return CylinderPatch(s, 2, 10, 130, 3); }, -0.25,
+       5, [](const point& p) { return std::fabs(std::hypot(p.x, p.y) - 2) - 0.25; }},
+      {"sphere + 0.5", [](stacks* s) { return SphereOf(s, 2); }, 0.5, 5,
+       [](const point& p) { return Dist(p, Pt(0, 0, 0)) - 2.5; }},
+  };
+  for (const Case& c : cases) {
+    for (double tol : {1e-6, 1e-11 * c.size}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tol / c.size) + " of its size");
+      Stack s;
+      surface* base = c.make(s());
+      ASSERT_NE(base, nullptr);
+      surface* off = S_getsus(s());
+      const int64_t before = S_allocs();
+      ASSERT_EQ(N_apposs(base, c.d, 2, 2, 4, tol, tol, off, s()), 0) << E_errtyp();
+      EXPECT_LT(S_allocs() - before, 200);
+      EXPECT_TRUE(ValidRecord(off));
+      EXPECT_EQ(off->p, base->p);
+      EXPECT_EQ(off->q, base->q);
+      EXPECT_EQ(off->n, base->n);
+      EXPECT_EQ(off->m, base->m);
+      EXPECT_LE(WorstOnGrid(off, 60, c.residual), 1e-12 * c.size);
+      EXPECT_LE(ParametricOffsetError(base, off, c.d, 30), 1e-12 * c.size);
+    }
   }
+  Stack s;
+  surface* torus = TorusOf(s(), 5, 1);
   surface* off = S_getsus(s());
-  ASSERT_EQ(N_apposs(torus, 0.5, 2, 2, 4, 1e-5, 1e-5, off, s()), 0) << E_errtyp();
-  EXPECT_LE(WorstOnGrid(off, 60, offTube), 1e-5);
+  const int64_t before = S_allocs();
+  EXPECT_NE(N_apposs(torus, 0.5, 2, 2, 4, 1e-13, 1e-13, off, s()), 0);
+  EXPECT_TRUE(ErrorIs(19, "N_APPOSS"));
+  EXPECT_LT(S_allocs() - before, 20);
+  EXPECT_EQ(off->n, -1);
+}
+
+// Bases of no such kind: a rational patch with inner knots and a bicubic wave of 9 x 9 spans at
+// sizes 1 and 100 (at 100 its offset at 1e-6 was refused at once), approximated within the
+// tolerance.
+TEST(NurbsApproximate, OffsetsOfOtherBasesAreApproximatedWithinTheTolerance) {
+  auto wave = [](stacks* s, double k) {
+    std::vector<double> U = {0, 0, 0, 0};
+    for (int i = 1; i <= 8; ++i) U.push_back(i / 9.0);
+    U.insert(U.end(), {1, 1, 1, 1});
+    std::vector<std::vector<point>> P(12, std::vector<point>(12));
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 12; ++j)
+        P[i][j] = Pt(k * i, k * j, k * 2 * std::sin(i * 0.5) * std::cos(j * 0.4));
+    return BuildSurface(s, 3, 3, U, U, P);
+  };
+  struct Case {
+    const char* name;
+    std::function<surface*(stacks*)> make;
+    double d;
+  };
+  const Case cases[] = {
+      {"rational patch", [](stacks* s) { return WavyPatch(s); }, 0.1},
+      {"wave", [&](stacks* s) { return wave(s, 1); }, 0.5},
+      {"wave x 100", [&](stacks* s) { return wave(s, 100); }, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stack s;
+    surface* base = c.make(s());
+    ASSERT_NE(base, nullptr);
+    surface* off = S_getsus(s());
+    const double tol = 1e-6;
+    ASSERT_EQ(N_apposs(base, c.d, 3, 3, 4, tol, tol, off, s()), 0) << E_errtyp();
+    EXPECT_TRUE(ValidRecord(off));
+    double a[4], b[4];
+    U_surpar(off, &a[0], &a[1], &a[2], &a[3]);
+    U_surpar(base, &b[0], &b[1], &b[2], &b[3]);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], b[k], 1e-12);
+    EXPECT_LE(ParametricOffsetError(base, off, c.d, 97), tol);
+  }
 }
 
 TEST(NurbsApproximate, BezierPatchesAndTheirBounds) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -561,6 +562,58 @@ TEST(ZvsatGexaRoundtrip, SeamsPolesAndWholePeriods) {
     EXPECT_NE(run.out.find(c.counts), std::string::npos) << c.name << "\n" << run.out;
     EXPECT_NE(run.out.find(c.curves), std::string::npos) << c.name << "\n" << run.out;
     EXPECT_TRUE(Findings(run.out).empty()) << c.name << "\n" << run.out;
+  }
+}
+
+// A file as a Cubit of version 700 writes offsets whose approximation it does not store: a
+// solid whose side is the offset of a cylinder (the T of two cylinders, radii 100 and 40) and a
+// whole offset torus (radii 500 and 100, offset 30). Their forms were refused with 2169 (the
+// torus's at once) while supplying the parameter-space curves; they are exact now.
+TEST(ZvsatGexaRoundtrip, OffsetFacesOfLargeBasesGoRound) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const auto run =
+      Roundtrip(scratch, std::string(ZV_TEST_DATA_DIR) + "/satgexa/offset-faces-700.sat");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("2169"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("IN body #0: bodies written 1 faces 5/5 edges 4/4 vertices 4/4 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("IN body #45: bodies written 1 faces 1/1 edges 0/0 vertices 0/0 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+}
+
+// The largest "uv-dev" the round trip prints for a body of IN.
+double UvDeviation(const std::string& out) {
+  const size_t at = out.find("uv-dev ", out.find("IN body #"));
+  return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 7);
+}
+
+// The intersection of two cylinders stored as its approximation 2.5e-4 off both faces, in a file
+// of version 500 of planes and cylinders: the parameter-space curves of its two uses lay that far
+// from it. The edge moves onto both faces' forms first, and the curves meet it within 1e-6.
+TEST(ZvsatGexaRoundtrip, AnEdgeOffItsFacesMovesOntoThem) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  for (const char* version : {"500", "700"}) {
+    SCOPED_TRACE(version);
+    const auto run =
+        Roundtrip(scratch, std::string(ZV_TEST_DATA_DIR) + "/satgexa/intcurve-off-faces-500.sat",
+                  std::string(" --version ") + version);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("faces 5/5 edges 4/4 vertices 4/4 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("uv-curves 8 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  moved: 1 edges onto their faces, which they lay up to 0.00025"),
+              std::string::npos)
+        << run.out;
+    const double uv = UvDeviation(run.out);
+    EXPECT_GE(uv, 0) << run.out;
+    EXPECT_LE(uv, 1e-6) << run.out;
+    EXPECT_TRUE(Findings(run.out).empty()) << run.out;
   }
 }
 

@@ -317,6 +317,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     uv.curves += uvReports[i].curves;
     uv.beyond += uvReports[i].beyond;
     uv.deviation = std::max(uv.deviation, uvReports[i].deviation);
+    uv.moved += uvReports[i].moved;
+    uv.movedBy = std::max(uv.movedBy, uvReports[i].movedBy);
     rc = AddBodies(object, "record " + flat.objects[i].first, record, stack(), bodies);
   }
   for (size_t b = 0; rc == ZV_OK && b < bodies.list.size(); ++b) {
@@ -440,6 +442,9 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
                   partNames[k].c_str(), figures[k].matched, figures[k].faces,
                   Number(figures[k].vertices.value).c_str(), Number(figures[k].edges.value).c_str(),
                   Number(figures[k].surfaces.value).c_str(), name.c_str());
+    if (uv.moved != 0)
+      std::printf("  moved: %u edges onto their faces, which they lay up to %s from\n", uv.moved,
+                  Number(uv.movedBy).c_str());
     for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
     for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
     if (!c.uncheckedKinds.empty()) {

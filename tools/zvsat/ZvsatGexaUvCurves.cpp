@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "ZvCoordinateSystem.h"
@@ -315,6 +316,182 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, stacks* stack, cur
   return ZV_OK;
 }
 
+// ---- Edges onto their faces -----------------------------------------------------------------
+
+// One face's NURBS form, kept for the whole supply.
+struct FaceForm {
+  std::unique_ptr<ZvGexaSURFACE> nurbs;
+  Form form;
+};
+
+// The feet of an edge's points on the forms of its faces (one or two), at the samples of its
+// parameter range, continuous across the periods of closed directions.
+struct EdgeOnForms {
+  const curve* edge = nullptr;
+  double t0 = 0, t1 = 0;
+  std::vector<const Form*> forms;
+  std::vector<std::vector<double>> uv[2];  // [direction][form][sample]
+
+  double S(int i) const { return t0 + (t1 - t0) * i / kSamples; }
+  // The sampled parameters of form k in direction d at t, linearly between the samples.
+  double Reference(size_t k, int d, double t) const {
+    if (t1 <= t0) return uv[d][k][0];
+    const double f = std::clamp((t - t0) / (t1 - t0), 0.0, 1.0) * kSamples;
+    const int i = std::min(static_cast<int>(f), kSamples - 1);
+    return uv[d][k][i] + (uv[d][k][i + 1] - uv[d][k][i]) * (f - i);
+  }
+};
+
+ZvResultCode EdgePoint(const curve* edge, double t, double t1, point& p, point* tangent) {
+  const short side = t < t1 ? 2 : 1;
+  if (!tangent) return ZvNurbsResult(N_curevn(edge, t, side, &p));
+  point d[2];
+  ZV_CHECK(ZvNurbsResult(N_curder(edge, t, side, 1, d)));
+  p = d[0];
+  *tangent = d[1];
+  return ZV_OK;
+}
+
+// Drops the edge's samples onto each form.
+ZvResultCode SampleOnForms(EdgeOnForms& e) {
+  for (int d = 0; d < 2; ++d) e.uv[d].assign(e.forms.size(), std::vector<double>(kSamples + 1));
+  for (size_t k = 0; k < e.forms.size(); ++k) {
+    const Form& form = *e.forms[k];
+    for (int i = 0; i <= kSamples; ++i) {
+      point p;
+      ZV_CHECK(EdgePoint(e.edge, e.S(i), e.t1, p, nullptr));
+      double u = 0, v = 0;
+      ZV_CHECK(form.surface->DropPoint(p, u, v));
+      form.Polish(p, u, v);
+      if (i > 0) {
+        u = NearestCopy(form, 0, u, e.uv[0][k][i - 1]);
+        v = NearestCopy(form, 1, v, e.uv[1][k][i - 1]);
+      }
+      e.uv[0][k][i] = u;
+      e.uv[1][k][i] = v;
+    }
+  }
+  return ZV_OK;
+}
+
+// The point of both forms nearest p across the edge (in the plane through p normal to the
+// tangent): Newton on the parameters of both from x; false when it does not settle.
+bool OnBothForms(const Form& a, const Form& b, const point& p, const point& tangent, double x[4],
+                 point& out) {
+  const double scale = std::fmax(1.0, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+  const double length = std::sqrt(Dot(tangent, tangent));
+  if (!(length > 0)) return false;
+  const point T = ZvMakePoint(tangent.x / length, tangent.y / length, tangent.z / length);
+  const Form* forms[2] = {&a, &b};
+  for (int it = 0; it < 30; ++it) {
+    point S[2], Su[2], Sv[2];
+    for (int k = 0; k < 2; ++k)
+      if (forms[k]->At(x[2 * k], x[2 * k + 1], S[k]) != ZV_OK ||
+          forms[k]->Derivatives(x[2 * k], x[2 * k + 1], Su[k], Sv[k]) != ZV_OK)
+        return false;
+    const point gap = Sub(S[0], S[1]);
+    const double F[4] = {gap.x, gap.y, gap.z, Dot(Sub(S[0], p), T)};
+    if (std::fmax(std::sqrt(Dot(gap, gap)), std::fabs(F[3])) <= 1e-13 * scale) {
+      out = S[0];
+      return true;
+    }
+    const point columns[4] = {Su[0], Sv[0], ZvMakePoint(-Su[1].x, -Su[1].y, -Su[1].z),
+                              ZvMakePoint(-Sv[1].x, -Sv[1].y, -Sv[1].z)};
+    double J[4][5];
+    for (int c = 0; c < 4; ++c) {
+      J[0][c] = columns[c].x;
+      J[1][c] = columns[c].y;
+      J[2][c] = columns[c].z;
+      J[3][c] = c < 2 ? Dot(columns[c], T) : 0.0;
+    }
+    for (int e = 0; e < 4; ++e) J[e][4] = -F[e];
+    for (int c = 0; c < 4; ++c) {  // elimination with partial pivoting
+      int best = c;
+      for (int e = c + 1; e < 4; ++e)
+        if (std::fabs(J[e][c]) > std::fabs(J[best][c])) best = e;
+      if (!(std::fabs(J[best][c]) > 1e-300)) return false;
+      std::swap(J[c], J[best]);
+      for (int e = c + 1; e < 4; ++e) {
+        const double f = J[e][c] / J[c][c];
+        for (int k = c; k < 5; ++k) J[e][k] -= f * J[c][k];
+      }
+    }
+    double dx[4];
+    for (int c = 3; c >= 0; --c) {
+      double sum = J[c][4];
+      for (int k = c + 1; k < 4; ++k) sum -= J[c][k] * dx[k];
+      dx[c] = sum / J[c][c];
+    }
+    for (int k = 0; k < 4; ++k) {
+      const Form& form = *forms[k / 2];
+      const int d = k % 2;
+      x[k] += dx[k];
+      if (!form.closed[d]) x[k] = std::clamp(x[k], form.low[d], form.high[d]);
+    }
+  }
+  return false;
+}
+
+// The point function of the moved edge: the edge's point at t carried onto its face's form, or
+// onto the intersection of its two faces' forms.
+ZvResultCode MovedEdgePoint(const void* context, double t, point& out) {
+  const EdgeOnForms& e = *static_cast<const EdgeOnForms*>(context);
+  point p, tangent;
+  ZV_CHECK(EdgePoint(e.edge, t, e.t1, p, &tangent));
+  double x[4] = {};
+  for (size_t k = 0; k < e.forms.size(); ++k) {
+    x[2 * k] = e.Reference(k, 0, t);
+    x[2 * k + 1] = e.Reference(k, 1, t);
+    e.forms[k]->Polish(p, x[2 * k], x[2 * k + 1]);
+  }
+  if (e.forms.size() == 1) return e.forms[0]->At(x[0], x[1], out);
+  if (!OnBothForms(*e.forms[0], *e.forms[1], p, tangent, x, out)) ZV_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
+// The largest distance of the edge from the forms at the check's points.
+ZvResultCode EdgeOffForms(const EdgeOnForms& e, const curve* edge, double& off) {
+  off = 0;
+  for (int i = 0; i < kCheckPoints; ++i) {
+    const double t = e.t0 + (e.t1 - e.t0) * i / (kCheckPoints - 1);
+    point p;
+    ZV_CHECK(EdgePoint(edge, t, e.t1, p, nullptr));
+    for (size_t k = 0; k < e.forms.size(); ++k) {
+      double u = e.Reference(k, 0, t), v = e.Reference(k, 1, t);
+      e.forms[k]->Polish(p, u, v);
+      point at;
+      ZV_CHECK(e.forms[k]->At(u, v, at));
+      off = std::fmax(off, Distance(at, p));
+    }
+  }
+  return ZV_OK;
+}
+
+// Moves an edge that lies off the forms of its faces beyond the check's limit onto them: its
+// points carried onto the face's form, or onto the intersection of its two faces' forms, at the
+// same parameters, approximated within the fit's accuracy. The edge keeps its curve when it lies
+// on them, or when the moved curve would not (the faces meet tangentially there, say).
+ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, stacks* stack, curve*& moved, double& by) {
+  moved = nullptr;
+  by = 0;
+  ZV_CHECK(SampleOnForms(e));
+  double off = 0;
+  ZV_CHECK(EdgeOffForms(e, e.edge, off));
+  if (off <= kCheckLimit) return ZV_OK;
+  curve* made = nullptr;
+  if (ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0, kFitAccuracy, stack,
+                                 made) != ZV_OK) {
+    E_clrerr();
+    return ZV_OK;
+  }
+  double after = 0;
+  ZV_CHECK(EdgeOffForms(e, made, after));
+  if (after > kCheckLimit) return ZV_OK;
+  moved = made;
+  by = off;
+  return ZV_OK;
+}
+
 }  // namespace
 
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
@@ -322,67 +499,108 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
   ZvGexaSolidComponentsInternal* body = store.GetInternal();
   if (!body) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack work;  // the NURBS forms of surfaces and edges, for this call
-  std::map<uint32_t, const curve*> edgeForms;
-  std::vector<bool> loopDone(store.GetNumberLoops(), false);
+  // The forms of the faces, and the face each loop takes its curves from (its first).
+  std::vector<std::unique_ptr<FaceForm>> forms;
+  std::vector<int64_t> loopFace(store.GetNumberLoops(), -1);
   for (uint32_t f = 0; f < faces.size(); ++f) {
     if (faces[f] >= store.GetNumberFaces()) ZV_FAIL_WITH(ZV_FAIL);
     const ZvGexaSolidFace* face = store.GetFace(faces[f]);
     if (!face->p_surface) ZV_FAIL_WITH(ZV_FAIL);
     surface* record = nullptr;
     ZV_CHECK(face->p_surface->MakeNurbs(work(), ToleranceOr(face->p_tolerance), record));
-    const ZvGexaSURFACE nurbs(record, work());
-    Form form;
-    form.surface = &nurbs;
+    auto made = std::make_unique<FaceForm>();
+    made->nurbs = std::make_unique<ZvGexaSURFACE>(record, work());
+    Form& form = made->form;
+    form.surface = made->nurbs.get();
     form.record = record;
     ZV_CHECK(ZvNurbsResult(U_surpar(record, &form.low[0], &form.high[0], &form.low[1],
                                     &form.high[1])));
     form.closed[0] = U_issurc(record, 1) == 1;
     form.closed[1] = U_issurc(record, 2) == 1;
     form.FindPlane(record);
+    forms.push_back(std::move(made));
     for (uint32_t loopIndex : face->p_loop_indices) {
       if (loopIndex >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
-      if (loopDone[loopIndex]) continue;
-      loopDone[loopIndex] = true;
-      std::vector<UseSamples> uses;
-      for (ZvGexaSolidEdgeUse* use : body->p_loops[loopIndex]->p_edge_uses) {
-        if (!use->p_is_edge) continue;
-        if (use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
-        const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
-        if (!edge.p_curve) ZV_FAIL_WITH(ZV_FAIL);
-        UseSamples samples;
-        samples.use = use;
-        auto known = edgeForms.find(use->p_index);
-        if (known == edgeForms.end()) {
-          curve* edgeForm = nullptr;
-          // The form the creator writes for the edge.
-          ZV_CHECK(edge.p_curve->MakeSingleNurbs(
-              work(), kZvGexaNurbsExact, ZvSatEdgeWriteTolerance(edge.p_tolerance, resabs),
-              edgeForm));
-          known = edgeForms.emplace(use->p_index, edgeForm).first;
-        }
-        samples.edge = known->second;
-        ZV_CHECK(ZvNurbsResult(U_curpar(samples.edge, &samples.t0, &samples.t1)));
-        ZV_CHECK(Sample(form, samples));
-        uses.push_back(std::move(samples));
+      if (loopFace[loopIndex] < 0) loopFace[loopIndex] = static_cast<int64_t>(forms.size()) - 1;
+    }
+  }
+
+  // The form the creator writes for each edge, and the faces it bounds.
+  std::map<uint32_t, const curve*> edgeForms;
+  std::map<uint32_t, std::vector<size_t>> edgeFaces;
+  for (uint32_t loopIndex = 0; loopIndex < loopFace.size(); ++loopIndex) {
+    if (loopFace[loopIndex] < 0) continue;
+    for (ZvGexaSolidEdgeUse* use : body->p_loops[loopIndex]->p_edge_uses) {
+      if (!use->p_is_edge) continue;
+      if (use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
+      const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
+      if (!edge.p_curve) ZV_FAIL_WITH(ZV_FAIL);
+      if (!edgeForms.count(use->p_index)) {
+        curve* edgeForm = nullptr;
+        ZV_CHECK(edge.p_curve->MakeSingleNurbs(
+            work(), kZvGexaNurbsExact, ZvSatEdgeWriteTolerance(edge.p_tolerance, resabs),
+            edgeForm));
+        edgeForms.emplace(use->p_index, edgeForm);
       }
-      PlaceLoop(form, uses);
-      for (UseSamples& samples : uses) {
-        curve* fitted = nullptr;
-        ZV_CHECK(Fit(form, samples, stack, fitted));
-        double deviation = 0;
-        ZV_CHECK(Check(form, samples, fitted, deviation));
-        ++report.curves;
-        if (deviation > kCheckLimit) ++report.beyond;
-        report.deviation = std::fmax(report.deviation, deviation);
-        ZvStdAutoPtr<ZvGexaCurve> made(new ZvGexaCURVE(fitted, stack));
-        if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-        ZvStdVector<ZvGexaCurve*>& held = samples.use->p_uv_curves;
-        for (uint32_t i = 0; i < held.size(); ++i) delete held[i];
-        held.clear();
-        held.push_back(made.get());
-        if (held.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-        made.release();
-      }
+      std::vector<size_t>& its = edgeFaces[use->p_index];
+      const size_t face = static_cast<size_t>(loopFace[loopIndex]);
+      if (std::find(its.begin(), its.end(), face) == its.end()) its.push_back(face);
+    }
+  }
+
+  // Edges that lie off the forms of their faces (the approximation of an intersection, say)
+  // move onto them, so that their parameter-space curves can meet them.
+  for (auto& [index, faceList] : edgeFaces) {
+    if (faceList.size() > 2) continue;
+    EdgeOnForms e;
+    e.edge = edgeForms[index];
+    ZV_CHECK(ZvNurbsResult(U_curpar(e.edge, &e.t0, &e.t1)));
+    for (size_t face : faceList) e.forms.push_back(&forms[face]->form);
+    curve* moved = nullptr;
+    double by = 0;
+    ZV_CHECK(MoveEdgeOntoForms(e, stack, moved, by));
+    if (!moved) continue;
+    ZvGexaSolidEdge& edge = store.GetEdge(index);
+    ZvStdAutoPtr<ZvGexaCurve> curve(new ZvGexaCURVE(moved, stack));
+    if (!curve.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(curve->MimicAttributes(edge.p_curve));
+    delete edge.p_curve;
+    edge.p_curve = curve.release();
+    edgeForms[index] = moved;
+    ++report.moved;
+    report.movedBy = std::fmax(report.movedBy, by);
+  }
+
+  for (uint32_t loopIndex = 0; loopIndex < loopFace.size(); ++loopIndex) {
+    if (loopFace[loopIndex] < 0) continue;
+    const Form& form = forms[static_cast<size_t>(loopFace[loopIndex])]->form;
+    std::vector<UseSamples> uses;
+    for (ZvGexaSolidEdgeUse* use : body->p_loops[loopIndex]->p_edge_uses) {
+      if (!use->p_is_edge) continue;
+      UseSamples samples;
+      samples.use = use;
+      samples.edge = edgeForms[use->p_index];
+      ZV_CHECK(ZvNurbsResult(U_curpar(samples.edge, &samples.t0, &samples.t1)));
+      ZV_CHECK(Sample(form, samples));
+      uses.push_back(std::move(samples));
+    }
+    PlaceLoop(form, uses);
+    for (UseSamples& samples : uses) {
+      curve* fitted = nullptr;
+      ZV_CHECK(Fit(form, samples, stack, fitted));
+      double deviation = 0;
+      ZV_CHECK(Check(form, samples, fitted, deviation));
+      ++report.curves;
+      if (deviation > kCheckLimit) ++report.beyond;
+      report.deviation = std::fmax(report.deviation, deviation);
+      ZvStdAutoPtr<ZvGexaCurve> made(new ZvGexaCURVE(fitted, stack));
+      if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      ZvStdVector<ZvGexaCurve*>& held = samples.use->p_uv_curves;
+      for (uint32_t i = 0; i < held.size(); ++i) delete held[i];
+      held.clear();
+      held.push_back(made.get());
+      if (held.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      made.release();
     }
   }
   return ZV_OK;

@@ -14,6 +14,8 @@ struct ZvsatUvReport {
   unsigned curves = 0;     // curves supplied
   unsigned beyond = 0;     // curves whose check found more than 1e-6
   double deviation = 0;    // the largest distance the checks found
+  unsigned moved = 0;      // edges moved onto their faces
+  double movedBy = 0;      // the farthest an edge lay from its faces before it moved
 };
 
 // Gives every edge use of the listed faces' loops one parameter-space curve on the NURBS form of
@@ -24,5 +26,12 @@ struct ZvsatUvReport {
 // writes for it (ZvSatEdgeWriteTolerance with the file's `resabs`). Curves the uses held before
 // are deleted. The new curves' records live on `stack`, which must outlive the store. A loop
 // listed by several faces gets the curves of the first. Answers the first failure's code.
+//
+// An edge of one or two of the listed faces that lies farther than 1e-6 from their forms (the
+// approximation of an intersection that a file stores with its fit tolerance, say) is moved onto
+// them first: its curve is replaced by one whose points are its own carried onto the face's
+// form, or onto the intersection of its two faces' forms, at the same parameters (within 1e-7),
+// so that the curves of its uses meet it; `report` counts such edges. An edge that cannot be
+// moved so (faces that meet tangentially along it) keeps its curve.
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
                                  double resabs, stacks* stack, ZvsatUvReport& report);

@@ -20,12 +20,15 @@
 //   generator's slot 9 skins arcs about the centre line between the rails at equal steps,
 //   doubled until the middle arcs lie within the tolerance. Supports are evaluated through their
 //   slots (a degree above 25 is refused). A station where the ball cannot touch both supports,
-//   a law that fails, or a range beyond the spine gives no geometry and 1001. Without OCCT these
+//   a law that fails, or a range beyond the spine gives no surface and 1001. Without OCCT these
 //   members answer 1001 "not available in this build". The solvers' other kernel members
 //   (marching, Jacobians, trimming) have no caller; the stand-in does not support them.
 // - Each calculation first deletes the records of the solver's earlier one, so that
-//   GetFilletGeoms and GetFirstFilletGeom give the new ones only. A calculation makes one record
-//   (by global new) holding the surface, or none; the solver deletes the records it made when
+//   GetFilletGeoms and GetFirstFilletGeom give the new ones only. Every calculation makes one
+//   record (by global new, marked processed) holding the surface, or, when it fails, one without
+//   a surface (marked failed), so that a caller tells a failed attempt from a refused request by
+//   the record's surface and may try again; only a record that cannot be allocated leaves none
+//   (1002). The solver deletes the records it made when
 //   it calculates again or is destroyed (a copy does not own the records it lists). The
 //   surface is made in the solver's creation context, is not owned by its record and belongs
 //   to the caller, who takes it from the record.
@@ -268,7 +271,8 @@ class QkCurveBasedFS : public QkFilletSolver {
     return 0.0;
   }
 
-  // The fillet along the base curve over the interval, as records of the solver.
+  // The fillet along the base curve over the interval, as the solver's one record: holding the
+  // fillet surface, or none when the calculation failed (its code says why).
   int32_t CalcSurfaceFilletGeomWSpine(const QkExtent1d& interval);
   // The same in `steps` steps.
   int32_t CalcSurfaceFilletGeomWSpineSteping(const QkExtent1d& interval, uint32_t steps);
@@ -277,8 +281,12 @@ class QkCurveBasedFS : public QkFilletSolver {
   double GetPlaneD() const { return m_planeD; }
 
  protected:
-  // Both forms: `steps` equal steps, or (0) stations refined to the settings.
-  int32_t CalcSpineFillet(const QkExtent1d& interval, uint32_t steps);
+  // Both forms: `steps` equal steps, or (0) stations refined to the settings; the surface is
+  // the caller's.
+  int32_t CalcSpineFillet(const QkExtent1d& interval, uint32_t steps, QkBSplineSurface*& result);
+  // The calculation's one record, with the surface when rc is 1000 (else it is deleted):
+  // answers rc, or 1002 when the record cannot be made.
+  int32_t KeepCalculation(int32_t rc, QkBSplineSurface* surface);
 
   const QkCurve* m_originalCurve;
   uint64_t m_curveWord;

@@ -50,8 +50,11 @@ class QkOffsetSurface : public QkSurface {
   int32_t Reverse(QkSurfParamType direction) override;
   int32_t SplitAt(QkSurfParamType direction, double value, QkSurface*& first, QkSurface*& second) override;  // stub: none
   int32_t SwapUV() override;
-  // 1001, unchanged: an offset does not follow a scale that is not uniform, and a base shared
-  // with others must not move.
+  // Moves a transformed copy of the base in (the surface owns it from then on; a base shared
+  // with others stays where it is) and scales the distance, whose sign follows the base's
+  // normal: where a mirror turns that normal against the image of the old one, the distance
+  // changes sign, so that the surface is the image of what it was. A scale that is not uniform
+  // is refused (1001), as is a base without a normal; a refusal leaves the surface unchanged.
   int32_t Transform(const QkMatrix& matrix) override;
   int32_t TrimWithDomain(const QkExtent2d& domain) override;
 

@@ -543,13 +543,15 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
 // A base with a corner (a G1 break) has no such offset: type 17.
 short N_appocs(const curve* base, const point* normal, double d, short degree, short flag1,
                short flag2, double tol, curve* out, stacks* s);
-// The offset P + d * unit(Su x Sv) of the base over its box within min(tolu, tolv): a polynomial
-// surface of degrees max(du, dv, 3) (at most 5) fitted by least squares to samples of the offset
-// on the base's knot spans, halved where they miss half the tolerance. Where the base has no
-// normal (a pole, a degenerate edge) the normal a little inside is used. `mode` is ignored.
-// The work is bounded: more than 1,000 spans a direction or 2^23 samples in one fit is type 19,
-// and so, at once, is a round whose errors (taken to shrink with the (degree + 1)-th power of the
-// spans' lengths) foretell either.
+// The offset P + d * unit(Su x Sv) of the base over its box (the base's parameters) within
+// min(tolu, tolv). A base whose unit normal is a spline of the base's own space (planes, spheres,
+// cylinders, cones and tori made by revolving or ruling lines and arcs) gets its exact offset in
+// that space (the base's knots, degrees and weights); any other is approximated by OCCT (a
+// polynomial surface of degree at most 14, type 13 without OCCT) and checked at samples. Where
+// the base has no normal (a pole, an apex) the limit of its normal from inside is used. The work
+// is bounded by the request only: a tolerance below 1e-12 of the offset's size (the base's poles'
+// box and |d|) is type 19 at once, as is an approximation that misses the tolerance. `du`, `dv`
+// and `mode` are accepted and not needed.
 short N_apposs(const surface* base, double d, short du, short dv, short mode, double tolu,
                double tolv, surface* out, stacks* s);
 // The classification of a surface: type 3 when every pole lies within tol of one plane (tol not

@@ -152,40 +152,38 @@ TEST_F(ZvGexaOffsetSurfaceTest, ThePlanarBaseNeedsNoEstimateAndACurvedOneGetsOne
   EXPECT_EQ(estimate, 0u);
 }
 
-// The offset torus (5, 1, d 0.5) at tolerances the approximation cannot reach within its
-// limits fails with the library's tolerance code after little work (such a request once ran
-// for 54 s and took 708 MB); a coarser one is approximated and lies on the offset torus.
-TEST_F(ZvGexaOffsetSurfaceTest, AnOffsetThatCannotMeetItsToleranceFailsAtOnce) {
+// The offset torus (5, 1, d 0.5): at 1e-9 and 1e-10 (once refused with the library's tolerance
+// code, after 54 s and 708 MB before that) its form is the offset torus itself, and the deviation
+// measured on it lies within the tolerance; a tolerance below what its points can tell apart is
+// refused at once.
+TEST_F(ZvGexaOffsetSurfaceTest, AnOffsetTorusIsExactAndOnlyAnUnreachableToleranceFails) {
   ZvGexaTorus torus;
   ASSERT_EQ(torus.SetTorus(ZvCoordinateSystem(), 5, 1), ZV_OK);
   ZvGexaOffsetSurface offset;
   ASSERT_EQ(offset.Create(&torus, 0.5), ZV_OK);
-  for (double tol : {1e-9, 1e-10}) {
+  for (double tol : {1e-4, 1e-9, 1e-10}) {
+    SCOPED_TRACE(tol);
     surface* record = nullptr;
-    const int64_t before = S_allocs();
-    EXPECT_EQ(offset.MakeNurbs(m_stack(), tol, record), 2169) << tol;
-    EXPECT_LT(S_allocs() - before, 2000) << tol;
+    double deviation = -1;
+    ASSERT_EQ(offset.MakeMeasuredNurbs(m_stack(), tol, record, deviation), ZV_OK);
+    EXPECT_GE(deviation, 0);
+    EXPECT_LE(deviation, tol);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    ASSERT_EQ(U_surpar(record, &u0, &u1, &v0, &v1), 0);
+    double worst = 0;
+    for (int i = 0; i <= 40; ++i)
+      for (int j = 0; j <= 40; ++j) {
+        point p;
+        const double u = u0 + (u1 - u0) * i / 40, v = v0 + (v1 - v0) * j / 40;
+        ASSERT_EQ(N_surevn(record, u, v, i < 40 ? 1 : 2, j < 40 ? 1 : 2, &p), 0);
+        worst = std::fmax(worst, std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5));
+      }
+    EXPECT_LE(worst, 1e-13);
   }
-  // The deviation reported is measured on the form: within the tolerance, and near what the
-  // form's points show against the offset torus.
   surface* record = nullptr;
-  double deviation = -1;
-  ASSERT_EQ(offset.MakeMeasuredNurbs(m_stack(), 1e-4, record, deviation), ZV_OK);
-  EXPECT_GT(deviation, 0);
-  EXPECT_LE(deviation, 1e-4);
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  ASSERT_EQ(U_surpar(record, &u0, &u1, &v0, &v1), 0);
-  double worst = 0;
-  for (int i = 0; i <= 40; ++i)
-    for (int j = 0; j <= 40; ++j) {
-      point p;
-      const double u = u0 + (u1 - u0) * i / 40, v = v0 + (v1 - v0) * j / 40;
-      ASSERT_EQ(N_surevn(record, u, v, i < 40 ? 1 : 2, j < 40 ? 1 : 2, &p), 0);
-      worst = std::fmax(worst, std::fabs(std::hypot(std::hypot(p.x, p.y) - 5, p.z) - 1.5));
-    }
-  EXPECT_LE(worst, 1e-4);
-  EXPECT_LE(worst, 2 * deviation);
-  EXPECT_GE(worst, 0.5 * deviation);
+  const int64_t before = S_allocs();
+  EXPECT_EQ(offset.MakeNurbs(m_stack(), 1e-13, record), 2169);
+  EXPECT_LT(S_allocs() - before, 200);
 }
 
 TEST_F(ZvGexaOffsetSurfaceTest, RecordsReadBackAndHostileOnesEndWithACode) {

@@ -10,6 +10,7 @@
 #include "qk/QkExtent3d.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
+#include "qk/qkosCallHooks.h"
 #include "surfaces/ZvGexaBlendTestSupport.h"
 #include "ZvBlendSupport.h"
 #include "ZvGexaBlendRadius.h"
@@ -82,6 +83,7 @@ class ZvRuvoBlendSurfacesTest : public ConvertTest {
   }
   void TearDown() override {
     ZvGexaObjectToRuvo::CleanBlendMap();
+    qkos_ClearCallCounts();
     ConvertTest::TearDown();
   }
 
@@ -450,6 +452,61 @@ TEST_F(ZvRuvoBlendSurfacesTest, TheSpineRangeBracketsWhereTheBallTouchesBothSupp
   std::unique_ptr<QkBSplineCurve> farHeld(far);
   QkExtent1d untouched(1e20, -1e20);
   EXPECT_EQ(ZvFindBlendSpineRange(far, law, top, side, 1, untouched), ZV_FAIL);
+}
+
+// The solver's first attempts failing in turn (its calculation then leaves one record without a
+// surface): the blend is made by the next attempt over the refined range, and after three
+// failed attempts by the stepping one; when that fails too, the conversion fails. Each time the
+// surface is the quarter cone of the law and nothing else is called.
+TEST_F(ZvRuvoBlendSurfacesTest, AVariableBlendWhoseFirstAttemptsFailIsMadeByALaterOne) {
+  const char* adaptive = "QkCurveBasedFS::CalcSurfaceFilletGeomWSpine";
+  const char* stepping = "QkCurveBasedFS::CalcSurfaceFilletGeomWSpineSteping";
+  struct Case {
+    uint32_t failing;         // adaptive calculations failing from the first on
+    bool steppingFails;       // the stepping one fails too
+    ZvResultCode rc;
+    uint32_t adaptiveCalls, steppingCalls;
+  };
+  const Case cases[] = {{0, false, ZV_OK, 1, 0},
+                        {1, false, ZV_OK, 2, 0},
+                        {2, false, ZV_OK, 3, 0},
+                        {3, false, ZV_OK, 3, 1},
+                        {3, true, ZV_FAIL, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.failing) + (c.steppingFails ? " and the stepping one" : ""));
+    BlendParts parts;
+    RoundedEdge(parts);
+    parts.spine.reset(new ZvGexaStraight(P(8, 0, 8), P(8, 10, 8)));
+    parts.leftRadius.reset(new ZvGexaBlendRadiusTwoRadii(false, 0, 1, 1, 2));
+    std::unique_ptr<ZvGexaBlendSurface> blend = parts.Make();
+    qkos_ClearCallCounts();
+    if (c.failing > 0) qkos_FailCallsAfter(adaptive, 1, c.failing);
+    if (c.steppingFails) qkos_FailCallAfter(stepping, 1);
+    QkSurface* made = nullptr;
+    EXPECT_EQ(worker.ConvertSurface(blend.get(), made), c.rc);
+    EXPECT_EQ(qkos_CallCount(adaptive), c.adaptiveCalls);
+    EXPECT_EQ(qkos_CallCount(stepping), c.steppingCalls);
+    if (c.rc != ZV_OK) {
+      EXPECT_EQ(made, nullptr);
+    } else {
+      ASSERT_NE(made, nullptr);
+      // The ball of radius r touching z = 10 and x = 10 has its centre at (10 - r, y, 10 - r),
+      // r from 1 to 2 along y.
+      const QkExtent2d d = made->GetNaturalUVDomain();
+      double off = 0.0;
+      for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 4; ++j) {
+          QkVector3d p;
+          ASSERT_EQ(made->EvaluatePoint(d.Evaluate(i / 10.0, j / 4.0), p), 1000);
+          const double r = 1 + p.y / 10;
+          off = std::fmax(off, std::fabs(std::hypot(p.x - (10 - r), p.z - (10 - r)) - r));
+        }
+      EXPECT_LT(off, 1e-4);
+      delete made;
+    }
+    qkos_ClearCallCounts();
+    qkos_ClearTrace();
+  }
 }
 
 TEST_F(ZvRuvoBlendSurfacesTest, ABlendWithOnlyACrossSectionTakesAConstantLaw) {
