@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "QkosInternal.h"
+#include "qk/qkosFailureTexts.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ DumpState& Dump() {
   return state;
 }
 
-std::atomic<uint32_t> g_failCountdown{0};
-std::mutex g_traceLock;
-
 const char* BaseName(const char* path) {
   if (!path) return "";
   const char* base = path;
@@ -48,9 +46,37 @@ const char* BaseName(const char* path) {
   return base;
 }
 
+// The latest reports with a text made on this thread, numbered; a ring of kFailureTexts.
+constexpr size_t kFailureTexts = 16;
+struct FailureTexts {
+  QkosTraceEntry entries[kFailureTexts];
+  // Texts reported on this thread; text number n sits at (n - 1) % kFailureTexts.
+  uint64_t count = 0;
+};
+thread_local FailureTexts t_failureTexts;
+
+void NoteFailureText(int32_t code, const char* file, uint32_t line, const char* text) {
+  FailureTexts& t = t_failureTexts;
+  QkosTraceEntry& slot = t.entries[t.count % kFailureTexts];
+  slot.code = code;
+  slot.line = line;
+  try {
+    slot.file = BaseName(file);
+    slot.text = text;
+  } catch (...) {
+    slot.file.clear();
+    slot.text.clear();
+  }
+  ++t.count;
+}
+
+std::atomic<uint32_t> g_failCountdown{0};
+std::mutex g_traceLock;
+
 }  // namespace
 
 void qkos_ErrorMessage(int32_t code, const char* file, uint32_t line, const char* text) {
+  if (text != nullptr && text[0] != '\0') NoteFailureText(code, file, line, text);
   TraceState& t = Trace();
   std::lock_guard<std::mutex> guard(g_traceLock);
   if (t.entries.size() >= kTraceCapacity) t.entries.erase(t.entries.begin());
@@ -71,6 +97,23 @@ void qkos_ClearTrace() {
 }
 size_t qkos_TraceCapacity() { return kTraceCapacity; }
 void qkos_SetTracePrinting(bool on) { Trace().print = on; }
+
+uint64_t qkos_FailureTextNumber() { return t_failureTexts.count; }
+
+std::vector<QkosTraceEntry> qkos_FailureTextsSince(uint64_t since) {
+  const FailureTexts& t = t_failureTexts;
+  std::vector<QkosTraceEntry> texts;
+  if (since >= t.count) return texts;
+  const uint64_t first = t.count - since > kFailureTexts ? t.count - kFailureTexts : since;
+  try {
+    for (uint64_t n = first; n < t.count; ++n) texts.push_back(t.entries[n % kFailureTexts]);
+  } catch (...) {
+    texts.clear();
+  }
+  return texts;
+}
+
+size_t qkos_FailureTextCapacity() { return kFailureTexts; }
 
 void qkos_FailAllocationAfter(uint32_t n) { g_failCountdown = n; }
 uint32_t qkos_AllocationFailurePending() { return g_failCountdown.load(); }

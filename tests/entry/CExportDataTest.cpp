@@ -141,6 +141,48 @@ TEST_F(CExportDataTest, AFailedWriteLeavesTheTarget) {
   qkos_ClearTrace();
 }
 
+// A read-only target is refused with 2004 and left as it was, permissions and all, on every
+// system; a target that may be written is replaced and keeps its permissions.
+TEST_F(CExportDataTest, AReadOnlyTargetIsRefusedAndAReplacedOneKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read |
+                             fs::perms::others_read;
+  const fs::perms ownerWrites = fs::perms::owner_read | fs::perms::owner_write;
+  const std::string old = "the old file\n";
+  const QkTA<QkBrep*> breps;
+  CExportData request;
+  request.fileType = 3;
+  for (const fs::perms mode : {readOnly, ownerWrites}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string target = Write("out.sat", old);
+    fs::permissions(target, mode);
+    const int32_t rc = request.ExportFile("out.sat", nullptr, nullptr, nullptr, nullptr, breps);
+    if (mode == readOnly) {
+      EXPECT_EQ(rc, 2004);
+      EXPECT_EQ(Read(target), old);
+      bool said = false;
+      for (const QkosTraceEntry& e : qkos_GetTrace()) {
+        if (e.code == 2004 && e.text.find("the file is read-only") != std::string::npos)
+          said = true;
+      }
+      EXPECT_TRUE(said) << "the trace says why";
+    } else {
+      EXPECT_EQ(rc, 1000);
+      EXPECT_NE(Read(target), old);
+    }
+#if !defined(_WIN32)
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+#endif
+    // Windows shows a file's permissions as writable or read-only: that is kept.
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_write,
+              mode & fs::perms::owner_write);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"out.sat"});
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(target);
+    qkos_ClearTrace();
+  }
+}
+
 // Two B-reps that are not manifold solids in a row both go face by face; the order holds.
 TEST_F(CExportDataTest, SolidsAndOtherBrepsKeepTheirOrder) {
   QkBrep* sheet = solid::Build(context, solid::TwoSquares());

@@ -46,16 +46,20 @@ TEST_F(CImportDataWithoutOcctTest, CorpusSolidsFailHonestly) {
     for (const QkosTraceEntry& entry : qkos_GetTrace())
       if (entry.code == 1001 && entry.text == "not available in this build") unavailable = true;
     EXPECT_TRUE(unavailable) << "no operation said that it is not available";
-    // A body that arrives is one the kernel could make without OCCT; the log counts the others
-    // as failed.
+    // A body that arrives whole (with its major type, 9515) is one the kernel could make
+    // without OCCT; the log counts the others as failed, whatever faces of them were rescued,
+    // and says why each failed.
+    uint32_t whole = 0;
+    for (uint32_t i = 0; i < out.breps.GetSize(); ++i)
+      if (out.breps[i]->FindAttribute(9515) != nullptr) ++whole;
     const std::string log = Read(folder + "/" + kZvImportLogName);
     const std::string counts = "Breps:                  " + std::to_string(c.bodies) +
-                               " found       " + std::to_string(out.breps.GetSize()) +
-                               " created       " +
-                               std::to_string(c.bodies - out.breps.GetSize()) +
-                               " failed";
+                               " found       " + std::to_string(whole) + " created       " +
+                               std::to_string(c.bodies - whole) + " failed";
     EXPECT_NE(log.find(counts), std::string::npos) << log;
-    EXPECT_LT(out.breps.GetSize(), c.bodies) << "a solid arrived although nothing could trim it";
+    EXPECT_LT(whole, c.bodies) << "a solid arrived although nothing could trim it";
+    EXPECT_NE(log.find("Unable to create BRep:\nReason:          "), std::string::npos) << log;
+    EXPECT_NE(log.find("not available in this build"), std::string::npos) << log;
   }
   qkos_ClearTrace();
 }

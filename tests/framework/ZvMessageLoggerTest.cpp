@@ -240,9 +240,77 @@ TEST(ZvMessageLoggerTest, EntityWords) {
     stream.str("");
     EXPECT_EQ(logger.SendEntityCreated(), 1000);
     EXPECT_EQ(logger.SendEntityNotCreated(1001), 1000);
-    EXPECT_EQ(stream.str(),
-              std::string("Info:    ") + row.created + "\nError:   " + row.failed + "\n");
+    EXPECT_EQ(stream.str(), std::string("Info:    ") + row.created + "\nError:   " + row.failed +
+                                ":\nReason:      result code 1001, no reason given\n");
   }
+}
+
+// Every not-created line says why: the code's text and what the failure trace was told while the
+// entity was worked on (never before it), else the bare code. A message with a reason takes the
+// same words; a reason given in words stands as it is.
+TEST(ZvMessageLoggerTest, AFailureSaysWhatTheTraceWasToldDuringItsEntity) {
+  std::ostringstream stream;
+  {
+    ZvMessageLogger logger(&stream);
+    qkos_ErrorMessage(1001, "Kernel.cpp", 1, "told before the entity began");
+    RecordId outer(1);
+    ZvMessageEntityIdentifierWrapper solid(logger, ZvEntityBrep, outer);
+    EXPECT_EQ(logger.SendEntityNotCreated(1001), 1000);
+    qkos_ErrorMessage(1001, "Kernel.cpp", 2, "the edge crosses a seam of the surface");
+    qkos_ErrorMessage(1001, "Kernel.cpp", 3, nullptr);
+    EXPECT_EQ(logger.SendWithReason(ZvSeverityInfo, "Model space trim failed", 1001), 1000);
+    {
+      RecordId inner(2);
+      ZvMessageEntityIdentifierWrapper face(logger, ZvEntityTrimmedSurface, inner);
+      qkos_ErrorMessage(2202, "Kernel.cpp", 4, "the loop crosses itself");
+      EXPECT_EQ(logger.SendEntityNotCreated(2202), 1000);
+    }
+    EXPECT_EQ(logger.SendEntityNotCreated(1001), 1000);
+    EXPECT_EQ(logger.SendWithReason(ZvSeverityError, "Unable to read", 1001, "the file is empty"),
+              1000);
+    EXPECT_EQ(logger.SendWithReason(ZvSeverityError, "Nothing to say", 1000, ""), 1000);
+  }
+  EXPECT_EQ(MaskTimes(stream.str()),
+            "Started logging messages at <time>\n"
+            "Info:    Working on BRep 1\n"
+            "Error:       Unable to create BRep:\n"
+            "Reason:          result code 1001, no reason given\n"
+            "Info:        Model space trim failed:\n"
+            "Reason:          the edge crosses a seam of the surface\n"
+            "Info:        Working on trimmed surface 2\n"
+            "Error:           Unable to create trimmed surface:\n"
+            "Reason:              Could not make QkFace(s): the loop crosses itself\n"
+            "Error:       Unable to create trimmed surface:\n"
+            "Reason:          the edge crosses a seam of the surface\n"
+            "Error:       Unable to read:\n"
+            "Reason:          the file is empty\n"
+            "Error:       Nothing to say\n"
+            "Finished logging messages at <time>\n");
+  qkos_ClearTrace();
+}
+
+// A logger of its own that does not say why: the reason in words follows its not-created line.
+TEST(ZvMessageLoggerTest, AnyLoggerGetsTheReasonInWords) {
+  struct Lines : ZvAbstractMessageLogger {
+    using ZvAbstractMessageLogger::Send;
+    ZvResultCode Send(ZvMessageSeverityClass severity, const ZvStdString& text) override {
+      EXPECT_EQ(text.IsOkay(), ZV_OK);
+      lines += std::to_string(severity) + " " + text.c_str() + "\n";
+      return ZV_OK;
+    }
+    void SendBeginEntity(ZvMessageEntityType, const ZvAbstractIdentifier&) override {}
+    ZvResultCode SendEntityCreated() override { return ZV_OK; }
+    ZvResultCode SendEntityNotCreated(ZvResultCode code) override {
+      return Send(ZvSeverityError, ("not created " + std::to_string(code)).c_str());
+    }
+    void SendEndEntity() override {}
+    std::string lines;
+  } logger;
+  EXPECT_EQ(logger.SendEntityNotCreatedBecause(1001, "the curve fit gives up"), 1000);
+  // The code's own text says it already.
+  EXPECT_EQ(logger.SendEntityNotCreatedBecause(1002, "Out of memory"), 1000);
+  EXPECT_EQ(logger.lines,
+            "5 not created 1001\n6 the curve fit gives up\n5 not created 1002\n");
 }
 
 TEST(ZvMessageLoggerTest, EntityKindStartsAtNone) {

@@ -167,9 +167,16 @@ TEST_F(ZvSatDriver, EveryCaseExitsWithItsCodeAndMessage) {
       {"truncated file", "", "info " + truncated, 1,
        "result 1001: the text is malformed or incomplete (reading stopped at record 1)", ""},
       {"missing output folder", "", "roundtrip " + block + " " + folder + "/none/out.sat", 1,
-       "failed: No such file or directory: result 2004: Error writing file to disk", ""},
+       "failed: no new file can be made beside it: No such file or directory: result 2004: Error "
+       "writing file to disk",
+       ""},
       {"read-only output", user, "roundtrip " + block + " " + readOnly, 1,
-       "failed: Permission denied: result 2004", readOnly},
+       "failed: the file is read-only: result 2004", readOnly},
+      // Read-only to everyone, even to a process that could write it anyway.
+      {"read-only output, as root", "", "roundtrip " + block + " " + readOnly, 1,
+       "failed: the file is read-only: result 2004", readOnly},
+      {"a folder as output", "", "roundtrip " + block + " " + folder, 1,
+       "failed: it is a folder: result 2004", ""},
       {"failing write onto an existing file", "ulimit -f 1; ",
        "roundtrip " + block + " " + existing, 1, "failed: File too large: result 2004", existing},
       {"bad version: a word", "", "roundtrip " + folder + "/missing.sat " + out + " --version x", 2,

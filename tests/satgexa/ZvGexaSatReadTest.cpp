@@ -73,7 +73,9 @@ TEST_F(ZvGexaSatReadTest, RecordsKeptWholeAreNamedWithTheirReasonInTheLog) {
                                                 "finite"}));
 }
 
-TEST_F(ZvGexaSatReadTest, MissingFileGivesFailureAndOnlyTheBanner) {
+// A missing file fails before anything is read: the log has the banner and an error line that
+// names the file, with the reason; no "Reading" line.
+TEST_F(ZvGexaSatReadTest, AMissingFileFailsAndTheLogSaysWhichAndWhy) {
   ZvGexaStack stack;
   RecordingImporter importer;
   RecordingLogger logger;
@@ -81,10 +83,13 @@ TEST_F(ZvGexaSatReadTest, MissingFileGivesFailureAndOnlyTheBanner) {
   EXPECT_EQ(ZvGexaSatRead(ZvStdString("missing.sat"), nullptr, stack(), importer, logger, options,
                           nullptr),
             ZV_FAIL);
-  EXPECT_EQ(logger.lines, std::vector<std::string>({"2 ZV SAT v1.2.6-maint"}));
+  ASSERT_EQ(logger.lines.size(), 3u);
+  EXPECT_EQ(logger.lines[0], "2 ZV SAT v1.2.6-maint");
+  EXPECT_EQ(logger.lines[1], "5 Unable to read the SAT file \"missing.sat\":");
+  EXPECT_EQ(logger.lines[2].rfind("6 the file cannot be opened: ", 0), 0u) << logger.lines[2];
   EXPECT_TRUE(importer.calls.empty());
 
-  // The collecting log holds the banner and no "Reading" line.
+  // The collecting log holds the banner and the error line, and no "Reading" line.
   double tolerance = 0;
   ZvStdVector<ZvGexaPoint*> points;
   ZvStdVector<ZvGexaCurve*> curves;
@@ -95,6 +100,10 @@ TEST_F(ZvGexaSatReadTest, MissingFileGivesFailureAndOnlyTheBanner) {
             ZV_FAIL);
   const std::string log = ReadFile("ZvGexaSat.msg");
   EXPECT_NE(log.find("ZV SAT v1.2.6-maint"), std::string::npos);
+  EXPECT_NE(log.find("Error:   Unable to read the SAT file \"missing.sat\":\nReason:      the file "
+                     "cannot be opened: "),
+            std::string::npos)
+      << log;
   EXPECT_EQ(log.find("Reading"), std::string::npos);
 }
 

@@ -37,6 +37,17 @@ struct BodyRun {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
+  // The reason line after the line `line` (at any depth), without its severity ("" when there
+  // is none).
+  std::string ReasonAfter(const std::string& line) const {
+    auto bare = [](const std::string& text) { return text.substr(text.find_first_not_of(' ')); };
+    const std::vector<std::string>& lines = fixture.logger.lines;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (bare(lines[i]) == line && bare(lines[i + 1]).rfind("6 ", 0) == 0)
+        return bare(lines[i + 1]).substr(2);
+    }
+    return "";
+  }
   std::string Log() const {
     std::string all;
     for (const std::string& line : fixture.logger.lines) all += line + "\n";
@@ -642,7 +653,17 @@ TEST(SatBodies, FaceThatCannotBeMadeLeavesTheExplodedBrepOfTheOthers) {
     if (*c.reason) {
       EXPECT_TRUE(run.Logged(c.reason)) << run.Log();
     }
-    EXPECT_TRUE(run.Logged("5 Unable to create brep")) << run.Log();
+    // The face says why, and so does the body that fails for it, naming the face.
+    const std::string faceWhy =
+        run.ReasonAfter("5 Unable to make face #" + std::to_string(face) + ":");
+    EXPECT_FALSE(faceWhy.empty()) << run.Log();
+    EXPECT_EQ(faceWhy.find("result code"), std::string::npos) << run.Log();
+    if (*c.reason) {
+      EXPECT_EQ(faceWhy, c.reason) << run.Log();
+    }
+    EXPECT_EQ(run.ReasonAfter("5 Unable to create brep:"),
+              "face #" + std::to_string(face) + " cannot be made: " + faceWhy)
+        << run.Log();
     EXPECT_TRUE(run.Logged("0 Creating exploded open shell B-rep from working faces"))
         << run.Log();
     const ZvGexaAbstractSolid* solid = run.Solid();
@@ -661,7 +682,8 @@ TEST(SatBodies, BodyThatYieldsNothingGivesNoObjectAndTheRunGoesOn) {
   BodyRun run(Header700(1) + "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n");
   EXPECT_EQ(ZV_OK, run.rc);
   EXPECT_EQ(nullptr, run.object.get());
-  EXPECT_TRUE(run.Logged("5 Unable to create brep")) << run.Log();
+  EXPECT_EQ(run.ReasonAfter("5 Unable to create brep:"), "the body holds nothing to make")
+      << run.Log();
   EXPECT_TRUE(run.Logged("0 No faces successfully created")) << run.Log();
   EXPECT_TRUE(run.Logged("Created")) << run.Log();
 }

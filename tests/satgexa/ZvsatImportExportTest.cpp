@@ -72,22 +72,31 @@ TEST_F(ZvsatImportExportTest, TheSampleArrivesAsValidSolids) {
   EXPECT_EQ(stat((m_folder + "/VintrelTrans_SAT_Log.msg").c_str(), &st), 0);
 }
 
+// A failed import also says why, as the library traced it.
 TEST_F(ZvsatImportExportTest, RefusalsExitNonZero) {
   struct Case {
     std::string arguments;
     int status;
+    std::string says;  // what the output holds, or ""
   };
   const std::vector<Case> cases = {
-      {"import " + Data("svalinn__DAGMC__geom.sat") + " --units 11", 2},
-      {"import " + Data("svalinn__DAGMC__geom.sat") + " --scale 0", 2},
-      {"import " + Data("README.md"), 1},
-      {"import " + m_folder + "/missing.sat", 1},
-      {"export " + Data("coloured-block.sat") + " out.sat --host-units 7", 2},
-      {"export " + m_folder + "/missing.sat out.sat", 1},
+      {"import " + Data("svalinn__DAGMC__geom.sat") + " --units 11", 2, ""},
+      {"import " + Data("svalinn__DAGMC__geom.sat") + " --scale 0", 2, ""},
+      {"import " + Data("README.md"), 1,
+       "reason: Unable to import \"" + Data("README.md") +
+           "\": its name holds neither \".sat\" nor \".SAT\"\n"},
+      {"import " + m_folder + "/missing.sat", 1,
+       "reason: Unable to import \"" + m_folder +
+           "/missing.sat\": the file cannot be opened: No such file or directory\n"},
+      {"export " + Data("coloured-block.sat") + " out.sat --host-units 7", 2, ""},
+      {"export " + m_folder + "/missing.sat out.sat", 1, ""},
   };
   for (const Case& c : cases) {
     const sattest::DriverRun run = Run(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.out;
+    if (!c.says.empty()) {
+      EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvFileReplacement.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
@@ -54,17 +55,6 @@ class FileSink final : public ZvLowLevelAsciiOutput {
   FILE* m_file;
   int m_error = 0;
 };
-
-std::string Folder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -153,44 +143,23 @@ ZvResultCode ZvsatWriteSatFile(const char* path, const ZvSatFile& file) {
   Remember(path, "");
   // A file size limit makes a write fail (as a full disk does) instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
-  const std::string target = path;
-  // An existing target keeps its mode; one that may not be written to stays as it is.
-  mode_t mode = 0;
-  struct stat info;
-  if (stat(path, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      Remember(path, std::strerror(EISDIR));
-      return kWriteFailure;
-    }
-    if (access(path, W_OK) != 0) {
-      Remember(path, std::strerror(errno));
-      return kWriteFailure;
-    }
-    mode = info.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  // The text goes to a new file beside the target, with the target's permissions, and replaces
+  // it only when complete; a target that may not be written stays as it is.
+  ZvFileReplacement replacement;
+  ZvResultCode rc = replacement.Begin(path);
+  if (rc != ZV_OK) {
+    Remember(path, replacement.GetReason());
+    return rc;
   }
-  // The text goes to a new file beside the target and replaces it only when complete.
-  std::string name = Folder(target) + "/." + BaseName(target) + ".zvsat-XXXXXX";
-  std::vector<char> temp(name.begin(), name.end());
-  temp.push_back('\0');
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    Remember(path, std::strerror(errno));
-    return kWriteFailure;
-  }
-  int error = fchmod(fd, mode) != 0 ? errno : 0;
-  FILE* out = error == 0 ? fdopen(fd, "w") : nullptr;
+  const int fd = replacement.TakeDescriptor();
+  FILE* out = fdopen(fd, "w");
   if (!out) {
-    if (error == 0) error = errno;
+    const int error = errno;
     close(fd);
-    unlink(temp.data());
     Remember(path, std::strerror(error));
     return kWriteFailure;
   }
-  ZvResultCode rc = ZV_OK;
+  int error = 0;
   {
     FileSink sink(out);
     ZvSatStandardASCIIOutput output;
@@ -207,13 +176,13 @@ ZvResultCode ZvsatWriteSatFile(const char* path, const ZvSatFile& file) {
     error = errno;
     rc = kWriteFailure;
   }
-  if (rc == ZV_OK && std::rename(temp.data(), path) != 0) {
-    error = errno;
-    rc = kWriteFailure;
+  if (rc == ZV_OK) {
+    rc = replacement.Commit();
+    if (rc != ZV_OK) {
+      Remember(path, replacement.GetReason());
+      return rc;
+    }
   }
-  if (rc != ZV_OK) {
-    unlink(temp.data());
-    Remember(path, error != 0 ? std::strerror(error) : "");
-  }
+  if (rc != ZV_OK) Remember(path, error != 0 ? std::strerror(error) : "");
   return rc;
 }

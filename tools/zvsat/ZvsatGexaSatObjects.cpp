@@ -80,6 +80,11 @@ class ReasonLogger : public ZvAbstractMessageLogger {
     Note(severity, text, code);
     return m_log.SendWithReason(severity, text, code);
   }
+  ZvResultCode SendWithReason(ZvMessageSeverityClass severity, const ZvStdString& text,
+                              ZvResultCode code, const ZvStdString& reason) override {
+    Note(severity, text, code);
+    return m_log.SendWithReason(severity, text, code, reason);
+  }
   void SendBeginEntity(ZvMessageEntityType kind, const ZvAbstractIdentifier& id) override {
     int number = -1;
     const ZvStdString& name = id.GetName();

@@ -7,7 +7,8 @@
 // instances and layers; for each B-rep its faces, shells, regions, solid or open, whether it is a
 // manifold solid, whether the kernel stand-in's check finds it valid, its volume (its area when
 // open) and its coloured faces; then "solids: N valid: V". The import writes its log
-// "VintrelTrans_SAT_Log.msg" into the current folder. Exits 1 when the import fails.
+// "VintrelTrans_SAT_Log.msg" into the current folder. When the import fails: "reason: " and
+// why, as the library traced it, and exit 1.
 #include "ZvsatImport.h"
 
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
 #include "CDecimalTrackerInterface.h"
+#include "ZvFailureReason.h"
 #include "QkBrepCheck.h"
 #include "ZvsatCommand.h"
 
@@ -125,8 +127,9 @@ int Import(const ZvsatArgs& args) {
   std::printf("log: %s (in the current folder)\n", kZvImportLogName);
   std::printf("result: %d %s\n", code, CodeText(code));
   if (code != 1000) {
-    std::fprintf(stderr, "zvsat: import %s failed: result %d: %s (see %s)\n", path, code,
-                 CodeText(code), kZvImportLogName);
+    std::printf("reason: %s\n", imported.reason.c_str());
+    std::fprintf(stderr, "zvsat: import %s failed: result %d: %s: %s (see %s)\n", path, code,
+                 CodeText(code), imported.reason.c_str(), kZvImportLogName);
     return 1;
   }
   std::printf("scale: %.17g\n", imported.scale);
@@ -174,9 +177,15 @@ int32_t ZvsatImportFile(const char* path, CImportData& request, bool showProgres
                         ZvsatImported& out) {
   double progress = 0.0;
   ShownTracker tracker(progress, showProgress);
+  const ZvFailureReason why;
   out.code = request.ImportFile(*out.context, path, tracker, &out.points, &out.curves,
                                 &out.surfaces, out.breps, out.polyBreps, out.brepCount,
                                 out.instances, out.scale, &out.layerNames, 0);
+  out.reason.clear();
+  if (out.code != 1000) {
+    const ZvStdString reason = why.Text(out.code);
+    if (reason.IsOkay() == ZV_OK) out.reason = reason.c_str();
+  }
   return out.code;
 }
 

@@ -38,6 +38,9 @@ struct ZvsatImported {
   double scale = 0.0;
   QkTA<char*> layerNames;
   int32_t code = 0;
+  // Why the import failed, as the library traced it ("Unable to import "X": the file is
+  // empty"); empty on success.
+  std::string reason;
 };
 
 // Imports `path` with the request's settings; progress goes to stderr when `showProgress`.

@@ -16,6 +16,7 @@
 #include "qk/qkos.h"
 #include "CDecimalTrackerInterface.h"
 #include "ZvEntryTrace.h"
+#include "ZvFailureReason.h"
 #include "ZvHeaderInfo.h"
 #include "ZvImportSewing.h"
 #include "ZvImportSteps.h"
@@ -77,6 +78,17 @@ ZvResultCode ScaleBrep(QkBrep* brep, const QkAxis2Placement& placement, const Qk
     region->SetIsVoid(region == infinite || region->IsVoid() ? 1 : 0);
   }
   return ZV_OK;
+}
+
+// The trace line of a read that failed: 1001 with the file's name and the reason.
+void ReportFailedRead(const char* fileName, const ZvStdString& reason) {
+  (void)reason.IsOkay();
+  ZvStdString text("Unable to import \"");
+  text += fileName;
+  text += "\": ";
+  text += reason;
+  qkos_ErrorMessage(ZV_FAIL, kZvHostInterfaceSource, static_cast<uint32_t>(__LINE__),
+                    text.IsOkay() == ZV_OK ? text.c_str() : "Unable to import the file");
 }
 
 }  // namespace
@@ -195,9 +207,11 @@ int32_t CImportData::ImportFile(const QkContext& context, const char* fileName,
   if (surfaces) surfaces->ReSet();
   breps.ReSet();
   instances.ReSet();
-  if (fileName == nullptr || (std::strstr(fileName, ".sat") == nullptr &&
-                              std::strstr(fileName, ".SAT") == nullptr))
-    ZV_ENTRY_FAIL_WITH(ZV_FAIL);
+  if (fileName == nullptr) ZV_ENTRY_FAIL_BECAUSE(ZV_FAIL, "Unable to import: no file name");
+  if (std::strstr(fileName, ".sat") == nullptr && std::strstr(fileName, ".SAT") == nullptr) {
+    ReportFailedRead(fileName, "its name holds neither \".sat\" nor \".SAT\"");
+    return ZV_FAIL;
+  }
 
   QkTA<QkBrep*> working;
   ZvOwningArrayGuard<QkBrep> guard(working);
@@ -217,10 +231,16 @@ int32_t CImportData::ImportFile(const QkContext& context, const char* fileName,
   if (colourSort != 0) options.FaceSorter = &colourSorter;
 
   {
+    const ZvFailureReason why;
     ZvMessageLogger logger(kZvImportLogName, false);
     const ZvResultCode rc = ZvRuvoSatRead(context, fileName, logger, options, header, points,
                                           curves, surfaces, &working, instanceList, &progress);
-    if (rc != ZV_OK) return ZV_FAIL;
+    if (rc != ZV_OK) {
+      // The host learns only 1001; the trace says which file failed and why (the log says so
+      // too, when it could be written).
+      ReportFailedRead(fileName, why.Text(rc));
+      return ZV_FAIL;
+    }
   }
   brepCount = working.GetSize();
   // From here on the B-reps after the first brepCount are the assemblies'.

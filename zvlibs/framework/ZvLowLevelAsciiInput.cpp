@@ -1,4 +1,5 @@
 // Character sources and sinks, and the temporary-file guards.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "ZvFailureReason.h"
 #include "ZvLowLevelAscii.h"
 
 namespace {
@@ -58,6 +60,19 @@ ZvResultCode ZvLowLevelAsciiInput::GetChars(char* buffer, uint32_t capacity, uin
 
 // ---- ZvFileReadBuffer ------------------------------------------------------------------------
 
+namespace {
+
+// "<what>: <the system's text of the error>".
+struct SystemReason {
+  SystemReason(const char* what, int error) {
+    std::snprintf(text, sizeof text, "%s: %s", what, std::strerror(error != 0 ? error : EIO));
+  }
+  const char* c_str() const { return text; }
+  char text[256];
+};
+
+}  // namespace
+
 ZvResultCode ZvFileReadBuffer::Open(const ZvStdString& name) {
   Close();
   if (name.InError()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -65,8 +80,9 @@ ZvResultCode ZvFileReadBuffer::Open(const ZvStdString& name) {
   if (!m_block) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   m_file = std::fopen(name.c_str(), "rb");
   if (!m_file) {
+    const int error = errno;
     Close();
-    ZV_FAIL_WITH(ZV_FAIL);
+    ZV_FAIL_BECAUSE(ZV_FAIL, SystemReason("the file cannot be opened", error).c_str());
   }
   return ZV_OK;
 }
@@ -88,8 +104,10 @@ ZvResultCode ZvFileReadBuffer::Refill(unsigned char& byte) {
   }
   size_t got = std::fread(m_block, 1, kFileBlockSize, m_file);
   if (got == 0) {
+    const int error = errno;
     m_eof = true;
-    if (std::ferror(m_file)) ZV_FAIL_WITH(ZV_FAIL);
+    if (std::ferror(m_file))
+      ZV_FAIL_BECAUSE(ZV_FAIL, SystemReason("the file cannot be read", error).c_str());
     return ZV_OK;
   }
   m_next = m_block;
@@ -119,8 +137,10 @@ ZvResultCode ZvFileReadBuffer::Read(char* buffer, uint32_t n, uint32_t& count) {
     size_t got = direct ? std::fread(buffer + count, 1, n - count, m_file)
                         : std::fread(m_block, 1, kFileBlockSize, m_file);
     if (got == 0) {
+      const int error = errno;
       m_eof = true;
-      if (std::ferror(m_file)) ZV_FAIL_WITH(ZV_FAIL);
+      if (std::ferror(m_file))
+        ZV_FAIL_BECAUSE(ZV_FAIL, SystemReason("the file cannot be read", error).c_str());
       return ZV_OK;
     }
     if (direct) {
@@ -318,7 +338,13 @@ ZvResultCode ZvLowLevelAsciiFileOutput::Open(const ZvStdString& name, bool appen
   if (name.InError()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   // Binary: the characters as given, with no line-end translation on Windows.
   m_file = std::fopen(name.c_str(), append ? "a+b" : "w+b");
-  if (!m_file) ZV_FAIL_WITH(2004);
+  if (!m_file) {
+    const int error = errno;
+    char what[192];
+    std::snprintf(what, sizeof what, "the file \"%.150s\" cannot be %s", name.c_str(),
+                  append ? "opened" : "created");
+    ZV_FAIL_BECAUSE(2004, SystemReason(what, error).c_str());
+  }
   return ZV_OK;
 }
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <new>
 
+#include "qk/qkosFailureTexts.h"
+#include "ZvFailureReason.h"
 #include "ZvLocalTime.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvTempLocale.h"
@@ -107,6 +109,33 @@ ZvResultCode ZvAbstractMessageLogger::SendWithReason(ZvMessageSeverityClass seve
   return ZV_OK;
 }
 
+ZvResultCode ZvAbstractMessageLogger::SendWithReason(ZvMessageSeverityClass severity,
+                                                     const ZvStdString& text, ZvResultCode code,
+                                                     const ZvStdString& reason) {
+  if (reason.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (reason.size() == 0) {
+    ZV_CHECK(SendWithReason(severity, text, code));
+    return ZV_OK;
+  }
+  ZvStdString line(text);
+  line += ':';
+  if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(Send(severity, line));
+  ZV_CHECK(Send(ZvSeverityReason, reason));
+  return ZV_OK;
+}
+
+ZvResultCode ZvAbstractMessageLogger::SendEntityNotCreatedBecause(ZvResultCode code,
+                                                                  const ZvStdString& reason) {
+  if (reason.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(SendEntityNotCreated(code));
+  if (reason.size() == 0) return ZV_OK;
+  ZvStdString own = ZvAbstractMessageLogger::LookupReason(code);
+  if (own.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (!(own == reason)) ZV_CHECK(Send(ZvSeverityReason, reason));
+  return ZV_OK;
+}
+
 void ZvAbstractMessageLogger::SendBeginEntity(ZvMessageEntityType, const ZvAbstractIdentifier&) {}
 
 ZvResultCode ZvAbstractMessageLogger::SendEntityCreated() { return ZV_OK; }
@@ -192,6 +221,17 @@ void ZvMessageLogger::SendBeginEntity(ZvMessageEntityType kind, const ZvAbstract
   // SendEndEntity brings the level back to where it was.
   Indent();
   m_kind = kind;
+  if (m_entities < kMarkedEntities) m_marks[m_entities] = qkos_FailureTextNumber();
+  if (m_entities != UINT32_MAX) ++m_entities;
+}
+
+uint64_t ZvMessageLogger::EntityMark() const {
+  if (m_entities == 0) return m_startMark;
+  return m_marks[(m_entities < kMarkedEntities ? m_entities : kMarkedEntities) - 1];
+}
+
+ZvStdString ZvMessageLogger::LookupReason(ZvResultCode code) {
+  return ZvFailureReason(EntityMark()).Text(code, false);
 }
 
 ZvResultCode ZvMessageLogger::SendEntityCreated() {
@@ -203,14 +243,26 @@ ZvResultCode ZvMessageLogger::SendEntityCreated() {
 }
 
 ZvResultCode ZvMessageLogger::SendEntityNotCreated(ZvResultCode code) {
-  ZvStdString line("Unable to create");
-  line += FailedEntityWord(m_kind);
-  if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZV_CHECK(SendWithReason(ZvSeverityError, line, code));
+  ZvStdString reason = ZvFailureReason(EntityMark()).Text(code);
+  if (reason.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(SendEntityNotCreatedBecause(code, reason));
   return ZV_OK;
 }
 
-void ZvMessageLogger::SendEndEntity() { DeIndent(); }
+ZvResultCode ZvMessageLogger::SendEntityNotCreatedBecause(ZvResultCode code,
+                                                          const ZvStdString& reason) {
+  if (reason.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZvStdString line("Unable to create");
+  line += FailedEntityWord(m_kind);
+  if (line.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(SendWithReason(ZvSeverityError, line, code, reason));
+  return ZV_OK;
+}
+
+void ZvMessageLogger::SendEndEntity() {
+  if (m_entities != 0) --m_entities;
+  DeIndent();
+}
 
 void ZvMessageLogger::Indent() {
   if (m_level != UINT32_MAX) ++m_level;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "qk/qkosFailureTexts.h"
 #include "ZvCommon.h"
 #include "ZvIdentifier.h"
 #include "ZvStdString.h"
@@ -50,10 +51,18 @@ class ZvAbstractMessageLogger {
                                       ZvResultCode code);
   virtual ZvResultCode SendWithReason(ZvMessageSeverityClass severity, const ZvStdString& text,
                                       ZvResultCode code);
+  // The same with the reason in words (see ZvFailureReason) in place of the code's text: the
+  // message gets a colon and the reason its line of severity 6; an empty reason sends the
+  // message as the form above does. The code stays for loggers that keep it.
+  virtual ZvResultCode SendWithReason(ZvMessageSeverityClass severity, const ZvStdString& text,
+                                      ZvResultCode code, const ZvStdString& reason);
   // Entity blocks: begin (a "Working on" line, then one level deeper), the outcome, end.
   virtual void SendBeginEntity(ZvMessageEntityType kind, const ZvAbstractIdentifier& id) = 0;
   virtual ZvResultCode SendEntityCreated() = 0;
   virtual ZvResultCode SendEntityNotCreated(ZvResultCode code) = 0;
+  // The not-created line with the reason in words in place of the code's text. This base sends
+  // the not-created line, then the reason on its own line when it says more than the code's text.
+  virtual ZvResultCode SendEntityNotCreatedBecause(ZvResultCode code, const ZvStdString& reason);
   virtual void SendEndEntity() = 0;
   // The text of a result code from the error-message table; empty for a code without one.
   virtual ZvStdString LookupReason(ZvResultCode code);
@@ -81,8 +90,15 @@ class ZvMessageLogger : public ZvAbstractMessageLogger {
   ZvResultCode Send(ZvMessageSeverityClass severity, const ZvStdString& text) override;
   void SendBeginEntity(ZvMessageEntityType kind, const ZvAbstractIdentifier& id) override;
   ZvResultCode SendEntityCreated() override;
+  // "Unable to create" and the entity word, with the reason of the failure: the code's text and
+  // what the failure trace was told while the entity was worked on (ZvFailureReason), else
+  // "result code N, no reason given". Every entity that fails says why.
   ZvResultCode SendEntityNotCreated(ZvResultCode code) override;
+  ZvResultCode SendEntityNotCreatedBecause(ZvResultCode code, const ZvStdString& reason) override;
   void SendEndEntity() override;
+  // The code's text, and what the failure trace was told while the open entity was worked on
+  // (since the logger was made, outside every entity); empty when neither says anything.
+  ZvStdString LookupReason(ZvResultCode code) override;
   void Indent() override;
   // One level less; the level never goes below 0.
   void DeIndent() override;
@@ -94,9 +110,19 @@ class ZvMessageLogger : public ZvAbstractMessageLogger {
   void LogStartOfLogging();
   void LogEndOfLogging();
 
+  // Where the failure texts of the innermost open entity begin (qkos_FailureTextNumber).
+  uint64_t EntityMark() const;
+
+  static constexpr uint32_t kMarkedEntities = 32;
+
   ZvLowLevelAsciiOutput* m_output;
   uint32_t m_level;
   ZvMessageEntityType m_kind;
+  // The failure-text marks of the open entities, outermost first; entities nested deeper than
+  // kMarkedEntities share the deepest mark kept. m_startMark: the logger's own.
+  uint64_t m_marks[kMarkedEntities] = {};
+  uint32_t m_entities = 0;
+  uint64_t m_startMark = qkos_FailureTextNumber();
 };
 
 // Discards everything; a message with a reason still looks its reason up.

@@ -2,6 +2,9 @@
 // guard that every record conversion passes through, and the dispatch on the record type.
 #include "ZvGexaSatProcessor.h"
 
+#include <cstdio>
+
+
 #include "ZvGexaAttributeList.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaImporterInterface.h"
@@ -139,7 +142,12 @@ ZvResultCode ZvGexaSatProcessor::SendTopLevel(ZvGexaImporterInterface& importer,
 }
 
 ZvResultCode ZvGexaSatProcessor::Process(int index, ZvStdAutoPtr<ZvGexaObject>& result) {
-  if (!satFile.EntityPresent(index)) ZV_FAIL_WITH(ZV_FAIL);
+  if (!satFile.EntityPresent(index)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "record #%d does not exist", index);
+    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), text);
+    return ZV_FAIL;
+  }
   ZV_CHECK(ProcessWrapper(&ZvGexaSatProcessor::ProcessInternal, index, satFile.GetEntity(index),
                           result));
   return ZV_OK;
@@ -153,11 +161,17 @@ ZvResultCode ZvGexaSatProcessor::Process(int index, const ZvSatEntityBase* entit
 
 namespace {
 
-// A converted referenced record that must be of one major type, moved into its typed holder.
+// A converted referenced record (number `index`) that must be of one major type (`what`, in
+// words), moved into its typed holder.
 template <class T>
 ZvResultCode TakeTyped(ZvStdAutoPtr<ZvGexaObject>& made, ZvGexaObjectMajorType major,
-                       ZvStdAutoPtr<T>& result) {
-  if (!made.get() || made->GetMajorType() != major) ZV_FAIL_WITH(ZV_FAIL);
+                       int index, const char* what, ZvStdAutoPtr<T>& result) {
+  if (!made.get() || made->GetMajorType() != major) {
+    char text[80];
+    std::snprintf(text, sizeof text, "record #%d is not %s", index, what);
+    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), text);
+    return ZV_FAIL;
+  }
   result.reset(static_cast<T*>(made.release()));
   return ZV_OK;
 }
@@ -167,21 +181,21 @@ ZvResultCode TakeTyped(ZvStdAutoPtr<ZvGexaObject>& made, ZvGexaObjectMajorType m
 ZvResultCode ZvGexaSatProcessor::Process(int index, ZvStdAutoPtr<ZvGexaPoint>& result) {
   ZvStdAutoPtr<ZvGexaObject> made;
   ZV_CHECK(Process(index, made));
-  ZV_CHECK(TakeTyped(made, kZvGexaMajorPoint, result));
+  ZV_CHECK(TakeTyped(made, kZvGexaMajorPoint, index, "a point", result));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::Process(int index, ZvStdAutoPtr<ZvGexaCurve>& result) {
   ZvStdAutoPtr<ZvGexaObject> made;
   ZV_CHECK(Process(index, made));
-  ZV_CHECK(TakeTyped(made, kZvGexaMajorCurve, result));
+  ZV_CHECK(TakeTyped(made, kZvGexaMajorCurve, index, "a curve", result));
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaSatProcessor::Process(int index, ZvStdAutoPtr<ZvGexaSurface>& result) {
   ZvStdAutoPtr<ZvGexaObject> made;
   ZV_CHECK(Process(index, made));
-  ZV_CHECK(TakeTyped(made, kZvGexaMajorSurface, result));
+  ZV_CHECK(TakeTyped(made, kZvGexaMajorSurface, index, "a surface", result));
   return ZV_OK;
 }
 

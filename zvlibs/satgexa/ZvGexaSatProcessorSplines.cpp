@@ -134,7 +134,9 @@ ZvResultCode ZvGexaSatProcessor::ProcessSplineSubtype(const ZvSatSubtype* subtyp
   if (subtype->GetType() == kZvSatTagSubtypeUnknown) text += " (unknown)";
   if (text.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(logger.Send(ZvSeverityError, text));
-  ZV_FAIL_WITH(ZV_FAIL);
+  // The trace carries the words too: what fails for want of this surface can say why.
+  qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__), text.c_str());
+  return ZV_FAIL;
 }
 
 ZvResultCode ZvGexaSatProcessor::MakeSurface(const ZvSatSubtypeSplsur* splsur,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ZvFailureReason.h"
 #include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurveConstruction.h"
@@ -234,12 +235,16 @@ ZvResultCode ZvGexaSatProcessor::ProcessBody(int index, const ZvSatEntityBody* b
   if (body->m_transform >= 0) ZV_CHECK(MakeTransform(body->m_transform, matrix));
 
   ZvStdAutoPtr<ZvGexaObject> made;
+  const ZvFailureReason why;
   ZvResultCode rc = ProcessBodyInternal(index, body, info, made);
   // An abort ends the whole run: no fallback, nothing passed on.
   if (rc == kZvUserAbortCode) ZV_FAIL_WITH(rc);
   if (rc != ZV_OK) {
     made.reset(nullptr);
-    ZV_CHECK(logger.SendWithReason(ZvSeverityError, "Unable to create brep", rc));
+    // The body failed: the log says why.
+    const ZvStdString reason = why.Text(rc);
+    ZV_CHECK(reason.IsOkay());
+    ZV_CHECK(logger.SendWithReason(ZvSeverityError, "Unable to create brep", rc, reason));
     if (info.GetComponents().GetNumberFaces() != 0) {
       ZV_CHECK(logger.Send(ZvSeverityInfo,
                            "Creating exploded open shell B-rep from working faces"));
@@ -280,6 +285,7 @@ ZvResultCode ZvGexaSatProcessor::ProcessBodyInternal(int index, const ZvSatEntit
         if (failed) anyFailed = true;
         return ZV_OK;
       }));
+  // A part that failed said why as it failed: that is the body's reason too.
   if (anyFailed) ZV_FAIL_WITH(ZV_FAIL);
   ZV_CHECK(ProcessWires(body->m_wire, info, curves));
 
@@ -305,7 +311,9 @@ ZvResultCode ZvGexaSatProcessor::ProcessBodyInternal(int index, const ZvSatEntit
   } else if (breps.size() == 1) {
     made.reset(TakeElement(breps, 0));
   } else {
-    ZV_FAIL_WITH(ZV_FAIL);
+    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__),
+                      "the body holds nothing to make");
+    return ZV_FAIL;
   }
   ZV_CHECK(ProcessAttributes(body, made.get()));
   result.reset(made.release());
@@ -380,12 +388,23 @@ ZvResultCode ZvGexaSatProcessor::ProcessShell(int index, const ZvSatEntityShell*
       [&](int faceIndex, const ZvSatEntityFace* face) -> ZvResultCode {
         unsigned made = 0;
         bool orientation = true;
+        const ZvFailureReason why;
         ZvResultCode rc = ProcessFace(faceIndex, face, info, made, orientation);
         if (rc == kZvUserAbortCode) ZV_FAIL_WITH(rc);
         if (rc != ZV_OK) {
           char text[64];
           std::snprintf(text, sizeof text, "Unable to make face #%d", faceIndex);
-          ZV_CHECK(logger.SendWithReason(ZvSeverityError, text, rc));
+          const ZvStdString reason = why.Text(rc);
+          ZV_CHECK(reason.IsOkay());
+          ZV_CHECK(logger.SendWithReason(ZvSeverityError, text, rc, reason));
+          // The body that fails for it names the face and its reason.
+          ZvStdString traced;
+          char head[64];
+          std::snprintf(head, sizeof head, "face #%d cannot be made: ", faceIndex);
+          traced = head;
+          traced += reason;
+          ZV_CHECK(traced.IsOkay());
+          qkos_ErrorMessage(rc, __FILE__, static_cast<uint32_t>(__LINE__), traced.c_str());
           failed = true;
           return ZV_OK;
         }

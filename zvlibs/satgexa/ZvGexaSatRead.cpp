@@ -1,6 +1,7 @@
 // The SAT read entry points.
 #include "ZvGexaSatRead.h"
 
+#include "ZvFailureReason.h"
 #include "ZvGexaImporters.h"
 #include "ZvGexaSatProcessor.h"
 #include "ZvGexaStack.h"
@@ -49,6 +50,41 @@ ZvResultCode ReportRecordsKeptWhole(const ZvSatFile& satFile, ZvAbstractMessageL
   return ZV_OK;
 }
 
+// Why the text could not be read into `satFile`, which failed with `code`: traced with the code
+// (ZvFailureReason finds it) when the reader said nothing more specific itself.
+void ExplainReadFailure(ZvResultCode code, ZvSatFile& satFile, ZvSatAbstractInput& input,
+                        const ZvFailureReason& said) {
+  if (code == ZV_OUT_OF_MEMORY || ZvLookupErrorMessage(code)[0] != '\0') return;
+  const ZvStdString known = said.Text(code, false);
+  if (known.IsOkay() != ZV_OK || known.size() != 0) return;
+  char text[256];
+  const char* refusal = input.GetRefusal();
+  const bool ended = input.AtEndOfInput();
+  const int64_t record = satFile.GetReadStopIndex();
+  if (record < 0) {
+    if (ended && satFile.GetVersion() == 0) {
+      std::snprintf(text, sizeof text, "the file is empty");
+    } else if (ended) {
+      std::snprintf(text, sizeof text, "the file ends inside its header: it is cut short");
+    } else if (refusal[0] != '\0') {
+      std::snprintf(text, sizeof text, "its header cannot be read: %s", refusal);
+    } else {
+      std::snprintf(text, sizeof text,
+                    "it does not begin with a SAT header: it is not a SAT text file");
+    }
+  } else if (ended) {
+    std::snprintf(text, sizeof text,
+                  "the file ends at record %lld, before the end of its data: it is cut short",
+                  static_cast<long long>(record));
+  } else if (refusal[0] != '\0') {
+    std::snprintf(text, sizeof text, "record %lld cannot be read: %s",
+                  static_cast<long long>(record), refusal);
+  } else {
+    std::snprintf(text, sizeof text, "record %lld cannot be read", static_cast<long long>(record));
+  }
+  qkos_ErrorMessage(code, __FILE__, static_cast<uint32_t>(__LINE__), text);
+}
+
 ZvResultCode ReadSatFileInternal(const ZvStdString& fileName, ZvSatFile& satFile, stacks* stack,
                                  ZvGexaImporterInterface& importer, ZvAbstractMessageLogger& logger,
                                  const ZvImportOptions& options,
@@ -64,7 +100,14 @@ ZvResultCode ReadSatFileInternal(const ZvStdString& fileName, ZvSatFile& satFile
     ZV_CHECK(input.Open(fileName));
   }
   ZV_CHECK(SendProgress(logger, "Reading ", fileName));
-  ZV_CHECK(satFile.Read(input, progress));
+  {
+    const ZvFailureReason said;
+    const ZvResultCode rc = satFile.Read(input, progress);
+    if (rc != ZV_OK) {
+      ExplainReadFailure(rc, satFile, input, said);
+      ZV_FAIL_WITH(rc);
+    }
+  }
   ZV_CHECK(ReportRecordsKeptWhole(satFile, logger));
   ZV_CHECK(SendProgress(logger, "Processing ", fileName));
 
@@ -83,13 +126,27 @@ ZvResultCode ReadSatFileInternal(const ZvStdString& fileName, ZvSatFile& satFile
 ZvResultCode ZvGexaSatRead(const ZvStdString& fileName, ZvSatFile* satFile, stacks* stack,
                            ZvGexaImporterInterface& importer, ZvAbstractMessageLogger& logger,
                            const ZvImportOptions& options, ZvProgressTrackerInterface* progress) {
+  const ZvFailureReason why;
   ZvStdAutoPtr<ZvSatFile> own;
   if (!satFile) {
     own.reset(new ZvSatFile);
     if (!own.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     satFile = own.get();
   }
-  ZV_CHECK(ReadSatFileInternal(fileName, *satFile, stack, importer, logger, options, progress));
+  const ZvResultCode rc =
+      ReadSatFileInternal(fileName, *satFile, stack, importer, logger, options, progress);
+  if (rc != ZV_OK) {
+    // The log says which file could not be read and why (a log that cannot be written has
+    // traced that already).
+    ZvStdString line("Unable to read the SAT file \"");
+    line += fileName;
+    line += "\"";
+    if (line.IsOkay() == ZV_OK) {
+      const ZvStdString reason = why.Text(rc);
+      (void)logger.SendWithReason(ZvSeverityError, line, rc, reason);
+    }
+    ZV_FAIL_WITH(rc);
+  }
   return ZV_OK;
 }
 

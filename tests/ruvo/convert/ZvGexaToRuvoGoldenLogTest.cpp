@@ -1,7 +1,7 @@
 // The import log of a small read, through the translator's own logger: the tolerance lines, the
-// option block, the entity scopes with their created and not-created lines, and the
-// right-aligned count block; a solid rescued face by face with the lines of its faces. Times and
-// measured distances are masked.
+// option block, the entity scopes with their created and not-created lines (each failure with
+// its reason), and the right-aligned count block; a solid rescued face by face with the lines of
+// its faces, counted failed. Times and measured distances are masked.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -69,7 +69,8 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAndAFailedCurve) {
             "Info:    Working on curve 2\n"
             "Info:        Created curve \n"
             "Info:    Working on curve 3\n"
-            "Error:       Unable to create curve\n"
+            "Error:       Unable to create curve:\n"
+            "Reason:          a circle without a finite radius\n"
             "Info:    Points:                 1 found       1 created       0 failed\n"
             "Info:    Coordinate Systems      0 found       0 created       0 failed\n"
             "Info:    Curves:                 2 found       1 created       1 failed\n"
@@ -79,16 +80,6 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAndAFailedCurve) {
             "Finished logging messages at TIME\n");
   ASSERT_EQ(receptacle.calls.size(), 3u);
   EXPECT_EQ(receptacle.calls[2].rfind("PassException 4 ", 0), 0u);
-}
-
-// The lid of the refused solid (MakeRefusedSolid): a cylinder (axis along y, 1.2 below the
-// squares, radius 1.25) that its straight edges miss by up to 0.05, far more than the kernel
-// lets a projected edge stray from its edge: the trimming cannot project them onto the cylinder (2323) and the lid fails in
-// the face-by-face rescue too, with a reason the log can name.
-ZvGexaSurface* LidCylinder() {
-  ZvGexaCylinder* cylinder = new ZvGexaCylinder;
-  EXPECT_EQ(cylinder->SetCylinder(P(1.5, 0, -1.2), P(0, 1, 0), 1.25), ZV_OK);
-  return cylinder;
 }
 
 // A recording receptacle that also notes the face count of each B-rep it is given.
@@ -102,12 +93,12 @@ class FaceCountingReceptacle : public RecordingReceptacle {
   }
 };
 
-// Points, a failed curve and a solid that the kernel refuses, rescued face by face with its lid
-// failing again: the whole log, and what the receptacle saw.
+// Points, a failed curve and a solid that the kernel refuses (in the kernel's words), rescued face
+// by face with its lid failing again: the whole log, and what the receptacle saw.
 TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
   ZvGexaSolidComponents store;
   ZvGexaBrep solid(store);
-  zvconverttest::MakeRefusedSolid(store, solid, LidCylinder());
+  zvconverttest::MakeRefusedSolid(store, solid, zvconverttest::LidCylinder());
   std::ostringstream text;
   FaceCountingReceptacle receptacle;
   receptacle.surfaces = false;
@@ -142,9 +133,11 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
             "Info:    Working on point 1\n"
             "Info:        Created point \n"
             "Info:    Working on curve 3\n"
-            "Error:       Unable to create curve\n"
+            "Error:       Unable to create curve:\n"
+            "Reason:          a circle without a finite radius\n"
             "Info:    Working on BRep 4\n"
-            "Error:       Unable to create BRep\n"
+            "Error:       Unable to create BRep:\n"
+            "Reason:          shell 0: edge 0 used 1 times in a closed region (2 expected)\n"
             "Info:        In fallback path: Trying to create B-rep face\n"
             "Info:        Trying model space trim\n"
             "Info:        Surface width of 1.002 is narrow relative to tolerance of 0.01\n"
@@ -189,7 +182,7 @@ TEST_F(ZvGexaToRuvoGoldenLogTest, PointsAFailedCurveAndARescuedSolid) {
             "Info:    Curves:                 1 found       0 created       1 failed\n"
             "Info:    Surfaces:               0 found       0 created       0 failed\n"
             "Info:    Trimmed Surfaces:       0 found       0 created       0 failed\n"
-            "Info:    Breps:                  1 found       1 created       0 failed\n"
+            "Info:    Breps:                  1 found       0 created       1 failed\n"
             "Finished logging messages at TIME\n");
   // The receptacle saw the curve fail (kind 4) and the solid fail (kind 7) before its faces.
   ASSERT_GE(receptacle.calls.size(), 3u);

@@ -9,6 +9,7 @@
 
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBrep.h"
+#include "ZvGexaCylinder.h"
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaShell.h"
@@ -46,9 +47,10 @@ inline point P(double x, double y, double z) { return point{x, y, z}; }
 
 // Two unit squares side by side on z = 0 sharing an edge, declared one closed shell, which the
 // kernel refuses: a solid that goes the face-by-face rescue. The second face is named "Lid" and
-// lies on `lid` (taken over), or on the first face's plane when it is null. `brep` takes the
-// shell.
-inline void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep, ZvGexaSurface* lid) {
+// lies on `lid` (taken over), or on the first face's plane when it is null; the first face lies
+// on `first` (taken over) when it is given. `brep` takes the shell.
+inline void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep, ZvGexaSurface* lid,
+                             ZvGexaSurface* first = nullptr) {
   const point corners[6] = {P(0, 0, 0), P(1, 0, 0), P(2, 0, 0), P(0, 1, 0), P(1, 1, 0),
                             P(2, 1, 0)};
   for (const point& c : corners) {
@@ -70,7 +72,7 @@ inline void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep, ZvG
     ZvStdVector<uint32_t> loops;
     loops.push_back(loop);
     ASSERT_EQ(loops.IsOkay(), ZV_OK);
-    ZvGexaSurface* surface = f == 1 ? lid : nullptr;
+    ZvGexaSurface* surface = f == 1 ? lid : first;
     if (!surface) {
       ZvGexaPlane* plane = new ZvGexaPlane;
       surface = plane;
@@ -90,6 +92,17 @@ inline void MakeRefusedSolid(ZvGexaSolidComponents& store, ZvGexaBrep& brep, ZvG
   ZvGexaShell* shell = new ZvGexaShell(store);
   ASSERT_EQ(shell->SetFaces(faces, true, true), ZV_OK);
   ASSERT_EQ(brep.Create(shell, true, false), ZV_OK);
+}
+
+// A lid for the refused solid (MakeRefusedSolid): a cylinder (axis along y, 1.2 below the
+// squares, radius 1.25) that the lid's straight edges miss by up to 0.05, the first square's by
+// up to 0.67, far more than the kernel lets a projected edge stray from its edge: the trimming
+// cannot project them onto the cylinder (2323) and the face fails in the face-by-face rescue
+// too, with a reason the log can name.
+inline ZvGexaSurface* LidCylinder() {
+  ZvGexaCylinder* cylinder = new ZvGexaCylinder;
+  EXPECT_EQ(cylinder->SetCylinder(P(1.5, 0, -1.2), P(0, 1, 0), 1.25), ZV_OK);
+  return cylinder;
 }
 
 // Counts trace entries with the code under the conversion's source name.

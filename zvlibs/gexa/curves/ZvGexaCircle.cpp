@@ -180,7 +180,11 @@ ZvResultCode ZvGexaCircle::MakeSingleNurbs(stacks* stack, ZvGexaCurveNurbsMode m
   // A negative radius evaluates the circle of its size half a turn round: the same points as that
   // circle in the frame turned half a turn about its z axis. No radius, no form.
   const double r = std::fabs(m_radius);
-  if (!(r > 0) || !std::isfinite(r)) ZV_FAIL_WITH(ZV_FAIL);
+  if (!(r > 0) || !std::isfinite(r)) {
+    qkos_ErrorMessage(ZV_FAIL, __FILE__, static_cast<uint32_t>(__LINE__),
+                      "a circle without a finite radius");
+    return ZV_FAIL;
+  }
   const double d = t1 - t0;
   const bool arcLength = mode == kZvGexaNurbsArcLength;
   if (d < kFlatSweep && (1 - std::cos(d / 2)) * r < kFlatSagitta) {

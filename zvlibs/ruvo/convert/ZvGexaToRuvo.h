@@ -10,6 +10,7 @@
 #include "ZvStdMap.h"
 #include "ZvStdVector.h"
 
+class ZvFailureReason;
 class QkAssembly;
 class QkBrep;
 class QkAssemblyInstance;
@@ -146,6 +147,10 @@ class ZvGexaToRuvo : public ZvGexaObjectToRuvo {
   // A failed top-level conversion: the receptacle's exception, then the log's not-created line.
   ZvResultCode ReportFailure(const ZvAbstractIdentifier& id, ZvMessageEntityType kind,
                              ZvResultCode code);
+  // A solid that failed: the receptacle's exception (kind 7), then the log's not-created line
+  // with the reason the failure trace was told since `why` began listening.
+  ZvResultCode ReportFailedSolid(const ZvAbstractIdentifier& identifier, ZvResultCode code,
+                                 const ZvFailureReason& why);
   // The mesh as a tagged polygon B-rep appended to `out` (identifier: the given one, else the
   // mesh's own); a failed mesh is reported as CreateMesh says and the answer is 1000.
   ZvResultCode ConvertMesh(const ZvGexaMesh* mesh, ZvStdVector<QkTopology*>& out,

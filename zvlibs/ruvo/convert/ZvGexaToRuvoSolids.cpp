@@ -1,6 +1,7 @@
 // The driver's solids: nothing, loose faces, one exploded B-rep merged face by face, or one
 // connected B-rep through the shell convertor; a solid that fails is reported and, when the
 // receptacle asks for it, rescued face by face.
+#include <cstdio>
 #include <new>
 
 #include "qk/QkAttribute.h"
@@ -10,6 +11,7 @@
 #include "ZvGexaShell.h"
 #include "ZvGexaToRuvo.h"
 #include "ZvGexaTrimmedSurface.h"
+#include "ZvFailureReason.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoConvertTrace.h"
@@ -94,17 +96,22 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
   ++BrepsFound;
   ZvFindObjectIdentifier(solid, identifier);
   ZvMessageEntityIdentifierWrapper scope(Logger, ZvEntityBrep, *identifier);
+  // What the failure trace is told from here on says why the solid fails, if it does.
+  const ZvFailureReason why;
   const ZvGexaObjectMajorType major = solid->GetMajorType();
   QkBrep* brep = nullptr;
   if (Receptacle.ShouldAllSolidsBeExploded() || major == kZvGexaMajorNMTBrep ||
       major == kZvGexaMajorShell) {
     ZV_RGO_CHECK(CreateExplodedBrep(*identifier, solid, false, brep));
     CleanBlendMap();
-    if (brep != nullptr) {
-      ZV_RGO_CHECK(ZvTagAndAppendBrep(solid, brep, results));
-      // Only a B-rep handed on counts as created: an exploded solid without faces failed.
-      ++BrepsCreated;
+    if (brep == nullptr) {
+      // An exploded solid without faces failed: it is reported, and counts failed, as any
+      // other solid that fails.
+      ZV_RGO_CHECK(ReportFailedSolid(*identifier, ZV_FAIL, why));
+      return ZV_OK;
     }
+    ZV_RGO_CHECK(ZvTagAndAppendBrep(solid, brep, results));
+    ++BrepsCreated;
     return ZV_OK;
   }
   ZvResultCode rc;
@@ -112,6 +119,10 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
     rc = CreateExplodedBrep(*identifier, solid, true, brep);
   } else {
     rc = ConvertBrep(static_cast<const ZvGexaBrep*>(solid), brep);
+    if (rc == ZV_OK && brep == nullptr) {
+      qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
+                        "the B-rep conversion gave no B-rep");
+    }
   }
   if (rc == ZV_OK && brep == nullptr) rc = ZV_FAIL;
   CleanBlendMap();
@@ -123,15 +134,21 @@ ZvResultCode ZvGexaToRuvo::ConvertSolid(const ZvGexaAbstractSolid* solid,
   }
   delete brep;
   brep = nullptr;
-  ZV_RGO_CHECK(Receptacle.PassException(*identifier, ZvEntityBrep, rc));
-  ZV_RGO_CHECK(Logger.SendEntityNotCreated(rc));
+  ZV_RGO_CHECK(ReportFailedSolid(*identifier, rc, why));
+  // The solid failed and counts failed; what its faces give is handed on beside it.
   if (Receptacle.ShouldMakeFacesOfFailedBrep()) {
     ZV_RGO_CHECK(CreateExplodedBrep(*identifier, solid, true, brep));
-    if (brep != nullptr) {
-      ZV_RGO_CHECK(Append(brep, results));
-      ++BrepsCreated;
-    }
+    if (brep != nullptr) ZV_RGO_CHECK(Append(brep, results));
   }
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaToRuvo::ReportFailedSolid(const ZvAbstractIdentifier& identifier,
+                                             ZvResultCode code, const ZvFailureReason& why) {
+  ZV_RGO_CHECK(Receptacle.PassException(identifier, ZvEntityBrep, code));
+  const ZvStdString reason = why.Text(code);
+  ZV_RGO_CHECK(reason.IsOkay());
+  ZV_RGO_CHECK(Logger.SendEntityNotCreatedBecause(code, reason));
   return ZV_OK;
 }
 
@@ -143,6 +160,7 @@ ZvResultCode ZvGexaToRuvo::CreateExplodedBrep(const ZvAbstractIdentifier&,
   ZvShieldVector<ZvGexaTrimmedSurface> shield(faces);
   ZV_RGO_CHECK(solid->MakeTrimmedSurfacesLog(faces, &Logger));
   ZvResultCode rc = ZV_OK;
+  uint32_t failed = 0;
   for (uint32_t i = 0; rc == ZV_OK && i < faces.size(); ++i) {
     const ZvGexaTrimmedSurface* face = faces[i];
     ZvStdString text;
@@ -150,11 +168,19 @@ ZvResultCode ZvGexaToRuvo::CreateExplodedBrep(const ZvAbstractIdentifier&,
     if (rc == ZV_OK) rc = Logger.Send(ZvSeverityInfo, text);
     if (rc != ZV_OK) break;
     QkBrep* faceBrep = nullptr;
+    const ZvFailureReason why;
     ZvResultCode made = ConvertFallbackTrimmedSurface(face, faceBrep);
-    if (made == ZV_OK && faceBrep == nullptr) made = ZV_FAIL;
+    if (made == ZV_OK && faceBrep == nullptr) {
+      made = ZV_FAIL;
+      qkos_ErrorMessage(made, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
+                        "the face's conversion gave no B-rep");
+    }
     if (made != ZV_OK) {
+      ++failed;
       rc = FaceMessage("Unable to create B-rep face", fallback, face, text);
-      if (rc == ZV_OK) rc = Logger.SendWithReason(ZvSeverityError, text, made);
+      const ZvStdString reason = why.Text(made);
+      if (rc == ZV_OK) rc = reason.IsOkay();
+      if (rc == ZV_OK) rc = Logger.SendWithReason(ZvSeverityError, text, made, reason);
       continue;
     }
     rc = MoveBrepAttributesToFaces(faceBrep);
@@ -181,6 +207,17 @@ ZvResultCode ZvGexaToRuvo::CreateExplodedBrep(const ZvAbstractIdentifier&,
     delete brep;
     brep = nullptr;
     ZV_RGO_FAIL_WITH(rc);
+  }
+  if (brep == nullptr) {
+    // Why the solid gave nothing, for its not-created line (each face's own reason is logged
+    // with it).
+    char text[96];
+    if (faces.size() == 0) {
+      std::snprintf(text, sizeof text, "the solid yields no face to build");
+    } else {
+      std::snprintf(text, sizeof text, "none of its %u faces could be made", failed);
+    }
+    qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__), text);
   }
   return ZV_OK;
 }

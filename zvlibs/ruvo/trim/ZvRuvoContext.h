@@ -46,6 +46,11 @@ class ZvRuvoContext {
 // result, 1001 when the text does not fit in 511 characters.
 ZvResultCode ZvRuvoSendFormatted(ZvRuvoContext& context, ZvMessageSeverityClass severity,
                                  const char* format, ...);
+// A failure with `code` that says why: the filled `format` is logged as a warning and given to
+// the failure trace with the code, so that the failure names its reason (ZvFailureReason).
+// Returns `code`, or the logger's failure.
+ZvResultCode ZvRuvoFailFormatted(ZvRuvoContext& context, ZvResultCode code, const char* format,
+                                 ...);
 
 // The two severities the trimming layer logs at.
 constexpr ZvMessageSeverityClass kZvRuvoNote = ZvMessageSeverityClass(0);

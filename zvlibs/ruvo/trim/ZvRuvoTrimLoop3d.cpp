@@ -352,10 +352,9 @@ ZvResultCode ZvRuvoTrimLoop3d::CheckDistanceFromSurface(bool inner) {
   ZV_RTR_CHECK(FindDistanceFromSurface(d));
   const double t = m_context->GetTolerance3d();
   if (inner && d > 1000.0 * t) {
-    ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoWarning,
+    return ZvRuvoFailFormatted(*m_context, ZV_FAIL,
         "Inner loop max distance is %g, which is drastically bigger than the 3D tolerance of %g",
-        d, t));
-    ZV_RTR_FAIL_WITH(ZV_FAIL);
+        d, t);
   }
   if (d <= t) return ZV_OK;
   bool planar = false;
@@ -367,10 +366,8 @@ ZvResultCode ZvRuvoTrimLoop3d::CheckDistanceFromSurface(bool inner) {
   }
   const double length = GetApproximateLength();
   if (d > length / 10.0) {
-    ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoWarning,
-                                       "Loop max distance is %g, but loop length is only %g", d,
-                                       length));
-    ZV_RTR_FAIL_WITH(ZV_FAIL);
+    return ZvRuvoFailFormatted(*m_context, ZV_FAIL,
+                               "Loop max distance is %g, but loop length is only %g", d, length);
   }
   ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoWarning,
                                      "Bumping 3D tolerance from %g to %g for this trimmed surface",
