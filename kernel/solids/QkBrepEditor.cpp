@@ -292,6 +292,47 @@ int32_t QkBrepEditor::CopyAttributes(const QkAObject* from, QkAObject* to) {
   return 1000;
 }
 
+int32_t QkBrepEditor::SplitAttributes(QkAObject* original, QkAObject* piece) {
+  QkTA<QkAttribute*> attributes;
+  int32_t rc = original->GetAttributes(attributes);
+  for (uint32_t i = 0; i < attributes.GetSize() && rc == 1000; ++i)
+    rc = attributes[i]->Split(original, original, piece);
+  return rc;
+}
+
+int32_t QkBrepEditor::NewFaceLike(QkBrep& brep, QkFace* face, QkFace*& piece) {
+  const QkContext* context = brep.GetContext();
+  if (!context || !face->GetSurface()) return QKG_FAIL(1001, "a face without a surface");
+  QkSurface* surface = nullptr;
+  int32_t rc = face->GetSurface()->Copy(*context, surface);
+  if (rc != 1000) return rc;
+  QkFace* f = Make<QkFace>(context);
+  QkFaceuse* up = f ? Make<QkFaceuse>(context) : nullptr;
+  QkFaceuse* down = up ? Make<QkFaceuse>(context) : nullptr;
+  if (!down) {
+    delete up;
+    delete f;
+    delete surface;
+    return QKG_FAIL(1002, "no memory for the face");
+  }
+  surface->SetOwner(f);
+  SurfaceOf(f) = surface;
+  SenseOf(f) = face->GetSense();
+  f->SetTolerance(face->GetTolerance());
+  DomainOf(f) = face->GetDomain();
+  FaceOf(up) = FaceOf(down) = f;
+  OrientationOf(up) = QK_OR_SAME;
+  OrientationOf(down) = QK_OR_OPPOSITE;
+  MateOf(up) = down;
+  MateOf(down) = up;
+  UpwardOf(f) = up;
+  FaceHolder(brep)->PostInsert(f);
+  Up(face)->GetShell()->PostInsert(up);
+  Down(face)->GetShell()->PostInsert(down);
+  piece = f;
+  return SplitAttributes(face, f);
+}
+
 int32_t QkBrepEditor::PlanarUVCurve(const QkContext& context, const QkPlane& plane,
                                     const QkCurve& curve, const QkExtent1d& interval,
                                     QkBSplineCurve*& uv) {

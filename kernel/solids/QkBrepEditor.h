@@ -85,6 +85,11 @@ class QkBrepEditor {
 
   // Copies of the attributes of `from` onto `to` by their behaviour (QkAttribute::Copy).
   static int32_t CopyAttributes(const QkAObject* from, QkAObject* to);
+  // Copies of the attributes of `original` onto `piece` as a split gives them (behaviour 0).
+  static int32_t SplitAttributes(QkAObject* original, QkAObject* piece);
+  // A new face like `face` (its surface copied, its sense, tolerance, domain and attributes as
+  // a split gives them), without loops, its uses in the shells of the face's uses.
+  static int32_t NewFaceLike(QkBrep& brep, QkFace* face, QkFace*& piece);
 
   // The UV curve pointer of an edge use's own slot.
   static QkBSplineCurve*& Slot(QkEdgeuse* use) { return use->m_uvCurve; }

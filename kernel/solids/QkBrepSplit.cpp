@@ -16,16 +16,6 @@ using E = QkBrepEditor;
 
 namespace {
 
-
-// Copies of the attributes of `original` onto `piece` as a split gives them (behaviour 0).
-int32_t SplitAttributes(QkAObject* original, QkAObject* piece) {
-  QkTA<QkAttribute*> attributes;
-  int32_t rc = original->GetAttributes(attributes);
-  for (uint32_t i = 0; i < attributes.GetSize() && rc == 1000; ++i)
-    rc = attributes[i]->Split(original, original, piece);
-  return rc;
-}
-
 // The parameter of the UV curve where its point on the surface is `target` (a first guess
 // from the edge's parameter, then Newton steps on the distance).
 double UVParameter(const QkBSplineCurve& uv, const QkSurface* surface, double guess,
@@ -151,7 +141,7 @@ int32_t QkBrep::SplitEdge(QkEdge* edge, double t, QkVertex*& vertex, QkEdge*& ne
     wireShells.push_back(shell);
     wireLoopuses.push_back(lu);
   }
-  if ((rc = SplitAttributes(edge, e2)) != 1000) {
+  if ((rc = E::SplitAttributes(edge, e2)) != 1000) {
     undo();
     return rc;
   }
@@ -522,36 +512,7 @@ class FaceSplitter {
 
   // A new face like the original (surface copy, sense, tolerance, attributes), its uses in the
   // shells of the original's.
-  int32_t NewFace(QkFace*& piece) {
-    QkSurface* surface = nullptr;
-    int32_t rc = m_face->GetSurface()->Copy(*m_context, surface);
-    if (rc != 1000) return rc;
-    QkFace* f = E::Make<QkFace>(m_context);
-    QkFaceuse* up = f ? E::Make<QkFaceuse>(m_context) : nullptr;
-    QkFaceuse* down = up ? E::Make<QkFaceuse>(m_context) : nullptr;
-    if (!down) {
-      delete up;
-      delete f;
-      delete surface;
-      return QKG_FAIL(1002, "no memory for the face");
-    }
-    surface->SetOwner(f);
-    E::SurfaceOf(f) = surface;
-    E::SenseOf(f) = m_face->GetSense();
-    f->SetTolerance(m_face->GetTolerance());
-    E::DomainOf(f) = m_face->GetDomain();
-    E::FaceOf(up) = E::FaceOf(down) = f;
-    E::OrientationOf(up) = QK_OR_SAME;
-    E::OrientationOf(down) = QK_OR_OPPOSITE;
-    E::MateOf(up) = down;
-    E::MateOf(down) = up;
-    E::UpwardOf(f) = up;
-    E::FaceHolder(m_brep)->PostInsert(f);
-    E::Up(m_face)->GetShell()->PostInsert(up);
-    E::Down(m_face)->GetShell()->PostInsert(down);
-    piece = f;
-    return SplitAttributes(m_face, f);
-  }
+  int32_t NewFace(QkFace*& piece) { return E::NewFaceLike(m_brep, m_face, piece); }
 
   QkBrep& m_brep;
   QkFace* m_face;

@@ -417,19 +417,128 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     if (IsSingularity(QkVector2d(feet[0].u, feet[0].v), constant))
       pole[i] = constant == QK_V_PARAM ? 1 : 2;
   }
+  // A curve may pass through a pole between two samples: its feet then jump along the pole's
+  // row (by half a turn round a sphere's pole). The passage is found (the curve's point nearest
+  // the pole) and becomes a sample on the pole.
+  const int poleSides[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};  // [constant direction][side]
+  bool anyPole = false;
+  QkVector3d polePoint[4];
+  int poleKnown[4] = {0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int cd = poleSides[k][0], side = poleSides[k][1];
+    const QkVector2d mid = box.Evaluate(0.5, 0.5);
+    const QkVector2d at = cd == 0 ? QkVector2d(side ? hi.x : lo.x, mid.y)
+                                  : QkVector2d(mid.x, side ? hi.y : lo.y);
+    QkSurfParamType constant = QK_U_PARAM;
+    if (IsSingularity(at, constant) &&
+        (constant == QK_U_PARAM) == (cd == 0) && EvaluatePoint(at, polePoint[k]) == 1000 &&
+        qkg::Finite(polePoint[k]))
+      poleKnown[k] = 1, anyPole = true;
+  }
+  const double curveSize = qks::CurveSize(curve3d, range);
+  for (size_t i = 1; anyPole && i < ts.size(); ++i) {
+    if (pole[i - 1] || pole[i]) continue;
+    for (int k = 0; k < 4; ++k) {
+      if (!poleKnown[k]) continue;
+      const int cd = poleSides[k][0];
+      // The free parameter along the pole's row jumps by more than a quarter of its width.
+      const double free0 = cd == 0 ? uvs[i - 1].y : uvs[i - 1].x;
+      const double free1 = cd == 0 ? uvs[i].y : uvs[i].x;
+      const double freeWidth = cd == 0 ? width.y : width.x;
+      if (!(std::fabs(free1 - free0) > 0.25 * freeWidth)) continue;
+      // The parameter of the curve's point nearest the pole, by golden sections.
+      auto gap = [&](double t) {
+        QkVector3d q;
+        return curve3d.EvaluatePoint(t, q) == 1000 ? q.DistanceBetween(polePoint[k]) : HUGE_VAL;
+      };
+      double a = ts[i - 1], b = ts[i];
+      const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+      double c = b - g * (b - a), d = a + g * (b - a), gc = gap(c), gd = gap(d);
+      for (int it = 0; it < 100 && b - a > 1e-15 * std::fmax(1.0, std::fabs(a)); ++it) {
+        if (gc < gd) {
+          b = d, d = c, gd = gc;
+          c = b - g * (b - a), gc = gap(c);
+        } else {
+          a = c, c = d, gc = gd;
+          d = a + g * (b - a), gd = gap(d);
+        }
+      }
+      const double tp = 0.5 * (a + b);
+      if (!(gap(tp) <= std::fmax(tolerance, 1e-12 * curveSize))) continue;
+      QkVector2d onPole = uvs[i - 1];
+      const double constant = poleSides[k][1] ? (cd == 0 ? hi.x : hi.y) : (cd == 0 ? lo.x : lo.y);
+      (cd == 0 ? onPole.x : onPole.y) = constant;
+      ts.insert(ts.begin() + static_cast<std::ptrdiff_t>(i), tp);
+      uvs.insert(uvs.begin() + static_cast<std::ptrdiff_t>(i), onPole);
+      found.insert(found.begin() + static_cast<std::ptrdiff_t>(i), onPole);
+      pole.insert(pole.begin() + static_cast<std::ptrdiff_t>(i), cd == 0 ? 2 : 1);
+      break;
+    }
+  }
   // A foot on a side that collapses to a point (a pole) has any value of the parameter along
-  // that side: it takes the value the curve comes with (or, at its start, leaves with), so that
-  // a curve that ends at a pole ends on the row of its approach.
+  // that side: it takes the value the curve comes with or leaves with, the limit of its feet
+  // along the direction in which it arrives or leaves. A curve that passes through a pole is
+  // cut there into two pieces, the sample on the pole taken twice, once with each limit.
   size_t firstOff = 0;
   while (firstOff < ts.size() && pole[firstOff]) ++firstOff;
   if (firstOff == ts.size()) return QKG_FAIL(1001, "the curve lies on a pole of the surface");
+  const double surfaceSize = qks::SurfaceSize(*this, box);
+  // The free parameter of the foot of the pole moved by eta along the curve's tangent at t
+  // (forwards or backwards), unwrapped near `near`: the limit of the curve's feet there.
+  auto poleLimit = [&](size_t i, bool forwards, const QkVector2d& near, QkVector2d& out) {
+    QkVector3d v[2], p;
+    if (curve3d.Evaluate(ts[i], 1, forwards ? 2 : 1, v) != 1000 || !qkg::Finite(v[1]) ||
+        !(v[1].Length() > 0))
+      return false;
+    const double eta = 1e-4 * std::fmax(surfaceSize, 1e-300);
+    p = v[0] + v[1] * ((forwards ? eta : -eta) / v[1].Length());
+    Foot ft;
+    ft.u = near.x - (closedU ? std::floor((near.x - lo.x) / width.x) * width.x : 0.0);
+    ft.v = near.y - (closedV ? std::floor((near.y - lo.y) / width.y) * width.y : 0.0);
+    qks::PolishOnSurface(*this, box, p, ft);
+    if (!std::isfinite(ft.u) || !std::isfinite(ft.v)) return false;
+    out = uvs[i];
+    if (pole[i] == 1) {
+      out.x = ft.u + (closedU ? std::round((near.x - ft.u) / width.x) * width.x : 0.0);
+    } else {
+      out.y = ft.v + (closedV ? std::round((near.y - ft.v) / width.y) * width.y : 0.0);
+    }
+    return true;
+  };
+  std::vector<bool> poleCut(ts.size(), false);  // the second of a sample taken twice
   for (size_t i = 0; i < ts.size(); ++i) {
     if (!pole[i]) continue;
     const QkVector2d& from = uvs[i < firstOff ? firstOff : i - 1];
+    const bool through = i > 0 && i + 1 < ts.size() && !pole[i - 1] && !pole[i + 1];
+    QkVector2d before = uvs[i];
     if (pole[i] == 1)
-      uvs[i].x = from.x;
+      before.x = from.x;
     else
-      uvs[i].y = from.y;
+      before.y = from.y;
+    // The limit where it differs from the neighbour's value (a curve that is no meridian):
+    // along a meridian the neighbour's value is exact, the limit as found only near it.
+    auto differs = [&](const QkVector2d& a, const QkVector2d& b) {
+      return pole[i] == 1 ? std::fabs(a.x - b.x) > 1e-6 * width.x
+                          : std::fabs(a.y - b.y) > 1e-6 * width.y;
+    };
+    QkVector2d limit;
+    if (i > 0 && !pole[i - 1] && poleLimit(i, false, uvs[i - 1], limit) && differs(limit, before))
+      before = limit;
+    if (i == 0 && ts.size() > 1 && !pole[1] && poleLimit(i, true, uvs[1], limit) &&
+        differs(limit, before))
+      before = limit;
+    uvs[i] = before;
+    if (!through) continue;
+    QkVector2d after = uvs[i + 1];
+    (pole[i] == 1 ? after.y : after.x) = pole[i] == 1 ? before.y : before.x;
+    const QkVector2d next = after;
+    if (poleLimit(i, true, uvs[i + 1], limit) && differs(limit, next)) after = limit;
+    ts.insert(ts.begin() + static_cast<std::ptrdiff_t>(i + 1), ts[i]);
+    uvs.insert(uvs.begin() + static_cast<std::ptrdiff_t>(i + 1), after);
+    found.insert(found.begin() + static_cast<std::ptrdiff_t>(i + 1), found[i]);
+    pole.insert(pole.begin() + static_cast<std::ptrdiff_t>(i + 1), pole[i]);
+    poleCut.insert(poleCut.begin() + static_cast<std::ptrdiff_t>(i + 1), true);
+    ++i;
   }
   // Pieces between seam crossings: the stretches where the unwrapped parameters keep to one
   // copy of the domain.
@@ -478,15 +587,23 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   struct Piece {
     double a, b;
     std::pair<double, double> copy;
+    size_t first, last;  // its samples
   };
   std::vector<Piece> pieces;
   size_t start = 0;
   double from = ts[0];
   for (size_t i = 1; i <= ts.size(); ++i) {
-    if (i < ts.size() && copies[i] == copies[start]) continue;
+    if (i < ts.size() && copies[i] == copies[start] && !poleCut[i]) continue;
     if (i == ts.size()) {
-      pieces.push_back({from, ts.back(), copies[start]});
+      pieces.push_back({from, ts.back(), copies[start], start, ts.size() - 1});
       break;
+    }
+    if (poleCut[i]) {
+      // Through a pole: the piece ends at the sample taken twice, the next starts there.
+      pieces.push_back({from, ts[i], copies[start], start, i - 1});
+      from = ts[i];
+      start = i;
+      continue;
     }
     // A crossing between samples i - 1 and i: the parameter where the foot leaves the copy of
     // sample i - 1 for that of sample i (the nearer of the two polished feet), by bisection.
@@ -499,7 +616,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       else
         tb = tm;
     }
-    pieces.push_back({from, tb, k});
+    pieces.push_back({from, tb, k, start, i - 1});
     from = tb;
     start = i;
   }
@@ -523,6 +640,32 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   const QkVector2d scale(speed.x > 0.0 ? speed.x : fallback(width.x),
                          speed.y > 0.0 ? speed.y : fallback(width.y));
   const double uvTolerance = 0.25 * tolerance;
+  // Where the curve and the surface are less than twice differentiable: the curve's knots of
+  // multiplicity at least its degree less one, and the surface's knot lines of the same, each
+  // strictly inside.
+  std::vector<double> curveBreaks;
+  std::vector<double> surfaceLines[2];
+  {
+    QkTA<double> knots;
+    QkTA<uint32_t> mults;
+    const uint32_t degree = curve3d.GetDegree();
+    if (curve3d.GetKnots(knots, &mults) == 1000 && mults.GetSize() == knots.GetSize())
+      for (uint32_t i = 0; i < knots.GetSize(); ++i)
+        if (mults[i] + 1 >= degree && knots[i] > range.GetMin() && knots[i] < range.GetMax())
+          curveBreaks.push_back(knots[i]);
+    for (int d = 0; d < 2; ++d) {
+      const QkSurfParamType dir = d == 0 ? QK_U_PARAM : QK_V_PARAM;
+      const int32_t sd = GetDegree(dir);
+      const double low = d == 0 ? lo.x : lo.y, high = d == 0 ? hi.x : hi.y;
+      knots.ReSet();
+      mults.ReSet();
+      if (GetKnots(dir, knots, &mults) != 1000 || mults.GetSize() != knots.GetSize()) continue;
+      for (uint32_t i = 0; i < knots.GetSize(); ++i)
+        if (static_cast<int32_t>(mults[i]) + 1 >= sd && knots[i] > low && knots[i] < high)
+          surfaceLines[d].push_back(knots[i]);
+    }
+    E_clrerr();
+  }
   std::vector<QkBSplineCurve*> made;
   auto cleanup = [&]() {
     for (QkBSplineCurve* c : made) delete c;
@@ -534,10 +677,17 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     // The guess for a parameter: the sampled foot nearest it, in the piece's copy.
     // The guess for a parameter: the sampled feet on either side of it, interpolated, in the
     // piece's copy.
+    // The piece's samples and their neighbours, but not across a pole (whose sample is taken
+    // twice, once in each piece).
+    const size_t lowest = piece.first > 0 && !poleCut[piece.first] ? piece.first - 1 : piece.first;
+    const size_t highest =
+        piece.last + 1 < ts.size() && !poleCut[piece.last + 1] ? piece.last + 1 : piece.last;
+    const auto first = ts.begin() + static_cast<std::ptrdiff_t>(lowest);
+    const auto last = ts.begin() + static_cast<std::ptrdiff_t>(highest) + 1;
     auto guessAt = [&](double t) {
-      const size_t j = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), t) - ts.begin());
-      QkVector2d g = uvs[std::min(j, ts.size() - 1)];
-      if (j > 0 && j < ts.size() && ts[j] > ts[j - 1]) {
+      const size_t j = static_cast<size_t>(std::lower_bound(first, last, t) - ts.begin());
+      QkVector2d g = uvs[std::min(j, highest)];
+      if (j > lowest && j <= highest && ts[j] > ts[j - 1]) {
         const double w = (t - ts[j - 1]) / (ts[j] - ts[j - 1]);
         g = uvs[j - 1] * (1.0 - w) + uvs[j] * w;
       }
@@ -577,9 +727,59 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       out = QkVector3d(uv.x * scale.x, uv.y * scale.y, 0.0);
       return true;
     };
+    // The fit breaks where the feet lose smoothness, so that each stretch it fits is smooth: at
+    // the curve's knots and where the feet cross the surface's knot lines, wherever either is
+    // less than twice differentiable. (Where the two parameterisations differ, a rational circle
+    // on a rational cylinder whose seams lie apart, the feet's second derivative jumps there, and
+    // a fit across it would need a thousand spans.)
+    std::vector<double> breaks = curveBreaks;
+    for (int d = 0; d < 2; ++d) {
+      if (surfaceLines[d].empty()) continue;
+      auto coordinate = [&](double t, double& x) {
+        QkVector3d uv;
+        if (!f(t, uv)) return false;
+        QkSurfParamType dir = QK_U_PARAM;
+        if (IsSingularity(QkVector2d(uv.x, uv.y), dir)) return false;
+        x = d == 0 ? uv.x : uv.y;
+        return true;
+      };
+      std::vector<double> at{piece.a};
+      for (double t : ts)
+        if (t > piece.a && t < piece.b) at.push_back(t);
+      at.push_back(piece.b);
+      double ta = at[0], xa = 0.0;
+      bool known = coordinate(ta, xa);
+      for (size_t i = 1; i < at.size(); ++i) {
+        const double tb = at[i];
+        double xb = 0.0;
+        const bool knownB = coordinate(tb, xb);
+        // Only a real crossing: a curve along a knot line (its feet's rounding about the
+        // line) crosses nothing.
+        const double noise = 1e-9 * (d == 0 ? width.x : width.y);
+        for (double line : surfaceLines[d]) {
+          if (!known || !knownB || !((xa - line) * (xb - line) < 0.0) ||
+              std::fabs(xa - line) <= noise || std::fabs(xb - line) <= noise)
+            continue;
+          double lo = ta, hi = tb;
+          for (int it = 0; it < 60 && hi - lo > 1e-15 * std::fmax(1.0, std::fabs(lo)); ++it) {
+            const double tm = 0.5 * (lo + hi);
+            double xm = 0.0;
+            if (!coordinate(tm, xm)) break;
+            if ((xm - line) * (xa - line) > 0.0)
+              lo = tm;
+            else
+              hi = tm;
+          }
+          breaks.push_back(0.5 * (lo + hi));
+        }
+        ta = tb;
+        xa = xb;
+        known = knownB;
+      }
+    }
     qkg::WorkStack work;
     ::curve fit;
-    if ((rc = Fit(scaled, Cuts(piece.a, piece.b, {}), uvTolerance, fit, work.get())) != 1000) {
+    if ((rc = Fit(scaled, Cuts(piece.a, piece.b, breaks), uvTolerance, fit, work.get())) != 1000) {
       cleanup();
       return rc;
     }

@@ -20,20 +20,12 @@ using E = QkBrepEditor;
 namespace {
 
 // A loop traced in (u, v): samples of its uses' projections in loop direction (each inside the
-// domain), and the whole periods it turns through in each closed direction.
+// domain).
 struct LoopTrace {
   QkLoopuse* loopuse = nullptr;
   std::vector<QkVector2d> points;
   std::vector<size_t> useStarts;  // where each use's samples begin
-  std::vector<const QkEdge*> useEdges;  // the edge of each of those uses
-  int wind[2] = {0, 0};
-};
-
-// Where a loop crosses a seam at one of its vertices: the closed direction and the other
-// parameter there.
-struct OnSeam {
-  int d;
-  double along;
+  std::vector<QkEdgeuse*> uses;   // those uses
 };
 
 // Where an edge crosses a seam: the edge and the parameter.
@@ -69,9 +61,12 @@ SurfaceFrame FrameOf(const QkSurface& s) {
   return f;
 }
 
+// Traces a loop; the crossings of its edges with the seams (where the drop cuts them into
+// pieces) are collected, and with `shift` the crossings with the line of each direction at that
+// distance from the seam (where a piece's UV curve crosses it).
 int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const SurfaceFrame& f,
                   double tolerance, double looser, QkLoopuse* loopuse, LoopTrace& trace,
-                  std::vector<Crossing>& crossings) {
+                  std::vector<Crossing>& crossings, const double shift[2]) {
   trace.loopuse = loopuse;
   for (QkEdgeuse* use : E::Chain(loopuse)) {
     QkEdge* edge = use->GetEdge();
@@ -96,6 +91,42 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
       if (i + 1 < pieces.GetSize() && r.GetMax() > whole.GetMin() + slack &&
           r.GetMax() < whole.GetMax() - slack)
         crossings.push_back({edge, r.GetMax()});
+      for (int d = 0; d < 2 && rc == 1000; ++d) {
+        if (shift[d] == 0.0) continue;
+        const double line = (d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y) + shift[d];
+        const double w = d == 0 ? f.width.x : f.width.y;
+        auto at = [&](double t, double& x) {
+          QkVector3d q;
+          if (pieces[i]->EvaluatePoint(t, q) != 1000) return false;
+          x = (d == 0 ? q.x : q.y) - line;
+          return true;
+        };
+        // Between samples clearly on either side (one on the line itself crosses there).
+        constexpr int kLooks = 64;
+        double ta = 0.0, xa = 0.0;
+        bool side = false;
+        for (int k = 0; k <= kLooks; ++k) {
+          const double tb = r.GetMin() + (r.GetMax() - r.GetMin()) * k / kLooks;
+          double xb = 0.0;
+          if (!at(tb, xb)) break;
+          if (!(std::fabs(xb) > 1e-9 * w)) continue;
+          if (side && xa * xb < 0.0) {
+            double lo = ta, hi = tb;
+            for (int it = 0; it < 60 && hi - lo > 1e-15 * std::fmax(1.0, std::fabs(lo)); ++it) {
+              const double tm = 0.5 * (lo + hi);
+              double xm = 0.0;
+              if (!at(tm, xm)) break;
+              (xm * xa > 0.0 ? lo : hi) = tm;
+            }
+            const double t = 0.5 * (lo + hi);
+            if (t > whole.GetMin() + slack && t < whole.GetMax() - slack)
+              crossings.push_back({edge, t});
+          }
+          ta = tb;
+          xa = xb;
+          side = true;
+        }
+      }
       for (int k = 0; k <= 8; ++k) {
         QkVector3d q;
         if ((rc = pieces[i]->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * k / 8.0, q)) !=
@@ -109,41 +140,9 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     if (use->GetOrientation() == QK_OR_OPPOSITE) std::reverse(samples.begin(), samples.end());
     if (!samples.empty()) {
       trace.useStarts.push_back(trace.points.size());
-      trace.useEdges.push_back(edge);
+      trace.uses.push_back(use);
     }
     trace.points.insert(trace.points.end(), samples.begin(), samples.end());
-  }
-  // The turns: each step taken as the shortest way round a closed direction.
-  const size_t n = trace.points.size();
-  for (int d = 0; d < 2; ++d) {
-    if (!f.closed[d] || n < 2) continue;
-    const double w = d == 0 ? f.width.x : f.width.y;
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-      const QkVector2d a = trace.points[i], b = trace.points[(i + 1) % n];
-      double step = d == 0 ? b.x - a.x : b.y - a.y;
-      step -= w * std::round(step / w);
-      sum += step;
-    }
-    trace.wind[d] = static_cast<int>(std::lround(sum / w));
-    // A loop that runs along the seam line twice on one edge (a face cut there already) does
-    // not wrap: its two uses lie on the two sides, though both drop onto the same one.
-    const double seamLo = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
-    const double seamHi = d == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
-    const size_t uses = trace.useStarts.size();
-    for (size_t k = 0; k < uses && trace.wind[d] != 0; ++k) {
-      bool twice = false;
-      for (size_t m = 0; m < uses; ++m) twice = twice || (m != k && trace.useEdges[m] == trace.useEdges[k]);
-      if (!twice) continue;
-      const size_t from = trace.useStarts[k], to = k + 1 < uses ? trace.useStarts[k + 1] : n;
-      bool low = true, high = true;
-      for (size_t i = from; i < to; ++i) {
-        const double x = d == 0 ? trace.points[i].x : trace.points[i].y;
-        low = low && std::fabs(x - seamLo) <= 1e-9 * w;
-        high = high && std::fabs(x - seamHi) <= 1e-9 * w;
-      }
-      if (low || high) trace.wind[d] = 0;
-    }
   }
   return 1000;
 }
@@ -162,28 +161,6 @@ void ClearUVCurves(QkFace* face) {
   for (QkLoopuse* lu : UpwardLoopuses(face))
     for (QkEdgeuse* e : E::Chain(lu))
       if (e->GetUVTrimCurve()) e->SetUVTrimCurve(nullptr, 0.0);
-}
-
-// Cuts the face along the iso-curve of `direction` at `value` over `range` (a face split of
-// mode 0), under the B-rep's switches for seam work.
-int32_t CutAlongIso(const QkContext& context, QkBrep& brep, QkFace* face, double tolerance,
-                    QkSurfParamType direction, double value, const QkExtent1d& range,
-                    QkTA<QkFace*>& newFaces) {
-  QkBSplineCurve* iso = nullptr;
-  int32_t rc = face->GetSurface()->CreateIsoParametricCurve(context, direction, value,
-                                                             1e-3 * tolerance, iso, &range);
-  if (rc != 1000) return rc;
-  QkTA<QkCurve*> curves;
-  curves.Add(iso);
-  QkTA<QkEdge*> edges;
-  const uint32_t word = brep.GetEditingWord();
-  brep.SetEditingWord(word | 3u);
-  rc = curves.GetSize() == 1 ? brep.SplitFace(face, tolerance, curves, nullptr, newFaces, edges, 0)
-                             : QKG_FAIL(1002, "no memory for the list of curves");
-  brep.SetEditingWord(word);
-  delete iso;
-  if (rc == 1000 && edges.GetSize() == 0) rc = QKG_FAIL(1001, "the seam cut meets no loop");
-  return rc;
 }
 
 // Four uses of a new edge: [0] with it and [1] its mate, [2] against it and [3] its mate.
@@ -247,94 +224,754 @@ int32_t NewIsoEdge(const QkContext& context, QkBrep& brep, const QkSurface& s,
   return 1000;
 }
 
-// The slit from the loop's vertex `at` (where `use` starts) to a pole: a new edge along the
-// iso-curve, used out and back before `use`.
-int32_t SlitToPole(const QkContext& context, QkBrep& brep, QkFace* face, QkLoopuse* loopuse,
-                   QkEdgeuse* use, QkSurfParamType direction, double value,
-                   const QkExtent1d& range, bool poleAtEnd, double tol) {
-  const QkSurface& s = *face->GetSurface();
-  QkVector3d polePoint;
-  const double poleParam = poleAtEnd ? range.GetMax() : range.GetMin();
-  const QkVector2d at = direction == QK_U_PARAM ? QkVector2d(value, poleParam)
-                                                : QkVector2d(poleParam, value);
-  int32_t rc = s.EvaluatePoint(at, polePoint);
-  if (rc != 1000) return rc;
-  QkVertex* vertex = E::StartOf(use);
-  QkVertex* pole = NewVertex(&context, brep, polePoint, tol);
-  if (!pole) return QKG_FAIL(1002, "no memory for the vertex");
-  QkEdge* edge = nullptr;
-  rc = poleAtEnd ? NewIsoEdge(context, brep, s, direction, value, range, vertex, pole, tol, edge)
-                 : NewIsoEdge(context, brep, s, direction, value, range, pole, vertex, tol, edge);
-  QkEdgeuse* uses[4];
-  if (rc == 1000 && !NewUses(&context, edge, uses)) rc = QKG_FAIL(1002, "no memory for the edge uses");
-  if (rc != 1000) {
-    // Nothing made stays.
-    if (edge) {
+// ---- The face cut open along its seams ------------------------------------------------------
+//
+// In the natural domain R, a rectangle whose opposite sides are one seam (or collapse to a pole),
+// the face is the region left of its loops (right for a face of sense 2). Where a loop passes a
+// seam (at a vertex: edges that cross one are split there first) its uses no longer join in R:
+// the loop falls into chains from one point of R's boundary to another. The region's boundary
+// in R is then those chains joined by stretches of R's boundary, each chain's end to the first
+// chain start found going round R counter-clockwise (the region on the left). Each closed
+// boundary turning counter-clockwise is a face's outer loop; the others are holes, each in the
+// face whose outer loop holds it. Stretches along a seam become new edges on the seam (each
+// used once from either side of it), stretches along a pole need none.
+
+// A use of a loop as traced: its samples in loop direction, inside the domain (none for a use
+// without a curve).
+struct TracedUse {
+  QkEdgeuse* use;
+  std::vector<QkVector2d> points;
+};
+
+// A piece of a cut-open boundary: an existing use, or a seam stretch used with or against its
+// iso-curve.
+struct CycleItem {
+  QkEdgeuse* use = nullptr;
+  int seam = -1;        // the seam's direction (0: u = lo, 1: v = lo) for a stretch
+  size_t stretch = 0;   // its index along the seam
+  bool with = true;     // run with the iso-curve (the other parameter increasing)
+};
+
+struct Cycle {
+  std::vector<CycleItem> items;
+  std::vector<QkVector2d> polygon;  // in the working frame (region on the left)
+  double area = 0.0;
+  bool hasFirstUse = false;  // holds the first use of the face's first loop
+};
+
+// The seam line of closed direction d (at d = lo): its break values of the other parameter and
+// a vertex at each, and the edges between consecutive breaks (made when first walked).
+struct SeamLine {
+  std::vector<double> breaks;
+  std::vector<QkVertex*> vertices;
+  std::vector<QkEdge*> edges;
+  std::vector<QkEdgeuse*> uses[2];  // per edge: [0] the upward use with it, [1] against it
+  std::vector<bool> needed;         // walked by a cycle
+};
+
+class SeamCutter {
+ public:
+  // With `shift`, each direction is cut where the parameter lies that far beyond the seam: the
+  // domain is taken as turned by it, the points shifted into it.
+  SeamCutter(const QkContext& context, QkBrep& brep, QkFace* face, const SurfaceFrame& f,
+             double tolerance, const double shift[2])
+      : m_context(context), m_brep(brep), m_face(face), m_f(f), m_tolerance(tolerance) {
+    m_lo = f.domain.GetMin();
+    m_hi = f.domain.GetMax();
+    m_shift[0] = shift[0];
+    m_shift[1] = shift[1];
+    SetFrame(face->GetSense() == QK_OR_OPPOSITE ? -1.0 : 1.0);
+  }
+
+  // The working frame: x mirrored for a face of sense 2, so that the region lies left of its
+  // loops.
+  void SetFrame(double mirror) {
+    m_mirror = mirror;
+    const double x0 = m_mirror * m_lo.x, x1 = m_mirror * m_hi.x;
+    m_x0 = std::fmin(x0, x1);
+    m_x1 = std::fmax(x0, x1);
+    m_y0 = m_lo.y;
+    m_y1 = m_hi.y;
+    m_w = m_x1 - m_x0;
+    m_h = m_y1 - m_y0;
+    m_eps = 1e-6 * std::fmax(m_w, m_h);
+  }
+
+  // 1000 with `cut` false when no loop passes a seam (nothing to do).
+  int32_t Run(const std::vector<LoopTrace>& traces, bool& cut, QkTA<QkFace*>& newFaces) {
+    cut = false;
+    std::vector<std::vector<TracedUse>> loops;
+    std::vector<QkLoopuse*> untouched;
+    for (const LoopTrace& t : traces) {
+      std::vector<TracedUse> uses;
+      bool anyPoints = false;
+      for (QkEdgeuse* use : E::Chain(t.loopuse)) {
+        TracedUse tu{use, {}};
+        for (size_t k = 0; k < t.uses.size(); ++k)
+          if (t.uses[k] == use) {
+            const size_t from = t.useStarts[k];
+            const size_t to = k + 1 < t.useStarts.size() ? t.useStarts[k + 1] : t.points.size();
+            tu.points.assign(t.points.begin() + static_cast<std::ptrdiff_t>(from),
+                             t.points.begin() + static_cast<std::ptrdiff_t>(to));
+          }
+        Shift(tu.points);
+        anyPoints = anyPoints || !tu.points.empty();
+        uses.push_back(tu);
+      }
+      if (!anyPoints) {
+        untouched.push_back(t.loopuse);  // a loop of uses without curves (an apex's)
+        continue;
+      }
+      loops.push_back(uses);
+      m_loopuses.push_back(t.loopuse);
+    }
+    // Loops that run the wrong way for the face (its region would reach the surface's edge)
+    // are cut as the loops of the face turned over; the repairs after the cut turn it.
+    int32_t rc = 1000;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (attempt == 1) {
+        if (!m_openSide) break;
+        qkos_ClearTrace();
+        SetFrame(-m_mirror);
+      }
+      m_openSide = false;
+      std::vector<Cycle> cycles;
+      rc = Cut(loops, cut, cycles);
+      if (rc != 1000 || !cut) continue;
+      return Rebuild(cycles, untouched, newFaces);
+    }
+    return rc;
+  }
+
+ private:
+  struct Chain;
+
+  // The cycles of the loops in the current frame; `cut` false when no loop passes a seam.
+  int32_t Cut(std::vector<std::vector<TracedUse>> loops, bool& cut, std::vector<Cycle>& cycles) {
+    cut = false;
+    for (std::vector<TracedUse>& uses : loops) SnapSeamUses(uses);
+    m_lines[0] = SeamLine();
+    m_lines[1] = SeamLine();
+    // Chains: the runs of joined uses; a loop without a break is one closed chain. A use
+    // without a curve stays with the use before it.
+    std::vector<Chain> chains;
+    bool breaks = false;
+    for (size_t l = 0; l < loops.size(); ++l) {
+      const std::vector<TracedUse>& uses = loops[l];
+      const size_t n = uses.size();
+      std::vector<size_t> drawn;
+      for (size_t i = 0; i < n; ++i)
+        if (!uses[i].points.empty()) drawn.push_back(i);
+      std::vector<size_t> cuts;  // a break after each of these uses
+      for (size_t k = 0; k < drawn.size(); ++k) {
+        const size_t a = drawn[k], b = drawn[(k + 1) % drawn.size()];
+        if ((uses[b].points.front() - uses[a].points.back()).Length() > m_eps)
+          cuts.push_back((b + n - 1) % n);
+      }
+      std::sort(cuts.begin(), cuts.end());
+      if (cuts.empty()) {
+        Chain c;
+        c.loop = l;
+        c.closed = true;
+        c.uses = uses;
+        chains.push_back(c);
+        continue;
+      }
+      breaks = true;
+      for (size_t j = 0; j < cuts.size(); ++j) {
+        Chain c;
+        c.loop = l;
+        for (size_t i = (cuts[j] + 1) % n;; i = (i + 1) % n) {
+          c.uses.push_back(uses[i]);
+          if (i == cuts[(j + 1) % cuts.size()]) break;
+        }
+        chains.push_back(c);
+      }
+    }
+    if (!breaks) return 1000;
+    cut = true;
+    // Each open chain's ends on the boundary of R.
+    for (Chain& c : chains) {
+      if (c.closed) continue;
+      if (!OnBoundary(Work(FirstPoint(c)), c.startTau) || !OnBoundary(Work(LastPoint(c)), c.endTau))
+        return QKG_FAIL(1001, "the uses of a loop on a closed surface do not join in (u, v)");
+    }
+    m_chainStore = chains;
+    int32_t rc = MakeSeamLines(m_chainStore);
+    if (rc != 1000) return rc;
+    return MakeCycles(m_chainStore, cycles);
+  }
+
+  struct Chain {
+    size_t loop = 0;
+    bool closed = false;
+    std::vector<TracedUse> uses;
+    double startTau = 0.0, endTau = 0.0;
+    bool used = false;
+  };
+
+  static size_t FirstWithPoints(const std::vector<TracedUse>& uses) {
+    for (size_t i = 0; i < uses.size(); ++i)
+      if (!uses[i].points.empty()) return i;
+    return 0;
+  }
+  static QkVector2d FirstPoint(const Chain& c) {
+    for (const TracedUse& tu : c.uses)
+      if (!tu.points.empty()) return tu.points.front();
+    return QkVector2d(0, 0);
+  }
+  static QkVector2d LastPoint(const Chain& c) {
+    for (size_t i = c.uses.size(); i-- > 0;)
+      if (!c.uses[i].points.empty()) return c.uses[i].points.back();
+    return QkVector2d(0, 0);
+  }
+  static QkVertex* FirstVertex(const Chain& c) { return E::StartOf(c.uses.front().use); }
+  static QkVertex* LastVertex(const Chain& c) { return E::EndOf(c.uses.back().use); }
+
+  // A use's points moved into the turned domain, all by one whole period where its middle lies
+  // short of the line (it crosses none).
+  void Shift(std::vector<QkVector2d>& points) const {
+    if (points.empty()) return;
+    const QkVector2d middle = points[points.size() / 2];
+    for (int d = 0; d < 2; ++d) {
+      if (m_shift[d] == 0.0) continue;
+      const double lo = d == 0 ? m_lo.x : m_lo.y, w = d == 0 ? m_f.width.x : m_f.width.y;
+      const double by = (d == 0 ? middle.x : middle.y) >= lo + m_shift[d] ? -m_shift[d]
+                                                                           : w - m_shift[d];
+      for (QkVector2d& q : points) (d == 0 ? q.x : q.y) += by;
+    }
+  }
+
+  QkVector2d Work(const QkVector2d& p) const { return QkVector2d(m_mirror * p.x, p.y); }
+  QkVector2d Original(const QkVector2d& p) const { return QkVector2d(m_mirror * p.x, p.y); }
+
+  // A use that runs along a seam line drops onto either side of it: it takes the side that has
+  // the region on its left (running up the seam of u in the working frame, the high side).
+  void SnapSeamUses(std::vector<TracedUse>& uses) const {
+    for (int d = 0; d < 2; ++d) {
+      if (!m_f.closed[d]) continue;
+      const double lo = d == 0 ? m_lo.x : m_lo.y, hi = d == 0 ? m_hi.x : m_hi.y;
+      const double tol = 1e-9 * (hi - lo);
+      for (TracedUse& tu : uses) {
+        std::vector<QkVector2d>& p = tu.points;
+        if (p.size() < 2) continue;
+        bool onLo = true, onHi = true;
+        for (const QkVector2d& q : p) {
+          const double x = d == 0 ? q.x : q.y;
+          onLo = onLo && std::fabs(x - lo) <= tol;
+          onHi = onHi && std::fabs(x - hi) <= tol;
+        }
+        if (!onLo && !onHi) continue;
+        // Its run along the other parameter, in the working frame.
+        const double run = d == 0 ? p.back().y - p.front().y : m_mirror * (p.back().x - p.front().x);
+        if (run == 0.0) continue;
+        double side;
+        if (d == 0) {
+          const bool workingHigh = run > 0.0;  // up the seam: the region at smaller x
+          side = (workingHigh == (m_mirror > 0)) ? hi : lo;
+        } else {
+          side = run > 0.0 ? lo : hi;  // along +x: the region at greater y
+        }
+        for (QkVector2d& q : p) (d == 0 ? q.x : q.y) = side;
+      }
+    }
+  }
+
+  // The perimeter coordinate of a point of R's boundary (working frame), counter-clockwise
+  // from the corner (x0, y0): bottom, right, top, left.
+  bool OnBoundary(const QkVector2d& p, double& tau) const {
+    const double d[4] = {std::fabs(p.y - m_y0), std::fabs(p.x - m_x1), std::fabs(p.y - m_y1),
+                         std::fabs(p.x - m_x0)};
+    int side = 0;
+    for (int k = 1; k < 4; ++k)
+      if (d[k] < d[side]) side = k;
+    if (!(d[side] <= m_eps)) return false;
+    const double x = std::clamp(p.x, m_x0, m_x1), y = std::clamp(p.y, m_y0, m_y1);
+    switch (side) {
+      case 0: tau = x - m_x0; break;
+      case 1: tau = m_w + (y - m_y0); break;
+      case 2: tau = m_w + m_h + (m_x1 - x); break;
+      default: tau = 2 * m_w + m_h + (m_y1 - y); break;
+    }
+    return true;
+  }
+
+  // The point of the boundary at tau (working frame).
+  QkVector2d AtTau(double tau) const {
+    const double P = 2 * (m_w + m_h);
+    tau = std::fmod(std::fmod(tau, P) + P, P);
+    if (tau <= m_w) return QkVector2d(m_x0 + tau, m_y0);
+    if (tau <= m_w + m_h) return QkVector2d(m_x1, m_y0 + (tau - m_w));
+    if (tau <= 2 * m_w + m_h) return QkVector2d(m_x1 - (tau - m_w - m_h), m_y1);
+    return QkVector2d(m_x0, m_y1 - (tau - 2 * m_w - m_h));
+  }
+
+  // The kind of side k (working frame) in the original one: the direction whose seam it is (0
+  // or 1), -1 a pole, -2 an open side; `high` whether it is the original's high side.
+  int SideKind(int k, bool& high) const {
+    if (k == 0 || k == 2) {
+      high = k == 2;
+      if (m_f.closed[1]) return 1;
+      return m_f.pole[1][high ? 1 : 0] ? -1 : -2;
+    }
+    // Right (x1) and left (x0) of the working frame; mirrored, the right is the original's low.
+    const bool right = k == 1;
+    high = right == (m_mirror > 0);
+    if (m_f.closed[0]) return 0;
+    return m_f.pole[0][high ? 1 : 0] ? -1 : -2;
+  }
+
+  // The vertex of the face at a pole side (a loop's vertex there), made when none.
+  QkVertex* PoleVertex(int d, int side, const std::vector<Chain>& chains) {
+    QkVertex*& v = m_poles[d][side];
+    if (v) return v;
+    const double at = d == 0 ? (side ? m_hi.x : m_lo.x) : (side ? m_hi.y : m_lo.y);
+    for (const Chain& c : chains)
+      for (const TracedUse& tu : c.uses)
+        for (int end = 0; end < 2 && !v; ++end) {
+          if (tu.points.empty()) continue;
+          const QkVector2d q = end ? tu.points.back() : tu.points.front();
+          const double x = d == 0 ? q.x : q.y;
+          const double w = d == 0 ? m_f.width.x : m_f.width.y;
+          if (std::fabs(x - at) <= 1e-6 * w) v = end ? E::EndOf(tu.use) : E::StartOf(tu.use);
+        }
+    if (v) return v;
+    const QkVector2d mid = m_f.domain.Evaluate(0.5, 0.5);
+    QkVector3d p;
+    if (m_face->GetSurface()->EvaluatePoint(d == 0 ? QkVector2d(at, mid.y) : QkVector2d(mid.x, at),
+                                            p) != 1000)
+      return nullptr;
+    v = NewVertex(&m_context, m_brep, p, m_tolerance);
+    if (v) m_madeVertices.push_back(v);
+    return v;
+  }
+
+  // The vertex where both seams meet (a loop's vertex there, made when none).
+  QkVertex* CornerVertex(const std::vector<Chain>& chains) {
+    if (m_corner) return m_corner;
+    for (const Chain& c : chains)
+      for (const TracedUse& tu : c.uses)
+        for (int end = 0; end < 2 && !m_corner; ++end) {
+          if (tu.points.empty()) continue;
+          const QkVector2d q = end ? tu.points.back() : tu.points.front();
+          const bool atX = std::fabs(q.x - m_lo.x) <= 1e-6 * m_f.width.x ||
+                           std::fabs(q.x - m_hi.x) <= 1e-6 * m_f.width.x;
+          const bool atY = std::fabs(q.y - m_lo.y) <= 1e-6 * m_f.width.y ||
+                           std::fabs(q.y - m_hi.y) <= 1e-6 * m_f.width.y;
+          if (atX && atY) m_corner = end ? E::EndOf(tu.use) : E::StartOf(tu.use);
+        }
+    if (m_corner) return m_corner;
+    QkVector3d p;
+    if (m_face->GetSurface()->EvaluatePoint(m_lo + QkVector2d(m_shift[0], m_shift[1]), p) != 1000)
+      return nullptr;
+    m_corner = NewVertex(&m_context, m_brep, p, m_tolerance);
+    if (m_corner) m_madeVertices.push_back(m_corner);
+    return m_corner;
+  }
+
+  // The seam lines' breaks: where chains meet them, and their ends. The vertices at the ends are
+  // found or made only when a stretch there is walked.
+  int32_t MakeSeamLines(const std::vector<Chain>& chains) {
+    m_chains = &chains;
+    for (int d = 0; d < 2; ++d) {
+      if (!m_f.closed[d]) continue;
+      const int o = 1 - d;
+      const double lo = d == 0 ? m_lo.x : m_lo.y, hi = d == 0 ? m_hi.x : m_hi.y;
+      const double olo = o == 0 ? m_lo.x : m_lo.y, ohi = o == 0 ? m_hi.x : m_hi.y;
+      const double w = hi - lo, ow = ohi - olo;
+      std::vector<std::pair<double, QkVertex*>> at;
+      for (const Chain& c : chains) {
+        if (c.closed) continue;
+        for (int end = 0; end < 2; ++end) {
+          const QkVector2d q = end ? LastPoint(c) : FirstPoint(c);
+          const double x = d == 0 ? q.x : q.y;
+          if (std::fabs(x - lo) > 1e-6 * w && std::fabs(x - hi) > 1e-6 * w) continue;
+          at.push_back({o == 0 ? q.x : q.y, end ? LastVertex(c) : FirstVertex(c)});
+        }
+      }
+      SeamLine& line = m_lines[d];
+      std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      line.breaks.push_back(olo);
+      line.vertices.push_back(nullptr);
+      for (const auto& p : at) {
+        if (p.first - olo <= 1e-6 * ow) {
+          line.vertices.front() = p.second;  // a loop's vertex at the line's end
+        } else if (ohi - p.first <= 1e-6 * ow) {
+          continue;
+        } else if (p.first - line.breaks.back() > 1e-6 * ow) {
+          line.breaks.push_back(p.first);
+          line.vertices.push_back(p.second);
+        }
+      }
+      line.breaks.push_back(ohi);
+      line.vertices.push_back(nullptr);
+      for (const auto& p : at)
+        if (ohi - p.first <= 1e-6 * ow) line.vertices.back() = p.second;
+      // Both ends of a line whose other direction is closed are the one corner.
+      if (m_f.closed[o]) {
+        if (!line.vertices.front()) line.vertices.front() = line.vertices.back();
+        if (!line.vertices.back()) line.vertices.back() = line.vertices.front();
+      }
+      const size_t n = line.breaks.size() - 1;
+      line.edges.assign(n, nullptr);
+      line.needed.assign(n, false);
+      line.uses[0].assign(n, nullptr);
+      line.uses[1].assign(n, nullptr);
+    }
+    return 1000;
+  }
+
+  // The vertex at end `side` of seam line d: a pole's or the corner's.
+  QkVertex* LineEnd(int d, int side) {
+    const int o = 1 - d;
+    if (m_f.pole[o][side]) return PoleVertex(o, side, *m_chains);
+    if (m_f.closed[o]) return CornerVertex(*m_chains);
+    return nullptr;
+  }
+
+  // The stretches of seam line d from value a to value b of the other parameter, appended.
+  void Walk(int d, double a, double b, std::vector<CycleItem>& items) {
+    SeamLine& line = m_lines[d];
+    const double ow = d == 0 ? m_f.width.y : m_f.width.x;
+    const bool up = b > a;
+    const double from = std::fmin(a, b), to = std::fmax(a, b);
+    std::vector<size_t> stretches;
+    for (size_t i = 0; i + 1 < line.breaks.size(); ++i) {
+      if (line.breaks[i] >= to - 1e-6 * ow || line.breaks[i + 1] <= from + 1e-6 * ow) continue;
+      stretches.push_back(i);
+    }
+    if (!up) std::reverse(stretches.begin(), stretches.end());
+    for (size_t i : stretches) {
+      line.needed[i] = true;
+      CycleItem item;
+      item.seam = d;
+      item.stretch = i;
+      item.with = up;
+      items.push_back(item);
+    }
+  }
+
+  // The seam stretches walked, as edges with their four uses (and their ends' vertices).
+  int32_t Materialize() {
+    for (int d = 0; d < 2; ++d) {
+      SeamLine& line = m_lines[d];
+      const size_t last = line.vertices.size() - 1;
+      for (size_t i = 0; i < line.edges.size(); ++i) {
+        if (!line.needed[i]) continue;
+        if (!line.vertices[i] && i == 0) line.vertices[i] = LineEnd(d, 0);
+        if (!line.vertices[i + 1] && i + 1 == last) line.vertices[i + 1] = LineEnd(d, 1);
+        if (m_f.closed[1 - d]) {
+          // One corner at both ends.
+          if (!line.vertices[0]) line.vertices[0] = line.vertices[last];
+          if (!line.vertices[last]) line.vertices[last] = line.vertices[0];
+        }
+        QkVertex* v0 = line.vertices[i];
+        QkVertex* v1 = line.vertices[i + 1];
+        if (!v0 || !v1) return QKG_FAIL(1001, "a seam stretch of a face ends at no vertex");
+        QkEdge* edge = nullptr;
+        const double value = (d == 0 ? m_lo.x : m_lo.y) + m_shift[d];
+        int32_t rc = NewIsoEdge(m_context, m_brep, *m_face->GetSurface(),
+                                d == 0 ? QK_U_PARAM : QK_V_PARAM, value,
+                                QkExtent1d(Unshift(1 - d, line.breaks[i]),
+                                           Unshift(1 - d, line.breaks[i + 1])),
+                                v0, v1, m_tolerance, edge);
+        if (rc != 1000) return rc;
+        m_madeEdges.push_back(edge);
+        QkEdgeuse* uses[4];
+        if (!NewUses(&m_context, edge, uses)) return QKG_FAIL(1002, "no memory for the edge uses");
+        line.edges[i] = edge;
+        line.uses[0][i] = uses[0];
+        line.uses[1][i] = uses[2];
+      }
+    }
+    return 1000;
+  }
+
+  // What a failed cut made goes again: the B-rep is as it was.
+  void Undo(std::vector<QkLoopuse*>& loopuses, std::vector<QkFace*>& faces) {
+    for (QkLoopuse* lu : loopuses) {
+      if (!lu) continue;
+      QkLoop* loop = lu->GetLoop();
+      QkLoopuse* mate = lu->GetMate();
+      delete mate;
+      delete lu;
+      delete loop;
+    }
+    loopuses.clear();
+    for (QkFace* face : faces) {
+      QkFaceuse* up = E::Up(face);
+      QkFaceuse* down = E::Down(face);
+      delete down;
+      delete up;
+      delete E::SurfaceOf(face);
+      delete face;
+    }
+    faces.clear();
+    for (QkEdge* edge : m_madeEdges) {
+      for (QkTopology* u = edge->GetList(); u; u = edge->GetList()) delete u;
       delete E::CurveOf(edge);
       delete edge;
     }
-    delete pole;
-    return rc;
+    m_madeEdges.clear();
+    for (QkVertex* v : m_madeVertices) delete v;
+    m_madeVertices.clear();
   }
-  QkEdgeuse* out = poleAtEnd ? uses[0] : uses[2];
-  QkEdgeuse* back = poleAtEnd ? uses[2] : uses[0];
-  std::vector<QkEdgeuse*> chain = E::Chain(loopuse);
-  const size_t i = std::find(chain.begin(), chain.end(), use) - chain.begin();
-  std::rotate(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(i), chain.end());
-  chain.insert(chain.begin(), back);
-  chain.insert(chain.begin(), out);
-  SetChain(loopuse, chain);
-  E::OrderRing(edge);
-  return 1000;
-}
 
-// Where a traced loop passes a seam at a vertex: between the last sample of one use and the
-// first of the next, both on the seam of closed direction d, on opposite sides of the domain,
-// the loop coming from inside the domain and going on inside it (a use along the seam itself
-// crosses nothing; a pole, where the other parameter is any, aside). For each: d and the other
-// parameter there.
-std::vector<std::pair<int, double>> VertexSeamPasses(const SurfaceFrame& f, const LoopTrace& trace) {
-  std::vector<std::pair<int, double>> out;
-  const size_t n = trace.points.size();
-  if (n < 2 || trace.useStarts.empty()) return out;
-  const QkVector2d lo = f.domain.GetMin(), hi = f.domain.GetMax();
-  auto at = [](const QkVector2d& p, int d) { return d == 0 ? p.x : p.y; };
-  for (size_t j : trace.useStarts) {
-    const QkVector2d a = trace.points[(j + n - 1) % n], b = trace.points[j];
-    const QkVector2d before = trace.points[(j + n - 2) % n], after = trace.points[(j + 1) % n];
-    for (int d = 0; d < 2; ++d) {
-      if (!f.closed[d]) continue;
-      const int other = 1 - d;
-      const double w = d == 0 ? f.width.x : f.width.y;
-      const double l = at(lo, d), h = at(hi, d);
-      auto onSeam = [&](double x) {
-        return std::fabs(x - l) <= 1e-6 * w || std::fabs(x - h) <= 1e-6 * w;
-      };
-      if (!onSeam(at(a, d)) || !onSeam(at(b, d)) || !(std::fabs(at(b, d) - at(a, d)) > 0.5 * w) ||
-          onSeam(at(before, d)) || onSeam(at(after, d)))
-        continue;
-      const double along = 0.5 * (at(a, other) + at(b, other));
-      const double ow = other == 0 ? f.width.x : f.width.y;
-      if ((f.pole[other][0] && std::fabs(along - at(lo, other)) <= 1e-6 * ow) ||
-          (f.pole[other][1] && std::fabs(along - at(hi, other)) <= 1e-6 * ow))
-        continue;
-      out.push_back({d, along});
+  // The boundary of R from tau0 round to tau1 (counter-clockwise), as items and polygon points.
+  int32_t WalkBoundary(double tau0, double tau1, Cycle& cycle) {
+    const double P = 2 * (m_w + m_h);
+    const double T[5] = {0.0, m_w, m_w + m_h, 2 * m_w + m_h, P};
+    double remaining = std::fmod(std::fmod(tau1 - tau0, P) + P, P);
+    if (remaining > P - m_eps) remaining = 0.0;
+    double t = std::fmod(std::fmod(tau0, P) + P, P);
+    for (int guard = 0; remaining > m_eps && guard < 8; ++guard) {
+      int k = 0;
+      while (k < 3 && t >= T[k + 1] - 1e-12 * P) ++k;
+      const double end = std::fmin(T[k + 1], t + remaining);
+      bool high = false;
+      const int kind = SideKind(k, high);
+      const QkVector2d a = Original(AtTau(t)), b = Original(AtTau(end));
+      if (kind == -2) {
+        m_openSide = true;
+        return QKG_FAIL(1001, "a face reaches its surface's edge without an edge");
+      }
+      if (kind == 0) Walk(0, a.y, b.y, cycle.items);
+      if (kind == 1) Walk(1, a.x, b.x, cycle.items);
+      cycle.polygon.push_back(Work(b));
+      remaining -= end - t;
+      t = end >= P ? 0.0 : end;
+    }
+    return 1000;
+  }
+
+  void AddChain(const Chain& c, Cycle& cycle) {
+    for (const TracedUse& tu : c.uses) {
+      CycleItem item;
+      item.use = tu.use;
+      cycle.items.push_back(item);
+      for (const QkVector2d& q : tu.points) cycle.polygon.push_back(Work(q));
+      if (tu.use == m_firstUse) cycle.hasFirstUse = true;
     }
   }
-  return out;
+
+  int32_t MakeCycles(std::vector<Chain>& chains, std::vector<Cycle>& cycles) {
+    const QkEdgeuse* first = m_loopuses.empty() ? nullptr : m_loopuses[0]->GetFirstEdgeuse();
+    m_firstUse = first;
+    for (Chain& c : chains) {
+      if (c.used) continue;
+      Cycle cycle;
+      if (c.closed) {
+        AddChain(c, cycle);
+        c.used = true;
+      } else {
+        Chain* at = &c;
+        for (size_t guard = 0; guard <= chains.size(); ++guard) {
+          AddChain(*at, cycle);
+          at->used = true;
+          // The next chain start counter-clockwise from this chain's end.
+          Chain* next = nullptr;
+          double best = HUGE_VAL;
+          const double P = 2 * (m_w + m_h);
+          for (Chain& d : chains) {
+            if (d.closed || (d.used && &d != &c)) continue;
+            double ahead = std::fmod(std::fmod(d.startTau - at->endTau, P) + P, P);
+            if (ahead > P - m_eps) ahead = 0.0;
+            if (ahead < best) {
+              best = ahead;
+              next = &d;
+            }
+          }
+          if (!next) return QKG_FAIL(1001, "a cut-open loop of a face does not close");
+          const int32_t rc = WalkBoundary(at->endTau, next->startTau, cycle);
+          if (rc != 1000) return rc;
+          if (next == &c) break;
+          if (guard == chains.size()) return QKG_FAIL(1001, "a cut-open loop of a face does not close");
+          at = next;
+        }
+      }
+      cycles.push_back(cycle);
+    }
+    // With no outer boundary among them, the holes lie in the whole of R.
+    bool outer = false;
+    for (Cycle& cycle : cycles) {
+      double twice = 0.0;
+      const size_t n = cycle.polygon.size();
+      for (size_t i = 0; i < n; ++i) {
+        const QkVector2d& p = cycle.polygon[i];
+        const QkVector2d& q = cycle.polygon[(i + 1) % n];
+        twice += p.x * q.y - q.x * p.y;
+      }
+      cycle.area = 0.5 * twice;
+      outer = outer || cycle.area > 0.0;
+    }
+    if (!outer) {
+      Cycle whole;
+      whole.polygon.push_back(AtTau(0.0));
+      const int32_t rc = WalkBoundary(0.0, 2 * (m_w + m_h) - 0.5 * m_eps, whole);
+      if (rc != 1000) return rc;
+      whole.area = m_w * m_h;
+      cycles.insert(cycles.begin(), whole);
+    }
+    return 1000;
+  }
+
+  static bool Inside(const std::vector<QkVector2d>& polygon, const QkVector2d& p) {
+    bool in = false;
+    const size_t n = polygon.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+      const QkVector2d& a = polygon[i];
+      const QkVector2d& b = polygon[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+        in = !in;
+    }
+    return in;
+  }
+
+  // The face's loops made again from the cycles: the outer cycle with the face's first use
+  // (else the first) stays with the face, each other outer cycle is a new face; each hole goes
+  // with the outer cycle around it.
+  int32_t Rebuild(std::vector<Cycle>& cycles, const std::vector<QkLoopuse*>& untouched,
+                  QkTA<QkFace*>& newFaces) {
+    std::vector<size_t> outers, holes;
+    for (size_t i = 0; i < cycles.size(); ++i) {
+      if (cycles[i].items.empty()) continue;
+      (cycles[i].area > 0.0 ? outers : holes).push_back(i);
+    }
+    if (outers.empty()) return QKG_FAIL(1001, "a cut-open face has no outer loop");
+    std::stable_sort(outers.begin(), outers.end(),
+                     [&](size_t a, size_t b) { return cycles[a].hasFirstUse && !cycles[b].hasFirstUse; });
+    std::vector<size_t> owner(cycles.size(), outers[0]);
+    for (size_t h : holes) {
+      const QkVector2d probe = cycles[h].polygon.empty() ? QkVector2d(0, 0) : cycles[h].polygon[0];
+      double least = HUGE_VAL;
+      for (size_t o : outers)
+        if (cycles[o].area < least && Inside(cycles[o].polygon, probe)) {
+          least = cycles[o].area;
+          owner[h] = o;
+        }
+    }
+    // Everything new first (the seam edges, a loop per cycle, a face per outer cycle but the
+    // first), so that a failure leaves the B-rep as it was.
+    std::vector<QkLoopuse*> ups(cycles.size(), nullptr);
+    std::vector<QkFace*> made;
+    int32_t rc = Materialize();
+    for (size_t i = 0; i < cycles.size() && rc == 1000; ++i) {
+      if (cycles[i].items.empty()) continue;
+      QkLoop* loop = E::Make<QkLoop>(&m_context);
+      QkLoopuse* up = loop ? E::Make<QkLoopuse>(&m_context) : nullptr;
+      QkLoopuse* down = up ? E::Make<QkLoopuse>(&m_context) : nullptr;
+      if (!down) {
+        delete up;
+        delete loop;
+        rc = QKG_FAIL(1002, "no memory for the loop");
+        break;
+      }
+      E::LoopOf(up) = E::LoopOf(down) = loop;
+      E::MateOf(up) = down;
+      E::MateOf(down) = up;
+      E::UpwardOf(loop) = up;
+      ups[i] = up;
+    }
+    std::vector<QkFace*> faces(cycles.size(), m_face);
+    for (size_t k = 1; k < outers.size() && rc == 1000; ++k) {
+      QkFace* piece = nullptr;
+      rc = E::NewFaceLike(m_brep, m_face, piece);
+      if (piece) made.push_back(piece);
+      faces[outers[k]] = piece;
+    }
+    if (rc != 1000) {
+      Undo(ups, made);
+      return rc;
+    }
+    for (QkFace* piece : made) newFaces.Add(piece);
+    for (size_t h : holes) faces[h] = faces[owner[h]];
+    // The old loops go (their uses move into the new ones); loops of uses without curves stay.
+    for (QkLoopuse* lu : m_loopuses) {
+      QkLoopuse* mate = lu->GetMate();
+      E::FirstOf(lu) = nullptr;
+      if (mate) E::FirstOf(mate) = nullptr;
+      QkBrepBuilder::DeleteLoopuse(lu);
+      if (mate) QkBrepBuilder::DeleteLoopuse(mate);
+    }
+    (void)untouched;
+    // Outer loops first in each face.
+    std::vector<size_t> order = outers;
+    order.insert(order.end(), holes.begin(), holes.end());
+    for (size_t i : order) {
+      Cycle& cycle = cycles[i];
+      std::vector<QkEdgeuse*> chain;
+      for (const CycleItem& item : cycle.items) {
+        if (item.use) {
+          chain.push_back(item.use);
+        } else {
+          const SeamLine& line = m_lines[item.seam];
+          chain.push_back(line.uses[item.with ? 0 : 1][item.stretch]);
+        }
+      }
+      QkLoopuse* up = ups[i];
+      QkLoopuse* down = up->GetMate();
+      const QkOrTy role = cycle.area > 0.0 ? QK_OR_SAME : QK_OR_OPPOSITE;
+      up->SetOrientation(role);
+      down->SetOrientation(role);
+      QkFace* target = faces[i];
+      E::Up(target)->PostInsert(up);
+      E::Down(target)->PostInsert(down);
+      SetChain(up, chain);
+    }
+    for (int d = 0; d < 2; ++d)
+      for (QkEdge* e : m_lines[d].edges)
+        if (e) E::OrderRing(e);
+    E::OrderRings(E::EdgesOf(m_face));
+    for (uint32_t i = 0; i < newFaces.GetSize(); ++i) E::OrderRings(E::EdgesOf(newFaces[i]));
+    return 1000;
+  }
+
+  const QkContext& m_context;
+  QkBrep& m_brep;
+  QkFace* m_face;
+  const SurfaceFrame& m_f;
+  double m_tolerance;
+  QkVector2d m_lo, m_hi;
+  double m_mirror = 1.0;
+  double m_x0 = 0, m_x1 = 0, m_y0 = 0, m_y1 = 0, m_w = 0, m_h = 0, m_eps = 0;
+  std::vector<QkLoopuse*> m_loopuses;
+  const QkEdgeuse* m_firstUse = nullptr;
+  SeamLine m_lines[2];
+  QkVertex* m_poles[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  QkVertex* m_corner = nullptr;
+  // A value of direction d in the turned domain, back in the surface's.
+  double Unshift(int d, double x) const {
+    if (m_shift[d] == 0.0) return x;
+    const double lo = d == 0 ? m_lo.x : m_lo.y, w = d == 0 ? m_f.width.x : m_f.width.y;
+    x += m_shift[d];
+    return x > lo + w + 1e-12 * w ? x - w : x;
+  }
+
+  double m_shift[2] = {0.0, 0.0};
+  const std::vector<Chain>* m_chains = nullptr;
+  std::vector<Chain> m_chainStore;  // the chains of the cut made (the seam lines refer to them)
+  bool m_openSide = false;
+  std::vector<QkEdge*> m_madeEdges;
+  std::vector<QkVertex*> m_madeVertices;
+};
+
+int32_t CutOpen(const QkContext& context, QkBrep& brep, QkFace* face, const SurfaceFrame& f,
+                const std::vector<LoopTrace>& traces, double tolerance, const double shift[2],
+                QkTA<QkFace*>& newFaces) {
+  SeamCutter cutter(context, brep, face, f, tolerance, shift);
+  bool cut = false;
+  const uint32_t before = newFaces.GetSize();
+  const int32_t rc = cutter.Run(traces, cut, newFaces);
+  if (rc == 1000 && cut) {
+    ClearUVCurves(face);
+    for (uint32_t i = before; i < newFaces.GetSize(); ++i) ClearUVCurves(newFaces[i]);
+  }
+  return rc;
 }
 
-// The side of a loop that wraps direction d (travelling `wind` periods) on which its face lies,
-// in the other direction: +1 the greater values, -1 the smaller.
-int FaceSide(int d, int wind, const QkFace& face) {
-  const int sense = face.GetSense() == QK_OR_OPPOSITE ? -1 : 1;
-  // Counter-clockwise about the inside: along +u the inside lies at greater v, along +v at
-  // smaller u.
-  return (d == 0 ? 1 : -1) * (wind > 0 ? 1 : -1) * sense;
-}
-
-int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* face,
-                         QkTA<QkFace*>& newFaces) {
+// The face cut open at its seams, or with `shift` at the lines that far beyond them.
+int32_t SplitFaceAt(const QkContext& context, double tolerance, QkFace* face,
+                    QkTA<QkFace*>& newFaces, const double shift[2]) {
   QkBrep* brep = face->GetBrep();
   const QkSurface* surface = face->GetSurface();
   if (!brep || !surface) return QKG_FAIL(1001, "a face without a surface or B-rep");
@@ -343,178 +980,84 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
   if (!(tolerance > 0) || !std::isfinite(tolerance))
     tolerance = std::fmax(brep->GetTolerance(), 1e-9);
   std::vector<QkLoopuse*> loopuses = UpwardLoopuses(face);
-  if (loopuses.empty()) return QkTrimmingTools::MakeNaturalBoundary(face, tolerance);
+  if (loopuses.empty()) {
+    if (shift[0] != 0.0 || shift[1] != 0.0) return QKG_FAIL(1001, "a face without loops");
+    return QkTrimmingTools::MakeNaturalBoundary(face, tolerance);
+  }
   const double dropTolerance = std::fmax(1e-3 * tolerance, 1e-12);
 
-  // Edges that cross a seam are split there; the face is cut along the seam between crossings.
+  // Edges that cross a seam are split there: every loop then passes each seam at vertices, and
+  // the face is traced again.
   std::vector<LoopTrace> traces(loopuses.size());
   std::vector<Crossing> crossings;
-  for (size_t i = 0; i < loopuses.size(); ++i) {
-    const int32_t rc =
-        TraceLoop(context, *surface, f, dropTolerance, tolerance, loopuses[i], traces[i],
-                  crossings);
-    if (rc != 1000) return rc;
-  }
-  // Passes at vertices, per direction; those of a direction that no loop wraps (a loop that
-  // goes round the surface and back, say round a cylinder at one end and back at the other)
-  // need the cut along the seam as crossings do. Where a loop wraps, the cut from loop to loop
-  // or to a pole below takes them.
-  std::vector<OnSeam> marks;
-  std::vector<std::pair<int, double>> passes;
-  for (const LoopTrace& trace : traces)
-    for (const auto& pass : VertexSeamPasses(f, trace)) passes.push_back(pass);
-  bool unwrappedPasses = false;
-  for (int d = 0; d < 2; ++d) {
-    bool wraps = false, passed = false;
-    for (const LoopTrace& trace : traces) wraps = wraps || trace.wind[d] != 0;
-    for (const auto& pass : passes) passed = passed || pass.first == d;
-    unwrappedPasses = unwrappedPasses || (passed && !wraps);
-  }
-  if (!crossings.empty() || unwrappedPasses) {
+  auto trace = [&]() {
+    traces.assign(loopuses.size(), LoopTrace());
+    crossings.clear();
+    for (size_t i = 0; i < loopuses.size(); ++i) {
+      const int32_t rc = TraceLoop(context, *surface, f, dropTolerance, tolerance, loopuses[i],
+                                   traces[i], crossings, shift);
+      if (rc != 1000) return rc;
+    }
+    return 1000;
+  };
+  int32_t rc = trace();
+  if (rc != 1000) return rc;
+  if (!crossings.empty()) {
     ClearUVCurves(face);
     // Later parameters first, so that each split leaves the earlier ones on the original edge.
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
       return a.edge != b.edge ? a.edge < b.edge : a.t > b.t;
     });
+    // An edge used twice in the face (a seam's) is found crossing twice at one place.
+    crossings.erase(std::unique(crossings.begin(), crossings.end(),
+                                [](const Crossing& a, const Crossing& b) {
+                                  const QkExtent1d i = a.edge->GetInterval();
+                                  return a.edge == b.edge &&
+                                         std::fabs(a.t - b.t) <=
+                                             1e-9 * (i.GetMax() - i.GetMin());
+                                }),
+                    crossings.end());
     const uint32_t word = brep->GetEditingWord();
     brep->SetFirstSwitch(1);
     for (const Crossing& c : crossings) {
       QkVertex* v = nullptr;
       QkEdge* second = nullptr;
       QkEdgeuse* use = nullptr;
-      const int32_t rc = brep->SplitEdge(c.edge, c.t, v, second, use);
+      rc = brep->SplitEdge(c.edge, c.t, v, second, use);
       if (rc != 1000) {
         brep->SetEditingWord(word);
         return rc;
       }
-      std::vector<qks::Foot> feet;
-      if (qks::SurfaceFeet(*surface, f.domain, v->GetPoint(), tolerance, nullptr, 0, feet) !=
-              1000 ||
-          feet.empty()) {
-        brep->SetEditingWord(word);
-        return QKG_FAIL(1001, "a seam crossing has no foot on the surface");
-      }
-      // The seam it lies on: the closed direction whose parameter sits at an end.
-      const qks::Foot& ft = feet[0];
-      const bool onU = f.closed[0] && (std::fabs(ft.u - f.domain.GetMin().x) <= 1e-6 * f.width.x ||
-                                       std::fabs(ft.u - f.domain.GetMax().x) <= 1e-6 * f.width.x);
-      marks.push_back(onU ? OnSeam{0, ft.v} : OnSeam{1, ft.u});
     }
     brep->SetEditingWord(word);
-    // A loop can also pass a seam at one of its vertices: it leaves the domain at one side and
-    // comes back at the other between two uses. Such a vertex bounds a stretch of the seam as a
-    // crossing inside an edge does (a band whose one loop crosses inside an edge and whose other
-    // passes at a vertex is cut between the two).
-    for (const auto& pass : passes) marks.push_back({pass.first, pass.second});
-    for (int d = 0; d < 2; ++d) {
-      std::vector<double> along;
-      for (const OnSeam& m : marks)
-        if (m.d == d) along.push_back(m.along);
-      std::sort(along.begin(), along.end());
-      const double at = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
-      for (size_t k = 0; k + 1 < along.size(); k += 2) {
-        // Each stretch between two crossings cuts the face (or the piece holding it).
-        QkTA<QkFace*> pieces;
-        pieces.Add(face);
-        for (uint32_t p = 0; p < newFaces.GetSize(); ++p) pieces.Add(newFaces[p]);
-        int32_t rc = 1001;
-        for (uint32_t p = 0; p < pieces.GetSize() && rc != 1000; ++p) {
-          rc = CutAlongIso(context, *brep, pieces[p], tolerance, d == 0 ? QK_U_PARAM : QK_V_PARAM,
-                           at, QkExtent1d(along[k], along[k + 1]), newFaces);
-        }
-        if (rc != 1000) return QKG_FAIL(1001, "a face cannot be cut along its seam");
-      }
-    }
-    return 1000;
+    if ((rc = trace()) != 1000) return rc;
+    if (!crossings.empty()) return QKG_FAIL(1001, "an edge split at a seam still crosses it");
   }
+  return CutOpen(context, *brep, face, f, traces, tolerance, shift, newFaces);
+}
 
-  // Loops that wrap a closed direction.
+int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* face,
+                         QkTA<QkFace*>& newFaces) {
+  const double none[2] = {0.0, 0.0};
+  return SplitFaceAt(context, tolerance, face, newFaces, none);
+}
+
+// The face cut open at its seams (and the faces cut from it, those of `newFaces` from `first`
+// on) cut again along the middle of each closed direction: each cut open once more in the
+// domain turned by half a period in that direction, whose seam lies at the middle.
+int32_t SplitAtMiddles(const QkContext& context, double tolerance, QkFace* face,
+                       QkTA<QkFace*>& newFaces, uint32_t first) {
+  const SurfaceFrame f = FrameOf(*face->GetSurface());
   for (int d = 0; d < 2; ++d) {
-    std::vector<size_t> wrapping;
-    for (size_t i = 0; i < traces.size(); ++i)
-      if (traces[i].wind[d] != 0 && !traces[i].points.empty()) wrapping.push_back(i);
-    if (wrapping.empty()) continue;
-    const int other = 1 - d;
-    const LoopTrace& a = traces[wrapping[0]];
-    const QkVector2d start = a.points[0];
-    double value = d == 0 ? start.x : start.y;              // the seam line's place
-    double from = d == 0 ? start.y : start.x;               // where it leaves loop A
-    // Where A passes the seam itself at a vertex, the cut runs along the seam from there: the
-    // face's trim curves then stay inside the domain on both sides of it.
-    bool alongSeam = false;
-    for (const auto& pass : VertexSeamPasses(f, a))
-      if (pass.first == d) {
-        value = d == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
-        from = pass.second;
-        alongSeam = true;
-        break;
-      }
-    const int side = FaceSide(d, a.wind[d], *face);
-    const double lo = other == 0 ? f.domain.GetMin().x : f.domain.GetMin().y;
-    const double hi = other == 0 ? f.domain.GetMax().x : f.domain.GetMax().y;
-    const double w = hi - lo;
-    const QkSurfParamType iso = d == 0 ? QK_U_PARAM : QK_V_PARAM;
-    ClearUVCurves(face);
-    if (wrapping.size() >= 2) {
-      // A band: the seam line from A to B at A's start, on the face's side of A.
-      const LoopTrace& b = traces[wrapping[1]];
-      double to = 0.0, nearest = HUGE_VAL;
-      const double wd = d == 0 ? f.width.x : f.width.y;
-      for (const QkVector2d& p : b.points) {
-        double gap = (d == 0 ? p.x : p.y) - value;
-        if (f.closed[d]) gap -= wd * std::round(gap / wd);
-        if (std::fabs(gap) < nearest) {
-          nearest = std::fabs(gap);
-          to = d == 0 ? p.y : p.x;
-        }
-      }
-      if (f.closed[other]) {
-        // Round the closed other direction on the face's side.
-        while (side > 0 && to <= from) to += w;
-        while (side < 0 && to >= from) to -= w;
-      }
-      QkExtent1d range(std::fmin(from, to), std::fmax(from, to));
-      if (f.closed[other] && (range.GetMin() < lo - 1e-9 * w || range.GetMax() > hi + 1e-9 * w)) {
-        // The line passes the other seam: start it from the domain's side instead.
-        const double shift = range.GetMin() < lo ? w : -w;
-        range = QkExtent1d(range.GetMin() + shift, range.GetMax() + shift);
-      }
-      // Other loops that pass the seam at vertices inside that stretch (a loop with edges along
-      // the seam there) take their part of it: the cut runs between them.
-      std::vector<double> stops;
-      for (size_t i = 0; i < traces.size() && alongSeam; ++i) {
-        if (i == wrapping[0] || i == wrapping[1]) continue;
-        for (const auto& pass : VertexSeamPasses(f, traces[i]))
-          if (pass.first == d && pass.second > range.GetMin() + 1e-9 * w &&
-              pass.second < range.GetMax() - 1e-9 * w)
-            stops.push_back(pass.second);
-      }
-      if (stops.empty() || stops.size() % 2 != 0)
-        return CutAlongIso(context, *brep, face, tolerance, iso, value, range, newFaces);
-      std::sort(stops.begin(), stops.end());
-      stops.insert(stops.begin(), range.GetMin());
-      stops.push_back(range.GetMax());
-      for (size_t k = 0; k + 1 < stops.size(); k += 2) {
-        QkTA<QkFace*> pieces;
-        pieces.Add(face);
-        for (uint32_t p = 0; p < newFaces.GetSize(); ++p) pieces.Add(newFaces[p]);
-        int32_t rc = 1001;
-        for (uint32_t p = 0; p < pieces.GetSize() && rc != 1000; ++p)
-          rc = CutAlongIso(context, *brep, pieces[p], tolerance, iso, value,
-                           QkExtent1d(stops[k], stops[k + 1]), newFaces);
-        if (rc != 1000) return QKG_FAIL(1001, "a face cannot be cut along its seam");
-      }
-      return 1000;
+    if (!f.closed[d]) continue;
+    double shift[2] = {0.0, 0.0};
+    shift[d] = 0.5 * (d == 0 ? f.width.x : f.width.y);
+    std::vector<QkFace*> pieces{face};
+    for (uint32_t i = first; i < newFaces.GetSize(); ++i) pieces.push_back(newFaces[i]);
+    for (QkFace* piece : pieces) {
+      const int32_t rc = SplitFaceAt(context, tolerance, piece, newFaces, shift);
+      if (rc != 1000) return rc;
     }
-    // A cap: the seam line from the loop's start to the pole on the face's side.
-    const int poleSide = side > 0 ? 1 : 0;
-    if (!f.pole[other][poleSide])
-      return QKG_FAIL(1001, "a loop wraps a closed direction with neither a second loop nor a pole");
-    const QkExtent1d range = poleSide ? QkExtent1d(from, hi) : QkExtent1d(lo, from);
-    QkEdgeuse* first = a.loopuse->GetFirstEdgeuse();
-    if (!first) return QKG_FAIL(1001, "a wrapping loop without edge uses");
-    return SlitToPole(context, *brep, face, a.loopuse, first, iso, value, range, poleSide == 1,
-                      tolerance);
   }
   return 1000;
 }
@@ -523,15 +1066,16 @@ int32_t SplitFaceAtSeams(const QkContext& context, double tolerance, QkFace* fac
 
 int32_t QkTrimmingTools::SplitAtSeams(const QkContext& context, double tolerance, QkFace* face,
                                       QkTA<QkFace*>& newFaces, int splitAtMiddle) {
-  if (splitAtMiddle != 0) return QKG_FAIL(1001, "splits at the middle are not built");
   if (!face || !face->GetSurface()) return QKG_FAIL(1001, "a face without a surface");
-  return SplitFaceAtSeams(context, tolerance, face, newFaces);
+  const uint32_t first = newFaces.GetSize();
+  const int32_t rc = SplitFaceAtSeams(context, tolerance, face, newFaces);
+  if (rc != 1000 || splitAtMiddle == 0) return rc;
+  return SplitAtMiddles(context, tolerance, face, newFaces, first);
 }
 
 int32_t QkTrimmingTools::SplitAtSeams(const QkContext& context, double tolerance, QkBrep* brep,
                                       QkTA<QkFace*>& newFaces, int splitAtMiddle) {
   if (!brep) return QKG_FAIL(1001, "no B-rep");
-  if (splitAtMiddle != 0) return QKG_FAIL(1001, "splits at the middle are not built");
   if (!(tolerance > 0) || !std::isfinite(tolerance)) tolerance = brep->GetTolerance();
   std::vector<QkFace*> faces;
   const QkOwningTopology* holder = E::FaceHolder(*brep);
@@ -541,7 +1085,7 @@ int32_t QkTrimmingTools::SplitAtSeams(const QkContext& context, double tolerance
   for (QkFace* face : faces)
     if (!face->GetSurface()) return QKG_FAIL(1001, "a face without a surface");
   for (QkFace* face : faces) {
-    const int32_t rc = SplitFaceAtSeams(context, tolerance, face, newFaces);
+    const int32_t rc = SplitAtSeams(context, tolerance, face, newFaces, splitAtMiddle);
     if (rc != 1000) return rc;
   }
   return 1000;

@@ -402,8 +402,11 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
               break;
             }
     // The turning sense asked of the loop: a seam's two uses exchange copies when it is wrong.
+    // Where the joins leave a use a free choice of copies (a curve along the seam between two
+    // poles, whose joins run along the poles), the copy that turns the loop the right way is
+    // taken.
     {
-      std::vector<QkVector2d> polygon;
+      std::vector<std::vector<QkVector2d>> samples(n);
       for (size_t k = 0; k < n; ++k) {
         const QkExtent1d r = loop[k].curve->GetNaturalInterval();
         for (int i = 0; i < 8; ++i) {
@@ -411,24 +414,60 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
           if (loop[k].use->GetOrientation() == QK_OR_OPPOSITE) s = 1.0 - s;
           QkVector3d q;
           if (loop[k].curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * s, q) == 1000)
-            polygon.push_back(QkVector2d(q.x, q.y) + chosen[k]);
+            samples[k].push_back(QkVector2d(q.x, q.y));
         }
       }
-      double twice = 0.0;
-      for (size_t i = 0; i < polygon.size(); ++i) {
-        const QkVector2d& p = polygon[i];
-        const QkVector2d& q = polygon[(i + 1) % polygon.size()];
-        twice += p.x * q.y - q.x * p.y;
-      }
+      auto turning = [&]() {
+        double twice = 0.0;
+        std::vector<QkVector2d> polygon;
+        for (size_t k = 0; k < n; ++k)
+          for (const QkVector2d& q : samples[k]) polygon.push_back(q + chosen[k]);
+        for (size_t i = 0; i < polygon.size(); ++i) {
+          const QkVector2d& p = polygon[i];
+          const QkVector2d& q = polygon[(i + 1) % polygon.size()];
+          twice += p.x * q.y - q.x * p.y;
+        }
+        return twice;
+      };
+      auto cost = [&]() {
+        double total = 0.0;
+        for (size_t k = 0; k < n; ++k)
+          total += joinCost(ends[k] + chosen[k], starts[(k + 1) % n] + chosen[(k + 1) % n]);
+        return total;
+      };
       const QkLoopuse* lu = loop[0].use->GetLoopuse();
       const bool outer = !lu || lu->GetOrientation() != QK_OR_OPPOSITE;
       const bool wantCounter = outer == (m_sense != QK_OR_OPPOSITE);
-      if (std::fabs(twice) > 1e-9 * unit * unit && (twice > 0) != wantCounter) {
+      auto wrong = [&](double twice) {
+        return std::fabs(twice) > 1e-9 * unit * unit && (twice > 0) != wantCounter;
+      };
+      if (wrong(turning())) {
         for (size_t k = 0; k < n; ++k)
           for (size_t m = k + 1; m < n; ++m)
             if (loop[k].made && loop[m].made && loop[k].use->GetEdge() == loop[m].use->GetEdge() &&
                 copies[k].size() > 1 && copies[m].size() > 1)
               std::swap(chosen[k], chosen[m]);
+      }
+      if (wrong(turning())) {
+        const double least = cost();
+        for (size_t k = 0; k < n; ++k) {
+          if (!loop[k].made || copies[k].size() < 2) continue;
+          bool twice = false;
+          for (size_t m = 0; m < n; ++m)
+            twice = twice || (m != k && loop[m].use->GetEdge() == loop[k].use->GetEdge());
+          if (twice) continue;
+          const QkVector2d kept = chosen[k];
+          bool mended = false;
+          for (const QkVector2d& c : copies[k]) {
+            chosen[k] = c;
+            if (!wrong(turning()) && cost() <= least + 1e-9 * unit) {
+              mended = true;
+              break;
+            }
+          }
+          if (mended) break;
+          chosen[k] = kept;
+        }
       }
     }
     for (size_t k = 0; k < n; ++k) {

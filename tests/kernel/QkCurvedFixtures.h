@@ -144,6 +144,20 @@ inline QkSurface* Sphere(const QkContext& context, const QkVector3d& centre, dou
   return new (context) QkSphere(Frame(centre), r, QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 180)), 0);
 }
 
+// A torus about +Z through `centre` over its whole domain.
+inline QkSurface* Torus(const QkContext& context, const QkVector3d& centre, double major,
+                        double minor) {
+  return new (context) QkTorus(centre, QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+                               QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), major, minor, 0);
+}
+
+// A whole torus: one face without loops, closed on itself.
+inline Body WholeTorus(const QkContext& context, double major, double minor) {
+  Body b;
+  b.faces = {{Torus(context, QkVector3d(0, 0, 0), major, minor), false, {}}};
+  return b;
+}
+
 // The six faces of the box [a, b] (outward normals, loops counter-clockwise about them) over
 // its 8 vertices and 12 edges appended to the body; `holes` gives each face's inner loops.
 inline void Box(const QkContext& context, Body& b, const QkVector3d& lo, const QkVector3d& hi,

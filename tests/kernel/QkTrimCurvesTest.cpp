@@ -377,9 +377,72 @@ TEST_F(QkTrimCurvesTest, AProjectionThatFailsLeavesTheBrepAsItWas) {
   QkTA<QkCurve*> none;
   EXPECT_EQ(faces[1]->CreateTrimCurves(2, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1001);
   EXPECT_EQ(faces[1]->CreateTrimCurves(1, &none, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]), 1001);
-  EXPECT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, brep, split, 1), 1001);
   qkos_ClearTrace();
   delete brep;
+}
+
+// Split at the middle too, each face closed in a direction is cut at its seam and at the middle
+// of that direction, by either form: the cylinder's band (one loop crossing the seam inside an
+// edge, one passing it at a vertex) into two faces, the whole torus into four. The halves are
+// equal, and the solids keep their closed-form volumes.
+TEST_F(QkTrimCurvesTest, SplitAtTheMiddleHalvesEachClosedDirection) {
+  struct MiddleCase {
+    const char* name;
+    std::function<Body(const QkContext&)> make;
+    double volume;
+    uint32_t faces;        // after the cut
+    uint32_t closedFaces;  // of them on the closed surface, all of one area
+  };
+  const MiddleCase cases[] = {
+      {"cylinder", [](const QkContext& c) { return CylinderWithTurnedTop(c, 2, 3); }, 12 * kPi, 4, 2},
+      {"whole torus", [](const QkContext& c) { return curved::WholeTorus(c, 5, 1); },
+       10 * kPi * kPi, 4, 4},
+  };
+  for (const MiddleCase& k : cases)
+    for (bool faceForm : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (faceForm ? " face by face" : " whole B-rep"));
+      QkBrep* brep = curved::Build(context, k.make(context));
+      ASSERT_NE(brep, nullptr) << DescribeTrace();
+      uint32_t fixed = 0;
+      ASSERT_EQ(brep->FixBadEdgeOrientations(fixed), 1000);
+      QkTA<QkFace*> faces, split;
+      brep->GetFaces(faces);
+      if (faceForm) {
+        for (uint32_t i = 0; i < faces.GetSize(); ++i)
+          ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, faces[i], split, 1), 1000)
+              << DescribeTrace();
+      } else {
+        ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 0.0, brep, split, 1), 1000)
+            << DescribeTrace();
+      }
+      brep->GetFaces(faces);
+      EXPECT_EQ(faces.GetSize(), k.faces);
+      std::vector<double> areas;
+      for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+        double r[6];
+        ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
+                  1000)
+            << DescribeTrace();
+        if (faces[i]->GetSurface()->IsKindOf(15011)) continue;
+        double area = 0;
+        EXPECT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+        areas.push_back(area);
+      }
+      ASSERT_EQ(areas.size(), k.closedFaces);
+      for (double a : areas) EXPECT_NEAR(a, areas[0], 1e-9 * areas[0]);
+      EXPECT_EQ(brep->ValidatePointers(), 1000) << DescribeTrace();
+      EXPECT_EQ(brep->FindAndSetInfiniteRegion(nullptr), 1000) << DescribeTrace();
+      double native = 0;
+      EXPECT_EQ(qkcheck::NativeVolume(*brep, native), 1000) << DescribeTrace();
+      EXPECT_NEAR(native, k.volume, 1e-6 * k.volume);
+      if (qkcheck::OcctAvailable()) {
+        const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+        EXPECT_TRUE(check.valid) << check.problem;
+        EXPECT_NEAR(check.occtVolume, k.volume, 1e-6 * k.volume);
+      }
+      qkos_ClearTrace();
+      delete brep;
+    }
 }
 
 // A shell known to face the outside: its region becomes the infinite one, unless it bounds it.

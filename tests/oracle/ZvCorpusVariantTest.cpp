@@ -121,7 +121,8 @@ std::vector<std::string> Compare(const ImportSummary& original, const ImportSumm
     bool found = false;
     for (size_t v = 0; v < variant.breps.size() && !found; ++v) {
       const BrepSummary& b = variant.breps[v];
-      if (used[v] || b.faces != a.faces || b.solid != a.solid) continue;
+      if (used[v] || (b.faces != a.faces && !expected.facesCutOtherwise) || b.solid != a.solid)
+        continue;
       if (a.valid && !b.valid) continue;
       if (a.solid && a.valid && !Near(b.volume, a.volume * f, 1e-6)) continue;
       if (!a.solid && a.valid && !Near(b.area, a.area * areaFactor, 1e-6)) continue;
@@ -179,6 +180,9 @@ const std::vector<Group>& Groups() {
       {"older_versions", {"v400", "v700"}},
       {"newer_versions", {"v1600", "v3000"}},
       {"keelform", {"keelform_v1500"}},
+      {"seams_turned", {"seams_37", "seams_mixed"}},
+      {"seams_at_vertex_and_edge", {"seams_at_vertex", "seams_mid_edge"}},
+      {"poles_turned", {"poles_oblique", "poles_in_face"}},
   };
   return groups;
 }
@@ -236,17 +240,13 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   GTEST_SKIP() << "the normal build sweeps the variants";
 #endif
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
-  std::vector<double> reference;
-  {
-    ZvSatFile file;
-    ASSERT_TRUE(ReadSat(path, file));
-    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file))
-      if (b.solid && b.checked) reference.push_back(b.volume);
-  }
-  const ImportSummary original = Import(path, 10);
-  unsigned arrivedOriginal = 0;
-  Compare(original, original, ZvSatVariantExpectation(), reference, arrivedOriginal);
-
+  // The variants first: a group none of whose variants applies to the file imports nothing.
+  struct Made {
+    const char* name;
+    std::string written;
+    ZvSatVariantExpectation expected;
+  };
+  std::vector<Made> made;
   for (const char* name : Groups()[c.group].variants) {
     const ZvSatVariant* variant = nullptr;
     for (const ZvSatVariant& v : ZvSatAllVariants())
@@ -267,10 +267,27 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
       ADD_FAILURE() << name << ": " << why;
       continue;
     }
-    const ImportSummary imported = Import(written, expected.targetUnits);
+    made.push_back({name, written, expected});
+  }
+  if (made.empty()) return;
+
+  std::vector<double> reference;
+  {
+    ZvSatFile file;
+    ASSERT_TRUE(ReadSat(path, file));
+    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file))
+      if (b.solid && b.checked) reference.push_back(b.volume);
+  }
+
+  const ImportSummary original = Import(path, 10);
+  unsigned arrivedOriginal = 0;
+  Compare(original, original, ZvSatVariantExpectation(), reference, arrivedOriginal);
+  for (const Made& m : made) {
+    const char* name = m.name;
+    const ImportSummary imported = Import(m.written, m.expected.targetUnits);
     unsigned arrived = 0;
     const std::vector<std::string> faults =
-        Compare(original, imported, expected, reference, arrived);
+        Compare(original, imported, m.expected, reference, arrived);
     const bool lost = !faults.empty() || arrived < arrivedOriginal;
     const KnownFault* known = FindKnownFault(c.file, name);
     std::printf("variant %s %s: B-reps %zu, reference solids %zu, arrived %u (original %u)%s\n",

@@ -14,6 +14,7 @@
 #include "ZvSatGeometry.h"
 #include "ZvSatTopology.h"
 #include "ZvSatTransform.h"
+#include "ZvsatRecordGeometry.h"
 
 namespace {
 
@@ -317,6 +318,287 @@ std::string ShuffleRecords(const std::string& path) {
   return file ? "" : "the shuffled file cannot be written";
 }
 
+
+// ---- Seams and poles ------------------------------------------------------------------------
+
+ZvsatVec Vec(const ZvSatPosition& p) { return {p.x, p.y, p.z}; }
+ZvsatVec Vec(const ZvSatVector& p) { return {p.x, p.y, p.z}; }
+ZvsatVec Vec(const ZvSatUnitVector& p) { return {p.x, p.y, p.z}; }
+ZvSatUnitVector UnitOf(const ZvsatVec& v) { return {v.x, v.y, v.z}; }
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// v turned by `angle` (radians) about the axis.
+ZvsatVec Turn(const ZvsatVec& v, const ZvsatVec& axis, double angle) {
+  const ZvsatVec k = Unit(axis);
+  const double c = std::cos(angle), s = std::sin(angle);
+  return c * v + s * Cross(k, v) + (1 - c) * Dot(k, v) * k;
+}
+
+// The unit part of v across the unit axis; a unit vector across it when v has none.
+ZvsatVec Across(const ZvsatVec& v, const ZvsatVec& axis) {
+  ZvsatVec w = v - Dot(v, axis) * axis;
+  if (Length(w) < 1e-9 * Length(v) || !(Length(w) > 0)) {
+    w = Cross(axis, std::fabs(axis.x) < 0.9 ? ZvsatVec{1, 0, 0} : ZvsatVec{0, 1, 0});
+  }
+  return Unit(w);
+}
+
+bool Unbounded(const ZvSatInterval& r) { return !r.lowBounded && !r.highBounded; }
+
+// Where a periodic surface record starts its angle: its centre, axis (the cone's and torus's
+// axis, the sphere's pole) and the unit reference direction across the axis; `size` is its
+// radius. Writing the frame back changes only the reference (and for a sphere the pole).
+struct SeamFrame {
+  ZvSatEntityBase* record = nullptr;
+  int index = -1;
+  ZvsatVec centre, axis, reference;
+  double size = 0;
+  bool sphere = false;
+
+  // The angle of p about the axis from the reference, and its distance from the axis.
+  double AngleOf(const ZvsatVec& p, double& offAxis) const {
+    const ZvsatVec d = p - centre;
+    const ZvsatVec across = d - Dot(d, axis) * axis;
+    offAxis = Length(across);
+    return std::atan2(Dot(across, Cross(axis, reference)), Dot(across, reference));
+  }
+
+  void Write() const {
+    if (auto* cone = As<ZvSatEntityCone>(record, kZvSatTagEntityCone)) {
+      const double a = Length(Vec(cone->m_definition.base.majorAxis));
+      const ZvsatVec m = a * reference;
+      cone->m_definition.base.majorAxis = {m.x, m.y, m.z};
+    } else if (auto* sphere = As<ZvSatEntitySphere>(record, kZvSatTagEntitySphere)) {
+      sphere->m_definition.uvOrigin = UnitOf(reference);
+      sphere->m_definition.poleDirection = UnitOf(axis);
+    } else if (auto* torus = As<ZvSatEntityTorus>(record, kZvSatTagEntityTorus)) {
+      torus->m_definition.uvOrigin = UnitOf(reference);
+    }
+  }
+};
+
+// The frame of a cone, sphere or torus record whose seam can move without changing its points:
+// false for other records, an elliptic cone (its reference is its major axis) and a record
+// whose ranges are bounded (they count from the seam).
+bool FrameOf(ZvSatEntityBase* record, int index, SeamFrame& f) {
+  f = SeamFrame();
+  f.record = record;
+  f.index = index;
+  if (auto* cone = As<ZvSatEntityCone>(record, kZvSatTagEntityCone)) {
+    const ZvSatSurfaceCone& c = cone->m_definition;
+    const ZvsatVec major = Vec(c.base.majorAxis);
+    if (std::fabs(c.base.radiusRatio - 1.0) > 1e-12 || !Unbounded(c.base.range) ||
+        !Unbounded(c.uRange) || !Unbounded(c.vRange) || !(Length(major) > 0))
+      return false;
+    f.centre = Vec(c.base.centre);
+    f.axis = Unit(Vec(c.base.normal));
+    f.reference = Across(major, f.axis);
+    f.size = Length(major);
+  } else if (auto* sphere = As<ZvSatEntitySphere>(record, kZvSatTagEntitySphere)) {
+    const ZvSatSurfaceSphere& s = sphere->m_definition;
+    if (!Unbounded(s.uRange) || !Unbounded(s.vRange)) return false;
+    f.centre = Vec(s.centre);
+    f.axis = Unit(Vec(s.poleDirection));
+    f.reference = Across(Vec(s.uvOrigin), f.axis);
+    f.size = std::fabs(s.radius);
+    f.sphere = true;
+  } else if (auto* torus = As<ZvSatEntityTorus>(record, kZvSatTagEntityTorus)) {
+    const ZvSatSurfaceTorus& t = torus->m_definition;
+    if (!Unbounded(t.uRange) || !Unbounded(t.vRange)) return false;
+    f.centre = Vec(t.centre);
+    f.axis = Unit(Vec(t.normal));
+    f.reference = Across(Vec(t.uvOrigin), f.axis);
+    f.size = std::fabs(t.majorRadius) + std::fabs(t.minorRadius);
+  } else {
+    return false;
+  }
+  return Length(f.axis) > 0 && f.size > 0 && std::isfinite(f.size);
+}
+
+bool HasPcurves(ZvSatFile& file) {
+  for (ZvSatEntityBase* r : Records(file)) {
+    if (r->CanSafelyCastToType(kZvSatTagEntityPcurve)) return true;
+    const ZvSatEntityCoedge* coedge = As<ZvSatEntityCoedge>(r, kZvSatTagEntityCoedge);
+    if (coedge && coedge->m_pcurve >= 0) return true;
+  }
+  return false;
+}
+
+// The edges of a face, loop by loop in coedge order (each once).
+std::vector<const ZvSatEntityEdge*> FaceEdges(ZvSatFile& file, const ZvSatEntityFace& face) {
+  std::vector<const ZvSatEntityEdge*> edges;
+  std::set<int> loops, seen;
+  for (int l = face.m_loop; l >= 0 && file.EntityPresent(l) && loops.insert(l).second;) {
+    const ZvSatEntityLoop* loop = ZvSatEntityLoop::Get(file, l);
+    if (!loop) break;
+    std::set<int> ring;
+    for (int c = loop->m_coedge; c >= 0 && file.EntityPresent(c) && ring.insert(c).second;) {
+      const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(file, c);
+      if (!coedge) break;
+      const int e = coedge->m_edge;
+      if (e >= 0 && file.EntityPresent(e) && seen.insert(e).second)
+        if (const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(file, e)) edges.push_back(edge);
+      c = coedge->m_next;
+    }
+    l = loop->m_next;
+  }
+  return edges;
+}
+
+bool PointOf(ZvSatFile& file, int vertexIndex, ZvsatVec& p) {
+  if (vertexIndex < 0 || !file.EntityPresent(vertexIndex)) return false;
+  const ZvSatEntityVertex* vertex = ZvSatEntityVertex::Get(file, vertexIndex);
+  if (!vertex || vertex->m_point < 0 || !file.EntityPresent(vertex->m_point)) return false;
+  const ZvSatEntityPoint* point = ZvSatEntityPoint::Get(file, vertex->m_point);
+  if (!point) return false;
+  p = Vec(point->m_position);
+  return Finite(p);
+}
+
+// The point in the middle of an edge, along its curve in its own direction, and two points a
+// little before and after it.
+bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
+              ZvsatVec* around = nullptr) {
+  ZvsatVec a, b;
+  if (edge.m_curve < 0 || !PointOf(file, edge.m_startVertex, a) ||
+      !PointOf(file, edge.m_endVertex, b))
+    return false;
+  ZvsatRecordCurve curve;
+  if (!curve.Make(file, edge.m_curve, ZvsatPlacement())) return false;
+  double t0 = 0, t1 = 0;
+  if (!(curve.Foot(a, t0) <= 1e-6 * (1 + Length(a))) ||
+      !(curve.Foot(b, t1) <= 1e-6 * (1 + Length(b))))
+    return false;
+  const double first = curve.First(), last = curve.Last();
+  const bool closed = edge.m_startVertex == edge.m_endVertex || Gap(a, b) <= 1e-9 * (1 + Length(a));
+  if (curve.Periodic() && std::isfinite(first) && std::isfinite(last)) {
+    const double period = last - first;
+    if (closed) {
+      t1 = t0 + (edge.m_reversed ? -period : period);
+    } else if (!edge.m_reversed && t1 < t0) {
+      t1 += period;
+    } else if (edge.m_reversed && t1 > t0) {
+      t1 -= period;
+    }
+  } else if (closed) {
+    return false;
+  }
+  middle = curve.At(0.5 * (t0 + t1));
+  if (around) {
+    around[0] = curve.At(0.5 * (t0 + t1) - 1e-3 * (t1 - t0));
+    around[1] = curve.At(0.5 * (t0 + t1) + 1e-3 * (t1 - t0));
+  }
+  return Finite(middle);
+}
+
+// The angle a to b the shortest way round.
+double Apart(double a, double b) {
+  const double twoPi = 2 * 3.14159265358979323846;
+  double d = std::fmod(b - a, twoPi);
+  if (d > twoPi / 2) d -= twoPi;
+  if (d < -twoPi / 2) d += twoPi;
+  return std::fabs(d);
+}
+
+std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle) {
+  if (HasPcurves(file)) return "the file has parameter-space curves";
+  std::map<int, std::vector<const ZvSatEntityFace*>> faces;
+  for (ZvSatEntityBase* r : Records(file))
+    if (const ZvSatEntityFace* face = As<ZvSatEntityFace>(r, kZvSatTagEntityFace))
+      if (face->m_surface >= 0) faces[face->m_surface].push_back(face);
+  unsigned turned = 0, frames = 0;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
+    SeamFrame f;
+    if (!e->second || !FrameOf(e->second, static_cast<int>(e->first), f)) continue;
+    if (kind == ZvSatVariantKind::kPolesTurned && !f.sphere) continue;
+    ++frames;
+    const std::vector<const ZvSatEntityFace*>& on = faces[f.index];
+    double by = 0;
+    bool found = false;
+    switch (kind) {
+      case ZvSatVariantKind::kSeamsTurned: {
+        // Angle 0: the records in turn by 300, 137, 200 and 90 degrees.
+        static const double kTurns[] = {300, 137, 200, 90};
+        by = (angle != 0 ? angle : kTurns[(frames - 1) % 4]) * kDegree;
+        found = true;
+        break;
+      }
+      case ZvSatVariantKind::kSeamAtVertex:
+        // The first vertex off the axis (and off a sphere's poles) that the seam misses.
+        for (size_t i = 0; i < on.size() && !found; ++i)
+          for (const ZvSatEntityEdge* edge : FaceEdges(file, *on[i])) {
+            ZvsatVec p;
+            double off = 0;
+            if (found || !PointOf(file, edge->m_startVertex, p)) continue;
+            const double a = f.AngleOf(p, off);
+            if (off > 1e-3 * f.size && std::fabs(a) > 1e-6) by = a, found = true;
+          }
+        break;
+      case ZvSatVariantKind::kSeamMidEdge:
+        // The first edge that crosses the angle at its middle (not along the seam's direction,
+        // nor touching it there): a closed circle about the axis, or an edge whose ends lie
+        // elsewhere.
+        for (size_t i = 0; i < on.size() && !found; ++i)
+          for (const ZvSatEntityEdge* edge : FaceEdges(file, *on[i])) {
+            ZvsatVec a, b, m, around[2];
+            double offA = 0, offB = 0, offM = 0, off = 0;
+            if (found || !PointOf(file, edge->m_startVertex, a) ||
+                !PointOf(file, edge->m_endVertex, b) || !MiddleOf(file, *edge, m, around))
+              continue;
+            const double at = f.AngleOf(m, offM);
+            const double sa = f.AngleOf(a, offA), sb = f.AngleOf(b, offB);
+            const double before = f.AngleOf(around[0], off), after = f.AngleOf(around[1], off);
+            auto signed_ = [](double x, double y) {
+              return std::remainder(y - x, 2 * 3.14159265358979323846);
+            };
+            const bool crosses = signed_(at, before) * signed_(at, after) < 0.0;
+            if (offM > 1e-3 * f.size && crosses && (offA <= 1e-3 * f.size || Apart(at, sa) > 1e-3) &&
+                (offB <= 1e-3 * f.size || Apart(at, sb) > 1e-3) && std::fabs(at) > 1e-6)
+              by = at, found = true;
+          }
+        break;
+      case ZvSatVariantKind::kPolesTurned: {
+        ZvsatVec pole = f.axis;
+        if (angle != 0) {
+          pole = Unit(Turn(f.axis, {1, 2, 3}, angle * kDegree));
+        } else {
+          // The middle of the first face's boundary, seen from the centre: inside a face
+          // smaller than a hemisphere.
+          ZvsatVec sum;
+          unsigned n = 0;
+          if (!on.empty())
+            for (const ZvSatEntityEdge* edge : FaceEdges(file, *on[0])) {
+              ZvsatVec p, m;
+              if (PointOf(file, edge->m_startVertex, p)) sum = sum + Unit(p - f.centre), ++n;
+              if (MiddleOf(file, *edge, m)) sum = sum + Unit(m - f.centre), ++n;
+            }
+          if (n == 0 || !(Length(sum) > 0.05 * n)) continue;
+          pole = Unit(sum);
+        }
+        if (!(Gap(pole, f.axis) > 1e-9)) continue;
+        // The reference goes with the pole (turned by the least rotation onto it).
+        const double tilt = std::acos(std::fmax(-1.0, std::fmin(1.0, Dot(f.axis, pole))));
+        f.reference = Across(Turn(f.reference, Cross(f.axis, pole), tilt), pole);
+        f.axis = pole;
+        f.Write();
+        ++turned;
+        continue;
+      }
+      default:
+        return "not a seam variant";
+    }
+    if (!found || !(std::fabs(by) > 1e-12)) continue;
+    f.reference = Unit(Turn(f.reference, f.axis, by));
+    f.Write();
+    ++turned;
+  }
+  if (frames == 0)
+    return kind == ZvSatVariantKind::kPolesTurned ? "no sphere"
+                                                  : "no cone, sphere or torus whose seam can turn";
+  return turned ? "" : "no seam that the variant moves";
+}
+
 }  // namespace
 
 std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
@@ -366,6 +648,12 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
       header.m_keelform = keelform;
       return "";
     }
+    case ZvSatVariantKind::kSeamsTurned:
+    case ZvSatVariantKind::kSeamAtVertex:
+    case ZvSatVariantKind::kSeamMidEdge:
+    case ZvSatVariantKind::kPolesTurned:
+      expectation.facesCutOtherwise = true;
+      return TurnSeams(file, variant.kind, variant.angle);
   }
   return "unknown variant";
 }
@@ -398,6 +686,12 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kVersion, "v1600", 1600},
       {ZvSatVariantKind::kVersion, "v3000", 3000},
       {ZvSatVariantKind::kVersion, "keelform_v1500", 21500},
+      {ZvSatVariantKind::kSeamsTurned, "seams_37", 0, 37},
+      {ZvSatVariantKind::kSeamsTurned, "seams_mixed", 0, 0},
+      {ZvSatVariantKind::kSeamAtVertex, "seams_at_vertex"},
+      {ZvSatVariantKind::kSeamMidEdge, "seams_mid_edge"},
+      {ZvSatVariantKind::kPolesTurned, "poles_oblique", 0, 50},
+      {ZvSatVariantKind::kPolesTurned, "poles_in_face"},
   };
   return all;
 }

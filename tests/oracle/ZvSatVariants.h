@@ -19,12 +19,24 @@ enum class ZvSatVariantKind {
   kFacesReversed,  // every face's sense turned together with its surface
   kEdgesReversed,  // every edge runs against its curve: vertices swapped, coedges turned
   kVersion,        // written at another version (the variant's `version`)
+  // The seams of periodic surfaces moved: every cone (circular), sphere and torus record's
+  // reference direction turned about its axis, so that the same solid is parameterised from
+  // another start angle. Files with parameter-space curves are left out (those would no longer
+  // fit their surfaces).
+  kSeamsTurned,    // by the variant's `angle` (degrees); with 0, by 300, 137, 200, 90 in turn
+  kSeamAtVertex,   // so that the seam runs through a vertex of a face on the surface
+  kSeamMidEdge,    // so that the seam crosses an edge of a face on the surface at its middle
+  // Every sphere's pole direction (with its reference direction) turned: by the variant's
+  // `angle` about an oblique axis, or, with `angle` 0, to the middle of a face on the sphere
+  // (the pole strictly inside that face).
+  kPolesTurned,
 };
 
 struct ZvSatVariant {
   ZvSatVariantKind kind;
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
+  double angle = 0.0;   // kSeamsTurned, kPolesTurned: degrees
 };
 
 // What the import of the variant must give, relative to that of the original.
@@ -36,6 +48,9 @@ struct ZvSatVariantExpectation {
   // `boxMove` (the kSwapped variant).
   bool swapsBoxes = false;
   double boxMove[3] = {0, 0, 0};
+  // When set, the faces may be cut otherwise than the original's (seams elsewhere): the B-reps
+  // are matched without their face counts, by solidity, validity and volume (area when open).
+  bool facesCutOtherwise = false;
 };
 
 // Turns the model read from a file into the variant: "" when done, else why the variant does not

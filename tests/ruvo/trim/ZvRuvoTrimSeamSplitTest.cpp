@@ -86,6 +86,36 @@ TEST_F(TrimSeamSplitTest, BrepFormCutsThroughTheKernel) {
   }
 }
 
+// Split at the middle as well, by the face form and by the B-rep form (through the kernel): a
+// cylinder's side, a band between two circles, becomes two faces, a whole torus four, and the
+// solids keep their volumes.
+TEST_F(TrimSeamSplitTest, SplitAtTheMiddleHalvesTheClosedDirections) {
+  const SolidCase cases[] = {
+      {"cylinder", [](const QkContext& c) { return Frustum(c, 2, 2, 3); }, 12 * M_PI, 4, true},
+      {"whole torus", [](const QkContext& c) { return curved::WholeTorus(c, 5, 1); },
+       10 * M_PI * M_PI, 4, true},
+  };
+  for (const SolidCase& k : cases)
+    for (bool faceForm : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (faceForm ? " face by face" : " whole B-rep"));
+      std::unique_ptr<QkBrep> brep(curved::Build(context, k.make(context)));
+      ASSERT_TRUE(brep) << DescribeTrace();
+      QkTA<QkFace*> made;
+      if (faceForm) {
+        QkTA<QkFace*> faces;
+        brep->GetFaces(faces);
+        for (uint32_t i = 0; i < faces.GetSize(); ++i)
+          ASSERT_EQ(Tools::SplitAtSeams(context, 1e-6, faces[i], made, 1), 1000)
+              << DescribeTrace();
+      } else {
+        ASSERT_EQ(Tools::SplitAtSeams(context, 1e-6, brep.get(), made, 1), 1000)
+            << DescribeTrace();
+      }
+      ExpectSolid(*brep, k);
+      qkos_ClearTrace();
+    }
+}
+
 // A face on a surface closed in no direction is left as it was, without UV curves.
 TEST_F(TrimSeamSplitTest, FlatFaceIsNotCut) {
   std::unique_ptr<QkBrep> brep(BuildWithUV(context, SquareWithHole(10, 3, 7)));

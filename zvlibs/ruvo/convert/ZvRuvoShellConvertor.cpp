@@ -18,6 +18,8 @@
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvGexaShell.h"
 #include "ZvGexaSolidComponents.h"
+#include "ZvGexaStack.h"
+#include "ZvGexaSurface.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoConversions.h"
@@ -278,6 +280,44 @@ bool BoxHolds(const minmaxbox& outer, const minmaxbox& inner, double slack) {
          outer.ymax >= inner.ymax - slack && outer.zmax >= inner.zmax - slack;
 }
 
+// The box of the points of a shell's face surfaces on a grid of their parameters: near their
+// true box, where the box of their poles may reach far past it (a sphere whose seam is turned
+// about its axis has poles out to the corners of a square turned with it).
+ZvResultCode SampledBox(const ZvGexaShell& shell, minmaxbox& box) {
+  bool first = true;
+  const ZvGexaSolidComponents& store = shell.GetComponents();
+  for (uint32_t i = 0; i < shell.GetFaces().size(); ++i) {
+    const ZvGexaSolidFace* face = store.GetFace(shell.GetFaces()[i].first);
+    if (face == nullptr || face->p_surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+    ZvGexaStack stack;
+    surface* record = nullptr;
+    ZV_RGO_CHECK(face->p_surface->MakeNurbs(stack(), 1e-6, record));
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    if (record == nullptr || U_surpar(record, &u0, &u1, &v0, &v1) != 0) ZV_RGO_FAIL_WITH(ZV_FAIL);
+    constexpr int kSteps = 32;
+    for (int a = 0; a <= kSteps; ++a)
+      for (int b = 0; b <= kSteps; ++b) {
+        const double u = u0 + (u1 - u0) * a / kSteps, v = v0 + (v1 - v0) * b / kSteps;
+        point p;
+        if (N_surevn(record, u, v, a < kSteps ? 2 : 1, b < kSteps ? 2 : 1, &p) != 0) {
+          E_clrerr();
+          continue;
+        }
+        if (first) {
+          box.xmin = box.xmax = p.x;
+          box.ymin = box.ymax = p.y;
+          box.zmin = box.zmax = p.z;
+          first = false;
+        }
+        box.xmin = std::min(box.xmin, p.x), box.xmax = std::max(box.xmax, p.x);
+        box.ymin = std::min(box.ymin, p.y), box.ymax = std::max(box.ymax, p.y);
+        box.zmin = std::min(box.zmin, p.z), box.zmax = std::max(box.zmax, p.z);
+      }
+  }
+  if (first) ZV_RGO_FAIL_WITH(ZV_FAIL);
+  return ZV_OK;
+}
+
 }  // namespace
 
 ZvResultCode ZvRuvoShellConvertor::FindOuterShell(const ZvGexaBrep* brep, uint32_t& outer) {
@@ -299,8 +339,31 @@ ZvResultCode ZvRuvoShellConvertor::FindOuterShell(const ZvGexaBrep* brep, uint32
       return ZV_OK;
     }
   }
+  // The boxes of the surfaces' poles may reach past the shell around them: the boxes of their
+  // points then, held to what a grid of samples can miss (a hundredth of each box's diagonal).
+  boxes.clear();
+  for (const auto& entry : shells) {
+    minmaxbox box;
+    ZV_RGO_CHECK(SampledBox(*entry.first, box));
+    boxes.push_back(box);
+  }
+  ZV_RGO_CHECK(boxes.IsOkay());
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    bool holdsAll = true;
+    for (uint32_t k = 0; k < boxes.size() && holdsAll; ++k) {
+      double diagonal = 0.0;
+      G_boxdia(&boxes[k], &diagonal);
+      holdsAll = k == i || BoxHolds(boxes[i], boxes[k], WorkingTolerance + 1e-2 * diagonal);
+    }
+    if (holdsAll) {
+      outer = i;
+      return ZV_OK;
+    }
+  }
   // Several closed shells, none around the others.
-  ZV_RGO_FAIL_WITH(ZV_FAIL);
+  qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
+                    "several closed shells of a solid, none around the others");
+  return ZV_FAIL;
 }
 
 ZvResultCode ZvRuvoShellConvertor::ConvertShell(const ZvGexaShell* shell, bool bothSides,

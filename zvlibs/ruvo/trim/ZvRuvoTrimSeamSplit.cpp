@@ -183,6 +183,19 @@ ZvResultCode ZvRuvoTrimmingTools::SplitAtSeamsInternal(const QkContext& context,
     touched = boundary;
     loops.SetSize(0);
     ZV_RTR_CHECK(face->GetLoops(loops));
+    if (splitAtMiddle) {
+      // The split curves were classified before the face had a boundary: each meets the new
+      // one, which runs along the seams, and none would cut it. The face, now cut open at its
+      // seams, is cut at the middles by the kernel's own seam cut.
+      SetLoopOrientation(touched, QK_OR_SAME);
+      zvtrim::SwitchesRestorer restore(brep);
+      brep->SetFirstSwitch(1);
+      brep->SetSecondSwitch(1);
+      ZV_RTR_CHECK(QkTrimmingTools::SplitAtSeams(context, t, face, newFaces, 1));
+      CreateUVTrimCurves(face);
+      for (uint32_t i = 0; i < newFaces.GetSize(); ++i) CreateUVTrimCurves(newFaces[i]);
+      return ZV_OK;
+    }
   }
 
   // The touched loop first and outer, the others inner behind it.

@@ -1,0 +1,487 @@
+#!/usr/bin/env python3
+"""Writes small solids on periodic surfaces as SAT 700, each with a volume in closed form.
+
+Where a writer puts a surface's seam (the reference direction of a cone, sphere or torus) and a
+sphere's poles is its own choice; these solids put them where the import must cope with them:
+vertices off the seam, seams through the middle of edges, poles inside faces and on edges, and
+edges that lie off their surfaces within the tolerance the file gives them.
+
+    make-seam-solids.py DIR     writes every solid into DIR and prints the table of volumes
+
+Each line of the table reads: file name, faces, volume, and the slack the volume is held to (0
+for 1e-6 relative); tests/oracle/ZvSeamSolidsTest.cpp holds the same table.
+"""
+import math
+import os
+import sys
+
+PI = math.pi
+
+
+def num(x):
+    return "%.17g" % (0.0 if abs(x) < 1e-15 else x)
+
+
+def vec(a):
+    return " ".join(num(c) for c in a)
+
+
+def unit(a):
+    n = math.sqrt(sum(c * c for c in a))
+    return tuple(c / n for c in a)
+
+
+def turned(angle_degrees, radius=1.0):
+    a = math.radians(angle_degrees)
+    return (radius * math.cos(a), radius * math.sin(a), 0.0)
+
+
+class Model:
+    """A one-body B-rep: vertices, edges and faces, written with every link filled in.
+
+    An edge is (start vertex, end vertex, curve text or None, t0, t1, tolerance or None); a face
+    is (surface text, sense, loops), each loop a list of (edge, "forward" or "reversed") or
+    (edge, sense, pcurve text). The coedges of an edge with a tolerance are tolerant coedges
+    over the edge's interval, with their pcurves when given; the edge's own coedge is its first
+    use in face order."""
+
+    def __init__(self, resabs=1e-6):
+        self.resabs = resabs
+        self.points = []  # (point, tolerance or None)
+        self.edges = []
+        self.faces = []
+
+    def vertex(self, p, tolerance=None):
+        self.points.append((tuple(p), tolerance))
+        return len(self.points) - 1
+
+    def edge(self, v0, v1, curve, t0, t1, tolerance=None):
+        self.edges.append((v0, v1, curve, t0, t1, tolerance))
+        return len(self.edges) - 1
+
+    def straight(self, v0, v1, tolerance=None):
+        a, b = self.points[v0][0], self.points[v1][0]
+        d = tuple(y - x for x, y in zip(a, b))
+        length = math.sqrt(sum(c * c for c in d))
+        curve = "straight-curve $-1 -1 $-1 %s %s I I #" % (vec(a), vec(unit(d)))
+        return self.edge(v0, v1, curve, 0.0, length, tolerance)
+
+    def circle(self, vertex, centre, normal, tolerance=None):
+        """A closed circle about `centre` in the plane of `normal`, starting and ending at the
+        vertex (which sets its radius), run counter-clockwise about the normal."""
+        p = self.points[vertex][0]
+        major = tuple(x - c for x, c in zip(p, centre))
+        curve = "ellipse-curve $-1 -1 $-1 %s %s %s 1 I I #" % (vec(centre), vec(unit(normal)),
+                                                                 vec(major))
+        return self.edge(vertex, vertex, curve, 0.0, 2 * PI, tolerance)
+
+    def face(self, surface, loops, sense="forward"):
+        self.faces.append((surface, sense, loops))
+
+    def text(self):
+        records = []
+
+        def new():
+            records.append(None)
+            return len(records) - 1
+
+        body, lump, shell = new(), new(), new()
+        face_ids = [new() for _ in self.faces]
+        loop_ids = [[new() for _ in f[2]] for f in self.faces]
+        surface_ids = [new() for _ in self.faces]
+        coedge_ids = [[[new() for _ in loop] for loop in f[2]] for f in self.faces]
+        pcurve_ids = [[[new() if len(use) > 2 else -1 for use in loop] for loop in f[2]]
+                      for f in self.faces]
+        edge_ids = [new() for _ in self.edges]
+        vertex_ids = [new() for _ in self.points]
+        point_ids = [new() for _ in self.points]
+        curve_ids = [new() if e[2] else -1 for e in self.edges]
+        records[body] = "body $-1 -1 $-1 $%d $-1 $-1 #" % lump
+        records[lump] = "lump $-1 -1 $-1 $-1 $%d $%d #" % (shell, body)
+        records[shell] = "shell $-1 -1 $-1 $-1 $-1 $%d $-1 $%d #" % (face_ids[0], lump)
+        uses = [[] for _ in self.edges]  # the coedges of each edge
+        for fi, (surface, sense, loops) in enumerate(self.faces):
+            following = face_ids[fi + 1] if fi + 1 < len(self.faces) else -1
+            records[face_ids[fi]] = "face $-1 -1 $-1 $%d $%d $%d $-1 $%d %s single #" % (
+                following, loop_ids[fi][0], shell, surface_ids[fi], sense)
+            records[surface_ids[fi]] = surface
+            for li, loop in enumerate(loops):
+                following = loop_ids[fi][li + 1] if li + 1 < len(loops) else -1
+                records[loop_ids[fi][li]] = "loop $-1 -1 $-1 $%d $%d $%d #" % (
+                    following, coedge_ids[fi][li][0], face_ids[fi])
+                for ci, use in enumerate(loop):
+                    uses[use[0]].append((fi, li, ci))
+        for fi, (surface, sense, loops) in enumerate(self.faces):
+            for li, loop in enumerate(loops):
+                ids = coedge_ids[fi][li]
+                n = len(ids)
+                for ci, use in enumerate(loop):
+                    e, coedge_sense = use[0], use[1]
+                    others = [coedge_ids[a][b][c] for a, b, c in uses[e] if (a, b, c) != (fi, li, ci)]
+                    partner = others[0] if others else -1
+                    fields = "$-1 -1 $-1 $%d $%d $%d $%d %s $%d $%d" % (
+                        ids[(ci + 1) % n], ids[(ci + n - 1) % n], partner, edge_ids[e],
+                        coedge_sense, loop_ids[fi][li], pcurve_ids[fi][li][ci])
+                    if self.edges[e][5] is None:
+                        records[ids[ci]] = "coedge %s #" % fields
+                    else:
+                        t0, t1 = self.edges[e][3], self.edges[e][4]
+                        records[ids[ci]] = "tcoedge-coedge %s %s %s #" % (fields, num(t0), num(t1))
+                    if len(use) > 2:
+                        records[pcurve_ids[fi][li][ci]] = use[2]
+        for e, (v0, v1, curve, t0, t1, tolerance) in enumerate(self.edges):
+            a, b, c = uses[e][0]
+            fields = "$-1 -1 $-1 $%d %s $%d %s $%d $%d forward @7 unknown" % (
+                vertex_ids[v0], num(t0), vertex_ids[v1], num(t1), coedge_ids[a][b][c],
+                curve_ids[e])
+            if tolerance is None:
+                records[edge_ids[e]] = "edge %s #" % fields
+            else:
+                records[edge_ids[e]] = "tedge-edge %s %s #" % (fields, num(tolerance))
+            if curve:
+                records[curve_ids[e]] = curve
+        for v, (p, tolerance) in enumerate(self.points):
+            edge = next(e for e, x in enumerate(self.edges) if v in (x[0], x[1]))
+            fields = "$-1 -1 $-1 $%d $%d" % (edge_ids[edge], point_ids[v])
+            if tolerance is None:
+                records[vertex_ids[v]] = "vertex %s #" % fields
+            else:
+                records[vertex_ids[v]] = "tvertex-vertex %s %s #" % (fields, num(tolerance))
+            records[point_ids[v]] = "point $-1 -1 $-1 %s #" % vec(p)
+        head = ["700 0 1 0", "14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026",
+                "1 %s 1e-10" % num(self.resabs)]
+        return "\n".join(head + records + ["End-of-ACIS-data", ""])
+
+
+def plane(root, normal, u):
+    return "plane-surface $-1 -1 $-1 %s %s %s forward_v I I I I #" % (vec(root), vec(normal), vec(u))
+
+
+def cone(centre, axis, major, sine, cosine):
+    radius = math.sqrt(sum(c * c for c in major))
+    return "cone-surface $-1 -1 $-1 %s %s %s 1 I I %s %s %s forward I I I I #" % (
+        vec(centre), vec(axis), vec(major), num(sine), num(cosine), num(radius))
+
+
+def sphere(centre, radius, origin, pole):
+    return "sphere-surface $-1 -1 $-1 %s %s %s %s forward_v I I I I #" % (
+        vec(centre), num(radius), vec(origin), vec(pole))
+
+
+def torus(centre, axis, major, minor, origin):
+    return "torus-surface $-1 -1 $-1 %s %s %s %s %s forward_v I I I I #" % (
+        vec(centre), vec(axis), num(major), num(minor), vec(origin))
+
+
+def cylinder(seam):
+    """Radius 5, height 8 about the z axis; both circles' vertices at angle 0, the seam at
+    `seam` degrees from them."""
+    r, h = 5.0, 8.0
+    m = Model()
+    v0, v1 = m.vertex((r, 0, 0)), m.vertex((r, 0, h))
+    bottom = m.circle(v0, (0, 0, 0), (0, 0, 1))
+    top = m.circle(v1, (0, 0, h), (0, 0, 1))
+    m.face(cone((0, 0, 0), (0, 0, 1), turned(seam, r), 0.0, 1.0),
+           [[(bottom, "forward")], [(top, "reversed")]])
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[(bottom, "reversed")]])
+    m.face(plane((0, 0, h), (0, 0, 1), (1, 0, 0)), [[(top, "forward")]])
+    return m, 3, PI * r * r * h, 0
+
+
+def apex_cone(seam, off=0.0):
+    """Base radius 5 at z = 0, apex at z = 8; the base circle's vertex at angle 0, the seam at
+    `seam` degrees from it; the apex a loop of one edge without a curve. With `off`, the base
+    circle lies that far off the cone (in the base's plane), which nothing in the file says."""
+    r, h = 5.0, 8.0
+    slant = math.hypot(r, h)
+    m = Model()
+    v0, apex = m.vertex((r + off * slant / h, 0, 0)), m.vertex((0, 0, h))
+    base = m.circle(v0, (0, 0, 0), (0, 0, 1))
+    point = m.edge(apex, apex, None, 1.0, 0.0)
+    m.face(cone((0, 0, 0), (0, 0, 1), turned(seam, r), -r / slant, h / slant),
+           [[(base, "forward")], [(point, "reversed")]])
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[(base, "reversed")]])
+    # The base disc grows with the offset: the volume held to the offset times the area.
+    return m, 2, PI * r * r * h / 3, off * (PI * r * slant + PI * r * r)
+
+
+def hemisphere(pole, origin):
+    """The upper half of the ball of radius 4 (the equator one circle with its vertex at angle
+    0), its sphere's pole along `pole` and its reference direction `origin` taken across it."""
+    r = 4.0
+    pole = unit(pole)
+    along = sum(a * b for a, b in zip(origin, pole))
+    origin = unit(tuple(a - along * b for a, b in zip(origin, pole)))
+    m = Model()
+    v = m.vertex((r, 0, 0))
+    equator = m.circle(v, (0, 0, 0), (0, 0, 1))
+    m.face(sphere((0, 0, 0), r, origin, pole), [[(equator, "forward")]])
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[(equator, "reversed")]])
+    return m, 2, 2 * PI * r ** 3 / 3, 0
+
+
+def torus_half():
+    """The half y >= 0 of the torus of radii 10 and 3 about the z axis, cut by the plane y = 0;
+    the torus's seam at angle 90 (through the middle of its face), the minor circles' vertices on
+    top of the tube (off its other seam)."""
+    big, small = 10.0, 3.0
+    m = Model()
+    a, b = m.vertex((big, 0, small)), m.vertex((-big, 0, small))
+    ca = m.circle(a, (big, 0, 0), (0, -1, 0))
+    cb = m.circle(b, (-big, 0, 0), (0, -1, 0))
+    m.face(torus((0, 0, 0), (0, 0, 1), big, small, (0, 1, 0)),
+           [[(ca, "reversed")], [(cb, "reversed")]])
+    m.face(plane((big, 0, 0), (0, -1, 0), (1, 0, 0)), [[(ca, "forward")]])
+    m.face(plane((-big, 0, 0), (0, -1, 0), (1, 0, 0)), [[(cb, "forward")]])
+    return m, 3, PI * PI * big * small * small, 0
+
+
+def cylinder_wedge(seam):
+    """The quarter x, y >= 0 of the cylinder of radius 5 and height 8 about the z axis: its
+    curved face spans the angles 0 to 90, the seam at `seam` degrees (inside it, the face's arcs
+    cross the seam at their middles)."""
+    r, h = 5.0, 8.0
+    m = Model()
+    o0, o1 = m.vertex((0, 0, 0)), m.vertex((0, 0, h))
+    a0, a1 = m.vertex((r, 0, 0)), m.vertex((r, 0, h))
+    b0, b1 = m.vertex((0, r, 0)), m.vertex((0, r, h))
+    arc0 = m.edge(a0, b0, "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 %s 0 0 1 I I #" % num(r), 0.0, PI / 2)
+    arc1 = m.edge(a1, b1, "ellipse-curve $-1 -1 $-1 0 0 %s 0 0 1 %s 0 0 1 I I #" % (num(h), num(r)),
+                  0.0, PI / 2)
+    axis = m.straight(o0, o1)
+    oa0, oa1 = m.straight(o0, a0), m.straight(o1, a1)
+    ob0, ob1 = m.straight(o0, b0), m.straight(o1, b1)
+    sa, sb = m.straight(a0, a1), m.straight(b0, b1)
+    m.face(cone((0, 0, 0), (0, 0, 1), turned(seam, r), 0.0, 1.0),
+           [[(arc0, "forward"), (sb, "forward"), (arc1, "reversed"), (sa, "reversed")]])
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)),
+           [[(ob0, "forward"), (arc0, "reversed"), (oa0, "reversed")]])
+    m.face(plane((0, 0, h), (0, 0, 1), (1, 0, 0)),
+           [[(oa1, "forward"), (arc1, "forward"), (ob1, "reversed")]])
+    m.face(plane((0, 0, 0), (0, -1, 0), (1, 0, 0)),
+           [[(oa0, "forward"), (sa, "forward"), (oa1, "reversed"), (axis, "reversed")]])
+    m.face(plane((0, 0, 0), (-1, 0, 0), (0, 1, 0)),
+           [[(axis, "forward"), (ob1, "forward"), (sb, "reversed"), (ob0, "reversed")]])
+    return m, 5, PI * r * r * h / 4, 0
+
+
+def block_with_hole(seam):
+    """The block [0, 20] x [0, 20] x [0, 10] less the hole of radius 4 about x = y = 10; the
+    hole's circles have their vertices at angle 0, the hole's seam at `seam` degrees."""
+    a, h, r = 20.0, 10.0, 4.0
+    m = Model()
+    corners = {}
+    for x in (0, 1):
+        for y in (0, 1):
+            for z in (0, 1):
+                corners[(x, y, z)] = m.vertex((a * x, a * y, h * z))
+    edges = {}
+
+    def side(p, q):
+        # The edge from corner p to corner q, made once; its use on a face running p to q.
+        if (q, p) in edges:
+            return (edges[(q, p)], "reversed")
+        if (p, q) not in edges:
+            edges[(p, q)] = m.straight(corners[p], corners[q])
+        return (edges[(p, q)], "forward")
+
+    def cycle(keys):
+        return [side(keys[i], keys[(i + 1) % len(keys)]) for i in range(len(keys))]
+
+    centre = (a / 2, a / 2)
+    low = m.vertex((centre[0] + r, centre[1], 0))
+    high = m.vertex((centre[0] + r, centre[1], h))
+    c0 = m.circle(low, (centre[0], centre[1], 0), (0, 0, 1))
+    c1 = m.circle(high, (centre[0], centre[1], h), (0, 0, 1))
+    # Each face's outer loop counter-clockwise about its outward normal.
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)),
+           [cycle([(0, 0, 0), (0, 1, 0), (1, 1, 0), (1, 0, 0)]), [(c0, "forward")]])
+    m.face(plane((0, 0, h), (0, 0, 1), (1, 0, 0)),
+           [cycle([(0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]), [(c1, "reversed")]])
+    m.face(plane((0, 0, 0), (0, -1, 0), (1, 0, 0)),
+           [cycle([(0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1)])])
+    m.face(plane((a, 0, 0), (1, 0, 0), (0, 1, 0)),
+           [cycle([(1, 0, 0), (1, 1, 0), (1, 1, 1), (1, 0, 1)])])
+    m.face(plane((0, a, 0), (0, 1, 0), (1, 0, 0)),
+           [cycle([(1, 1, 0), (0, 1, 0), (0, 1, 1), (1, 1, 1)])])
+    m.face(plane((0, 0, 0), (-1, 0, 0), (0, 1, 0)),
+           [cycle([(0, 1, 0), (0, 0, 0), (0, 0, 1), (0, 1, 1)])])
+    m.face(cone((centre[0], centre[1], 0), (0, 0, 1), turned(seam, r), 0.0, 1.0),
+           [[(c0, "reversed")], [(c1, "forward")]], "reversed")
+    return m, 7, a * a * h - PI * r * r * h, 0
+
+
+def notched_wedge(seam):
+    """The wedge of the cylinder of radius 5 and height 8 about the z axis between the angles
+    -60 and 60, less the slot between the radii 3 and 5, the angles -60 and 30 and the heights 2
+    and 6, which opens onto the wedge's side at -60. The curved face is one loop shaped like a C
+    in its (u, v): a seam at 0 crosses it four times, inside four of its arcs; the slot's floor,
+    on the cylinder of radius 3, twice. The seam at `seam` degrees."""
+    big, small, h, low, high = 5.0, 3.0, 8.0, 2.0, 6.0
+    a, b, c = -60.0, 30.0, 60.0
+    m = Model()
+
+    def at(radius, angle, z):
+        x, y, _ = turned(angle, radius)
+        return m.vertex((x, y, z))
+
+    o0, o8 = m.vertex((0, 0, 0)), m.vertex((0, 0, h))
+    A0, A2, A6, A8 = (at(big, a, z) for z in (0, low, high, h))
+    a2, a6 = at(small, a, low), at(small, a, high)
+    B2, B6, b2, b6 = at(big, b, low), at(big, b, high), at(small, b, low), at(small, b, high)
+    C0, C8 = at(big, c, 0), at(big, c, h)
+    edges = {}
+
+    def arc(v0, v1, radius, z, start, end):
+        curve = "ellipse-curve $-1 -1 $-1 0 0 %s 0 0 1 %s 1 I I #" % (num(z), vec(turned(start, radius)))
+        edges[(v0, v1)] = m.edge(v0, v1, curve, 0.0, math.radians(end - start))
+
+    for v0, v1 in ((o0, o8), (o0, A0), (o0, C0), (o8, A8), (o8, C8), (A0, A2), (A6, A8), (C0, C8),
+                   (a2, A2), (a6, A6), (a2, a6), (b2, B2), (b6, B6), (B2, B6), (b2, b6)):
+        edges[(v0, v1)] = m.straight(v0, v1)
+    arc(A0, C0, big, 0, a, c)
+    arc(A8, C8, big, h, a, c)
+    arc(A2, B2, big, low, a, b)
+    arc(A6, B6, big, high, a, b)
+    arc(a2, b2, small, low, a, b)
+    arc(a6, b6, small, high, a, b)
+
+    def flat(normal):
+        # (x, y, z) in a frame of the plane whose normal is `normal`: counter-clockwise about it.
+        n = unit(normal)
+        e1 = unit((n[1], -n[0], 0.0)) if abs(n[2]) < 0.5 else (1.0, 0.0, 0.0)
+        e2 = (n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0])
+        return lambda p: (sum(x * y for x, y in zip(p, e1)), sum(x * y for x, y in zip(p, e2)))
+
+    def round_side(p):
+        # (angle, z) on a cylinder about +z: counter-clockwise about its outward normal.
+        return (math.degrees(math.atan2(p[1], p[0])), p[2])
+
+    def middle(e):
+        v0, v1, curve, t0, t1, _ = m.edges[e]
+        p, q = m.points[v0][0], m.points[v1][0]
+        if curve.startswith("straight"):
+            return tuple((x + y) / 2 for x, y in zip(p, q))
+        angle = 0.5 * (math.atan2(p[1], p[0]) + math.atan2(q[1], q[0]))
+        radius = math.hypot(p[0], p[1])
+        return (radius * math.cos(angle), radius * math.sin(angle), p[2])
+
+    def loop(cycle, where):
+        """The edges round the vertices of `cycle`, run counter-clockwise in `where`."""
+        uses = []
+        for i, v in enumerate(cycle):
+            w = cycle[(i + 1) % len(cycle)]
+            uses.append((edges[(v, w)], "forward") if (v, w) in edges else (edges[(w, v)], "reversed"))
+        trail = []
+        for (e, sense), v in zip(uses, cycle):
+            trail += [where(m.points[v][0]), where(middle(e))]
+        area = sum(p[0] * q[1] - q[0] * p[1] for p, q in zip(trail, trail[1:] + trail[:1]))
+        if area < 0:
+            uses = [(e, "reversed" if s == "forward" else "forward") for e, s in reversed(uses)]
+        return uses
+
+    def radial(angle, sign):
+        # The outward normal of a side at `angle` with the material on the side of `sign`.
+        x, y, _ = turned(angle)
+        return (sign * y, -sign * x, 0.0)
+
+    surface = lambda radius: cone((0, 0, 0), (0, 0, 1), turned(seam, radius), 0.0, 1.0)
+    m.face(surface(big), [loop([A0, C0, C8, A8, A6, B6, B2, A2], round_side)])
+    m.face(surface(small), [loop([a2, b2, b6, a6], round_side)])
+    for z, normal, cycle in ((0, (0, 0, -1), [o0, A0, C0]), (h, (0, 0, 1), [o8, A8, C8]),
+                             (low, (0, 0, 1), [a2, A2, B2, b2]), (high, (0, 0, -1), [a6, A6, B6, b6])):
+        m.face(plane((0, 0, z), normal, (1, 0, 0)), [loop(cycle, flat(normal))])
+    for angle, sign, cycle in ((a, 1, [o0, A0, A2, a2, a6, A6, A8, o8]), (c, -1, [o0, C0, C8, o8]),
+                               (b, 1, [b2, B2, B6, b6])):
+        normal = radial(angle, sign)
+        m.face(plane((0, 0, 0), normal, (0, 0, 1)), [loop(cycle, flat(normal))])
+    volume = PI * big * big * h * (c - a) / 360 - PI * (big * big - small * small) * (high - low) * (b - a) / 360
+    return m, 9, volume, 0
+
+
+def circle_pcurve(radius, surface):
+    """The counter-clockwise circle of the radius about (0, 0) in a surface's (u, v), over
+    [0, 2 pi], as an explicit pcurve record of the surface (written inside it)."""
+    w = math.sqrt(0.5)
+    knots = " ".join("%s 2" % num(k * PI / 2) for k in range(5))
+    ring = [(1, 0, 1), (1, 1, w), (0, 1, 1), (-1, 1, w), (-1, 0, 1), (-1, -1, w), (0, -1, 1),
+            (1, -1, w), (1, 0, 1)]
+    poles = " ".join("%s %s %s" % (num(radius * a), num(radius * b), num(c)) for a, b, c in ring)
+    return "pcurve $-1 -1 $-1 0 forward { exppc nurbs 2 open 5 %s %s 0 %s } 0 0 #" % (
+        knots, poles, surface)
+
+
+def tolerant_frustum(by_edges):
+    """A frustum of radii 10 (z = 0) and 6 (z = 8) whose circles lie 5e-4 off its cone (in its
+    planes): the edges and vertices say so with tolerances of 6e-4, their coedges on the planes
+    carrying the circles as pcurves, when `by_edges`; else the file's own tolerance is 1e-3. Both
+    circles run counter-clockwise about their planes' outward normals."""
+    r0, r1, h, off, tol = 10.0, 6.0, 8.0, 5e-4, 6e-4
+    slant = math.hypot(r0 - r1, h)
+    radial = off * slant / h  # the distance from the cone is `off`
+    m = Model(1e-6 if by_edges else 1e-3)
+    t = tol if by_edges else None
+    v0 = m.vertex((r0 + radial, 0, 0), t)
+    v1 = m.vertex((r1 - radial, 0, h), t)
+    bottom = m.circle(v0, (0, 0, 0), (0, 0, -1), t)
+    top = m.circle(v1, (0, 0, h), (0, 0, 1), t)
+    low = "plane 0 0 0 0 0 -1 1 0 0 forward_v I I I I"
+    high = "plane 0 0 %s 0 0 1 1 0 0 forward_v I I I I" % num(h)
+    # In the bottom plane v runs along -y: the clockwise circle about +z is counter-clockwise in
+    # (u, v), as the top one is.
+    on_low = (bottom, "forward", circle_pcurve(r0 + radial, low)) if by_edges else (bottom, "forward")
+    on_high = (top, "forward", circle_pcurve(r1 - radial, high)) if by_edges else (top, "forward")
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[on_low]])
+    m.face(plane((0, 0, h), (0, 0, 1), (1, 0, 0)), [[on_high]])
+    m.face(cone((0, 0, 0), (0, 0, 1), (r0, 0, 0), -(r0 - r1) / slant, h / slant),
+           [[(bottom, "reversed")], [(top, "reversed")]])
+    volume = PI * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3
+    area = PI * (r0 + r1) * slant + PI * (r0 * r0 + r1 * r1)
+    # The edges hold the solid only to their offset: the volume to that times the area.
+    return m, 3, volume, off * area
+
+
+SOLIDS = [
+    ("cylinder-seam-0", lambda: cylinder(0)),
+    ("cylinder-seam-37", lambda: cylinder(37)),
+    ("cylinder-seam-180", lambda: cylinder(180)),
+    ("cylinder-seam-300", lambda: cylinder(300)),
+    ("cone-apex-seam-0", lambda: apex_cone(0)),
+    ("cone-apex-seam-37", lambda: apex_cone(37)),
+    ("cone-apex-seam-180", lambda: apex_cone(180)),
+    ("cone-apex-seam-300", lambda: apex_cone(300)),
+    # The pole 30 degrees off the z axis: the north pole inside the curved face, the seam
+    # crossing the equator away from its vertex.
+    ("hemisphere-pole-in-face",
+     lambda: hemisphere((math.sin(math.radians(30)) * math.cos(math.radians(20)),
+                         math.sin(math.radians(30)) * math.sin(math.radians(20)),
+                         math.cos(math.radians(30))), (0, 0, 1))),
+    # The poles on the equator (one at 90 degrees from its vertex, one at 270).
+    ("hemisphere-poles-on-edge", lambda: hemisphere((0, 1, 0), (0, 0, 1))),
+    ("torus-half-across-seam", torus_half),
+    ("block-hole-seam-120", lambda: block_with_hole(120)),
+    ("cylinder-wedge-seam-45", lambda: cylinder_wedge(45)),
+    ("notched-wedge-seam-0", lambda: notched_wedge(0)),
+    ("notched-wedge-seam-345", lambda: notched_wedge(345)),
+    ("frustum-tolerant-edges", lambda: tolerant_frustum(True)),
+    ("frustum-file-tolerance", lambda: tolerant_frustum(False)),
+    # The cone's base circle 6.5e-4 off it: the surface has a singular end (its apex).
+    ("cone-apex-edge-off", lambda: apex_cone(37, 6.5e-4)),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    table = []
+    for name, make in SOLIDS:
+        model, faces, volume, slack = make()
+        with open(os.path.join(folder, name + ".sat"), "w") as out:
+            out.write(model.text())
+        table.append("%s.sat %d %s %s" % (name, faces, num(volume), num(slack)))
+    print("\n".join(table))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,117 @@
+// Small solids on periodic surfaces whose seams and poles lie where a writer may put them
+// (tests/data/seams/, written by make-seam-solids.py there): each must import through ImportFile
+// as one valid solid with its volume in closed form, measured by OCCT and natively.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "../entry/EntryTestSupport.h"
+#include "CImportData.h"
+#include "QkBrepCheck.h"
+#include "ZvTestPaths.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/qkos.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SeamSolid {
+  const char* file;
+  uint32_t faces;  // the file's faces (the import may cut more at seams)
+  double volume;
+  double slack;    // how far the volume may stray; 0: 1e-6 relative
+};
+
+void PrintTo(const SeamSolid& s, std::ostream* os) { *os << s.file; }
+
+// A frustum of radii 10 and 6 and height 8 whose circles lie 5e-4 off its cone: its edges hold
+// the solid only to that, so the volume only to the offset times the area.
+const double kSlant = std::hypot(4.0, 8.0);
+const double kFrustumSlack = 5e-4 * (kPi * 16.0 * kSlant + kPi * (100.0 + 36.0));
+
+const SeamSolid kSolids[] = {
+    // Radius 5, height 8; both circles' vertices at angle 0, the seam at the angle named.
+    {"cylinder-seam-0.sat", 3, kPi * 25 * 8, 0},
+    {"cylinder-seam-37.sat", 3, kPi * 25 * 8, 0},
+    {"cylinder-seam-180.sat", 3, kPi * 25 * 8, 0},
+    {"cylinder-seam-300.sat", 3, kPi * 25 * 8, 0},
+    // Base radius 5, apex 8 above it.
+    {"cone-apex-seam-0.sat", 2, kPi * 25 * 8 / 3, 0},
+    {"cone-apex-seam-37.sat", 2, kPi * 25 * 8 / 3, 0},
+    {"cone-apex-seam-180.sat", 2, kPi * 25 * 8 / 3, 0},
+    {"cone-apex-seam-300.sat", 2, kPi * 25 * 8 / 3, 0},
+    // Half a ball of radius 4: its sphere's pole inside the curved face, or both poles on the
+    // equator.
+    {"hemisphere-pole-in-face.sat", 2, 2 * kPi * 64 / 3, 0},
+    {"hemisphere-poles-on-edge.sat", 2, 2 * kPi * 64 / 3, 0},
+    // Half the torus of radii 10 and 3, its seam through the middle of its face.
+    {"torus-half-across-seam.sat", 3, kPi * kPi * 10 * 9, 0},
+    // A quarter of that cylinder, its curved face cut by the seam through its middle.
+    {"cylinder-wedge-seam-45.sat", 5, kPi * 25 * 8 / 4, 0},
+    // A third of that cylinder less a slot opening onto its side: its curved face one loop,
+    // shaped like a C, that the seam crosses four times inside its arcs.
+    {"notched-wedge-seam-0.sat", 9, kPi * 25 * 8 / 3 - kPi * 16 * 4 / 4, 0},
+    {"notched-wedge-seam-345.sat", 9, kPi * 25 * 8 / 3 - kPi * 16 * 4 / 4, 0},
+    // The block 20 x 20 x 10 less a hole of radius 4 whose seam crosses its circles.
+    {"block-hole-seam-120.sat", 7, 20.0 * 20 * 10 - kPi * 16 * 10, 0},
+    // The frustum's edges off its cone within their own tolerances, or within the file's.
+    {"frustum-tolerant-edges.sat", 3, kPi * 8 * (100.0 + 60 + 36) / 3, kFrustumSlack},
+    {"frustum-file-tolerance.sat", 3, kPi * 8 * (100.0 + 60 + 36) / 3, kFrustumSlack},
+    // The apex cone's base circle 6.5e-4 off it, which nothing in the file says.
+    {"cone-apex-edge-off.sat", 2, kPi * 25 * 8 / 3,
+     6.5e-4 * (kPi * 5 * std::hypot(5.0, 8.0) + kPi * 25)},
+};
+
+class ZvSeamSolidsTest : public ::testing::TestWithParam<SeamSolid> {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    m_previous = cwd;
+    m_folder = zvtest::MakeScratchFolder("zvseams");
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the import's log lands here
+  }
+  void TearDown() override {
+    if (!m_previous.empty()) {
+      EXPECT_EQ(chdir(m_previous.c_str()), 0);
+    }
+    if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
+  }
+  std::string m_previous, m_folder;
+};
+
+TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
+  const SeamSolid& s = GetParam();
+  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seams/" + s.file;
+  QkContext context;
+  zventrytest::ImportOutputs outputs(context);
+  CImportData request;
+  ASSERT_EQ(outputs.Import(request, path.c_str()), 1000);
+  ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
+  const qkcheck::BrepCheck c = qkcheck::CheckBrep(*outputs.breps[0]);
+  qkos_ClearTrace();
+  EXPECT_TRUE(c.solid) << c.problem;
+  EXPECT_TRUE(c.valid) << c.problem;
+  EXPECT_GE(c.faces, s.faces);
+  const double slack = s.slack > 0 ? s.slack : 1e-6 * s.volume;
+  EXPECT_NEAR(c.occtVolume, s.volume, slack);
+  EXPECT_EQ(c.nativeCode, 1000) << c.problem;
+  EXPECT_NEAR(c.nativeVolume, s.volume, slack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seams, ZvSeamSolidsTest, ::testing::ValuesIn(kSolids),
+                         [](const ::testing::TestParamInfo<SeamSolid>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.size() - 4);
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+}  // namespace
