@@ -53,6 +53,10 @@ const SeamSolid kSolids[] = {
     {"torus-half-across-seam.sat", 3, kPi * kPi * 10 * 9, 0},
     // A quarter of that cylinder, its curved face cut by the seam through its middle.
     {"cylinder-wedge-seam-45.sat", 5, kPi * 25 * 8 / 4, 0},
+    // A third of that cylinder less a slot opening onto its side: its curved face one loop,
+    // shaped like a C, that the seam crosses four times inside its arcs.
+    {"notched-wedge-seam-0.sat", 9, kPi * 25 * 8 / 3 - kPi * 16 * 4 / 4, 0},
+    {"notched-wedge-seam-345.sat", 9, kPi * 25 * 8 / 3 - kPi * 16 * 4 / 4, 0},
     // The block 20 x 20 x 10 less a hole of radius 4 whose seam crosses its circles.
     {"block-hole-seam-120.sat", 7, 20.0 * 20 * 10 - kPi * 16 * 10, 0},
     // The frustum's edges off its cone within their own tolerances, or within the file's.

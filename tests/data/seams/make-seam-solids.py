@@ -311,6 +311,94 @@ def block_with_hole(seam):
     return m, 7, a * a * h - PI * r * r * h, 0
 
 
+def notched_wedge(seam):
+    """The wedge of the cylinder of radius 5 and height 8 about the z axis between the angles
+    -60 and 60, less the slot between the radii 3 and 5, the angles -60 and 30 and the heights 2
+    and 6, which opens onto the wedge's side at -60. The curved face is one loop shaped like a C
+    in its (u, v): a seam at 0 crosses it four times, inside four of its arcs; the slot's floor,
+    on the cylinder of radius 3, twice. The seam at `seam` degrees."""
+    big, small, h, low, high = 5.0, 3.0, 8.0, 2.0, 6.0
+    a, b, c = -60.0, 30.0, 60.0
+    m = Model()
+
+    def at(radius, angle, z):
+        x, y, _ = turned(angle, radius)
+        return m.vertex((x, y, z))
+
+    o0, o8 = m.vertex((0, 0, 0)), m.vertex((0, 0, h))
+    A0, A2, A6, A8 = (at(big, a, z) for z in (0, low, high, h))
+    a2, a6 = at(small, a, low), at(small, a, high)
+    B2, B6, b2, b6 = at(big, b, low), at(big, b, high), at(small, b, low), at(small, b, high)
+    C0, C8 = at(big, c, 0), at(big, c, h)
+    edges = {}
+
+    def arc(v0, v1, radius, z, start, end):
+        curve = "ellipse-curve $-1 -1 $-1 0 0 %s 0 0 1 %s 1 I I #" % (num(z), vec(turned(start, radius)))
+        edges[(v0, v1)] = m.edge(v0, v1, curve, 0.0, math.radians(end - start))
+
+    for v0, v1 in ((o0, o8), (o0, A0), (o0, C0), (o8, A8), (o8, C8), (A0, A2), (A6, A8), (C0, C8),
+                   (a2, A2), (a6, A6), (a2, a6), (b2, B2), (b6, B6), (B2, B6), (b2, b6)):
+        edges[(v0, v1)] = m.straight(v0, v1)
+    arc(A0, C0, big, 0, a, c)
+    arc(A8, C8, big, h, a, c)
+    arc(A2, B2, big, low, a, b)
+    arc(A6, B6, big, high, a, b)
+    arc(a2, b2, small, low, a, b)
+    arc(a6, b6, small, high, a, b)
+
+    def flat(normal):
+        # (x, y, z) in a frame of the plane whose normal is `normal`: counter-clockwise about it.
+        n = unit(normal)
+        e1 = unit((n[1], -n[0], 0.0)) if abs(n[2]) < 0.5 else (1.0, 0.0, 0.0)
+        e2 = (n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0])
+        return lambda p: (sum(x * y for x, y in zip(p, e1)), sum(x * y for x, y in zip(p, e2)))
+
+    def round_side(p):
+        # (angle, z) on a cylinder about +z: counter-clockwise about its outward normal.
+        return (math.degrees(math.atan2(p[1], p[0])), p[2])
+
+    def middle(e):
+        v0, v1, curve, t0, t1, _ = m.edges[e]
+        p, q = m.points[v0][0], m.points[v1][0]
+        if curve.startswith("straight"):
+            return tuple((x + y) / 2 for x, y in zip(p, q))
+        angle = 0.5 * (math.atan2(p[1], p[0]) + math.atan2(q[1], q[0]))
+        radius = math.hypot(p[0], p[1])
+        return (radius * math.cos(angle), radius * math.sin(angle), p[2])
+
+    def loop(cycle, where):
+        """The edges round the vertices of `cycle`, run counter-clockwise in `where`."""
+        uses = []
+        for i, v in enumerate(cycle):
+            w = cycle[(i + 1) % len(cycle)]
+            uses.append((edges[(v, w)], "forward") if (v, w) in edges else (edges[(w, v)], "reversed"))
+        trail = []
+        for (e, sense), v in zip(uses, cycle):
+            trail += [where(m.points[v][0]), where(middle(e))]
+        area = sum(p[0] * q[1] - q[0] * p[1] for p, q in zip(trail, trail[1:] + trail[:1]))
+        if area < 0:
+            uses = [(e, "reversed" if s == "forward" else "forward") for e, s in reversed(uses)]
+        return uses
+
+    def radial(angle, sign):
+        # The outward normal of a side at `angle` with the material on the side of `sign`.
+        x, y, _ = turned(angle)
+        return (sign * y, -sign * x, 0.0)
+
+    surface = lambda radius: cone((0, 0, 0), (0, 0, 1), turned(seam, radius), 0.0, 1.0)
+    m.face(surface(big), [loop([A0, C0, C8, A8, A6, B6, B2, A2], round_side)])
+    m.face(surface(small), [loop([a2, b2, b6, a6], round_side)])
+    for z, normal, cycle in ((0, (0, 0, -1), [o0, A0, C0]), (h, (0, 0, 1), [o8, A8, C8]),
+                             (low, (0, 0, 1), [a2, A2, B2, b2]), (high, (0, 0, -1), [a6, A6, B6, b6])):
+        m.face(plane((0, 0, z), normal, (1, 0, 0)), [loop(cycle, flat(normal))])
+    for angle, sign, cycle in ((a, 1, [o0, A0, A2, a2, a6, A6, A8, o8]), (c, -1, [o0, C0, C8, o8]),
+                               (b, 1, [b2, B2, B6, b6])):
+        normal = radial(angle, sign)
+        m.face(plane((0, 0, 0), normal, (0, 0, 1)), [loop(cycle, flat(normal))])
+    volume = PI * big * big * h * (c - a) / 360 - PI * (big * big - small * small) * (high - low) * (b - a) / 360
+    return m, 9, volume, 0
+
+
 def circle_pcurve(radius, surface):
     """The counter-clockwise circle of the radius about (0, 0) in a surface's (u, v), over
     [0, 2 pi], as an explicit pcurve record of the surface (written inside it)."""
@@ -373,6 +461,8 @@ SOLIDS = [
     ("torus-half-across-seam", torus_half),
     ("block-hole-seam-120", lambda: block_with_hole(120)),
     ("cylinder-wedge-seam-45", lambda: cylinder_wedge(45)),
+    ("notched-wedge-seam-0", lambda: notched_wedge(0)),
+    ("notched-wedge-seam-345", lambda: notched_wedge(345)),
     ("frustum-tolerant-edges", lambda: tolerant_frustum(True)),
     ("frustum-file-tolerance", lambda: tolerant_frustum(False)),
     # The cone's base circle 6.5e-4 off it: the surface has a singular end (its apex).
