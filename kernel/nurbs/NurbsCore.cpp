@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint32_t kReady = 0x4758534Bu;  // a stack that N_inurbs readied
 constexpr uint64_t kDefaultLimit = uint64_t(1) << 31;
+// Chunks grow with the stack: the first holds 1 KB (a record's own stack seldom needs more),
+// each later one as much as the stack holds already, up to 64 KB (a work stack of a large fit).
+constexpr uint64_t kFirstChunk = uint64_t(1) << 10;
 constexpr uint64_t kChunkSize = uint64_t(1) << 16;
 constexpr uint64_t kAlign = 16;
 constexpr uint64_t kHeader = (sizeof(GxStackChunk) + kAlign - 1) / kAlign * kAlign;
@@ -81,7 +84,8 @@ void* Take(stacks* s, uint64_t bytes) {
     s->next += need;
     return block;
   }
-  const uint64_t size = need > kChunkSize / 2 ? need : kChunkSize;
+  const uint64_t grow = s->bytes < kFirstChunk ? kFirstChunk : s->bytes < kChunkSize ? s->bytes : kChunkSize;
+  const uint64_t size = need > grow / 2 ? need : grow;
   const uint64_t limit = s->limit ? s->limit : kDefaultLimit;
   if (s->bytes > limit || size + kHeader > limit - s->bytes) {
     Fail(kStorage);

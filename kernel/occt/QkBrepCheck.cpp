@@ -78,12 +78,14 @@ void Native(const QkBrep& brep, BrepCheck& c) {
 }
 
 #if KERNEL_WITH_OCCT
-void Occt(const TopoDS_Shape& shape, BrepCheck& c) {
+void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
   try {
     c.valid = BRepCheck_Analyzer(shape, Standard_True).IsValid() == Standard_True;
-    GProp_GProps area;
-    BRepGProp::SurfaceProperties(shape, area, 1e-9);
-    c.occtArea = area.Mass();
+    if (measures == Measures::kAll || !c.solid) {
+      GProp_GProps area;
+      BRepGProp::SurfaceProperties(shape, area, 1e-9);
+      c.occtArea = area.Mass();
+    }
     if (c.solid) {
       GProp_GProps volume;
       BRepGProp::VolumePropertiesGK(shape, volume, 1e-9, Standard_True, Standard_True);
@@ -112,7 +114,7 @@ void Occt(const TopoDS_Shape& shape, BrepCheck& c) {
 
 }  // namespace
 
-BrepCheck CheckBrep(const QkBrep& brep) {
+BrepCheck CheckBrep(const QkBrep& brep, Measures measures) {
   BrepCheck c;
   Native(brep, c);
 #if KERNEL_WITH_OCCT
@@ -124,8 +126,9 @@ BrepCheck CheckBrep(const QkBrep& brep) {
     if (c.problem.empty()) c.problem = why;
     return c;
   }
-  Occt(shape, c);
+  Occt(shape, measures, c);
 #else
+  (void)measures;
   c.occtCode = 1001;
   if (c.problem.empty()) c.problem = "not available in this build";
 #endif
@@ -152,7 +155,7 @@ BrepCheck CheckFace(const QkFace& face) {
     if (c.problem.empty()) c.problem = why;
     return c;
   }
-  Occt(shape, c);
+  Occt(shape, Measures::kAll, c);
 #else
   c.occtCode = 1001;
   if (c.problem.empty()) c.problem = "not available in this build";

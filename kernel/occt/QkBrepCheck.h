@@ -37,9 +37,14 @@ struct BrepCheck {
   double RelativeDifference() const;
 };
 
+// What a check measures with OCCT: everything, or what a summary of the B-rep shows (OCCT's area
+// only when the B-rep is not solid, its volume then standing for it; occtArea stays 0 for a
+// solid). The native measures and the validity are taken either way.
+enum class Measures { kAll, kSummary };
+
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell
 // vertices), checked and measured both ways. Reads the B-rep only.
-BrepCheck CheckBrep(const QkBrep& brep);
+BrepCheck CheckBrep(const QkBrep& brep, Measures measures = Measures::kAll);
 // One face bridged alone, checked, its area measured both ways.
 BrepCheck CheckFace(const QkFace& face);
 

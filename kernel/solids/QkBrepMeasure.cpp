@@ -16,6 +16,7 @@
 
 #include "QkBrepEditor.h"
 #include "QkGeomSupport.h"
+#include "QkSurfaceForm.h"
 #include "qk/QkCurve.h"
 #include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
@@ -179,6 +180,12 @@ class FaceIntegrator {
     if (!m_surface) return QKG_FAIL(1001, "a face without a surface");
     int32_t rc = Setup();
     if (rc != 1000) return rc;
+    if (!m_solidAngle) {
+      if (const qkform::Form* form = qkform::FormOf(*m_surface)) {
+        m_form = *form;
+        m_haveForm = true;
+      }
+    }
     QkTA<double> knots;
     if (m_surface->GetKnots(QK_U_PARAM, knots, nullptr) == 1000)
       for (uint32_t i = 0; i < knots.GetSize(); ++i) m_uKnots.push_back(knots[i]);
@@ -414,6 +421,7 @@ class FaceIntegrator {
 
   // F(u, v): the integrals of both integrands across u from u0 to u.
   int32_t Inner(double u, double v, Pair& out) const {
+    if (m_haveForm && ClosedInner(u, v, out)) return 1000;
     auto f = [&](double s, Pair& value) -> bool {
       QkVector3d d[3];
       if (m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000) return false;
@@ -443,6 +451,18 @@ class FaceIntegrator {
     return 1000;
   }
 
+  // F(u, v) on a plane or a surface of revolution, in closed form: the same integrals and
+  // magnitudes, with the same share of the end's rounding.
+  bool ClosedInner(double u, double v, Pair& out) const {
+    qkform::Densities integral, at;
+    if (!qkform::InnerIntegrals(m_form, m_u0, u, v, m_reference, integral, at)) return false;
+    out = {integral.area, integral.volume, integral.areaSize, integral.volumeSize};
+    const double spread = std::fabs(u) + std::fabs(m_u0);
+    out.ma += spread * at.areaSize;
+    out.mb += spread * at.volumeSize;
+    return true;
+  }
+
   const QkFace& m_face;
   const QkVector3d m_reference;
   const bool m_solidAngle;
@@ -452,6 +472,8 @@ class FaceIntegrator {
   std::vector<LoopPiece> m_pieces;
   std::vector<double> m_uKnots;
   double m_u0 = 0;
+  qkform::Form m_form;  // the surface's form when it is a plane or a surface of revolution
+  bool m_haveForm = false;
   QkVector2d m_planeOrigin;
   QkVector2d m_planeJ[3];
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QkOcctGeometry.h"
+#include "QkSurfaceForm.h"
 #include "QkSearchSupport.h"
 #include "qk/QkContext.h"
 
@@ -301,6 +302,8 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   if ((rc = QKS_CHECK_CURVE(curve3d)) != 1000) return rc;
   if ((rc = QKS_CHECK_SURFACE(*this)) != 1000) return rc;
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
+  // The surface stays as it is throughout: its closed form (if any) is read once.
+  const qkform::FormScope formScope(*this);
   QkExtent1d range;
   if ((rc = qks::ClipInterval(curve3d, interval, range, __FILE__, __LINE__)) != 1000) return rc;
   QkExtent2d box;

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "QkOcctGeometry.h"
+#include "QkSurfaceForm.h"
 #include "QkSearchSupport.h"
 #include "qk/QkOffsetSurface.h"
 
@@ -285,6 +286,24 @@ int32_t CheckRequest(const QkVector3d& point, double tolerance, const double* bo
   return 1000;
 }
 
+// On a plane or a surface of revolution the foot near the start is known in closed form: it
+// replaces the start when the two lie close (the point well inside the surface's curvature
+// radii), and the polish only confirms it (to the last digits of the record's own evaluation).
+void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point, Foot& f) {
+  const qkform::Form* form = qkform::FormOf(s);
+  if (!form) return;
+  QkVector2d uv;
+  double reach = HUGE_VAL;
+  if (!qkform::Foot(*form, point, QkVector2d(f.u, f.v), uv, reach) || !(reach < 0.5)) return;
+  const QkVector2d lo = box.GetMin(), hi = box.GetMax();
+  uv.x = std::clamp(uv.x, lo.x, hi.x);
+  uv.y = std::clamp(uv.y, lo.y, hi.y);
+  if (std::fabs(uv.x - f.u) > 0.25 * (hi.x - lo.x) || std::fabs(uv.y - f.v) > 0.25 * (hi.y - lo.y))
+    return;
+  f.u = uv.x;
+  f.v = uv.y;
+}
+
 }  // namespace
 
 int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point,
@@ -470,6 +489,7 @@ void PolishOnCurve(const QkCurve& c, const QkExtent1d& interval, const QkVector3
 void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point, Foot& f) {
   f.u = std::clamp(f.u, box.GetMin().x, box.GetMax().x);
   f.v = std::clamp(f.v, box.GetMin().y, box.GetMax().y);
+  StartFromForm(s, box, point, f);
   f.d = s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) == 1000 ? Dist(f.point, point) : HUGE_VAL;
   PolishSurface(s, box, point, f);
 }

@@ -28,6 +28,25 @@ TEST(NurbsStack, InitialiseReleaseAndReuse) {
   EXPECT_EQ(N_enurbs(&s), 0);
 }
 
+// A stack takes from the system about what it holds: a record's own stack (one per kernel curve
+// or surface, thousands in a large import) a kilobyte, not a whole chunk of 64 KB; a stack of many
+// small blocks grows by chunks as large as what it holds, up to 64 KB.
+TEST(NurbsStack, AStackTakesAboutWhatItHolds) {
+  Stack small;
+  ASSERT_NE(S_getp1d(8, small()), nullptr);  // the poles of a quadratic circle
+  EXPECT_LE(S_bytes(small()), 2048u);
+  Stack many;
+  uint64_t held = 0;
+  for (int i = 0; i < 4000; ++i) {
+    double* block = S_getr1d(11, many());  // 96 bytes
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[11], 0.0);
+    held += 96;
+  }
+  EXPECT_GE(S_bytes(many()), held);
+  EXPECT_LE(S_bytes(many()), held + (uint64_t(1) << 16) + 4096);
+}
+
 TEST(NurbsStack, AllocatorsTakeTheHighestIndexAndZeroFill) {
   Stack s;
   point** pp = S_getp2d(1, 2, s());

@@ -216,7 +216,7 @@ ZvsatBrepSummary ZvsatSummarise(const QkBrep& brep) {
     if (ZvsatColour(*faces[f], colour)) ++s.colouredFaces;
   s.bodyColoured = ZvsatColour(brep, s.bodyColour);
   s.manifold = brep.IsManifoldSolid() != 0;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
   s.valid = check.valid;
   s.problem = check.problem;
   s.measure = s.solid ? check.occtVolume : check.occtArea;
