@@ -20,6 +20,7 @@
 #include "ZvSatFile.h"
 #include "ZvSatReferenceVolume.h"
 #include "ZvSatStream.h"
+#include "ZvScratchFolderTest.h"
 #include "ZvTestPaths.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
@@ -36,23 +37,9 @@ std::vector<std::string> Files() {
   return files;
 }
 
-class ZvCorpusGoalTest : public ::testing::TestWithParam<std::string> {
+class ZvCorpusGoalTest : public ZvInScratchFolder<std::string> {
  protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    m_previous = cwd;
-    m_folder = zvtest::MakeScratchFolder("zvgoal");
-    ASSERT_FALSE(m_folder.empty());
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the import's log lands here
-  }
-  void TearDown() override {
-    if (!m_previous.empty()) {
-      EXPECT_EQ(chdir(m_previous.c_str()), 0);
-    }
-    if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
-  }
-  std::string m_previous, m_folder;
+  ZvCorpusGoalTest() : ZvInScratchFolder("zvgoal") {}
 };
 
 TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {

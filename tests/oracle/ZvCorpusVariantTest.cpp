@@ -24,6 +24,7 @@
 #include "ZvSatReferenceVolume.h"
 #include "ZvSatStream.h"
 #include "ZvSatVariants.h"
+#include "ZvScratchFolderTest.h"
 #include "ZvTestPaths.h"
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
@@ -206,24 +207,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class ZvCorpusVariantTest : public ::testing::TestWithParam<Case> {
+class ZvCorpusVariantTest : public ZvInScratchFolder<Case> {
  protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    m_previous = cwd;
-    m_folder = zvtest::MakeScratchFolder("zvvariant");
-    ASSERT_FALSE(m_folder.empty());
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the imports' logs land here
-  }
-  void TearDown() override {
-    if (!m_previous.empty()) {
-      EXPECT_EQ(chdir(m_previous.c_str()), 0);
-    }
-    if (!m_folder.empty() && !std::getenv("ZV_KEEP_VARIANTS"))
-      std::system(("rm -rf '" + m_folder + "'").c_str());
-  }
-  std::string m_previous, m_folder;
+  ZvCorpusVariantTest() : ZvInScratchFolder("zvvariant", "ZV_KEEP_VARIANTS") {}
 };
 
 bool ReadSat(const std::string& path, ZvSatFile& file) {

@@ -11,6 +11,7 @@
 #include "../entry/EntryTestSupport.h"
 #include "CImportData.h"
 #include "QkBrepCheck.h"
+#include "ZvScratchFolderTest.h"
 #include "ZvTestPaths.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
@@ -67,23 +68,9 @@ const SeamSolid kSolids[] = {
      6.5e-4 * (kPi * 5 * std::hypot(5.0, 8.0) + kPi * 25)},
 };
 
-class ZvSeamSolidsTest : public ::testing::TestWithParam<SeamSolid> {
+class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {
  protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    m_previous = cwd;
-    m_folder = zvtest::MakeScratchFolder("zvseams");
-    ASSERT_FALSE(m_folder.empty());
-    ASSERT_EQ(chdir(m_folder.c_str()), 0);  // the import's log lands here
-  }
-  void TearDown() override {
-    if (!m_previous.empty()) {
-      EXPECT_EQ(chdir(m_previous.c_str()), 0);
-    }
-    if (!m_folder.empty()) std::system(("rm -rf '" + m_folder + "'").c_str());
-  }
-  std::string m_previous, m_folder;
+  ZvSeamSolidsTest() : ZvInScratchFolder("zvseams") {}
 };
 
 TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
