@@ -215,7 +215,8 @@ TEST(ZvSatCorpus, EveryAttributeRecordIsRead) {
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator entry(ZV_TEST_DATA_DIR, ec), end;
        !ec && entry != end; entry.increment(ec)) {
-    const std::string path = entry->path().string();
+    // '/' on Windows too, whatever separators the folder walk gives there.
+    const std::string path = entry->path().generic_string();
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".sat") == 0 &&
         path.find("/fuzz") == std::string::npos)
       files.push_back(path);

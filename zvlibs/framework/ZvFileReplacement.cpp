@@ -150,11 +150,13 @@ ZvResultCode ZvFileReplacement::Commit() {
   }
   if (m_temp.empty()) ZV_FAIL_BECAUSE(ZV_FAIL, "no new file to put in place");
 #if defined(_WIN32)
-  // Replacing keeps what the old file carried (its attributes and access rights).
-  const bool moved =
-      m_exists ? ReplaceFileA(m_target.c_str(), m_temp.c_str(), nullptr,
-                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-               : MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  // Replacing keeps what the old file carried (its attributes and access rights). Where the
+  // system cannot replace so (Wine answers it with an error for a plain file), the new file is
+  // moved over the old one, as a rename does elsewhere.
+  bool moved = m_exists && ReplaceFileA(m_target.c_str(), m_temp.c_str(), nullptr,
+                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+  if (!moved)
+    moved = MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   const std::string why = moved ? "" : "error " + std::to_string(GetLastError());
 #else
   const bool moved = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
