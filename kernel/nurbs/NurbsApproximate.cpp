@@ -196,24 +196,45 @@ double WeightAt(const Surface& s, double u, double v) {
   return w;
 }
 
+// The sample grid of a surface: 2 * degree + 2 parameters a span each way (ends included),
+// taken from tmp. Answers false with an error pending when memory fails; tooMany (and no grid)
+// when the grid would hold more than kMostSamples points.
+struct SampleGrid {
+  int64_t nu = 0, nv = 0;
+  double* tu = nullptr;
+  double* tv = nullptr;
+};
+bool MakeSampleGrid(const Surface& f, stacks* tmp, SampleGrid& grid, bool& tooMany) {
+  tooMany = false;
+  double* bu = TakeArray<double>(tmp, int64_t(f.n) + 2);
+  double* bv = TakeArray<double>(tmp, int64_t(f.m) + 2);
+  if (!bu || !bv) return false;
+  const int32_t ku = Breaks(f.U, f.n, f.p, bu), kv = Breaks(f.V, f.m, f.q, bv);
+  const int eu = 2 * f.p + 2, ev = 2 * f.q + 2;
+  grid.nu = int64_t(ku) * eu + 1;
+  grid.nv = int64_t(kv) * ev + 1;
+  if (grid.nu * grid.nv > kMostSamples) return tooMany = true, true;
+  grid.tu = TakeArray<double>(tmp, grid.nu);
+  grid.tv = TakeArray<double>(tmp, grid.nv);
+  if (!grid.tu || !grid.tv) return false;
+  SampleParameters(bu, ku, eu, grid.tu);
+  SampleParameters(bv, kv, ev, grid.tv);
+  return true;
+}
+
 // The largest distance of f from the offset of the base by d, at 2 * degree + 2 samples a span of
 // f each way and the middles of the sample cells (points where the base has no normal are left
 // out: the offset is continuous there). False with the error pending when a sample fails or the
 // samples would be more than kMostSamples (type 19).
 bool OffsetDeviation(const Surface& base, double d, const Surface& f, double& worst, stacks* s) {
   TempStack tmp;
-  double* bu = TakeArray<double>(tmp.get(), int64_t(f.n) + 2);
-  double* bv = TakeArray<double>(tmp.get(), int64_t(f.m) + 2);
-  if (!bu || !bv) return false;
-  const int32_t ku = Breaks(f.U, f.n, f.p, bu), kv = Breaks(f.V, f.m, f.q, bv);
-  const int eu = 2 * f.p + 2, ev = 2 * f.q + 2;
-  const int64_t nu = int64_t(ku) * eu + 1, nv = int64_t(kv) * ev + 1;
-  if (nu * nv > kMostSamples) return Fail(kTolerance), false;
-  double* tu = TakeArray<double>(tmp.get(), nu);
-  double* tv = TakeArray<double>(tmp.get(), nv);
-  if (!tu || !tv) return false;
-  SampleParameters(bu, ku, eu, tu);
-  SampleParameters(bv, kv, ev, tv);
+  SampleGrid grid;
+  bool tooMany = false;
+  if (!MakeSampleGrid(f, tmp.get(), grid, tooMany)) return false;
+  if (tooMany) return Fail(kTolerance), false;
+  const int64_t nu = grid.nu, nv = grid.nv;
+  const double* tu = grid.tu;
+  const double* tv = grid.tv;
   worst = 0;
   for (int64_t i = 0; i < nu; ++i)
     for (int64_t j = 0; j < nv; ++j)
@@ -244,22 +265,18 @@ bool NormalFieldOffset(const Surface& base, double d, double tol, surface* out, 
                        stacks* s) {
   found = false;
   TempStack tmp;
-  double* bu = TakeArray<double>(tmp.get(), int64_t(base.n) + 2);
-  double* bv = TakeArray<double>(tmp.get(), int64_t(base.m) + 2);
-  if (!bu || !bv) return false;
-  const int32_t ku = Breaks(base.U, base.n, base.p, bu), kv = Breaks(base.V, base.m, base.q, bv);
-  const int eu = 2 * base.p + 2, ev = 2 * base.q + 2;
-  const int64_t nu = int64_t(ku) * eu + 1, nv = int64_t(kv) * ev + 1;
-  if (nu * nv > kMostSamples) return true;  // too large to try: not found
-  double* tu = TakeArray<double>(tmp.get(), nu);
-  double* tv = TakeArray<double>(tmp.get(), nv);
+  SampleGrid grid;
+  bool tooMany = false;
+  if (!MakeSampleGrid(base, tmp.get(), grid, tooMany)) return false;
+  if (tooMany) return true;  // too large to try: not found
+  const int64_t nu = grid.nu, nv = grid.nv;
+  const double* tu = grid.tu;
+  const double* tv = grid.tv;
   point** field = TakeRows<point>(tmp.get(), nu, nv);
   point** rows = TakeRows<point>(tmp.get(), nu, int64_t(base.m) + 1);
   point* column = TakeArray<point>(tmp.get(), nu);
   point* poles = TakeArray<point>(tmp.get(), int64_t(base.n) + 1);
-  if (!tu || !tv || !field || !rows || !column || !poles) return false;
-  SampleParameters(bu, ku, eu, tu);
-  SampleParameters(bv, kv, ev, tv);
+  if (!field || !rows || !column || !poles) return false;
   for (int64_t i = 0; i < nu; ++i)
     for (int64_t j = 0; j < nv; ++j) {
       point at, n;
