@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "QkOcctGeometry.h"
@@ -31,23 +30,77 @@ int FittedPoint(double t, point* out) {
   return 0;
 }
 
+// The points of a fitted function already found, by their exact parameter: an open-addressed
+// table (a fit asks for thousands, round after round, most of them again), in one array that
+// doubles as it fills instead of a node per point.
+class Memo {
+ public:
+  bool Find(double t, QkVector3d& p) const {
+    if (m_slots.empty()) return false;
+    const uint64_t key = Key(t);
+    for (size_t i = Hash(key) & m_mask;; i = (i + 1) & m_mask) {
+      const Slot& s = m_slots[i];
+      if (!s.used) return false;
+      if (s.key == key) {
+        p = s.value;
+        return true;
+      }
+    }
+  }
+  void Add(double t, const QkVector3d& p) {
+    if (2 * (m_count + 1) > m_slots.size()) Grow();
+    const uint64_t key = Key(t);
+    size_t i = Hash(key) & m_mask;
+    while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & m_mask;
+    if (!m_slots[i].used) ++m_count;
+    m_slots[i] = Slot{key, p, true};
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    QkVector3d value;
+    bool used = false;
+  };
+  static uint64_t Key(double t) {
+    uint64_t key;
+    std::memcpy(&key, &t, sizeof key);
+    return key;
+  }
+  // The bits of a parameter mixed (nearby parameters differ in their low mantissa bits).
+  static size_t Hash(uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return static_cast<size_t>(key);
+  }
+  void Grow() {
+    std::vector<Slot> larger(m_slots.empty() ? 256 : 2 * m_slots.size());
+    const size_t mask = larger.size() - 1;
+    for (const Slot& s : m_slots) {
+      if (!s.used) continue;
+      size_t i = Hash(s.key) & mask;
+      while (larger[i].used) i = (i + 1) & mask;
+      larger[i] = s;
+    }
+    m_slots.swap(larger);
+    m_mask = mask;
+  }
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0, m_count = 0;
+};
+
 // A polynomial cubic following f over [a, b] within the tolerance, one fit per stretch between
 // the breaks, joined at them with the break a knot of multiplicity 3. Into `out` (from `stk`).
 int32_t Fit(const std::function<bool(double, QkVector3d&)>& f, const std::vector<double>& cuts,
             double tolerance, curve& out, stacks* stk) {
   // Each round of the library's refinement samples every span afresh, also those it keeps: the
   // points already found are remembered by their exact parameter.
-  std::unordered_map<uint64_t, QkVector3d> known;
+  Memo known;
   const std::function<bool(double, QkVector3d&)> remembered = [&](double t, QkVector3d& p) {
-    uint64_t key;
-    std::memcpy(&key, &t, sizeof key);
-    const auto it = known.find(key);
-    if (it != known.end()) {
-      p = it->second;
-      return true;
-    }
+    if (known.Find(t, p)) return true;
     if (!f(t, p)) return false;
-    known.emplace(key, p);
+    known.Add(t, p);
     return true;
   };
   const std::function<bool(double, QkVector3d&)>* saved = t_fitted;
