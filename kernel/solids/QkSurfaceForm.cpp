@@ -478,6 +478,29 @@ FormScope::FormScope(const QkSurface& surface) : m_surface(&surface), m_outer(t_
 
 FormScope::~FormScope() { t_scope = m_outer; }
 
+bool FormScope::KeptSize(const QkSurface& surface, const QkExtent2d& domain, double& size) {
+  const FormScope* scope = t_scope;
+  if (!scope || scope->m_surface != &surface) return false;
+  const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
+  for (int i = 0; i < scope->m_sizeCount; ++i) {
+    const auto& k = scope->m_sizes[i];
+    if (k.lo.x == lo.x && k.lo.y == lo.y && k.hi.x == hi.x && k.hi.y == hi.y) {
+      size = k.size;
+      return true;
+    }
+  }
+  return false;
+}
+
+void FormScope::KeepSize(const QkSurface& surface, const QkExtent2d& domain, double size) {
+  FormScope* scope = t_scope;
+  if (!scope || scope->m_surface != &surface || scope->m_sizeCount >= kKeptSizes) return;
+  auto& k = scope->m_sizes[scope->m_sizeCount++];
+  k.lo = domain.GetMin();
+  k.hi = domain.GetMax();
+  k.size = size;
+}
+
 const Form* FormOf(const QkSurface& s) {
   if (t_scope && t_scope->Surface() == &s) return t_scope->Get();
   if (!s.IsKindOf(15002)) return nullptr;

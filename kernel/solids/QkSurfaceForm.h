@@ -77,12 +77,25 @@ class FormScope {
   FormScope& operator=(const FormScope&) = delete;
   const Form* Get() const { return m_read ? &m_form : nullptr; }
   const QkSurface* Surface() const { return m_surface; }
+  // The size of the innermost scope's surface over a domain, as it was found the first time it
+  // was asked for in the scope (the box of a grid of its points takes dozens of evaluations,
+  // and the tests of seams and poles ask for it at every point they try): false when the
+  // surface is not the scope's or the size is not kept; Keep remembers one (a few domains).
+  static bool KeptSize(const QkSurface& surface, const QkExtent2d& domain, double& size);
+  static void KeepSize(const QkSurface& surface, const QkExtent2d& domain, double size);
 
  private:
   const QkSurface* m_surface;
   FormScope* m_outer;
   Form m_form;
   bool m_read = false;
+  struct SizeEntry {
+    QkVector2d lo, hi;
+    double size = 0;
+  };
+  static constexpr int kKeptSizes = 4;
+  SizeEntry m_sizes[kKeptSizes];
+  int m_sizeCount = 0;
 };
 // The reading itself (false when the record is neither).
 bool Read(const surface& record, Form& form);

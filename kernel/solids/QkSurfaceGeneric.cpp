@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QkGeomSupport.h"
+#include "QkSurfaceForm.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -40,10 +41,15 @@ double Size(const std::vector<QkVector3d>& points) {
   return points.empty() ? 0.0 : box.GetSize().Length();
 }
 
-// The size of the surface over its natural domain (1 when it cannot be sampled).
+// The size of the surface over the domain (1 when it cannot be sampled); found once while the
+// surface is held constant by a scope.
 double SurfaceSize(const QkSurface& s, const QkExtent2d& d) {
+  double size = 0.0;
+  if (qkform::FormScope::KeptSize(s, d, size)) return size;
   std::vector<QkVector3d> points;
-  return Grid(s, d, 8, points) ? Size(points) : 1.0;
+  size = Grid(s, d, 8, points) ? Size(points) : 1.0;
+  qkform::FormScope::KeepSize(s, d, size);
+  return size;
 }
 
 }  // namespace
