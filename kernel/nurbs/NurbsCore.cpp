@@ -28,10 +28,19 @@ struct PendingError {
   char label[16] = {};
 };
 
-thread_local PendingError t_error;
-thread_local const char* t_routine = "";
-thread_local int64_t t_allocations = 0;
-thread_local int64_t t_failAt = 0;  // absolute allocation number that fails; 0: none
+// Every routine of the library sets and restores its label and clears the pending error, so
+// these are read and written millions of times in a large import: in an ELF library they take
+// the initial-exec model (an offset from the thread pointer, no call to find the module's
+// block). The library is linked, never opened at run time, so its block is in the static area.
+#if defined(__ELF__)
+#define GX_THREAD_FAST __attribute__((tls_model("initial-exec")))
+#else
+#define GX_THREAD_FAST
+#endif
+thread_local PendingError t_error GX_THREAD_FAST;
+thread_local const char* t_routine GX_THREAD_FAST = "";
+thread_local int64_t t_allocations GX_THREAD_FAST = 0;
+thread_local int64_t t_failAt GX_THREAD_FAST = 0;  // absolute allocation number that fails; 0: none
 
 void SetLabel(char (&to)[16], const char* from) {
   size_t i = 0;
