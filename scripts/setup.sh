@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # From a fresh clone: install every Debian package that the set-up and the test command need
 # (the Windows toolchain and Wine included), make the compiler cache, cross-build Open CASCADE for
-# the Windows builds from Debian's source package (once per machine: scripts/occt-mingw.sh), build,
-# and run the main job on a sample.
+# the Windows builds from Debian's source package (once per machine: scripts/occt-mingw.sh), build
+# the test command's normal and sanitizer builds (filling the compiler cache for both), and run
+# the main job on a sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,6 +15,11 @@ CCACHE_DIR="$ZV_CCACHE_DIR" ccache --max-size="$ZV_CCACHE_SIZE" >/dev/null
 # OCCT for MinGW-w64, outside the checkout: nothing to do when an earlier run made it.
 bash scripts/occt-mingw.sh
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$ZV_CCACHE_OPTION" >/dev/null
+. scripts/build-options.sh
+cmake -S . -B build -G Ninja "$ZV_CCACHE_OPTION" "${ZV_NORMAL_BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build -j "$jobs"
+# The sanitizer build too, in the folder and with the options of the test command, whose first
+# run on this machine then finds every compile of both Linux builds in the cache.
+cmake -S . -B build-asan -G Ninja "$ZV_CCACHE_OPTION" "${ZV_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
+cmake --build build-asan -j "$jobs"
 bash scripts/main-job.sh build

@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh --check
 . scripts/build-cache.sh
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
+. scripts/build-options.sh
 status=0
 summaries=()
 started=$SECONDS
@@ -67,12 +68,11 @@ run_suite() {
   summarise "$label" "$log" $((SECONDS - begun)) "$dir"
 }
 
-run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TEST_SHARDS=0
+run_suite "normal build" build "${ZV_NORMAL_BUILD_OPTIONS[@]}"
 # The sanitizer build runs each test program as one process per core, each taking its share of
 # the cases: a sanitizer start for every one of thousands of cases costs more than the cases.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON \
-  -DZV_TEST_SHARDS="$jobs"
+  run_suite "sanitizer build" build-asan "${ZV_SANITIZER_BUILD_OPTIONS[@]}"
 # The Windows deliverables: the helper's 32-bit build compiled and linked, the behaviour tests
 # of the helper and of the kernel stand-ins on 64-bit builds under Wine.
 rm -f build-win/ctest.log
