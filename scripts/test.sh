@@ -67,7 +67,12 @@ run_suite() {
   summarise "$label" "$log" $((SECONDS - begun)) "$dir"
 }
 
-run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TEST_SHARDS=0
+# The normal build runs each test program as four processes that share its cases out (GoogleTest
+# sharding), as the sanitizer build does: a process start costs about a tenth of a second of CPU
+# (the loader binding OCCT's symbols), which one process per case paid some 3,500 times, and the
+# cases of a process can share the corpus imports they all compare with. Four, not one per core,
+# so that on two cores the longest shard stays well under half the stage.
+run_suite "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TEST_SHARDS=4
 # The sanitizer build runs each test program as one process per core, each taking its share of
 # the cases: a sanitizer start for every one of thousands of cases costs more than the cases.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
