@@ -68,6 +68,11 @@ run_suite() {
   summarise "$label" "$log" $((SECONDS - begun)) "$dir"
 }
 
+# The normal build runs each test program as four processes that share its cases out (GoogleTest
+# sharding), as the sanitizer build does: a process start costs about a tenth of a second of CPU
+# (the loader binding OCCT's symbols), which one process per case paid some 3,500 times, and the
+# cases of a process can share the corpus imports they all compare with. Four, not one per core,
+# so that on two cores the longest shard stays well under half the stage.
 run_suite "normal build" build "${ZV_NORMAL_BUILD_OPTIONS[@]}"
 # The sanitizer build runs each test program as one process per core, each taking its share of
 # the cases: a sanitizer start for every one of thousands of cases costs more than the cases.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,29 @@ bool ReadSat(const std::string& path, ZvSatFile& file) {
   return file.Read(input, nullptr) == 1000;
 }
 
+// What every group of a file compares its variants with: the original's import and its
+// reference solids, made once per process for each file (the groups of a file that run in the
+// same process share them) and kept until the process ends.
+struct Original {
+  ImportSummary import;
+  std::vector<double> reference;
+};
+
+const Original* KeptOriginal(const std::string& path) {
+  static std::map<std::string, Original> kept;
+  auto it = kept.find(path);
+  if (it != kept.end()) return &it->second;
+  Original made;
+  {
+    ZvSatFile file;
+    if (!ReadSat(path, file)) return nullptr;
+    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file))
+      if (b.solid && b.checked) made.reference.push_back(b.volume);
+  }
+  made.import = Import(path, 10);
+  return &kept.emplace(path, std::move(made)).first->second;
+}
+
 TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   const Case& c = GetParam();
   if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
@@ -257,15 +281,10 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   }
   if (made.empty()) return;
 
-  std::vector<double> reference;
-  {
-    ZvSatFile file;
-    ASSERT_TRUE(ReadSat(path, file));
-    for (const ZvSatReferenceBody& b : ZvSatReferenceVolumes(file))
-      if (b.solid && b.checked) reference.push_back(b.volume);
-  }
-
-  const ImportSummary original = Import(path, 10);
+  const Original* kept = KeptOriginal(path);
+  ASSERT_NE(kept, nullptr) << path << " cannot be read";
+  const std::vector<double>& reference = kept->reference;
+  const ImportSummary& original = kept->import;
   unsigned arrivedOriginal = 0;
   Compare(original, original, ZvSatVariantExpectation(), reference, arrivedOriginal);
   for (const Made& m : made) {

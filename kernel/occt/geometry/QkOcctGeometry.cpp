@@ -277,10 +277,12 @@ constexpr size_t kMostCached = 512;
 std::mutex g_cacheLock;
 std::map<const void*, ContextCache*> g_caches;  // by the context's pool
 
-// The last search over a bridged surface copy, kept per thread: its sample grid is built on the
-// first point and reused for the next points over the same copy, box and tolerances (a curve
-// dropped onto a surface asks for many). The copy is held, so that its address names it; the
-// context whose cache made it (its pool) lets that context's end free it on this thread.
+// The last searches over bridged surface copies, kept per thread: a search's sample grid is built
+// on its first point and reused for the next points over the same copy, box and tolerances (a
+// curve dropped onto a surface asks for many; a trace between two surfaces asks of both in
+// turn, so one kept search would be built again at every step). The copy is held, so that its
+// address names it; the context whose cache made it (its pool) lets that context's end free it
+// on this thread.
 struct KeptSurfaceSearch {
   Handle(Geom_Surface) surface;
   const void* pool = nullptr;
@@ -288,7 +290,9 @@ struct KeptSurfaceSearch {
   std::unique_ptr<GeomAdaptor_Surface> adaptor;
   std::unique_ptr<Extrema_ExtPS> search;
 };
-thread_local KeptSurfaceSearch t_keptSearch;
+// The most recently used first.
+constexpr size_t kKeptSearches = 4;
+thread_local KeptSurfaceSearch t_keptSearches[kKeptSearches];
 
 void FreeCache(void* data) {
   const void* pool = data;
@@ -301,7 +305,8 @@ void FreeCache(void* data) {
     g_caches.erase(it);
   }
   delete cache;
-  if (t_keptSearch.pool == pool) t_keptSearch = KeptSurfaceSearch();
+  for (KeptSurfaceSearch& kept : t_keptSearches)
+    if (kept.pool == pool) kept = KeptSurfaceSearch();
 }
 
 // The cached copy of `key` made with `print` at `scale`, or null.
@@ -488,8 +493,16 @@ namespace {
 // The search over the copy `g` within the bounds: the kept one when it was made for them.
 Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, const void* pool, double u0,
                              double u1, double v0, double v1, double tu, double tv) {
-  KeptSurfaceSearch& kept = t_keptSearch;
   const double bounds[6] = {u0, u1, v0, v1, tu, tv};
+  size_t at = 0;
+  while (at < kKeptSearches &&
+         !(t_keptSearches[at].search && t_keptSearches[at].surface == g &&
+           std::equal(bounds, bounds + 6, t_keptSearches[at].bounds)))
+    ++at;
+  // A hit, or else the least recently used one, moves to the front.
+  if (at == kKeptSearches) at = kKeptSearches - 1;
+  std::rotate(t_keptSearches, t_keptSearches + at, t_keptSearches + at + 1);
+  KeptSurfaceSearch& kept = t_keptSearches[0];
   if (kept.search && kept.surface == g && std::equal(bounds, bounds + 6, kept.bounds))
     return *kept.search;
   kept.search.reset();
@@ -542,7 +555,7 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
         take(search);
       } catch (...) {
         // A search that failed part way is not kept.
-        t_keptSearch = KeptSurfaceSearch();
+        t_keptSearches[0] = KeptSurfaceSearch();
         throw;
       }
     } else {
