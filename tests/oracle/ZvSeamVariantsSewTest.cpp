@@ -2,7 +2,9 @@
 // from its faces is the one zvsat ksolid builds, as on the original file (the driver exits 0).
 // The cases are those where sewing went wrong: the rods of s5.sat are thinner (radius 0.21) than
 // the edge-length call's tolerance (their box's diagonal over a thousand, 0.364), and with their
-// sides' seams 300 degrees from their circles' vertices sewing merged vertices across them.
+// sides' seams 300 degrees from their circles' vertices sewing merged vertices across them; with
+// a sphere's pole inside a face of testgeom.sat, the dropped curves of one edge could not be made
+// same-parameter by OCCT ("Courbes non jointives"), which failed the whole sewing call.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,15 +22,18 @@ namespace {
 
 struct SewCase {
   const char* file;
-  double angle;         // the seams turned by this many degrees
+  ZvSatVariant variant;
   const char* options;  // for zvsat ksew
 };
 
-void PrintTo(const SewCase& c, std::ostream* os) { *os << c.file << " " << c.angle << c.options; }
+void PrintTo(const SewCase& c, std::ostream* os) {
+  *os << c.file << " " << c.variant.name << c.options;
+}
 
 const SewCase kCases[] = {
-    {"vibraphone__cgma__s5.sat", 300, ""},
-    {"vibraphone__cgma__s5.sat", 300, " --uv"},
+    {"vibraphone__cgma__s5.sat", {ZvSatVariantKind::kSeamsTurned, "seams_300", 0, 300}, ""},
+    {"vibraphone__cgma__s5.sat", {ZvSatVariantKind::kSeamsTurned, "seams_300", 0, 300}, " --uv"},
+    {"vibraphone__cgma__testgeom.sat", {ZvSatVariantKind::kPolesTurned, "poles_in_face"}, " --uv"},
 };
 
 class ZvSeamVariantsSew : public ZvInScratchFolder<SewCase> {
@@ -46,11 +51,10 @@ TEST_P(ZvSeamVariantsSew, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
     if (input.Open(ZvStdString(path.c_str())) != 1000) GTEST_SKIP() << "no " << path;
     ASSERT_EQ(file.Read(input, nullptr), 1000);
   }
-  const ZvSatVariant variant{ZvSatVariantKind::kSeamsTurned, "seams", 0, c.angle};
   ZvSatVariantExpectation expected;
-  ASSERT_EQ(ZvSatMakeVariant(file, variant, expected), "");
-  ASSERT_EQ(ZvSatWriteVariant(file, variant, "seams.sat"), "");
-  const sattest::DriverRun run = sattest::RunDriver("ksew seams.sat" + std::string(c.options));
+  ASSERT_EQ(ZvSatMakeVariant(file, c.variant, expected), "");
+  ASSERT_EQ(ZvSatWriteVariant(file, c.variant, "variant.sat"), "");
+  const sattest::DriverRun run = sattest::RunDriver("ksew variant.sat" + std::string(c.options));
   std::printf("%s", run.out.c_str());
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find(" 0 differing from ksolid"), std::string::npos) << run.out;
@@ -59,8 +63,7 @@ TEST_P(ZvSeamVariantsSew, BodiesSewnFromTheirFacesAreThoseOfKsolid) {
 INSTANTIATE_TEST_SUITE_P(Corpus, ZvSeamVariantsSew, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SewCase>& info) {
                            std::string name = std::string(info.param.file) + "_" +
-                                              std::to_string(static_cast<int>(info.param.angle)) +
-                                              info.param.options;
+                                              info.param.variant.name + info.param.options;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
