@@ -14,6 +14,8 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -334,6 +336,28 @@ class Bridge {
   BRep_Builder m_b;
 };
 
+// Every edge of the shape made same-parameter by OCCT, each on its own (as OCCT's pass over a
+// shape does, forced). Where OCCT cannot (it turns a pcurve that is only C0 at a knot into a C1
+// one first, and throws when it cannot join the pieces again, "Courbes non jointives"), the
+// edge keeps its pcurves as built, which follow the edge's parameter by construction: OCCT's
+// check measures them then, and one edge no longer fails the whole bridge.
+void SameParameter(const TopoDS_Shape& shape) {
+  BRep_Builder b;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(edges(i));
+    b.SameRange(e, Standard_False);
+    b.SameParameter(e, Standard_False);
+    try {
+      BRepLib::SameParameter(e, kMinTolerance);
+    } catch (const Standard_Failure&) {
+      b.SameRange(e, Standard_True);
+      b.SameParameter(e, Standard_True);
+    }
+  }
+}
+
 // The face oriented so that its normal points out of the region its use faces from.
 TopAbs_Orientation FaceOrientation(const QkFaceuse* fu) {
   const bool normalOut = fu->GetOrientation() == QK_OR_OPPOSITE;  // the region is behind it
@@ -437,7 +461,7 @@ int32_t BridgeBrep(const QkBrep& brep, TopoDS_Shape& shape, BrepMaps& maps, std:
     QkTA<QkVertex*> vertices;
     brep.GetShellVertices(vertices);
     for (uint32_t i = 0; i < vertices.GetSize(); ++i) b.Add(all, bridge.Vertex(vertices[i]));
-    BRepLib::SameParameter(all, kMinTolerance, Standard_True);
+    SameParameter(all);
     shape = all;
   });
 }
@@ -446,7 +470,7 @@ int32_t BridgeFace(const QkFace& face, TopoDS_Face& shape, BrepMaps& maps, std::
   return Guarded(why, [&] {
     Bridge bridge(maps);
     TopoDS_Face f = bridge.Face(&face);
-    BRepLib::SameParameter(f, kMinTolerance, Standard_True);
+    SameParameter(f);
     shape = face.GetSense() == QK_OR_OPPOSITE ? TopoDS::Face(f.Reversed()) : f;
   });
 }

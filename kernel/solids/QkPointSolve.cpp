@@ -29,6 +29,27 @@ double Dist(const QkVector3d& a, const QkVector3d& b) { return a.DistanceBetween
 // and the parameter's own size (64 rounding units).
 constexpr double kParameterRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
+// How far a distance between the two points can be off by rounding alone: a point evaluated on
+// a curve or surface carries a few rounding units of its coordinates' size, whatever the
+// distance. Far from the origin this is far more than a rounding unit of the distance itself.
+double DistanceRounding(const QkVector3d& a, const QkVector3d& b) {
+  const double size = std::fmax(std::fmax(std::fabs(a.x), std::fabs(a.y)),
+                                std::fmax(std::fmax(std::fabs(a.z), std::fabs(b.x)),
+                                          std::fmax(std::fabs(b.y), std::fabs(b.z))));
+  return 16.0 * std::numeric_limits<double>::epsilon() * size;
+}
+
+// Whether a whole Newton step that the distance does not show nearer is still to be taken: the
+// decrease it promises (`promised`, of half the squared distance) is below what the distances
+// can tell apart, and the distance after it is not farther beyond that rounding. Newton's step
+// is then better than anything the distance could choose; a halved step would stop short of the
+// foot by as much as the step itself.
+bool WithinRounding(const Foot& f, const Foot& next, double promised, const QkVector3d& P) {
+  const double rounding = DistanceRounding(P, f.point);
+  if (!(next.d <= f.d + rounding)) return false;
+  return std::fabs(promised) <= rounding * std::fmax(f.d, rounding);
+}
+
 // Newton steps on |C(t) - P|^2 over [a, b]; a step that does not bring the point nearer is
 // halved. Without derivatives from the curve, a golden-section search over [lo, hi].
 void PolishCurve(const QkCurve& c, double a, double b, double lo, double hi, const QkVector3d& P,
@@ -70,6 +91,10 @@ void PolishCurve(const QkCurve& c, double a, double b, double lo, double hi, con
       if (c.EvaluatePoint(next.u, next.point) != 1000) return;
       next.d = Dist(next.point, P);
       nearer = next.d <= f.d * (1.0 + 1e-13) + 1e-300;
+      if (!nearer && k == 0 && WithinRounding(f, next, 0.5 * g * (next.u - f.u), P)) {
+        f = next;
+        return;
+      }
     }
     if (!nearer) return;
     // A step that rounds away to nothing leaves the foot where it is: the next would repeat it.
@@ -132,6 +157,11 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
       if (s.EvaluatePoint(QkVector2d(next.u, next.v), next.point) != 1000) return;
       next.d = Dist(next.point, P);
       nearer = next.d <= f.d * (1.0 + 1e-13) + 1e-300;
+      if (!nearer && tries == 0 &&
+          WithinRounding(f, next, 0.5 * (gu * (next.u - f.u) + gv * (next.v - f.v)), P)) {
+        f = next;
+        return;
+      }
     }
     if (!nearer) return;
     // Steps that lead nowhere end the polish. A whole step to the very same point runs along a

@@ -200,6 +200,25 @@ bool ParameterOf(const QkEdge* edge, const QkVector3d& point, double tolerance, 
   return distance(t) <= tolerance && t > lo + margin && t < hi - margin;
 }
 
+// Whether an edge of the B-rep has fewer than two face uses (an open seam of sewing).
+bool HasFreeEdges(const QkBrep& brep) {
+  if (!E::EdgeHolder(brep)) return false;
+  for (QkEdge* e : E::Children<QkEdge>(E::EdgeHolder(brep)))
+    if (UpwardUses(e).size() < 2) return true;
+  return false;
+}
+
+// The tolerance that edge-length sewing starts at: the shortest free edge's length over the
+// divisor, not below the B-rep's own tolerance nor above the one asked for.
+double EdgeLengthTolerance(const QkBrep& brep, double tolerance, uint32_t divisor) {
+  if (!E::EdgeHolder(brep) || divisor == 0) return tolerance;
+  double shortest = HUGE_VAL;
+  for (QkEdge* e : E::Children<QkEdge>(E::EdgeHolder(brep)))
+    if (e->GetCurve() && UpwardUses(e).size() < 2) shortest = std::fmin(shortest, Length(e));
+  const double tight = std::fmax(shortest / divisor, brep.GetTolerance());
+  return std::isfinite(tight) && tight > 0 ? std::fmin(tight, tolerance) : tolerance;
+}
+
 // One sewing call. `divisor` (0 for none) limits each pair to min(tolerance, the shorter edge's
 // length / divisor). Counts: vertex merges, edge pairs sewn; the least and the largest distance
 // of a sewn pair.
@@ -581,8 +600,23 @@ int32_t QkSew::EdgeLengthSewing(QkBrep* brep, uint32_t length, uint32_t& first, 
     qkos_ErrorMessage(1001, __FILE__, __LINE__, "an edge-length divisor of 0");
     return Recorded(*this, m_tolerance, 0, 0, 1001);
   }
-  const int32_t rc =
-      qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
+  // No pair is sewn farther apart than the shorter edge's length over the divisor, but OCCT
+  // merges every two vertices within the tolerance it is given, also two ends of one short edge
+  // or two vertices across a thin face: a tolerance of the size of the box sews a thin cylinder
+  // shut across itself. So the free edges are sewn first at the tolerance the shortest of them
+  // allows, and only what stays open at the tolerance asked for.
+  int32_t rc = 1000;
+  // (A tolerance that is not finite and above 0 goes to the one call that refuses it.)
+  const bool usable = std::isfinite(m_tolerance) && m_tolerance > 0;
+  const double tight =
+      brep && usable ? qksew::EdgeLengthTolerance(*brep, m_tolerance, length) : m_tolerance;
+  if (tight < m_tolerance) {
+    rc = qksew::Sew(*this, brep, tight, length, m_word1 != 0, merged, pairs, low, high);
+    if (rc == 1000 && qksew::HasFreeEdges(*brep))
+      rc = qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
+  } else {
+    rc = qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
+  }
   if (rc == 1000) {
     first = merged;
     second = pairs;

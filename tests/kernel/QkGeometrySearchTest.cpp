@@ -1000,6 +1000,51 @@ TEST_F(QkGeometrySearchTest, APolishFromAPoleRowStopsWhereThePointNoLongerMoves)
   }
 }
 
+// Feet of points a little off a free-form B-spline surface far from the origin (an elliptic
+// cylinder of size 0.05 about 2,500 from it), polished from a start a little beside them, as a
+// curve's drop polishes each foot from the one its neighbours give: inside the surface, and on
+// its bounding row for points beyond it. There the distances carry rounding of the coordinates'
+// size, more than the decrease the last Newton step brings; a polish that trusted the distance
+// alone could stop where it started, up to 1e-8 beside the foot.
+TEST_F(QkGeometrySearchTest, APolishFarFromTheOriginReachesTheFootBelowTheDistancesRounding) {
+  const std::vector<SurfaceCase> cases = SurfaceCases();
+  Owned<QkSurface> s = MakeCase(cases[0], context, true);
+  surface* rec = static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer();
+  for (int32_t i = 0; i <= rec->n; ++i)
+    for (int32_t j = 0; j <= rec->m; ++j) {
+      cpoint& q = rec->P[i][j];
+      q = cpoint{1001.0 + 0.015 * q.x, -2002.0 + 0.01 * q.y + 0.004 * q.x, 1503.0 + 0.02 * q.z, q.w};
+    }
+  const QkExtent2d d = s->GetNaturalUVDomain();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (bool beyond : {false, true}) {
+    SCOPED_TRACE(beyond ? "beyond the bounding row" : "inside");
+    double worst = 0.0;
+    for (int i = 0; i < 200; ++i) {
+      const QkVector2d uv = d.Evaluate(0.1 + 0.8 * unit(random), beyond ? 0.0 : 0.1 + 0.8 * unit(random));
+      QkVector3d foot, p;
+      ASSERT_EQ(s->EvaluatePoint(uv, foot), 1000);
+      if (beyond) {
+        // Off the row along the surface's own direction across it, and off the surface.
+        QkVector3d D[3];
+        ASSERT_EQ(s->Evaluate(uv, 1, 1, 1, 1, 1, D), 1000);
+        const QkVector3d across = D[1] - D[2] * (D[1].Dot(D[2]) / D[2].Dot(D[2]));
+        p = Off(*s, uv, (2.0 * unit(random) - 1.0) * 2.5e-6) - across * (2e-6 / across.Length());
+      } else {
+        p = Off(*s, uv, (2.0 * unit(random) - 1.0) * 2.5e-6);
+      }
+      qks::Foot f;
+      f.u = uv.x + (2.0 * unit(random) - 1.0) * 4e-7 * d.GetSize().x;
+      f.v = beyond ? uv.y : uv.y + (2.0 * unit(random) - 1.0) * 4e-7 * d.GetSize().y;
+      qks::PolishOnSurface(*s, d, p, f);
+      worst = std::fmax(worst, f.point.DistanceBetween(foot));
+    }
+    EXPECT_LE(worst, 1e-11);
+  }
+  ExpectNoTrace();
+}
+
 // A foot polished onto the seam of the cone of half-angle 30, from beside it, for points 1 and
 // 6 outside: at the foot the steps are rounding that goes to and fro across the seam between two
 // parameter values, which ran on to the step limit (801 evaluations); the polish ends at the

@@ -2,7 +2,8 @@
 // seven one-face B-reps with their vertices moved, merged and sewn with the import's call
 // sequence (edge-length sewing, then passes of growing tolerance, then re-orientation), faces
 // keeping their identity and colour; a face turned over first; a sequence stopped after its
-// first empty pass; a forced OCCT failure; hostile tolerances and the face cap.
+// first empty pass; a thin rod whose diameter is below the edge-length call's tolerance; a forced
+// OCCT failure; hostile tolerances and the face cap.
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -49,8 +50,6 @@ class QkSewTest : public PooledKernelTest {
   // to 1e-5 from where the curves end, the face coloured.
   QkBrep* OneFace(QkSurface* surface, const std::vector<std::vector<QkVector3d>>& squares,
                   bool hole, int index, QkFace*& face) {
-    QkBrep* brep = new (context) QkBrep();
-    brep->SetTolerance(2e-5);
     QkTA<uint32_t> sizes;
     QkTA<QkBSplineCurve*> uv;
     QkTA<QkOrTy> orientations;
@@ -66,6 +65,13 @@ class QkSewTest : public PooledKernelTest {
       uv.Add(Circle(QkVector3d(5, 5, 0), 2.0));
       orientations.Add(QK_OR_OPPOSITE);
     }
+    return OneFaceOfCurves(surface, sizes, uv, orientations, index, face);
+  }
+  // The same from loops of UV curves (`sizes` curves each, in order).
+  QkBrep* OneFaceOfCurves(QkSurface* surface, QkTA<uint32_t>& sizes, QkTA<QkBSplineCurve*>& uv,
+                          QkTA<QkOrTy>& orientations, int index, QkFace*& face) {
+    QkBrep* brep = new (context) QkBrep();
+    brep->SetTolerance(2e-5);
     // The points: each curve end's image moved by a small offset of its own.
     QkTA<QkVector3d> points;
     for (uint32_t i = 0; i < uv.GetSize(); ++i) {
@@ -261,6 +267,66 @@ TEST_F(QkSewTest, HostileTolerancesAndTooManyFacesAreRefused) {
   EXPECT_EQ(tolerance, 3);
   qkos_ClearTrace();
   delete brep;
+}
+
+// A rod of radius 0.21 and length 364, as a real file has it, given as its three faces: the caps'
+// circles start at angle 0, the side's seam lies at 300 degrees, so that each circle of the side
+// ends 60 degrees (0.21) from its cap's vertex. Edge-length sewing is asked for at the box's
+// diagonal over a thousand (0.364), wider than the rod: sewn at that, vertices across the rod
+// merged and the rod came out invalid. It closes into the cylinder's volume.
+TEST_F(QkSewTest, AThinRodSewsShutWithItsSideSeamOffItsCirclesVertices) {
+  const double r = 0.21, length = 364.0, expected = kPi * r * r * length;
+  for (double seam : {37.0, 300.0}) {
+    SCOPED_TRACE(::testing::Message() << "seam at " << seam << " degrees");
+    QkBrep* all = new (context) QkBrep();
+    all->SetTolerance(2e-5);
+    std::vector<QkFace*> faces;
+    for (int end = 0; end < 2; ++end) {
+      QkTA<uint32_t> sizes;
+      QkTA<QkBSplineCurve*> uv;
+      QkTA<QkOrTy> orientations;
+      sizes.Add(1);
+      uv.Add(Circle(QkVector3d(0, 0, 0), r));
+      orientations.Add(QK_OR_SAME);
+      QkPlane* plane = end == 0 ? Plane(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, -1, 0))
+                                : Plane(QkVector3d(0, 0, length), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+      QkFace* face = nullptr;
+      QkBrep* one = OneFaceOfCurves(plane, sizes, uv, orientations, end, face);
+      faces.push_back(face);
+      ASSERT_EQ(all->MergeBrep(one, 0, 0, 0), 1000);
+      delete one;
+    }
+    const double a = seam * kPi / 180.0;
+    QkCylinder* cylinder =
+        new (context) QkCylinder(QkVector3d(0, 0, 0), QkVector3d(std::cos(a), std::sin(a), 0),
+                                 QkVector3d(-std::sin(a), std::cos(a), 0), r, 0, 0);
+    QkExtent2d height(QkVector2d(0, 0), QkVector2d(360, length));
+    ASSERT_EQ(cylinder->AdjustSTEPUVDomain(height), 1000);
+    const QkExtent2d d = cylinder->GetNaturalUVDomain();
+    const std::vector<QkVector3d> natural = {{d.GetMin().x, d.GetMin().y, 0},
+                                             {d.GetMax().x, d.GetMin().y, 0},
+                                             {d.GetMax().x, d.GetMax().y, 0},
+                                             {d.GetMin().x, d.GetMax().y, 0}};
+    QkFace* side = nullptr;
+    QkBrep* one = OneFace(cylinder, {natural}, false, 2, side);
+    faces.push_back(side);
+    ASSERT_EQ(all->MergeBrep(one, 0, 0, 0), 1000);
+    delete one;
+    ASSERT_EQ(SewLikeTheImport(*all), 1000) << DescribeTrace();
+    QkTA<QkRegion*> regions;
+    all->GetRegions(regions);
+    EXPECT_EQ(regions.GetSize(), 2u);
+    EXPECT_EQ(all->IsManifoldSolid(), 1);
+    QkTA<QkFace*> now;
+    all->GetFaces(now);
+    EXPECT_EQ(now.GetSize(), 3u);
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*all, qkcheck::Measures::kSummary);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.occtVolume, expected, 1e-6 * expected);
+    EXPECT_NEAR(check.nativeVolume, expected, 1e-6 * expected);
+    delete all;
+    qkos_ClearTrace();
+  }
 }
 
 // Every pool allocation failed in turn through one sewing call: a code, nothing leaks, and the

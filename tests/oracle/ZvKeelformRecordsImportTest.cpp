@@ -132,10 +132,7 @@ struct KnownFault {
   const char* variant;
   const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    {"placed", "moved 1,000 from the origin, the sector's sweep face is lost: the stand-in's "
-               "drop of its edges gives up (NURBS type 19 in N_APPPCA) beyond a move of about 50"},
-};
+const std::vector<KnownFault> kKnownFaults = {};  // none now
 
 const KnownFault* FindKnownFault(const std::string& variant) {
   for (const KnownFault& k : kKnownFaults)
