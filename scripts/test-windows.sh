@@ -86,7 +86,9 @@ bash scripts/ctest-logged.sh "$log.run" "$build" --output-on-failure --timeout 1
   -j "$jobs" --repeat until-pass:2 </dev/null || status=1
 # A test that failed and then passed: its failure line, and no entry in the final list.
 failed_last=$(sed -n '/The following tests FAILED:/,$p' "$log.run" | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*/\1/p')
-for name in $(sed -n 's/.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' "$log.run" | sort -u); do
+# (A skipped case, "***Skipped", neither failed nor ran again.)
+for name in $(grep -v '\*\*\*Skipped' "$log.run" |
+              sed -n 's/.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' | sort -u); do
   if ! printf '%s\n' $failed_last | grep -qx "$name"; then
     echo "rerun: $name failed once and passed when run again"
   fi
