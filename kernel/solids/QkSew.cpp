@@ -605,18 +605,18 @@ int32_t QkSew::EdgeLengthSewing(QkBrep* brep, uint32_t length, uint32_t& first, 
   // or two vertices across a thin face: a tolerance of the size of the box sews a thin cylinder
   // shut across itself. So the free edges are sewn first at the tolerance the shortest of them
   // allows, and only what stays open at the tolerance asked for.
-  int32_t rc = 1000;
   // (A tolerance that is not finite and above 0 goes to the one call that refuses it.)
   const bool usable = std::isfinite(m_tolerance) && m_tolerance > 0;
   const double tight =
       brep && usable ? qksew::EdgeLengthTolerance(*brep, m_tolerance, length) : m_tolerance;
+  int32_t rc = 1000;
+  bool open = true;  // whether the call at the tolerance asked for is still to be made
   if (tight < m_tolerance) {
     rc = qksew::Sew(*this, brep, tight, length, m_word1 != 0, merged, pairs, low, high);
-    if (rc == 1000 && qksew::HasFreeEdges(*brep))
-      rc = qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
-  } else {
-    rc = qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
+    open = rc == 1000 && qksew::HasFreeEdges(*brep);
   }
+  if (open)
+    rc = qksew::Sew(*this, brep, m_tolerance, length, m_word1 != 0, merged, pairs, low, high);
   if (rc == 1000) {
     first = merged;
     second = pairs;

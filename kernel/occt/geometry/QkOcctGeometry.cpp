@@ -500,11 +500,11 @@ Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, const void* pool, do
            std::equal(bounds, bounds + 6, t_keptSearches[at].bounds)))
     ++at;
   // A hit, or else the least recently used one, moves to the front.
-  if (at == kKeptSearches) at = kKeptSearches - 1;
+  const bool hit = at < kKeptSearches;
+  if (!hit) at = kKeptSearches - 1;
   std::rotate(t_keptSearches, t_keptSearches + at, t_keptSearches + at + 1);
   KeptSurfaceSearch& kept = t_keptSearches[0];
-  if (kept.search && kept.surface == g && std::equal(bounds, bounds + 6, kept.bounds))
-    return *kept.search;
+  if (hit) return *kept.search;
   kept.search.reset();
   kept.adaptor.reset();
   kept.surface.Nullify();
