@@ -34,12 +34,29 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 mkdir -p "$build"
+# A fresh prefix takes half a minute to make: the first run on a machine keeps a copy of it in
+# the cache folder (per Wine version), which later clean clones copy in under a second. A change
+# to the steps that make it needs a new name for the copy (the 1 in it).
+wine_version=$(wine --version 2>/dev/null | head -n 1 | tr -c 'A-Za-z0-9.+~\n-' _)
+wine_template="$ZV_CACHE_ROOT/wine-prefix-1-$WINEARCH-$wine_version"
 if [ ! -f "$WINEPREFIX/.pondrel-ready" ]; then
   rm -rf "$WINEPREFIX"
-  wine wineboot --init </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.pondrel-ready"
+  if [ -f "$wine_template/.pondrel-ready" ]; then
+    cp -a "$wine_template" "$WINEPREFIX"
+  else
+    wine wineboot --init </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.pondrel-ready"
+    # Copied beside the template's place and renamed, so that a run beside this one never sees
+    # half a copy; a copy that another run made first stays.
+    if mkdir -p "$ZV_CACHE_ROOT" 2>/dev/null &&
+       copy=$(mktemp -d "$wine_template.XXXXXX" 2>/dev/null); then
+      if ! cp -a "$WINEPREFIX/." "$copy/" || ! mv -T "$copy" "$wine_template" 2>/dev/null; then
+        rm -rf "$copy"
+      fi
+    fi
+  fi
 fi
 
 status=0
