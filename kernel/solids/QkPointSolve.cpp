@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "QkOcctGeometry.h"
 #include "QkSurfaceForm.h"
@@ -334,6 +335,58 @@ void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
   f.v = uv.y;
 }
 
+// The samples of the last curves searched, kept per thread: a curve's points are often asked for
+// one after another (a curve compared with another at many points), and its samples over the
+// same interval are the same for each. Kept for plain B-spline curves only, whose points follow
+// from their record alone; named by the curve, its record's print and the interval, so that a
+// record edited in place or another curve at the same address is sampled afresh.
+struct KeptCurveSamples {
+  const QkCurve* curve = nullptr;
+  uint64_t print = 0;
+  double a = 0, b = 0;
+  std::vector<double> ts;
+  std::vector<QkVector3d> points;
+};
+// The most recently used first; samples longer than kMostKeptSamples are not kept.
+constexpr size_t kKeptCurveSamples = 4;
+constexpr size_t kMostKeptSamples = 1 << 16;
+thread_local KeptCurveSamples t_keptCurveSamples[kKeptCurveSamples];
+
+// The print that names the curve's samples, 0 for a curve whose samples are not kept.
+uint64_t SamplesPrint(const QkCurve& c) {
+  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
+  return qkg::Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
+}
+
+// The kept samples of the curve over [a, b], moved to the front, or null.
+const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, double b) {
+  if (print == 0) return nullptr;
+  for (size_t at = 0; at < kKeptCurveSamples; ++at) {
+    const KeptCurveSamples& k = t_keptCurveSamples[at];
+    if (k.curve == &c && k.print == print && k.a == a && k.b == b) {
+      std::rotate(t_keptCurveSamples, t_keptCurveSamples + at, t_keptCurveSamples + at + 1);
+      return &t_keptCurveSamples[0];
+    }
+  }
+  return nullptr;
+}
+
+void KeepSamples(const QkCurve& c, uint64_t print, double a, double b,
+                 const std::vector<double>& ts, const std::vector<Foot>& samples) {
+  if (print == 0 || ts.size() > kMostKeptSamples) return;
+  // The least recently used one makes room at the front.
+  std::rotate(t_keptCurveSamples, t_keptCurveSamples + kKeptCurveSamples - 1,
+              t_keptCurveSamples + kKeptCurveSamples);
+  KeptCurveSamples& k = t_keptCurveSamples[0];
+  k.curve = &c;
+  k.print = print;
+  k.a = a;
+  k.b = b;
+  k.ts = ts;
+  k.points.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) k.points[i] = samples[i].point;
+}
+
 }  // namespace
 
 int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point,
@@ -347,17 +400,31 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
   if ((rc = ClipInterval(c, interval, range, __FILE__, __LINE__)) != 1000) return rc;
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
   const double a = range.GetMin(), b = range.GetMax();
-  Budget budget(kSearchBudget);
   std::vector<double> ts;
-  if ((rc = SpanSamples(c, range, kCurvePerSpan, 64, ts, budget)) != 1000) return rc;
-  std::vector<Foot> samples(ts.size());
+  std::vector<Foot> samples;
   QkExtent3d box;
-  for (size_t i = 0; i < ts.size(); ++i) {
-    samples[i].u = ts[i];
-    if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point))
-      return QKG_FAIL(1001, "curve cannot be evaluated");
-    samples[i].d = Dist(samples[i].point, point);
-    box.AddPoint3d(samples[i].point);
+  const uint64_t print = SamplesPrint(c);
+  if (const KeptCurveSamples* kept = FindSamples(c, print, a, b)) {
+    ts = kept->ts;
+    samples.resize(ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+      samples[i].u = ts[i];
+      samples[i].point = kept->points[i];
+      samples[i].d = Dist(samples[i].point, point);
+      box.AddPoint3d(samples[i].point);
+    }
+  } else {
+    Budget budget(kSearchBudget);
+    if ((rc = SpanSamples(c, range, kCurvePerSpan, 64, ts, budget)) != 1000) return rc;
+    samples.resize(ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+      samples[i].u = ts[i];
+      if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point))
+        return QKG_FAIL(1001, "curve cannot be evaluated");
+      samples[i].d = Dist(samples[i].point, point);
+      box.AddPoint3d(samples[i].point);
+    }
+    KeepSamples(c, print, a, b, ts, samples);
   }
   const double size = box.GetSize().Length();
   // Start points: the ends, the samples nearer than their neighbours, OCCT's extrema.
