@@ -2,6 +2,7 @@
 #include "QkGeomSupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -12,9 +13,19 @@ namespace qkg {
 
 namespace {
 
+// FNV-1a taken a 64-bit word at a time (records are printed on every search that keeps
+// something for them), each product folded so that a word's high bits reach the low ones.
 void Mix(uint64_t& h, const void* data, size_t bytes) {
   const unsigned char* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < bytes; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, b + i, 8);
+    h ^= word;
+    h *= 1099511628211ull;
+    h ^= h >> 32;
+  }
+  for (; i < bytes; ++i) {
     h ^= b[i];
     h *= 1099511628211ull;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "QkOcctGeometry.h"
 #include "QkSurfaceForm.h"
@@ -334,6 +335,102 @@ void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
   f.v = uv.y;
 }
 
+// The samples of the last curves searched, kept per thread: a curve's points are often asked for
+// one after another (a curve compared with another at many points), and its samples over the
+// same interval are the same for each. Kept for plain B-spline curves only, whose points follow
+// from their record alone; named by the curve, its record's print and the interval, so that a
+// record edited in place or another curve at the same address is sampled afresh.
+struct KeptCurveSamples {
+  const QkCurve* curve = nullptr;
+  uint64_t print = 0;
+  double a = 0, b = 0;
+  std::vector<double> ts;
+  std::vector<QkVector3d> points;
+};
+// The most recently used first; samples longer than kMostKeptSamples are not kept.
+constexpr size_t kKeptCurveSamples = 4;
+constexpr size_t kMostKeptSamples = 1 << 16;
+thread_local KeptCurveSamples t_keptCurveSamples[kKeptCurveSamples];
+
+// The print that names the curve's samples, 0 for a curve whose samples are not kept.
+uint64_t SamplesPrint(const QkCurve& c) {
+  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
+  return qkg::Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
+}
+
+// The kept samples of the curve over [a, b], moved to the front, or null.
+const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, double b) {
+  if (print == 0) return nullptr;
+  for (size_t at = 0; at < kKeptCurveSamples; ++at) {
+    const KeptCurveSamples& k = t_keptCurveSamples[at];
+    if (k.curve == &c && k.print == print && k.a == a && k.b == b) {
+      std::rotate(t_keptCurveSamples, t_keptCurveSamples + at, t_keptCurveSamples + at + 1);
+      return &t_keptCurveSamples[0];
+    }
+  }
+  return nullptr;
+}
+
+void KeepSamples(const QkCurve& c, uint64_t print, double a, double b,
+                 const std::vector<double>& ts, const std::vector<Foot>& samples) {
+  if (print == 0 || ts.size() > kMostKeptSamples) return;
+  // The least recently used one makes room at the front.
+  std::rotate(t_keptCurveSamples, t_keptCurveSamples + kKeptCurveSamples - 1,
+              t_keptCurveSamples + kKeptCurveSamples);
+  KeptCurveSamples& k = t_keptCurveSamples[0];
+  k.curve = &c;
+  k.print = print;
+  k.a = a;
+  k.b = b;
+  k.ts = ts;
+  k.points.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) k.points[i] = samples[i].point;
+}
+
+// The same for the sample grids of the last plain B-spline surfaces searched, named by the
+// surface, its record's print and the box.
+struct KeptSurfaceGrid {
+  const QkSurface* surface = nullptr;
+  uint64_t print = 0;
+  double box[4] = {0, 0, 0, 0};
+  std::vector<double> us, vs;
+  std::vector<QkVector3d> points;
+};
+constexpr size_t kKeptSurfaceGrids = 4;
+thread_local KeptSurfaceGrid t_keptSurfaceGrids[kKeptSurfaceGrids];
+
+uint64_t GridPrint(const QkSurface& s) {
+  if (typeid(s) != typeid(QkBSplineSurface)) return 0;
+  return qkg::Fingerprint(static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer());
+}
+
+const KeptSurfaceGrid* FindGrid(const QkSurface& s, uint64_t print, const double box[4]) {
+  if (print == 0) return nullptr;
+  for (size_t at = 0; at < kKeptSurfaceGrids; ++at) {
+    const KeptSurfaceGrid& k = t_keptSurfaceGrids[at];
+    if (k.surface == &s && k.print == print && std::equal(box, box + 4, k.box)) {
+      std::rotate(t_keptSurfaceGrids, t_keptSurfaceGrids + at, t_keptSurfaceGrids + at + 1);
+      return &t_keptSurfaceGrids[0];
+    }
+  }
+  return nullptr;
+}
+
+void KeepGrid(const QkSurface& s, uint64_t print, const double box[4], const std::vector<double>& us,
+              const std::vector<double>& vs, const std::vector<Foot>& grid) {
+  if (print == 0 || grid.size() > kMostKeptSamples) return;
+  std::rotate(t_keptSurfaceGrids, t_keptSurfaceGrids + kKeptSurfaceGrids - 1,
+              t_keptSurfaceGrids + kKeptSurfaceGrids);
+  KeptSurfaceGrid& k = t_keptSurfaceGrids[0];
+  k.surface = &s;
+  k.print = print;
+  std::copy(box, box + 4, k.box);
+  k.us = us;
+  k.vs = vs;
+  k.points.resize(grid.size());
+  for (size_t i = 0; i < grid.size(); ++i) k.points[i] = grid[i].point;
+}
+
 }  // namespace
 
 int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point,
@@ -347,17 +444,31 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
   if ((rc = ClipInterval(c, interval, range, __FILE__, __LINE__)) != 1000) return rc;
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
   const double a = range.GetMin(), b = range.GetMax();
-  Budget budget(kSearchBudget);
   std::vector<double> ts;
-  if ((rc = SpanSamples(c, range, kCurvePerSpan, 64, ts, budget)) != 1000) return rc;
-  std::vector<Foot> samples(ts.size());
+  std::vector<Foot> samples;
   QkExtent3d box;
-  for (size_t i = 0; i < ts.size(); ++i) {
-    samples[i].u = ts[i];
-    if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point))
-      return QKG_FAIL(1001, "curve cannot be evaluated");
-    samples[i].d = Dist(samples[i].point, point);
-    box.AddPoint3d(samples[i].point);
+  const uint64_t print = SamplesPrint(c);
+  if (const KeptCurveSamples* kept = FindSamples(c, print, a, b)) {
+    ts = kept->ts;
+    samples.resize(ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+      samples[i].u = ts[i];
+      samples[i].point = kept->points[i];
+      samples[i].d = Dist(samples[i].point, point);
+      box.AddPoint3d(samples[i].point);
+    }
+  } else {
+    Budget budget(kSearchBudget);
+    if ((rc = SpanSamples(c, range, kCurvePerSpan, 64, ts, budget)) != 1000) return rc;
+    samples.resize(ts.size());
+    for (size_t i = 0; i < ts.size(); ++i) {
+      samples[i].u = ts[i];
+      if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point))
+        return QKG_FAIL(1001, "curve cannot be evaluated");
+      samples[i].d = Dist(samples[i].point, point);
+      box.AddPoint3d(samples[i].point);
+    }
+    KeepSamples(c, print, a, b, ts, samples);
   }
   const double size = box.GetSize().Length();
   // Start points: the ends, the samples nearer than their neighbours, OCCT's extrema.
@@ -417,33 +528,52 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
   if ((rc = ClipDomain(s, given, box, __FILE__, __LINE__)) != 1000) return rc;
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
   const QkVector2d lo = box.GetMin(), hi = box.GetMax();
-  Budget budget(kSearchBudget);
+  const double bounds[4] = {lo.x, hi.x, lo.y, hi.y};
+  const uint64_t print = GridPrint(s);
   std::vector<double> us, vs;
-  if (lo.x < hi.x) {
-    if ((rc = SpanSamples(s, QK_U_PARAM, box, kSurfacePerSpan, 16, us, budget)) != 1000) return rc;
-  } else {
-    us.assign(1, lo.x);
-  }
-  if (lo.y < hi.y) {
-    if ((rc = SpanSamples(s, QK_V_PARAM, box, kSurfacePerSpan, 16, vs, budget)) != 1000) return rc;
-  } else {
-    vs.assign(1, lo.y);
-  }
-  if (!budget.Spend(static_cast<int64_t>(us.size()) * static_cast<int64_t>(vs.size())))
-    return QKS_OVER_BUDGET();
-  const size_t nu = us.size(), nv = vs.size();
-  std::vector<Foot> grid(nu * nv);
+  std::vector<Foot> grid;
   QkExtent3d extent;
-  for (size_t i = 0; i < nu; ++i)
-    for (size_t j = 0; j < nv; ++j) {
-      Foot& f = grid[i * nv + j];
-      f.u = us[i];
-      f.v = vs[j];
-      if (s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) != 1000 || !qkg::Finite(f.point))
-        return QKG_FAIL(1001, "surface cannot be evaluated");
-      f.d = Dist(f.point, point);
-      extent.AddPoint3d(f.point);
+  if (const KeptSurfaceGrid* kept = FindGrid(s, print, bounds)) {
+    us = kept->us;
+    vs = kept->vs;
+    grid.resize(us.size() * vs.size());
+    for (size_t i = 0; i < us.size(); ++i)
+      for (size_t j = 0; j < vs.size(); ++j) {
+        Foot& f = grid[i * vs.size() + j];
+        f.u = us[i];
+        f.v = vs[j];
+        f.point = kept->points[i * vs.size() + j];
+        f.d = Dist(f.point, point);
+        extent.AddPoint3d(f.point);
+      }
+  } else {
+    Budget budget(kSearchBudget);
+    if (lo.x < hi.x) {
+      if ((rc = SpanSamples(s, QK_U_PARAM, box, kSurfacePerSpan, 16, us, budget)) != 1000) return rc;
+    } else {
+      us.assign(1, lo.x);
     }
+    if (lo.y < hi.y) {
+      if ((rc = SpanSamples(s, QK_V_PARAM, box, kSurfacePerSpan, 16, vs, budget)) != 1000) return rc;
+    } else {
+      vs.assign(1, lo.y);
+    }
+    if (!budget.Spend(static_cast<int64_t>(us.size()) * static_cast<int64_t>(vs.size())))
+      return QKS_OVER_BUDGET();
+    grid.resize(us.size() * vs.size());
+    for (size_t i = 0; i < us.size(); ++i)
+      for (size_t j = 0; j < vs.size(); ++j) {
+        Foot& f = grid[i * vs.size() + j];
+        f.u = us[i];
+        f.v = vs[j];
+        if (s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) != 1000 || !qkg::Finite(f.point))
+          return QKG_FAIL(1001, "surface cannot be evaluated");
+        f.d = Dist(f.point, point);
+        extent.AddPoint3d(f.point);
+      }
+    KeepGrid(s, print, bounds, us, vs, grid);
+  }
+  const size_t nu = us.size(), nv = vs.size();
   const double size = extent.GetSize().Length();
   std::vector<Foot> seeds;
   for (size_t i = 0; i < nu; ++i)

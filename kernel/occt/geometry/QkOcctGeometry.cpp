@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -349,10 +350,20 @@ void Keep(const QkContext* context, const void* key, uint64_t print, double scal
 uint64_t Print(const curve* c);
 uint64_t Print(const surface* s);
 
-// FNV-1a over a record's sizes, knots and poles.
+// A print of a record's sizes, knots and poles: FNV-1a taken a 64-bit word at a time (the
+// record is hashed on every bridged search, byte by byte it cost a twentieth of a point solve),
+// each product folded so that a word's high bits reach the low ones.
 void Mix(uint64_t& h, const void* data, size_t bytes) {
   const unsigned char* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < bytes; ++i) {
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, b + i, 8);
+    h ^= word;
+    h *= 1099511628211ull;
+    h ^= h >> 32;
+  }
+  for (; i < bytes; ++i) {
     h ^= b[i];
     h *= 1099511628211ull;
   }
