@@ -260,6 +260,33 @@ TEST_F(QkGeometrySearchTest, AnEditThroughTheRecordChangesTheNextSolve) {
   ExpectNoTrace();
 }
 
+// The same for a curve: its samples are kept between solves, and an edit of its poles in place
+// must not leave the next solve on the old ones.
+TEST_F(QkGeometrySearchTest, AnEditThroughTheCurvesRecordChangesTheNextSolve) {
+  stacks stk;
+  N_inurbs(&stk);
+  curve rec;
+  U_inicur(&rec);
+  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &rec, &stk), 0);
+  ASSERT_EQ(N_curdel(&rec, 3, &rec, &stk), 0);
+  QkBSplineCurve c(3, &rec);
+  const QkVector3d p(0.2, 0.5, 0.1);
+  const std::vector<Hit> first = Solve(c, p, 0);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_LE(first[0].point.DistanceBetween(QkVector3d(0.8, 0.8, 0.8) / 3.0), 1e-9);
+  // Every pole one unit along x: the foot moves with them.
+  curve* held = c.GetGwNurbPointer();
+  for (int32_t i = 0; i <= held->n; ++i) held->P[i].x += 1.0;
+  const std::vector<Hit> second = Solve(c, p + QkVector3d(1, 0, 0), 0);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_LE(second[0].point.DistanceBetween(first[0].point + QkVector3d(1, 0, 0)), 1e-9);
+  // From the old point, the moved line's nearest point is its start.
+  const std::vector<Hit> third = Solve(c, p, 0);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_LE(third[0].point.DistanceBetween(QkVector3d(1, 0, 0)), 1e-9);
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometrySearchTest, TinyAndHugeCylindersSolveAsTheUnitOneScaled) {
   const QkAxis2Placement f = Tilted();
   std::mt19937 random(13);
