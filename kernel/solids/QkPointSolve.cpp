@@ -335,6 +335,25 @@ void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
   f.v = uv.y;
 }
 
+// Kept entries of one kind, the most recently used first. FindKept moves the entry that matches
+// to the front and gives it, or null; MakeRoom moves the least recently used one to the front
+// and gives it, to be filled.
+template <typename Entry, size_t N, typename Match>
+const Entry* FindKept(Entry (&kept)[N], Match matches) {
+  for (size_t at = 0; at < N; ++at) {
+    if (matches(kept[at])) {
+      std::rotate(kept, kept + at, kept + at + 1);
+      return &kept[0];
+    }
+  }
+  return nullptr;
+}
+template <typename Entry, size_t N>
+Entry& MakeRoom(Entry (&kept)[N]) {
+  std::rotate(kept, kept + N - 1, kept + N);
+  return kept[0];
+}
+
 // The samples of the last curves searched, kept per thread: a curve's points are often asked for
 // one after another (a curve compared with another at many points), and its samples over the
 // same interval are the same for each. Kept for plain B-spline curves only, whose points follow
@@ -361,23 +380,15 @@ uint64_t SamplesPrint(const QkCurve& c) {
 // The kept samples of the curve over [a, b], moved to the front, or null.
 const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, double b) {
   if (print == 0) return nullptr;
-  for (size_t at = 0; at < kKeptCurveSamples; ++at) {
-    const KeptCurveSamples& k = t_keptCurveSamples[at];
-    if (k.curve == &c && k.print == print && k.a == a && k.b == b) {
-      std::rotate(t_keptCurveSamples, t_keptCurveSamples + at, t_keptCurveSamples + at + 1);
-      return &t_keptCurveSamples[0];
-    }
-  }
-  return nullptr;
+  return FindKept(t_keptCurveSamples, [&](const KeptCurveSamples& k) {
+    return k.curve == &c && k.print == print && k.a == a && k.b == b;
+  });
 }
 
 void KeepSamples(const QkCurve& c, uint64_t print, double a, double b,
                  const std::vector<double>& ts, const std::vector<Foot>& samples) {
   if (print == 0 || ts.size() > kMostKeptSamples) return;
-  // The least recently used one makes room at the front.
-  std::rotate(t_keptCurveSamples, t_keptCurveSamples + kKeptCurveSamples - 1,
-              t_keptCurveSamples + kKeptCurveSamples);
-  KeptCurveSamples& k = t_keptCurveSamples[0];
+  KeptCurveSamples& k = MakeRoom(t_keptCurveSamples);
   k.curve = &c;
   k.print = print;
   k.a = a;
@@ -406,22 +417,15 @@ uint64_t GridPrint(const QkSurface& s) {
 
 const KeptSurfaceGrid* FindGrid(const QkSurface& s, uint64_t print, const double box[4]) {
   if (print == 0) return nullptr;
-  for (size_t at = 0; at < kKeptSurfaceGrids; ++at) {
-    const KeptSurfaceGrid& k = t_keptSurfaceGrids[at];
-    if (k.surface == &s && k.print == print && std::equal(box, box + 4, k.box)) {
-      std::rotate(t_keptSurfaceGrids, t_keptSurfaceGrids + at, t_keptSurfaceGrids + at + 1);
-      return &t_keptSurfaceGrids[0];
-    }
-  }
-  return nullptr;
+  return FindKept(t_keptSurfaceGrids, [&](const KeptSurfaceGrid& k) {
+    return k.surface == &s && k.print == print && std::equal(box, box + 4, k.box);
+  });
 }
 
 void KeepGrid(const QkSurface& s, uint64_t print, const double box[4], const std::vector<double>& us,
               const std::vector<double>& vs, const std::vector<Foot>& grid) {
   if (print == 0 || grid.size() > kMostKeptSamples) return;
-  std::rotate(t_keptSurfaceGrids, t_keptSurfaceGrids + kKeptSurfaceGrids - 1,
-              t_keptSurfaceGrids + kKeptSurfaceGrids);
-  KeptSurfaceGrid& k = t_keptSurfaceGrids[0];
+  KeptSurfaceGrid& k = MakeRoom(t_keptSurfaceGrids);
   k.surface = &s;
   k.print = print;
   std::copy(box, box + 4, k.box);

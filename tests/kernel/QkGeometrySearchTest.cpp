@@ -62,6 +62,14 @@ std::vector<Hit> Solve(const QkCurve& c, const QkVector3d& p, int requested) {
   return Hits(solutions);
 }
 
+// A cubic B-spline record of the line from the origin to (1, 1, 1), on its own NURBS stacks.
+void CubicLine(stacks& stk, curve& out) {
+  N_inurbs(&stk);
+  U_inicur(&out);
+  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &out, &stk), 0);
+  ASSERT_EQ(N_curdel(&out, 3, &out, &stk), 0);
+}
+
 // The point at uv moved off the surface by `off` along its normal.
 QkVector3d Off(const QkSurface& s, const QkVector2d& uv, double off) {
   QkVector3d p, n;
@@ -264,11 +272,8 @@ TEST_F(QkGeometrySearchTest, AnEditThroughTheRecordChangesTheNextSolve) {
 // must not leave the next solve on the old ones.
 TEST_F(QkGeometrySearchTest, AnEditThroughTheCurvesRecordChangesTheNextSolve) {
   stacks stk;
-  N_inurbs(&stk);
   curve rec;
-  U_inicur(&rec);
-  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &rec, &stk), 0);
-  ASSERT_EQ(N_curdel(&rec, 3, &rec, &stk), 0);
+  ASSERT_NO_FATAL_FAILURE(CubicLine(stk, rec));
   QkBSplineCurve c(3, &rec);
   const QkVector3d p(0.2, 0.5, 0.1);
   const std::vector<Hit> first = Solve(c, p, 0);
@@ -330,11 +335,8 @@ TEST_F(QkGeometrySearchTest, TinyAndHugeCylindersSolveAsTheUnitOneScaled) {
 
 TEST_F(QkGeometrySearchTest, HostileInputAndFailuresAnswerWithACodeAndATrace) {
   stacks stk;
-  N_inurbs(&stk);
   curve good;
-  U_inicur(&good);
-  ASSERT_EQ(N_igs110(0, 0, 0, 1, 1, 1, &good, &stk), 0);
-  ASSERT_EQ(N_curdel(&good, 3, &good, &stk), 0);
+  ASSERT_NO_FATAL_FAILURE(CubicLine(stk, good));
   const QkVector3d p(0.2, 0.5, 0.1);
   // Records spoiled in place after the curve took them.
   const struct {

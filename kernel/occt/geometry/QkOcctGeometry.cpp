@@ -12,6 +12,7 @@
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
+#include "../../solids/QkGeomSupport.h"
 
 #if KERNEL_WITH_OCCT
 #include <Adaptor3d_Curve.hxx>
@@ -347,50 +348,6 @@ void Keep(const QkContext* context, const void* key, uint64_t print, double scal
   }
 }
 
-uint64_t Print(const curve* c);
-uint64_t Print(const surface* s);
-
-// A print of a record's sizes, knots and poles: FNV-1a taken a 64-bit word at a time (the
-// record is hashed on every bridged search, byte by byte it cost a twentieth of a point solve),
-// each product folded so that a word's high bits reach the low ones.
-void Mix(uint64_t& h, const void* data, size_t bytes) {
-  const unsigned char* b = static_cast<const unsigned char*>(data);
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, b + i, 8);
-    h ^= word;
-    h *= 1099511628211ull;
-    h ^= h >> 32;
-  }
-  for (; i < bytes; ++i) {
-    h ^= b[i];
-    h *= 1099511628211ull;
-  }
-}
-uint64_t Print(const curve* c) {
-  if (!c || c->n < 0 || !c->U || !c->P) return 0;
-  uint64_t h = 14695981039346656037ull;
-  Mix(h, &c->n, sizeof c->n);
-  Mix(h, &c->p, sizeof c->p);
-  Mix(h, c->U, sizeof(double) * (static_cast<size_t>(c->n) + c->p + 2));
-  Mix(h, c->P, sizeof(cpoint) * (static_cast<size_t>(c->n) + 1));
-  return h ? h : 1;
-}
-uint64_t Print(const surface* s) {
-  if (!s || s->n < 0 || s->m < 0 || !s->U || !s->V || !s->P) return 0;
-  uint64_t h = 14695981039346656037ull;
-  Mix(h, &s->n, sizeof s->n);
-  Mix(h, &s->m, sizeof s->m);
-  Mix(h, &s->p, sizeof s->p);
-  Mix(h, &s->q, sizeof s->q);
-  Mix(h, s->U, sizeof(double) * (static_cast<size_t>(s->n) + s->p + 2));
-  Mix(h, s->V, sizeof(double) * (static_cast<size_t>(s->m) + s->q + 2));
-  for (int32_t i = 0; i <= s->n; ++i)
-    Mix(h, s->P[i], sizeof(cpoint) * (static_cast<size_t>(s->m) + 1));
-  return h ? h : 1;
-}
-
 // Throws a Standard_Failure naming the record's refusal.
 void Refused(short type) {
   throw Standard_Failure(
@@ -405,7 +362,7 @@ Handle(Geom_BSplineCurve) RecordCurve(const QkCurve& c, double scale) {
   const curve* rec = static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer();
   if (!rec) throw Standard_Failure("curve without a record");
   if (int64_t(rec->n) + 1 > kMostPoles) throw Standard_Failure("work budget: too many poles for OCCT");
-  const uint64_t print = Print(rec);
+  const uint64_t print = qkg::Fingerprint(rec);
   Handle(Geom_Geometry) kept = Cached(c.GetContext(), &c, print, scale);
   if (!kept.IsNull()) return Handle(Geom_BSplineCurve)::DownCast(kept);
   Handle(Geom_BSplineCurve) g;
@@ -422,7 +379,7 @@ Handle(Geom_Surface) RecordSurface(const QkSurface& s, double scale) {
     if (!rec) throw Standard_Failure("surface without a record");
     if ((int64_t(rec->n) + 1) * (int64_t(rec->m) + 1) > kMostPoles)
       throw Standard_Failure("work budget: too many poles for OCCT");
-    const uint64_t print = Print(rec);
+    const uint64_t print = qkg::Fingerprint(rec);
     Handle(Geom_Geometry) kept = Cached(s.GetContext(), &s, print, scale);
     if (!kept.IsNull()) return Handle(Geom_Surface)::DownCast(kept);
     Handle(Geom_BSplineSurface) g;
