@@ -289,6 +289,7 @@ TEST_F(QkGeometrySearchTest, AnEditThroughTheCurvesRecordChangesTheNextSolve) {
   const std::vector<Hit> third = Solve(c, p, 0);
   ASSERT_EQ(third.size(), 1u);
   EXPECT_LE(third[0].point.DistanceBetween(QkVector3d(1, 0, 0)), 1e-9);
+  N_enurbs(&stk);
   ExpectNoTrace();
 }
 
