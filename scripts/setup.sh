@@ -2,8 +2,8 @@
 # From a fresh clone: install every Debian package that the set-up and the test command need
 # (the Windows toolchain and Wine included), make the compiler cache, cross-build Open CASCADE for
 # the Windows builds from Debian's source package (once per machine: scripts/occt-mingw.sh), build
-# the test command's normal and sanitizer builds (filling the compiler cache for both), and run
-# the main job on a sample.
+# the test command's normal, sanitizer and Windows builds (filling the compiler cache for all
+# three), and run the main job on a sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -22,4 +22,6 @@ cmake --build build -j "$jobs"
 # run on this machine then finds every compile of both Linux builds in the cache.
 cmake -S . -B build-asan -G Ninja "$ZV_CCACHE_OPTION" "${ZV_SANITIZER_BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"
+# And the Windows builds, with the Wine prefix that their tests copy.
+bash scripts/test-windows.sh --build-only
 bash scripts/main-job.sh build

@@ -14,8 +14,11 @@
 #                      corpus program and the entry points' corpus cases)
 # One ctest run in build-win covers both 64-bit builds. Installs and builds nothing heavy: without
 # the packages or the OCCT build it names what is missing and stops. Exits non-zero when anything
-# fails.
+# fails. With --build-only it makes the builds (and the Wine prefix) and runs no test: the set-up
+# command's way to fill the compiler cache with the Windows compiles.
 set -euo pipefail
+build_only=0
+[ "${1:-}" = "--build-only" ] && build_only=1
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="$root/build-win"
@@ -87,6 +90,7 @@ cmake -S . -B "$build/main" -G Ninja -DCMAKE_BUILD_TYPE=Release "$ZV_CCACHE_OPTI
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DKERNEL_WITH_OCCT=ON \
   -DOpenCASCADE_DIR="$ZV_OCCT_MINGW_DIR/cmake" -DZV_TEST_SHARDS="$jobs" >/dev/null
 cmake --build "$build/main" -j "$jobs"
+[ $build_only -eq 1 ] && exit 0
 rm -rf "$build/main/tests/shards"
 printf '%s\n' "# Both 64-bit Windows builds, for one ctest run (scripts/test-windows.sh)." \
   'subdirs("x64")' 'subdirs("main")' >"$build/CTestTestfile.cmake"
