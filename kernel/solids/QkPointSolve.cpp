@@ -452,28 +452,25 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
   std::vector<Foot> samples;
   QkExtent3d box;
   const uint64_t print = SamplesPrint(c);
-  if (const KeptCurveSamples* kept = FindSamples(c, print, a, b)) {
+  const KeptCurveSamples* kept = FindSamples(c, print, a, b);
+  if (kept) {
     ts = kept->ts;
-    samples.resize(ts.size());
-    for (size_t i = 0; i < ts.size(); ++i) {
-      samples[i].u = ts[i];
-      samples[i].point = kept->points[i];
-      samples[i].d = Dist(samples[i].point, point);
-      box.AddPoint3d(samples[i].point);
-    }
   } else {
     Budget budget(kSearchBudget);
     if ((rc = SpanSamples(c, range, kCurvePerSpan, 64, ts, budget)) != 1000) return rc;
-    samples.resize(ts.size());
-    for (size_t i = 0; i < ts.size(); ++i) {
-      samples[i].u = ts[i];
-      if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point))
-        return QKG_FAIL(1001, "curve cannot be evaluated");
-      samples[i].d = Dist(samples[i].point, point);
-      box.AddPoint3d(samples[i].point);
-    }
-    KeepSamples(c, print, a, b, ts, samples);
   }
+  samples.resize(ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) {
+    samples[i].u = ts[i];
+    if (kept) {
+      samples[i].point = kept->points[i];
+    } else if (c.EvaluatePoint(ts[i], samples[i].point) != 1000 || !qkg::Finite(samples[i].point)) {
+      return QKG_FAIL(1001, "curve cannot be evaluated");
+    }
+    samples[i].d = Dist(samples[i].point, point);
+    box.AddPoint3d(samples[i].point);
+  }
+  if (!kept) KeepSamples(c, print, a, b, ts, samples);
   const double size = box.GetSize().Length();
   // Start points: the ends, the samples nearer than their neighbours, OCCT's extrema.
   std::vector<std::pair<Foot, std::pair<double, double>>> seeds;
@@ -537,19 +534,10 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
   std::vector<double> us, vs;
   std::vector<Foot> grid;
   QkExtent3d extent;
-  if (const KeptSurfaceGrid* kept = FindGrid(s, print, bounds)) {
+  const KeptSurfaceGrid* kept = FindGrid(s, print, bounds);
+  if (kept) {
     us = kept->us;
     vs = kept->vs;
-    grid.resize(us.size() * vs.size());
-    for (size_t i = 0; i < us.size(); ++i)
-      for (size_t j = 0; j < vs.size(); ++j) {
-        Foot& f = grid[i * vs.size() + j];
-        f.u = us[i];
-        f.v = vs[j];
-        f.point = kept->points[i * vs.size() + j];
-        f.d = Dist(f.point, point);
-        extent.AddPoint3d(f.point);
-      }
   } else {
     Budget budget(kSearchBudget);
     if (lo.x < hi.x) {
@@ -564,19 +552,22 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
     }
     if (!budget.Spend(static_cast<int64_t>(us.size()) * static_cast<int64_t>(vs.size())))
       return QKS_OVER_BUDGET();
-    grid.resize(us.size() * vs.size());
-    for (size_t i = 0; i < us.size(); ++i)
-      for (size_t j = 0; j < vs.size(); ++j) {
-        Foot& f = grid[i * vs.size() + j];
-        f.u = us[i];
-        f.v = vs[j];
-        if (s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) != 1000 || !qkg::Finite(f.point))
-          return QKG_FAIL(1001, "surface cannot be evaluated");
-        f.d = Dist(f.point, point);
-        extent.AddPoint3d(f.point);
-      }
-    KeepGrid(s, print, bounds, us, vs, grid);
   }
+  grid.resize(us.size() * vs.size());
+  for (size_t i = 0; i < us.size(); ++i)
+    for (size_t j = 0; j < vs.size(); ++j) {
+      Foot& f = grid[i * vs.size() + j];
+      f.u = us[i];
+      f.v = vs[j];
+      if (kept) {
+        f.point = kept->points[i * vs.size() + j];
+      } else if (s.EvaluatePoint(QkVector2d(f.u, f.v), f.point) != 1000 || !qkg::Finite(f.point)) {
+        return QKG_FAIL(1001, "surface cannot be evaluated");
+      }
+      f.d = Dist(f.point, point);
+      extent.AddPoint3d(f.point);
+    }
+  if (!kept) KeepGrid(s, print, bounds, us, vs, grid);
   const size_t nu = us.size(), nv = vs.size();
   const double size = extent.GetSize().Length();
   std::vector<Foot> seeds;
