@@ -17,6 +17,7 @@
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ using zventrytest::EntryTest;
 
 // Only the files below this size are cut: a cut file of the larger ones is converted solid by
 // solid ten times over, minutes each (many minutes under the sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kLargestCutFile = 20000;
-#else
-constexpr size_t kLargestCutFile = 40000;
-#endif
+const size_t kLargestCutFile = zvtest::Sanitized() ? 20000 : 40000;
 
 // The largest corpus file (1,794 faces of one non-manifold body, each trimmed on its own) takes
 // longer to import than a test case may (named in the README).
@@ -36,16 +33,13 @@ constexpr size_t kLargestCutFile = 40000;
 // build.
 bool TooSlowToImport(const std::string& name) {
   if (name == "vibraphone__cgma__huge.sat") return true;
-#if defined(__SANITIZE_ADDRESS__)
+  if (!zvtest::Sanitized()) return false;
   std::FILE* file = std::fopen((std::string(zvtest::CorpusDir()) + "/" + name).c_str(), "rb");
   if (file == nullptr) return false;
   std::fseek(file, 0, SEEK_END);
   const long size = std::ftell(file);
   std::fclose(file);
   return size > 40000;
-#else
-  return false;
-#endif
 }
 
 std::vector<std::string> CorpusFiles() {
@@ -78,12 +72,12 @@ TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   if (TooSlowToImport(GetParam())) GTEST_SKIP() << "its import takes longer than a case may";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
-#if defined(__SANITIZE_ADDRESS__)
-  // The comparison with the expectation files checks every B-rep through OCCT: the normal build
-  // does it.
-  EXPECT_EQ(ImportAndFree(context, path.c_str()), 1000);
-  return;
-#endif
+  if (zvtest::Sanitized()) {
+    // The comparison with the expectation files checks every B-rep through OCCT: the normal
+    // build does it.
+    EXPECT_EQ(ImportAndFree(context, path.c_str()), 1000);
+    return;
+  }
   std::string outcome;
   EXPECT_EQ(ImportAndFree(context, path.c_str(), &outcome, folder + "/" + kZvImportLogName),
             1000);

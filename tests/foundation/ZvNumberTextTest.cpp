@@ -14,25 +14,14 @@
 
 #include "qk/qkos.h"
 #include "ZvTempLocale.h"
+#include "ZvTestBuild.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 // The C runtime keeps a small block for every look-up of a locale under LOCPATH and never frees
 // it; such look-ups run inside this scope so that the leak checker does not count them.
-struct RuntimeLocaleLookup {
-#if defined(__SANITIZE_ADDRESS__)
-  RuntimeLocaleLookup() { __lsan_disable(); }
-  ~RuntimeLocaleLookup() { __lsan_enable(); }
-#else
-  RuntimeLocaleLookup() {}
-#endif
-  RuntimeLocaleLookup(const RuntimeLocaleLookup&) = delete;
-  RuntimeLocaleLookup& operator=(const RuntimeLocaleLookup&) = delete;
-};
+using RuntimeLocaleLookup = zvtest::LeaksIgnoredHere;
 
 #if defined(_WIN32)
 // Windows has one locale for the whole process (msvcrt): the names it knows with a decimal

@@ -12,24 +12,13 @@
 #include <cstdio>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "ZvTestBuild.h"
 
 namespace zvgexatest {
 
 // The runtime keeps a small block for every look-up of a locale under LOCPATH and never frees
 // it; look-ups run inside this scope so that the leak checker does not count them.
-struct LocaleLookup {
-#if defined(__SANITIZE_ADDRESS__)
-  LocaleLookup() { __lsan_disable(); }
-  ~LocaleLookup() { __lsan_enable(); }
-#else
-  LocaleLookup() {}
-#endif
-  LocaleLookup(const LocaleLookup&) = delete;
-  LocaleLookup& operator=(const LocaleLookup&) = delete;
-};
+using LocaleLookup = zvtest::LeaksIgnoredHere;
 
 #if defined(_WIN32)
 // Windows has one locale for the whole process: the names it knows with a decimal comma, tried

@@ -20,10 +20,8 @@
 #include "qk/QkSolutionArray.h"
 #include "qk/QkUserDefinedArc.h"
 #include "qk/Varnex_Gexa_Fenn.h"
+#include "ZvTestBuild.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -852,9 +850,7 @@ TEST(QkGeometryBridgeCaches, ADestroyedContextFreesTheCopiesItsSearchesCached) {
     EXPECT_GE(qkgeo::CachedCopies(pool), 2u);
   }
   EXPECT_EQ(qkgeo::CachedCopies(pool), 0u);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+  EXPECT_EQ(zvtest::LeakCheckNow(), 0);
 }
 
 // ---- Tessellation, plane crossings, intersections --------------------------------------------

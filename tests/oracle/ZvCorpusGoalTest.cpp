@@ -28,6 +28,7 @@
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -48,11 +49,9 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   // longer to import than a test case may, and the reference finds no solid in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "its import takes longer than a case may";
-#if defined(__SANITIZE_ADDRESS__)
   // Under the sanitizer the entry points' corpus cases import the smaller files already; the
   // goal, minutes per file there, is the normal build's.
-  GTEST_SKIP() << "the normal build measures the goal";
-#endif
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build measures the goal";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
   ZvSatFile file;
   {

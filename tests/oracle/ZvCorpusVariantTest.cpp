@@ -34,6 +34,7 @@
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -246,9 +247,7 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   const Case& c = GetParam();
   if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   if (c.file == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "its import takes too long";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the normal build sweeps the variants";
-#endif
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build sweeps the variants";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
   // The variants first: a group none of whose variants applies to the file imports nothing.
   struct Made {

@@ -24,6 +24,7 @@
 #include "qk/QkContext.h"
 #include "qk/QkTopology.h"
 #include "qk/qkos.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -141,9 +142,7 @@ const KnownFault* FindKnownFault(const std::string& variant) {
 }
 
 TEST_F(ZvKeelformRecordsImport, EveryVariantImportsAsTheFileDoes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the normal build sweeps the variants";
-#endif
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build sweeps the variants";
   const Imported original = Import(kFixture, 10);
   ASSERT_EQ(original.rc, 1000);
   for (const ZvSatVariant& variant : ZvSatAllVariants()) {

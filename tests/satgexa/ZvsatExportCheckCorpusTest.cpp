@@ -12,6 +12,7 @@
 #include "../sat/ZvSatDriverSupport.h"
 #include "ZvTestPaths.h"
 #include "ZvsatProbeTestSupport.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -59,13 +60,7 @@ const Entry* Find(const std::string& name) {
   return nullptr;
 }
 
-bool UnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#else
-  return false;
-#endif
-}
+bool UnderSanitizer() { return zvtest::Sanitized(); }
 
 class ZvsatExportCheckCorpus : public ::testing::TestWithParam<std::string> {
  protected:

@@ -3,6 +3,7 @@
 // them both ways with --strict; over the corpus nearly every closed manifold body is valid with
 // agreeing volumes.
 #include "ZvTestPaths.h"
+#include "ZvTestBuild.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,11 +24,7 @@ using sattest::RunDriver;
 
 constexpr double kPi = 3.14159265358979323846;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+const bool kSanitized = zvtest::Sanitized();
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 

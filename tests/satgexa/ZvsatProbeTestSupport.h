@@ -18,14 +18,11 @@
 
 #include "../sat/ZvSatDriverSupport.h"
 #include "ZvTestPaths.h"
+#include "ZvTestBuild.h"
 
 namespace zvsatprobe {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
+inline const bool kSanitized = zvtest::Sanitized();
 
 inline std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 

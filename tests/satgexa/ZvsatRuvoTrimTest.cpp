@@ -15,6 +15,7 @@
 
 #include "../sat/ZvSatDriverSupport.h"
 #include "ZvTestPaths.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -117,10 +118,8 @@ TEST_F(ZvsatRuvoTrim, TheCylinderTheToriAndTheConesComeOutWhole) {
       {"svalinn__DAGMC__cones.sat", 0, 32},
   };
   for (const Case& c : cases) {
-#if defined(__SANITIZE_ADDRESS__)
     // Half a minute in the normal build: the normal build trims it.
-    if (std::string(c.file) == "svalinn__DAGMC__cones.sat") continue;
-#endif
+    if (zvtest::Sanitized() && std::string(c.file) == "svalinn__DAGMC__cones.sat") continue;
     const sattest::DriverRun run = Run("ruvo trim " + Corpus(c.file) + " --log trim.log");
     EXPECT_EQ(run.status, 0) << c.file << "\n" << run.out;
     const std::vector<TrimmedFace> faces = Faces(run.out);
@@ -177,11 +176,9 @@ TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
 // area, 469 made as one face and so made again in parameter space.
 TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
   if (!HaveCorpus()) GTEST_SKIP() << "the corpus is absent";
-#if defined(__SANITIZE_ADDRESS__)
   // The whole corpus through the driver takes many minutes under the sanitizer; the normal build
   // runs it, and the fixtures above run in both.
-  GTEST_SKIP() << "the normal build trims the whole corpus";
-#endif
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build trims the whole corpus";
   size_t faces = 0, good = 0, planar = 0, both = 0;
   std::string failures;
   for (const std::string& path : CorpusFiles()) {

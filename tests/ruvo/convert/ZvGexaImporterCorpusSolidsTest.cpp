@@ -27,6 +27,7 @@
 #include "ZvSatReferenceVolume.h"
 #include "ZvSatStream.h"
 #include "ZvTestPaths.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -67,11 +68,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
   // reference finds no solid in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
     GTEST_SKIP() << "its import takes longer than a case may";
-#if defined(__SANITIZE_ADDRESS__)
   // Seconds per file in the normal build, minutes under the sanitizers: the reader's road over
   // the corpus (ZvGexaImporterCorpusTest) runs there.
-  GTEST_SKIP() << "the normal build converts the corpus solids";
-#endif
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build converts the corpus solids";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
   ZvSatFile file;
   {

@@ -31,6 +31,7 @@
 #include "ZvSatTestUtil.h"
 #include "ZvShieldVector.h"
 #include "ZvTestPaths.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -367,11 +368,7 @@ std::string DataFile(const std::string& name) {
   return text;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+const bool kSanitized = zvtest::Sanitized();
 
 // Solids whose corners are three-sided vertex blends between rounded edges (rolling-ball blends
 // between the block's planes, bounded by the blends' end circles): each arrives whole with the

@@ -22,6 +22,7 @@
 #include "qk/QkAttribute.h"
 #include "ZvRuvoExportFixtures.h"
 #include "ZvRuvoExportTestSupport.h"
+#include "ZvTestBuild.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ using namespace zvexporttest;
 
 // The sanitizer build runs the driver several times slower: there the driver cases take one
 // fixture each way (the library's own tests cover the rest of its paths).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+const bool kSanitized = zvtest::Sanitized();
 
 struct RoadCase {
   const char* name;
