@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "ZvsatCommand.h"
 
 namespace {
@@ -57,6 +61,14 @@ const ZvsatOption* FindOption(const ZvsatCommand& c, const char* word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // The heap grows by 64 MB at a time, and keeps that much free at its top when it shrinks: the
+  // import allocates and frees large blocks all along, and glibc's default (grow by what a request
+  // needs, give back all but 128 KB of what is free at the top) took a fresh page fault for most
+  // of them. zvsat import of vibraphone__cgma__s5.sat on one core: 13,700 -> 2,350 page faults,
+  // 0.90 -> 0.70 s, peak resident memory 27.7 -> 29.7 MB (padding never touched is not resident).
+  mallopt(M_TOP_PAD, 64 << 20);
+#endif
   const std::vector<ZvsatCommand> commands = Commands();
   if (argc < 2) return Usage(commands);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)
