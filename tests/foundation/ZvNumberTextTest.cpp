@@ -16,7 +16,6 @@
 #include "ZvTempLocale.h"
 #include "ZvTestBuild.h"
 
-
 namespace {
 
 // The C runtime keeps a small block for every look-up of a locale under LOCPATH and never frees

@@ -22,7 +22,6 @@
 #include "qk/Varnex_Gexa_Fenn.h"
 #include "ZvTestBuild.h"
 
-
 namespace {
 
 using namespace qkcases;

@@ -60,8 +60,6 @@ const Entry* Find(const std::string& name) {
   return nullptr;
 }
 
-bool UnderSanitizer() { return zvtest::Sanitized(); }
-
 class ZvsatExportCheckCorpus : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -80,7 +78,7 @@ TEST_P(ZvsatExportCheckCorpus, WrittenAndReadBackAsImported) {
   const std::string name = zvsatprobe::BaseName(GetParam());
   const Entry* entry = Find(name);
   if (entry && entry->expect == Expect::kSkipped) GTEST_SKIP() << name << ": " << entry->reason;
-  if (UnderSanitizer()) {
+  if (zvtest::Sanitized()) {
     bool listed = false;
     for (const char* file : kSanitizerFiles) listed = listed || name == file;
     if (!listed) GTEST_SKIP() << "left to the normal build under the sanitizer";

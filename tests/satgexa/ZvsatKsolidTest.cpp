@@ -24,8 +24,6 @@ using sattest::RunDriver;
 
 constexpr double kPi = 3.14159265358979323846;
 
-const bool kSanitized = zvtest::Sanitized();
-
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::vector<std::string> Lines(const std::string& out, const std::string& start) {
@@ -89,7 +87,7 @@ TEST(ZvsatKsolid, TheCorpusPassesAndNearlyEverySolidIsValid) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   const std::vector<std::string> corpus = CorpusFiles();
   if (corpus.empty()) GTEST_SKIP() << "no SAT corpus at " << ZV_CORPUS_DIR;
-  if (kSanitized) GTEST_SKIP() << "the normal build runs the whole corpus";
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build runs the whole corpus";
   long manifold = 0, good = 0;
   for (const std::string& path : corpus) {
     SCOPED_TRACE(BaseName(path));

@@ -368,8 +368,6 @@ std::string DataFile(const std::string& name) {
   return text;
 }
 
-const bool kSanitized = zvtest::Sanitized();
-
 // Solids whose corners are three-sided vertex blends between rounded edges (rolling-ball blends
 // between the block's planes, bounded by the blends' end circles): each arrives whole with the
 // volume of its rounded block, every corner face near its sphere and meeting the edges' blends
@@ -403,7 +401,7 @@ TEST_F(ZvRuvoBlendedSolidsTest, SolidsWithVertexBlendsAtTheirCornersArriveWhole)
   };
   for (const CornerCase& k : cases) {
     SCOPED_TRACE(k.file);
-    if (kSanitized && k.slow) continue;
+    if (zvtest::Sanitized() && k.slow) continue;
     KeepingReceptacle receptacle;
     const QkBrep* solid = ReadSolid(DataFile(k.file), receptacle, k.faces, k.volume, k.relative);
     ASSERT_NE(solid, nullptr);
@@ -477,7 +475,7 @@ class ZvRuvoApexBlendTest : public ZvRuvoBlendedSolidsTest,
 
 TEST_P(ZvRuvoApexBlendTest, APyramidWhoseApexIsAVertexBlendOfManySidesArrivesWhole) {
   // Each import takes seconds of the kernel's trimming: left out of the sanitizer build.
-  if (kSanitized) GTEST_SKIP() << "slow under the sanitizers";
+  if (zvtest::Sanitized()) GTEST_SKIP() << "slow under the sanitizers";
   const ApexCase& k = GetParam();
   const QkVector3d apex(0, 0, 5);
   {
