@@ -362,6 +362,27 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   QkExtent2d box;
   if ((rc = qks::ClipDomain(*this, domain, box, __FILE__, __LINE__)) != 1000) return rc;
   const QkVector2d lo = box.GetMin(), hi = box.GetMax(), width = box.GetSize();
+  // On a plane or a surface of revolution, lines and circles drop in closed form.
+  if (const qkform::Form* form = formScope.Get()) {
+    std::vector<QkBSplineCurve*> exact;
+    double d = 0.0, s2 = 0.0;
+    rc = qkform::ExactDrop(context, *this, *form, box, curve3d, range, tolerance, d, s2, exact);
+    if (rc != 0 && rc != 1000) return rc;  // no memory for the curves
+    if (rc == 1000) {
+      for (size_t i = 0; i < exact.size(); ++i) {
+        const uint32_t before = uvCurves.GetSize();
+        uvCurves.Add(exact[i]);
+        if (uvCurves.GetSize() != before + 1) {
+          for (size_t j = i; j < exact.size(); ++j) delete exact[j];
+          return QKG_FAIL(1002, "no memory for the dropped curves");
+        }
+      }
+      distance = d;
+      second = s2;
+      return 1000;
+    }
+    rc = 1000;
+  }
   const bool closedU = IsClosed(box, QK_U_PARAM, nullptr) != 0;
   const bool closedV = IsClosed(box, QK_V_PARAM, nullptr) != 0;
   // Samples of the curve, each dropped onto the surface: the first onto its best foot, the

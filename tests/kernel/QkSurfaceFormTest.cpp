@@ -1,9 +1,10 @@
 // Planes and surfaces of revolution read from their records: the planes, cylinders, cones,
 // spheres and tori that the import makes (bilinear patches, arcs ruled or turned by the NURBS
 // library) and the kernel's own exact classes, also moved, reversed, swapped and trimmed, are read
-// as such; their closed-form feet are the surface's own to rounding, and the measures' inner
-// integrals in closed form agree with a quadrature of the record. Elliptic rows, twisted patches
-// and edited records are not read.
+// as such; their closed-form feet are the surface's own to rounding, the measures' inner
+// integrals in closed form agree with a quadrature of the record, and the lines and circles that
+// bound their faces drop into their parameters exactly. Elliptic rows, twisted patches and edited
+// records are not read.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "QkGeomSupport.h"
 #include "QkSurfaceForm.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkMatrix.h"
@@ -346,6 +348,163 @@ TEST_F(QkSurfaceFormTest, InnerIntegralsAgreeWithAQuadratureOfTheRecord) {
       }
   }
   for (const Made& m : made) delete m.surface;
+}
+
+// The curves that bound the imported faces of these surfaces (circles about the axis, meridians,
+// straight generators, any curve in a plane), as the import makes them (B-spline records), drop
+// into the surface's parameters in closed form: one UV curve per stretch between seam crossings
+// that lifted back lies on the curve to the rounding of its size, far inside a fit's tolerance
+// (an ellipse on a cylinder included), where the curve and its feet are one smooth piece each; a
+// curve of several arcs, or one crossing the surface's own arcs, is fitted as before. A curve whose feet the closed form does not follow (a small circle
+// tilted on a sphere) is fitted as before, within the tolerance.
+TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImportsSurfaces) {
+  const QkAxis2Placement f = Tilted(), o = Plain();
+  std::unique_ptr<QkSurface> cylinder(Ruled(f, 5.0, -2.0, 5.0, 8.0, 0.0, 360.0));
+  std::unique_ptr<QkSurface> cone(Ruled(f, 2.0, 0.0, 7.0, 6.0, 30.0, 280.0));
+  std::unique_ptr<QkSurface> sphere(Turned(f, 0.0, 3.0, -90.0, 90.0, 360.0));
+  std::unique_ptr<QkSurface> torus(Turned(o, 10.0, 2.5, 0.0, 360.0, 360.0));
+  const QkVector3d c00(1, 2, 3), c10(11, 2.5, 3), c01(3, 9, 4), c11(13, 9.5, 4);
+  std::unique_ptr<QkSurface> plane(Patch(c00, c10, c01, c11, -5.0, 15.0, 0.25, 0.5));
+  std::unique_ptr<QkSurface> swapped;
+  {
+    QkSurface* copy = nullptr;
+    ASSERT_EQ(cylinder->Copy(context, copy), 1000);
+    ASSERT_EQ(copy->SwapUV(), 1000);
+    swapped.reset(copy);
+  }
+  const QkVector3d O = f.GetOrigin(), X = f.GetXAxis(), Y = f.GetYAxis(), Z = f.GetZAxis();
+  std::vector<std::unique_ptr<QkCurve>> curves;
+  // A circle of the NURBS library (rational quadratic arcs), held as the import holds it.
+  auto circle = [&](const QkVector3d& centre, const QkVector3d& x, const QkVector3d& y, double r,
+                    double a0, double a1, bool reversed) {
+    stacks stk;
+    N_inurbs(&stk);
+    curve c;
+    U_inicur(&c);
+    const point C = P(centre), A = P(x), B = P(y);
+    EXPECT_EQ(N_concir(&C, &A, &B, r, a0, a1, 2, &c, &stk), 0);
+    if (reversed) {
+      EXPECT_EQ(N_currev(&c, &c, &stk), 0);
+    }
+    QkBSplineCurve* made = nullptr;
+    EXPECT_EQ(qkg::NewCurve(context, 3, &c, made), 1000);
+    N_enurbs(&stk);
+    curves.emplace_back(made);
+    return made;
+  };
+  // The same circle sheared along the axis by its offset along X (an ellipse where a tube of the
+  // same radius meets the cylinder at right angles: on the cylinder still).
+  auto sheared = [&](const QkVector3d& centre, double r, double a0, double a1) {
+    QkBSplineCurve* made = circle(centre, X, Y, r, a0, a1, false);
+    curve* rec = made->GetGwNurbPointer();
+    for (int32_t i = 0; i <= rec->n; ++i) {
+      const QkVector3d p(rec->P[i].x, rec->P[i].y, rec->P[i].z);
+      const QkVector3d q = p + Z * (p - centre).Dot(X);
+      rec->P[i].x = q.x;
+      rec->P[i].y = q.y;
+      rec->P[i].z = q.z;
+    }
+    return made;
+  };
+  auto line = [&](const QkVector3d& a, const QkVector3d& b) {
+    QkBSplineCurve* made = nullptr;
+    EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, a, b, made, 0), 1000);
+    curves.emplace_back(made);
+    return made;
+  };
+  const double c40 = std::cos(40 * kPi / 180), s40 = std::sin(40 * kPi / 180);
+  const QkVector3d diagonal = (X + Y) * (1.0 / std::sqrt(2.0));
+  const QkVector3d along = (c10 - c00) * (1.0 / (c10 - c00).Length());
+  QkVector3d across = (c01 - c00) - along * (c01 - c00).Dot(along);
+  across.Unitize();
+  const QkVector3d middle = (c00 + c10 + c01 + c11) * 0.25;
+  const struct {
+    const char* name;
+    const QkSurface* surface;
+    const QkCurve* curve;
+    uint32_t pieces;
+    bool exact;  // else fitted
+  } drops[] = {
+      {"a circle about a cylinder's axis from its seam", cylinder.get(),
+       circle(O + Z * 3.0, X, Y, 5.0, 0.0, 360.0, false), 1, true},
+      {"the same circle against the angle", cylinder.get(),
+       circle(O + Z * 3.0, X, Y, 5.0, 0.0, 360.0, true), 1, true},
+      {"a circle about a cylinder's axis across its seam (spans of both: fitted)", cylinder.get(),
+       circle(O + Z * 1.0, X, Y, 5.0, 70.0, 430.0, false), 2, false},
+      {"an arc about a cylinder's axis across its seam", cylinder.get(),
+       circle(O + Z * 1.0, X, Y, 5.0, -40.0, 40.0, false), 2, true},
+      {"an arc of it on the cylinder with u and v swapped", swapped.get(),
+       circle(O + Z * 1.0, X, Y, 5.0, 200.0, 260.0, false), 1, true},
+      {"an arc of an ellipse where a tube meets the cylinder", cylinder.get(),
+       sheared(O + Z * 3.0, 5.0, 100.0, 170.0), 1, true},
+      {"an arc of that ellipse across the seam", cylinder.get(), sheared(O + Z * 3.0, 5.0, -40.0, 40.0),
+       2, true},
+      {"the whole ellipse (four arcs: fitted)", cylinder.get(), sheared(O + Z * 3.0, 5.0, 0.0, 360.0),
+       1, false},
+      {"a straight generator of the cylinder", cylinder.get(),
+       line(O + (X * std::cos(1.0) + Y * std::sin(1.0)) * 5.0 - Z,
+            O + (X * std::cos(1.0) + Y * std::sin(1.0)) * 5.0 + Z * 7.0), 1, true},
+      {"an arc about a cone's axis", cone.get(), circle(O + Z * 3.0, X, Y, 4.5, 40.0, 100.0, false), 1,
+       true},
+      {"a straight generator of the cone", cone.get(),
+       line(O + (X * std::cos(2.0) + Y * std::sin(2.0)) * 2.5 + Z * 0.6,
+            O + (X * std::cos(2.0) + Y * std::sin(2.0)) * 6.5 + Z * 5.4), 1, true},
+      {"a latitude of a sphere", sphere.get(), circle(O + Z * (3.0 * s40), X, Y, 3.0 * c40, 0.0, 360.0, false),
+       1, true},
+      {"a meridian of the sphere", sphere.get(), circle(O, diagonal, Z, 3.0, 10.0, 70.0, false), 1,
+       true},
+      {"a meridian across the equator (spans of both: fitted)", sphere.get(),
+       circle(O, diagonal, Z, 3.0, -60.0, 60.0, false), 1, false},
+      {"a circle round a torus's tube across its seam", torus.get(),
+       circle(QkVector3d(10, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 0, 1), 2.5, 90.0, 450.0, false),
+       2, true},
+      {"a circle about the torus's axis", torus.get(),
+       circle(QkVector3d(0, 0, 2.5 * s40), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0), 10.0 + 2.5 * c40,
+              0.0, 360.0, false),
+       1, true},
+      {"a circle in a skewed plane", plane.get(), circle(middle, along, across, 2.0, 10.0, 90.0, false),
+       1, true},
+      {"a whole circle in the plane (four arcs: fitted)", plane.get(),
+       circle(middle, along, across, 2.0, 10.0, 300.0, false), 1, false},
+      {"a line in the plane", plane.get(), line(middle - along * 3.0, middle + across * 2.0), 1, true},
+      {"a small circle tilted on the sphere", sphere.get(),
+       circle(O + (X + Z) * (2.0 / std::sqrt(2.0)), Y, (X - Z) * (1.0 / std::sqrt(2.0)), std::sqrt(5.0),
+              0.0, 360.0, false),
+       2, false},
+  };
+  const double tolerance = 1e-7;
+  for (const auto& k : drops) {
+    SCOPED_TRACE(k.name);
+    const QkExtent2d d = k.surface->GetNaturalUVDomain();
+    QkTA<QkBSplineCurve*> uvs;
+    double distance = -1, second = -1;
+    ASSERT_EQ(k.surface->DropCurve(context, d, *k.curve, k.curve->GetNaturalInterval(), tolerance,
+                                   distance, second, uvs), 1000) << DescribeTrace();
+    std::vector<std::unique_ptr<QkCurve>> owned;
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+    ASSERT_EQ(uvs.GetSize(), k.pieces);
+    EXPECT_LE(distance, 1e-12 * 20);
+    // Exact: on the curve to the rounding of its size (a fit holds only the tolerance).
+    const double within = k.exact ? 1e-12 * 20 : tolerance;
+    EXPECT_LE(second, within);
+    double from = k.curve->GetNaturalInterval().GetMin();
+    for (uint32_t i = 0; i < uvs.GetSize(); ++i) {
+      const QkExtent1d span = uvs[i]->GetNaturalInterval();
+      EXPECT_NEAR(span.GetMin(), from, 1e-12);  // the pieces follow on
+      from = span.GetMax();
+      for (int n = 0; n <= 64; ++n) {
+        const double t = span.Evaluate(n / 64.0);
+        QkVector3d uv, on, p;
+        ASSERT_EQ(uvs[i]->EvaluatePoint(t, uv), 1000);
+        EXPECT_TRUE(d.ContainsPoint2d(QkVector2d(uv.x, uv.y), 0.0)) << t;
+        ASSERT_EQ(k.surface->EvaluatePoint(QkVector2d(uv.x, uv.y), on), 1000);
+        ASSERT_EQ(k.curve->EvaluatePoint(t, p), 1000);
+        EXPECT_LE(on.DistanceBetween(p), within) << i << " at " << t;
+      }
+    }
+    EXPECT_NEAR(from, k.curve->GetNaturalInterval().GetMax(), 1e-12);
+  }
+  ExpectNoTrace();
 }
 
 }  // namespace
