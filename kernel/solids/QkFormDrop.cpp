@@ -5,9 +5,9 @@
 // foot's parameter is a linear fraction of the curve's between the knots of either (two rational
 // quadratic parameterisations of one circle differ by such a map): the UV curve is rational of
 // degree 1, exact; an ellipse on a cylinder is that fraction in the angle times its own quadratic
-// along the axis. One rational span per piece between seam crossings: a curve of several arcs, or
-// one whose feet cross the surface's own arcs, any other curve, and one whose feet leave the
-// form's reach are left to the fit. The feet are the closed form's polished on the record, the
+// along the axis. Where a curve's arcs or the surface's make several spans, they are joined with
+// their derivatives in common (the feet are smooth there), or the fit takes over. Any other
+// curve, and one whose feet leave the form's reach, are left to the fit. The feet are the closed form's polished on the record, the
 // seam crossings found as the fit finds them, and what is made is checked against the feet
 // before it is answered.
 #include <algorithm>
@@ -36,12 +36,13 @@ std::vector<double> InnerKnots(const QkTA<double>& knots, double a, double b) {
 
 // A rational Bezier curve in the plane over [0, 1]: Euclidean poles and their weights.
 struct Bezier {
+  static constexpr int kMost = 4;  // the highest degree held
   int degree = 1;
-  QkVector2d P[4];
-  double w[4] = {1, 1, 1, 1};
+  QkVector2d P[kMost + 1];
+  double w[kMost + 1] = {1, 1, 1, 1, 1};
   QkVector2d At(double s) const {
     // Bernstein sums of the homogeneous poles.
-    double b[4] = {1, 0, 0, 0};
+    double b[kMost + 1] = {1, 0, 0, 0, 0};
     for (int d = 1; d <= degree; ++d) {
       for (int k = d; k > 0; --k) b[k] = b[k] * (1.0 - s) + b[k - 1] * s;
       b[0] *= 1.0 - s;
@@ -159,11 +160,108 @@ bool CylinderSpans(const qkform::Form& form, const QkCurve& c, const std::vector
   return true;
 }
 
+// Whether the linear fractions run on at one speed: every weight ratio 1 and every break's foot
+// where the straight line from the first to the last puts it (to 1e-12 of the box).
+bool Straight(const std::vector<double>& breaks, const std::vector<QkVector2d>& ends,
+              const std::vector<Bezier>& spans, const QkVector2d& width) {
+  for (const Bezier& b : spans)
+    if (b.degree != 1 || b.w[1] != 1.0) return false;
+  const double a = breaks.front(), b = breaks.back();
+  for (size_t i = 1; i + 1 < breaks.size(); ++i) {
+    const double f = (breaks[i] - a) / (b - a);
+    const QkVector2d on = ends.front() * (1.0 - f) + ends.back() * f;
+    if (!(std::fabs(on.x - ends[i].x) <= 1e-12 * width.x) ||
+        !(std::fabs(on.y - ends[i].y) <= 1e-12 * width.y))
+      return false;
+  }
+  return true;
+}
+
+// Spans joined with their homogeneous forms sharing value and first derivative at each break,
+// one degree up: the first raised as it is, each after it times a linear factor (which leaves its
+// points as they are) chosen so. Possible where the spans meet with one tangent and one speed, as
+// the feet of a curve smooth there do; false where they do not (to 1e-12 of the poles' size), or
+// where a weight would not be positive.
+bool JoinSmoothly(const std::vector<double>& breaks, std::vector<Bezier>& spans) {
+  struct H {
+    double x = 0, y = 0, w = 0;
+    H operator*(double f) const { return H{x * f, y * f, w * f}; }
+    H operator+(const H& o) const { return H{x + o.x, y + o.y, w + o.w}; }
+    H operator-(const H& o) const { return H{x - o.x, y - o.y, w - o.w}; }
+  };
+  const int d = spans.empty() ? 0 : spans[0].degree, D = d + 1;
+  if (d < 1 || D > Bezier::kMost) return false;
+  double size = 0.0;
+  for (const Bezier& b : spans) {
+    if (b.degree != d) return false;
+    for (int i = 0; i <= d; ++i) size = std::fmax(size, std::fmax(std::fabs(b.P[i].x), std::fabs(b.P[i].y)));
+  }
+  std::vector<Bezier> out(spans.size());
+  H last[Bezier::kMost + 1];  // the homogeneous poles of the span before
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const Bezier& b = spans[k];
+    H a[Bezier::kMost + 1];
+    for (int i = 0; i <= d; ++i) a[i] = H{b.P[i].x * b.w[i], b.P[i].y * b.w[i], b.w[i]};
+    double alpha = 1.0, gamma = 1.0;
+    if (k > 0) {
+      const double before = breaks[k] - breaks[k - 1], here = breaks[k + 1] - breaks[k];
+      alpha = last[D].w / a[0].w;
+      // The derivative: D (q1 - q0) / here = D (end - the pole before it) / before.
+      const H q1 = last[D] + (last[D] - last[D - 1]) * (here / before);
+      gamma = ((d + 1) * q1.w - d * alpha * a[1].w) / a[0].w;
+      if (!(alpha > 0.0) || !(gamma > 0.0) || !std::isfinite(gamma)) return false;
+      const H product = (a[1] * (alpha * d) + a[0] * gamma) * (1.0 / (d + 1));
+      const double scale = std::fmax(q1.w, 1e-300);
+      if (!(std::fabs(product.x / scale - q1.x / scale) <= 1e-12 * std::fmax(size, 1.0)) ||
+          !(std::fabs(product.y / scale - q1.y / scale) <= 1e-12 * std::fmax(size, 1.0)))
+        return false;  // not smooth here
+    }
+    // The product with the factor alpha (1 - s) + gamma s.
+    H q[Bezier::kMost + 1];
+    for (int i = 0; i <= D; ++i) {
+      q[i] = H{};
+      if (i <= d) q[i] = q[i] + a[i] * (alpha * (D - i) / D);
+      if (i >= 1) q[i] = q[i] + a[i - 1] * (gamma * i / D);
+    }
+    Bezier& o = out[k];
+    o.degree = D;
+    for (int i = 0; i <= D; ++i) {
+      if (!(q[i].w > 0.0)) return false;
+      o.w[i] = q[i].w;
+      o.P[i] = QkVector2d(q[i].x / q[i].w, q[i].y / q[i].w);
+      last[i] = q[i];
+    }
+  }
+  spans.swap(out);
+  return true;
+}
+
 // A 2-D record of the spans joined one after another (the breaks as knots of full multiplicity
 // less one, the weights of each span scaled to meet the one before), polynomial when every weight
 // is 1.
-void MakeRecord(const std::vector<double>& breaks, const std::vector<Bezier>& spans,
+void MakeRecord(const std::vector<double>& breaks, const std::vector<Bezier>& spans, bool smooth,
                 std::vector<double>& knots, std::vector<cpoint>& points, curve& rec) {
+  if (smooth) {
+    // Spans sharing their derivatives: each break a knot of multiplicity one less than the
+    // degree; the pole at each break is then implied by its neighbours and left out.
+    const int D = spans.front().degree;
+    knots.assign(D + 1, breaks.front());
+    for (size_t i = 1; i + 1 < breaks.size(); ++i)
+      for (int k = 0; k < D - 1; ++k) knots.push_back(breaks[i]);
+    for (int k = 0; k <= D; ++k) knots.push_back(breaks.back());
+    points.clear();
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const Bezier& b = spans[k];
+      const int from = k == 0 ? 0 : 1, to = k + 1 == spans.size() ? D : D - 1;
+      for (int i = from; i <= to; ++i) points.push_back(cpoint{b.P[i].x, b.P[i].y, 0.0, b.w[i]});
+    }
+    U_inicur(&rec);
+    rec.n = static_cast<int32_t>(points.size()) - 1;
+    rec.p = static_cast<int16_t>(D);
+    rec.U = knots.data();
+    rec.P = points.data();
+    return;
+  }
   int degree = 1;
   for (const Bezier& b : spans) degree = std::max(degree, b.degree);
   knots.clear();
@@ -323,23 +421,61 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       E_clrerr();
       return 0;
     }
-    // A curve of one smooth piece only (see the spans below).
+    // The poles mapped into the plane's parameters (inside the box, or the fit takes over).
+    auto project = [&](curve& rec) {
+      for (int32_t i = 0; i <= rec.n; ++i) {
+        QkVector2d uv;
+        double reach = 0.0;
+        const QkVector3d q(rec.P[i].x, rec.P[i].y, rec.P[i].z == GX_NO_Z ? 0.0 : rec.P[i].z);
+        if (!Foot(form, q, uv, uv, reach) || uv.x < lo.x - slackU || uv.x > hi.x + slackU ||
+            uv.y < lo.y - slackV || uv.y > hi.y + slackV)
+          return false;
+        rec.P[i].x = std::clamp(uv.x, lo.x, hi.x);
+        rec.P[i].y = std::clamp(uv.y, lo.y, hi.y);
+        rec.P[i].z = 0.0;
+      }
+      return true;
+    };
+    // Knots where the record claims only its values continuous (a circle's arcs): the curve is
+    // smooth there all the same, and the UV curve says so (see the spans below), its arcs joined
+    // one degree up.
+    std::vector<double> joints;
     for (int32_t i = cut.p + 1; i <= cut.n; ++i) {
       int32_t mult = 1;
       while (i + mult <= cut.n && cut.U[i + mult] == cut.U[i]) ++mult;
-      if (mult >= cut.p) return 0;
+      if (mult >= cut.p) joints.push_back(cut.U[i]);
       i += mult - 1;
     }
-    for (int32_t i = 0; i <= cut.n; ++i) {
-      QkVector2d uv;
-      double reach = 0.0;
-      const QkVector3d q(cut.P[i].x, cut.P[i].y, cut.P[i].z == GX_NO_Z ? 0.0 : cut.P[i].z);
-      if (!Foot(form, q, uv, uv, reach) || uv.x < lo.x - slackU || uv.x > hi.x + slackU ||
-          uv.y < lo.y - slackV || uv.y > hi.y + slackV)
-        return 0;
-      cut.P[i].x = std::clamp(uv.x, lo.x, hi.x);
-      cut.P[i].y = std::clamp(uv.y, lo.y, hi.y);
-      cut.P[i].z = 0.0;
+    std::vector<double> smoothKnots;
+    std::vector<cpoint> smoothPoles;
+    if (joints.empty()) {
+      if (!project(cut)) return 0;
+    } else {
+      if (cut.p + 1 > Bezier::kMost) return 0;
+      std::vector<double> at{a};
+      at.insert(at.end(), joints.begin(), joints.end());
+      at.push_back(b);
+      std::vector<Bezier> arcs;
+      for (size_t k = 0; k + 1 < at.size(); ++k) {
+        curve piece;
+        U_inicur(&piece);
+        if (N_toocsg(src, at[k], at[k + 1], &piece, work.get(), work.get()) != 0 ||
+            piece.n != piece.p || !project(piece)) {
+          E_clrerr();
+          return 0;
+        }
+        Bezier arc;
+        arc.degree = piece.p;
+        for (int i = 0; i <= piece.p; ++i) {
+          arc.P[i] = QkVector2d(piece.P[i].x, piece.P[i].y);
+          arc.w[i] = piece.P[i].w == GX_NO_WEIGHT ? 1.0 : piece.P[i].w;
+        }
+        arcs.push_back(arc);
+      }
+      if (!JoinSmoothly(at, arcs)) return 0;
+      curve joined;
+      MakeRecord(at, arcs, true, smoothKnots, smoothPoles, joined);
+      cut = joined;  // the work stack's copy is left to the stack
     }
     const double ends[2] = {a, b};
     if (U_curkts(&cut, ends) != 0 || U_cur3t2(&cut) != 0) {
@@ -495,6 +631,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
   const double check = std::fmin(1e-2 * tolerance, 1e-12 * std::fmax(form.size, 1e-300));
   std::vector<std::vector<double>> allBreaks;
   std::vector<std::vector<Bezier>> allSpans;
+  std::vector<bool> allSmooth;
   for (const Piece& piece : pieces) {
     if (!(piece.b > piece.a)) continue;
     const QkVector2d shift(piece.copy.first * width.x, piece.copy.second * width.y);
@@ -546,10 +683,6 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       kept.back() = piece.b;
       breaks.swap(kept);
     }
-    // One span only: joined spans would meet with only their values in common in the record (the
-    // knot's multiplicity the degree), and such curves are what OCCT's checks of an edge
-    // recast, with results that vary from run to run; a fit joins its pieces as before.
-    if (breaks.size() != 2) return 0;
     // Each span between the breaks as a rational Bezier curve: first a linear fraction along the
     // coordinate that moves (a circle about the axis, a generator), else, on a cylinder, a conic
     // (an ellipse where two tubes meet) as its angle's linear fraction times its own quadratic
@@ -582,11 +715,47 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
         }
       return true;
     };
-    if (!(LinearSpans(breaks, ends, width, local, spans) && inside() && verified()) &&
-        !(CylinderSpans(form, c, breaks, ends, local, spans) && inside() && verified()))
-      return 0;
+    bool smooth = false;  // spans joined with their first derivatives in common
+    if (breaks.size() == 2) {
+      if (!(LinearSpans(breaks, ends, width, local, spans) && inside() && verified()) &&
+          !(CylinderSpans(form, c, breaks, ends, local, spans) && inside() && verified()))
+        return 0;
+    } else {
+      // Several spans: the curve's feet are smooth across the breaks, and the UV curve must say
+      // so in its knots. Spans joined with only their values in common (a knot of full
+      // multiplicity) are what OCCT's checks of an edge recast first, with results that vary from
+      // run to run. Linear fractions that run on at one speed are one straight span; others are
+      // joined as quadratics sharing their derivative at each break (a knot of multiplicity 1).
+      // A cylinder's conics of several spans are fitted as before.
+      const bool linear = LinearSpans(breaks, ends, width, local, spans);
+      if (linear && Straight(breaks, ends, spans, width)) {
+        Bezier one;
+        one.P[0] = ends.front();
+        one.P[1] = ends.back();
+        // Checked at the feet inside every original span.
+        for (size_t i = 0; i + 1 < breaks.size(); ++i)
+          for (int j = 1; j < 8; ++j) {
+            const double t = breaks[i] + (breaks[i + 1] - breaks[i]) * j / 8.0;
+            QkVector2d want;
+            QkVector3d pw, pc;
+            if (!local(t, want) || !surfaceAt(want, pw) ||
+                !surfaceAt(one.At((t - breaks.front()) / (breaks.back() - breaks.front())), pc) ||
+                !(pw.DistanceBetween(pc) <= check))
+              return 0;
+          }
+        breaks = {breaks.front(), breaks.back()};
+        spans.assign(1, one);
+      } else {
+        if (!(linear && JoinSmoothly(breaks, spans) && inside() && verified()) &&
+            !(CylinderSpans(form, c, breaks, ends, local, spans) && JoinSmoothly(breaks, spans) &&
+              inside() && verified()))
+          return 0;
+        smooth = true;
+      }
+    }
     allBreaks.push_back(std::move(breaks));
     allSpans.push_back(std::move(spans));
+    allSmooth.push_back(smooth);
   }
   if (allBreaks.empty()) return 0;
 
@@ -600,7 +769,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     std::vector<double> knots;
     std::vector<cpoint> points;
     curve rec;
-    MakeRecord(allBreaks[k], allSpans[k], knots, points, rec);
+    MakeRecord(allBreaks[k], allSpans[k], allSmooth[k], knots, points, rec);
     if (U_cur3t2(&rec) != 0) {
       E_clrerr();
       cleanup();

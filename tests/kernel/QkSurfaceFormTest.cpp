@@ -354,8 +354,8 @@ TEST_F(QkSurfaceFormTest, InnerIntegralsAgreeWithAQuadratureOfTheRecord) {
 // straight generators, any curve in a plane), as the import makes them (B-spline records), drop
 // into the surface's parameters in closed form: one UV curve per stretch between seam crossings
 // that lifted back lies on the curve to the rounding of its size, far inside a fit's tolerance
-// (an ellipse on a cylinder included), where the curve and its feet are one smooth piece each; a
-// curve of several arcs, or one crossing the surface's own arcs, is fitted as before. A curve whose feet the closed form does not follow (a small circle
+// (an ellipse on a cylinder included); arcs of the curve or of the surface are joined smoothly
+// where their weights allow it, else the curve is fitted as before. A curve whose feet the closed form does not follow (a small circle
 // tilted on a sphere) is fitted as before, within the tolerance.
 TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImportsSurfaces) {
   const QkAxis2Placement f = Tilted(), o = Plain();
@@ -429,8 +429,11 @@ TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImport
        circle(O + Z * 3.0, X, Y, 5.0, 0.0, 360.0, false), 1, true},
       {"the same circle against the angle", cylinder.get(),
        circle(O + Z * 3.0, X, Y, 5.0, 0.0, 360.0, true), 1, true},
-      {"a circle about a cylinder's axis across its seam (spans of both: fitted)", cylinder.get(),
+      {"a circle about a cylinder's axis across its seam (its arcs and the surface's: fitted)",
+       cylinder.get(),
        circle(O + Z * 1.0, X, Y, 5.0, 70.0, 430.0, false), 2, false},
+      {"an arc about a cylinder's axis across one of its knots (two spans joined smoothly)",
+       cylinder.get(), circle(O + Z * 2.0, X, Y, 5.0, 30.0, 115.0, false), 1, true},
       {"an arc about a cylinder's axis across its seam", cylinder.get(),
        circle(O + Z * 1.0, X, Y, 5.0, -40.0, 40.0, false), 2, true},
       {"an arc of it on the cylinder with u and v swapped", swapped.get(),
@@ -439,8 +442,8 @@ TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImport
        sheared(O + Z * 3.0, 5.0, 100.0, 170.0), 1, true},
       {"an arc of that ellipse across the seam", cylinder.get(), sheared(O + Z * 3.0, 5.0, -40.0, 40.0),
        2, true},
-      {"the whole ellipse (four arcs: fitted)", cylinder.get(), sheared(O + Z * 3.0, 5.0, 0.0, 360.0),
-       1, false},
+      {"the whole ellipse (four arcs joined smoothly)", cylinder.get(),
+       sheared(O + Z * 3.0, 5.0, 0.0, 360.0), 1, true},
       {"a straight generator of the cylinder", cylinder.get(),
        line(O + (X * std::cos(1.0) + Y * std::sin(1.0)) * 5.0 - Z,
             O + (X * std::cos(1.0) + Y * std::sin(1.0)) * 5.0 + Z * 7.0), 1, true},
@@ -453,8 +456,8 @@ TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImport
        1, true},
       {"a meridian of the sphere", sphere.get(), circle(O, diagonal, Z, 3.0, 10.0, 70.0, false), 1,
        true},
-      {"a meridian across the equator (spans of both: fitted)", sphere.get(),
-       circle(O, diagonal, Z, 3.0, -60.0, 60.0, false), 1, false},
+      {"a meridian across the equator (two arcs joined smoothly)", sphere.get(),
+       circle(O, diagonal, Z, 3.0, -60.0, 60.0, false), 1, true},
       {"a circle round a torus's tube across its seam", torus.get(),
        circle(QkVector3d(10, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 0, 1), 2.5, 90.0, 450.0, false),
        2, true},
@@ -464,8 +467,8 @@ TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImport
        1, true},
       {"a circle in a skewed plane", plane.get(), circle(middle, along, across, 2.0, 10.0, 90.0, false),
        1, true},
-      {"a whole circle in the plane (four arcs: fitted)", plane.get(),
-       circle(middle, along, across, 2.0, 10.0, 300.0, false), 1, false},
+      {"a whole circle in the plane (four arcs joined smoothly)", plane.get(),
+       circle(middle, along, across, 2.0, 10.0, 300.0, false), 1, true},
       {"a line in the plane", plane.get(), line(middle - along * 3.0, middle + across * 2.0), 1, true},
       {"a small circle tilted on the sphere", sphere.get(),
        circle(O + (X + Z) * (2.0 / std::sqrt(2.0)), Y, (X - Z) * (1.0 / std::sqrt(2.0)), std::sqrt(5.0),
