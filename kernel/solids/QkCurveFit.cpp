@@ -205,6 +205,20 @@ bool AffineSurface(const surface& rec, QkVector3d& origin, QkVector3d& alongU, Q
   return true;
 }
 
+// The curves made appended to the caller's array; the ones handed over stay with the caller
+// when the array cannot grow, the rest are deleted (1002).
+int32_t HandOver(const std::vector<QkBSplineCurve*>& made, QkTA<QkBSplineCurve*>& uvCurves) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    const uint32_t before = uvCurves.GetSize();
+    uvCurves.Add(made[i]);
+    if (uvCurves.GetSize() != before + 1) {
+      for (size_t j = i; j < made.size(); ++j) delete made[j];
+      return QKG_FAIL(1002, "no memory for the dropped curves");
+    }
+  }
+  return 1000;
+}
+
 int32_t CheckTolerance(double tolerance) {
   if (!std::isfinite(tolerance)) return QKG_FAIL(1001, "tolerance not finite");
   if (!(tolerance > 0.0)) return QKG_FAIL(1007, "tolerance not above 0");
@@ -369,14 +383,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     rc = qkform::ExactDrop(context, *this, *form, box, curve3d, range, tolerance, d, s2, exact);
     if (rc != 0 && rc != 1000) return rc;  // no memory for the curves
     if (rc == 1000) {
-      for (size_t i = 0; i < exact.size(); ++i) {
-        const uint32_t before = uvCurves.GetSize();
-        uvCurves.Add(exact[i]);
-        if (uvCurves.GetSize() != before + 1) {
-          for (size_t j = i; j < exact.size(); ++j) delete exact[j];
-          return QKG_FAIL(1002, "no memory for the dropped curves");
-        }
-      }
+      if ((rc = HandOver(exact, uvCurves)) != 1000) return rc;
       distance = d;
       second = s2;
       return 1000;
@@ -650,17 +657,6 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     join(0, 1);
     for (size_t i = 1; i < ts.size(); ++i) join(i, i - 1);
   }
-  // The foot of the curve's point at t polished from the unwrapped guess inside copy k of the
-  // domain (the guess's own, which on a seam is the one it joined): its distance.
-  auto distanceNear = [&](double t, const QkVector2d& guess, const std::pair<double, double>& k) {
-    QkVector3d p;
-    if (curve3d.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
-    Foot f;
-    f.u = guess.x - k.first * width.x;
-    f.v = guess.y - k.second * width.y;
-    qks::PolishOnSurface(*this, box, p, f);
-    return f.d;
-  };
   struct Piece {
     double a, b;
     std::pair<double, double> copy;
@@ -683,16 +679,12 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       continue;
     }
     // A crossing between samples i - 1 and i: the parameter where the foot leaves the copy of
-    // sample i - 1 for that of sample i (the nearer of the two polished feet), by bisection.
+    // sample i - 1 for that of sample i (the nearer of the two polished feet; each guess inside
+    // its own copy, which on a seam is the one it joined).
     const auto k = copies[i - 1];
-    double ta = ts[i - 1], tb = ts[i];
-    for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
-      const double tm = 0.5 * (ta + tb);
-      if (distanceNear(tm, uvs[i - 1], copies[i - 1]) <= distanceNear(tm, uvs[i], copies[i]))
-        ta = tm;
-      else
-        tb = tm;
-    }
+    const double tb = qks::SeamCrossing(*this, box, curve3d, ts[i - 1], ts[i], uvs[i - 1],
+                                        QkVector2d(k.first, k.second), uvs[i],
+                                        QkVector2d(copies[i].first, copies[i].second));
     pieces.push_back({from, tb, k, start, i - 1});
     from = tb;
     start = i;
@@ -894,15 +886,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     }
     made.push_back(uvCurve);
   }
-  for (size_t i = 0; i < made.size(); ++i) {
-    const uint32_t before = uvCurves.GetSize();
-    uvCurves.Add(made[i]);
-    if (uvCurves.GetSize() != before + 1) {
-      // The curves handed over so far stay with the caller.
-      for (size_t j = i; j < made.size(); ++j) delete made[j];
-      return QKG_FAIL(1002, "no memory for the dropped curves");
-    }
-  }
+  if ((rc = HandOver(made, uvCurves)) != 1000) return rc;
   distance = far;
   return 1000;
 }

@@ -564,24 +564,10 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       const double k1 = d == 0 ? copies[i].first : copies[i].second;
       if (std::fabs(k1 - k0) != 1.0) return 0;
       // Where the foot polished inside the one copy is no longer nearer than inside the other
-      // (as near to the seam as the distances can tell).
-      auto distanceNear = [&](double t, const QkVector2d& guess, const std::pair<double, double>& k) {
-        QkVector3d p;
-        if (c.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
-        qks::Foot f;
-        f.u = guess.x - k.first * width.x;
-        f.v = guess.y - k.second * width.y;
-        qks::PolishOnSurface(s, box, p, f);
-        return f.d;
-      };
-      double ta = ts[i - 1], tb = ts[i];
-      for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
-        const double tm = 0.5 * (ta + tb);
-        if (distanceNear(tm, uvs[i - 1], copies[i - 1]) <= distanceNear(tm, uvs[i], copies[i]))
-          ta = tm;
-        else
-          tb = tm;
-      }
+      // (as near to the seam as the distances can tell), as the fit finds it.
+      const double tb = qks::SeamCrossing(s, box, c, ts[i - 1], ts[i], uvs[i - 1],
+                                          QkVector2d(copies[i - 1].first, copies[i - 1].second),
+                                          uvs[i], QkVector2d(copies[i].first, copies[i].second));
       const double low = d == 0 ? lo.x : lo.y, high = d == 0 ? hi.x : hi.y;
       Piece done{from, tb, copies[start]};
       if (!pieces.empty() || startSeam >= 0) {

@@ -649,6 +649,30 @@ void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d
   PolishSurface(s, box, point, f);
 }
 
+double SeamCrossing(const QkSurface& s, const QkExtent2d& box, const QkCurve& c, double ta,
+                    double tb, const QkVector2d& guessA, const QkVector2d& copyA,
+                    const QkVector2d& guessB, const QkVector2d& copyB) {
+  const QkVector2d width = box.GetSize();
+  // The foot's distance polished from the guess inside the copy.
+  auto distanceNear = [&](double t, const QkVector2d& guess, const QkVector2d& copy) {
+    QkVector3d p;
+    if (c.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
+    Foot f;
+    f.u = guess.x - copy.x * width.x;
+    f.v = guess.y - copy.y * width.y;
+    PolishOnSurface(s, box, p, f);
+    return f.d;
+  };
+  for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
+    const double tm = 0.5 * (ta + tb);
+    if (distanceNear(tm, guessA, copyA) <= distanceNear(tm, guessB, copyB))
+      ta = tm;
+    else
+      tb = tm;
+  }
+  return tb;
+}
+
 }  // namespace qks
 
 using qks::Foot;

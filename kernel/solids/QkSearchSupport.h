@@ -87,6 +87,14 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
 void PolishOnCurve(const QkCurve& c, const QkExtent1d& interval, const QkVector3d& point, Foot& f);
 void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& point, Foot& f);
 
+// Where a curve dropped onto a surface with closed directions crosses a seam between two samples
+// at ta and tb: the parameter (by bisection) where the foot of the curve's point, polished from
+// `guessA` inside copy `copyA` of the box (whole widths along u and v), is no longer nearer than
+// the one polished from `guessB` inside copy `copyB`.
+double SeamCrossing(const QkSurface& s, const QkExtent2d& box, const QkCurve& c, double ta,
+                    double tb, const QkVector2d& guessA, const QkVector2d& copyA,
+                    const QkVector2d& guessB, const QkVector2d& copyB);
+
 // Appends a solution of type 1 (a point) or 3 (an overlap, end 1 its far end): 1002 when the
 // array cannot grow.
 int32_t AddSolution(QkSolutionArray& solutions, int32_t kind, const double end0[6],
