@@ -7,9 +7,9 @@
 // degree 1, exact; an ellipse on a cylinder is that fraction in the angle times its own quadratic
 // along the axis. Where a curve's arcs or the surface's make several spans, they are joined with
 // their derivatives in common (the feet are smooth there), or the fit takes over. Any other
-// curve, and one whose feet leave the form's reach, are left to the fit. The feet are the closed form's polished on the record, the
-// seam crossings found as the fit finds them, and what is made is checked against the feet
-// before it is answered.
+// curve, and one whose feet leave the form's reach, are left to the fit. The feet are the closed
+// form's polished on the record, the seam crossings found as the fit finds them, and what is made
+// is checked against the feet before it is answered.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -19,11 +19,6 @@
 #include "qk/QkContext.h"
 
 namespace {
-
-// One closed direction of the box: its low end and width (width 0 when not closed).
-struct Wrap {
-  double lo = 0.0, width = 0.0;
-};
 
 // The curve's distinct knots strictly inside (a, b).
 std::vector<double> InnerKnots(const QkTA<double>& knots, double a, double b) {
@@ -236,71 +231,32 @@ bool JoinSmoothly(const std::vector<double>& breaks, std::vector<Bezier>& spans)
   return true;
 }
 
-// A 2-D record of the spans joined one after another (the breaks as knots of full multiplicity
-// less one, the weights of each span scaled to meet the one before), polynomial when every weight
-// is 1.
-void MakeRecord(const std::vector<double>& breaks, const std::vector<Bezier>& spans, bool smooth,
+// A 2-D record of one span, or of spans joined with their derivatives in common (each break a
+// knot of multiplicity one less than the degree; the pole at each break is then implied by its
+// neighbours and left out). The weights are scaled to start at 1; polynomial when all are 1.
+void MakeRecord(const std::vector<double>& breaks, const std::vector<Bezier>& spans,
                 std::vector<double>& knots, std::vector<cpoint>& points, curve& rec) {
-  if (smooth) {
-    // Spans sharing their derivatives: each break a knot of multiplicity one less than the
-    // degree; the pole at each break is then implied by its neighbours and left out.
-    const int D = spans.front().degree;
-    knots.assign(D + 1, breaks.front());
-    for (size_t i = 1; i + 1 < breaks.size(); ++i)
-      for (int k = 0; k < D - 1; ++k) knots.push_back(breaks[i]);
-    for (int k = 0; k <= D; ++k) knots.push_back(breaks.back());
-    points.clear();
-    for (size_t k = 0; k < spans.size(); ++k) {
-      const Bezier& b = spans[k];
-      const int from = k == 0 ? 0 : 1, to = k + 1 == spans.size() ? D : D - 1;
-      for (int i = from; i <= to; ++i) points.push_back(cpoint{b.P[i].x, b.P[i].y, 0.0, b.w[i]});
-    }
-    U_inicur(&rec);
-    rec.n = static_cast<int32_t>(points.size()) - 1;
-    rec.p = static_cast<int16_t>(D);
-    rec.U = knots.data();
-    rec.P = points.data();
-    return;
-  }
-  int degree = 1;
-  for (const Bezier& b : spans) degree = std::max(degree, b.degree);
-  knots.clear();
-  points.clear();
-  for (int k = 0; k <= degree; ++k) knots.push_back(breaks.front());
+  const int D = spans.front().degree;
+  knots.assign(D + 1, breaks.front());
   for (size_t i = 1; i + 1 < breaks.size(); ++i)
-    for (int k = 0; k < degree; ++k) knots.push_back(breaks[i]);
-  for (int k = 0; k <= degree; ++k) knots.push_back(breaks.back());
-  std::vector<QkVector2d> P;
-  std::vector<double> w;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    Bezier b = spans[i];
-    // Raised to the common degree (a linear fraction as a cubic, when the spans are mixed).
-    while (b.degree < degree) {
-      Bezier r;
-      r.degree = b.degree + 1;
-      const int n = b.degree;
-      for (int k = 0; k <= r.degree; ++k) {
-        const double f = static_cast<double>(k) / (n + 1);
-        const double w0 = k > 0 ? f * b.w[k - 1] : 0.0, w1 = k <= n ? (1.0 - f) * b.w[k] : 0.0;
-        r.w[k] = w0 + w1;
-        r.P[k] = ((k > 0 ? b.P[k - 1] * w0 : QkVector2d(0, 0)) + (k <= n ? b.P[k] * w1 : QkVector2d(0, 0))) *
-                 (1.0 / r.w[k]);
-      }
-      b = r;
-    }
-    const double scale = i == 0 ? 1.0 / b.w[0] : w.back() / b.w[0];
-    for (int k = i == 0 ? 0 : 1; k <= degree; ++k) {
-      P.push_back(b.P[k]);
-      w.push_back(b.w[k] * scale);
+    for (int k = 0; k < D - 1; ++k) knots.push_back(breaks[i]);
+  for (int k = 0; k <= D; ++k) knots.push_back(breaks.back());
+  const double scale = 1.0 / spans.front().w[0];
+  bool rational = false;
+  points.clear();
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const Bezier& b = spans[k];
+    const int from = k == 0 ? 0 : 1, to = k + 1 == spans.size() ? D : D - 1;
+    for (int i = from; i <= to; ++i) {
+      points.push_back(cpoint{b.P[i].x, b.P[i].y, 0.0, b.w[i] * scale});
+      rational = rational || points.back().w != 1.0;
     }
   }
-  bool rational = false;
-  for (double x : w) rational = rational || x != 1.0;
-  for (size_t i = 0; i < P.size(); ++i)
-    points.push_back(cpoint{P[i].x, P[i].y, 0.0, rational ? w[i] : GX_NO_WEIGHT});
+  if (!rational)
+    for (cpoint& q : points) q.w = GX_NO_WEIGHT;
   U_inicur(&rec);
   rec.n = static_cast<int32_t>(points.size()) - 1;
-  rec.p = static_cast<int16_t>(degree);
+  rec.p = static_cast<int16_t>(D);
   rec.U = knots.data();
   rec.P = points.data();
 }
@@ -319,11 +275,18 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
   const double a = range.GetMin(), b = range.GetMax();
   if (!(b > a)) return 0;
   // Closed directions: a foot is unwrapped across their seams by whole widths.
-  Wrap wrap[2];
-  if (form.shape == Form::kRevolution) {
-    if (s.IsClosed(box, QK_U_PARAM, nullptr)) wrap[0] = Wrap{lo.x, width.x};
-    if (s.IsClosed(box, QK_V_PARAM, nullptr)) wrap[1] = Wrap{lo.y, width.y};
-  }
+  const bool closed[2] = {form.shape == Form::kRevolution && s.IsClosed(box, QK_U_PARAM, nullptr),
+                          form.shape == Form::kRevolution && s.IsClosed(box, QK_V_PARAM, nullptr)};
+  // The copy of the box that unwrapped parameters lie in (whole widths from it), and the
+  // parameters brought back into the box itself.
+  auto copyOf = [&](const QkVector2d& uv) {
+    return std::make_pair(closed[0] ? std::floor((uv.x - lo.x) / width.x) : 0.0,
+                          closed[1] ? std::floor((uv.y - lo.y) / width.y) : 0.0);
+  };
+  auto inBox = [&](const QkVector2d& uv) {
+    const auto k = copyOf(uv);
+    return QkVector2d(uv.x - k.first * width.x, uv.y - k.second * width.y);
+  };
   // The foot of the curve's point at t, unwrapped nearest `near`, with its point on the surface;
   // false where the form gives none (on the axis, beyond its reach, outside an open side).
   const double slackU = 1e-9 * width.x, slackV = 1e-9 * width.y;
@@ -331,16 +294,14 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     QkVector3d q;
     if (c.EvaluatePoint(t, q) != 1000 || !qkg::Finite(q)) return false;
     if (p) *p = q;
-    QkVector2d inside = near;
-    if (wrap[0].width > 0) inside.x -= std::floor((near.x - lo.x) / width.x) * width.x;
-    if (wrap[1].width > 0) inside.y -= std::floor((near.y - lo.y) / width.y) * width.y;
     double reach = HUGE_VAL;
-    if (!Foot(form, q, inside, uv, reach) || !(reach < 0.5)) return false;
+    if (!Foot(form, q, inBox(near), uv, reach) || !(reach < 0.5)) return false;
     for (int d = 0; d < 2; ++d) {
       double& x = d == 0 ? uv.x : uv.y;
       const double n = d == 0 ? near.x : near.y;
-      if (wrap[d].width > 0) {
-        x += std::round((n - x) / wrap[d].width) * wrap[d].width;
+      const double w = d == 0 ? width.x : width.y;
+      if (closed[d]) {
+        x += std::round((n - x) / w) * w;
       } else {
         const double l = d == 0 ? lo.x : lo.y, h = d == 0 ? hi.x : hi.y;
         const double slack = d == 0 ? slackU : slackV;
@@ -351,16 +312,14 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     if (!qkg::Finite(uv)) return false;
     // Polished on the record from there (a step or two of Newton): the form's angles round to
     // the size of the coordinates, far from the origin a hundred times the record's own foot.
-    QkVector2d in = uv;
-    if (wrap[0].width > 0) in.x -= std::floor((uv.x - lo.x) / width.x) * width.x;
-    if (wrap[1].width > 0) in.y -= std::floor((uv.y - lo.y) / width.y) * width.y;
+    const QkVector2d in = inBox(uv);
     qks::Foot ft;
     ft.u = in.x;
     ft.v = in.y;
     qks::PolishOnSurface(s, box, q, ft);
     if (!std::isfinite(ft.u) || !std::isfinite(ft.v)) return false;
-    uv.x = ft.u + (wrap[0].width > 0 ? std::round((uv.x - ft.u) / width.x) * width.x : 0.0);
-    uv.y = ft.v + (wrap[1].width > 0 ? std::round((uv.y - ft.v) / width.y) * width.y : 0.0);
+    uv.x = ft.u + (closed[0] ? std::round((uv.x - ft.u) / width.x) * width.x : 0.0);
+    uv.y = ft.v + (closed[1] ? std::round((uv.y - ft.v) / width.y) * width.y : 0.0);
     return true;
   };
   auto surfaceAt = [&](const QkVector2d& uv, QkVector3d& p) {
@@ -386,29 +345,20 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     if (!footAt(ts[i], near, uvs[i], &p)) return 0;
     if (i == 0) {
       // The first foot inside the box (on a seam its lower side, as a search orders it).
-      for (int d = 0; d < 2; ++d) {
-        if (!(wrap[d].width > 0)) continue;
-        double& x = d == 0 ? uvs[0].x : uvs[0].y;
-        x -= std::floor((x - wrap[d].lo) / wrap[d].width) * wrap[d].width;
-        if (x >= wrap[d].lo + wrap[d].width) x -= wrap[d].width;
-      }
+      uvs[0] = inBox(uvs[0]);
+      if (closed[0] && uvs[0].x >= hi.x) uvs[0].x -= width.x;
+      if (closed[1] && uvs[0].y >= hi.y) uvs[0].y -= width.y;
     } else if (std::fabs(uvs[i].x - uvs[i - 1].x) > 0.25 * width.x ||
                std::fabs(uvs[i].y - uvs[i - 1].y) > 0.25 * width.y) {
       return 0;  // a jump: through or past a pole, or feet that do not follow
     }
-    if (!surfaceAt(QkVector2d(uvs[i].x - (wrap[0].width > 0 ? std::floor((uvs[i].x - lo.x) / width.x) * width.x : 0.0),
-                              uvs[i].y - (wrap[1].width > 0 ? std::floor((uvs[i].y - lo.y) / width.y) * width.y : 0.0)),
-                   on))
-      return 0;
+    if (!surfaceAt(inBox(uvs[i]), on)) return 0;
     far = std::fmax(far, on.DistanceBetween(p));
   }
   // A foot on a pole has no parameter along the pole's row.
   for (const QkVector2d& uv : uvs) {
     QkSurfParamType dir = QK_U_PARAM;
-    QkVector2d inside = uv;
-    if (wrap[0].width > 0) inside.x -= std::floor((uv.x - lo.x) / width.x) * width.x;
-    if (wrap[1].width > 0) inside.y -= std::floor((uv.y - lo.y) / width.y) * width.y;
-    if (s.IsSingularity(inside, dir)) return 0;
+    if (s.IsSingularity(inBox(uv), dir)) return 0;
   }
   if (form.shape == Form::kPlane) {
     if (!c.IsKindOf(14033)) return 0;
@@ -474,7 +424,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       }
       if (!JoinSmoothly(at, arcs)) return 0;
       curve joined;
-      MakeRecord(at, arcs, true, smoothKnots, smoothPoles, joined);
+      MakeRecord(at, arcs, smoothKnots, smoothPoles, joined);
       cut = joined;  // the work stack's copy is left to the stack
     }
     const double ends[2] = {a, b};
@@ -522,13 +472,10 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
 
   // Pieces between seam crossings: where the unwrapped feet pass from one copy of the box to the
   // next. A sample on a seam belongs to its neighbour's copy.
-  auto copyOf = [&](const QkVector2d& uv) {
-    return std::make_pair(wrap[0].width > 0 ? std::floor((uv.x - lo.x) / width.x) : 0.0,
-                          wrap[1].width > 0 ? std::floor((uv.y - lo.y) / width.y) : 0.0);
-  };
   auto onSeam = [&](double x, int d) {
-    if (!(wrap[d].width > 0)) return false;
-    const double f = (x - wrap[d].lo) / wrap[d].width - std::floor((x - wrap[d].lo) / wrap[d].width);
+    if (!closed[d]) return false;
+    const double l = d == 0 ? lo.x : lo.y, w = d == 0 ? width.x : width.y;
+    const double f = (x - l) / w - std::floor((x - l) / w);
     return f <= 1e-9 || f >= 1.0 - 1e-9;
   };
   std::vector<std::pair<double, double>> copies(ts.size());
@@ -570,10 +517,8 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
                                           uvs[i], QkVector2d(copies[i].first, copies[i].second));
       const double low = d == 0 ? lo.x : lo.y, high = d == 0 ? hi.x : hi.y;
       Piece done{from, tb, copies[start]};
-      if (!pieces.empty() || startSeam >= 0) {
-        done.startSeam = startSeam;
-        done.startValue = startValue;
-      }
+      done.startSeam = startSeam;
+      done.startValue = startValue;
       done.endSeam = d;
       done.endValue = k1 > k0 ? high : low;
       pieces.push_back(done);
@@ -617,7 +562,6 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
   const double check = std::fmin(1e-2 * tolerance, 1e-12 * std::fmax(form.size, 1e-300));
   std::vector<std::vector<double>> allBreaks;
   std::vector<std::vector<Bezier>> allSpans;
-  std::vector<bool> allSmooth;
   for (const Piece& piece : pieces) {
     if (!(piece.b > piece.a)) continue;
     const QkVector2d shift(piece.copy.first * width.x, piece.copy.second * width.y);
@@ -680,13 +624,17 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     if (piece.startSeam >= 0) (piece.startSeam == 0 ? ends.front().x : ends.front().y) = piece.startValue;
     if (piece.endSeam >= 0) (piece.endSeam == 0 ? ends.back().x : ends.back().y) = piece.endValue;
     std::vector<Bezier> spans;
-    auto verified = [&]() {
+    // The spans against the feet at 7 points inside every span between the breaks; `across`
+    // with one span running across them all.
+    auto verified = [&](bool across = false) {
+      const double a0 = breaks.front(), a1 = breaks.back();
       for (size_t i = 0; i + 1 < breaks.size(); ++i)
         for (int j = 1; j < 8; ++j) {
           const double sl = j / 8.0, t = breaks[i] + (breaks[i + 1] - breaks[i]) * sl;
+          const QkVector2d candidate = across ? spans[0].At((t - a0) / (a1 - a0)) : spans[i].At(sl);
           QkVector2d want;
           QkVector3d pw, pc;
-          if (!local(t, want) || !surfaceAt(want, pw) || !surfaceAt(spans[i].At(sl), pc) ||
+          if (!local(t, want) || !surfaceAt(want, pw) || !surfaceAt(candidate, pc) ||
               !(pw.DistanceBetween(pc) <= check))
             return false;
         }
@@ -701,7 +649,6 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
         }
       return true;
     };
-    bool smooth = false;  // spans joined with their first derivatives in common
     if (breaks.size() == 2) {
       if (!(LinearSpans(breaks, ends, width, local, spans) && inside() && verified()) &&
           !(CylinderSpans(form, c, breaks, ends, local, spans) && inside() && verified()))
@@ -710,38 +657,25 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       // Several spans: the curve's feet are smooth across the breaks, and the UV curve must say
       // so in its knots. Spans joined with only their values in common (a knot of full
       // multiplicity) are what OCCT's checks of an edge recast first, with results that vary from
-      // run to run. Linear fractions that run on at one speed are one straight span; others are
-      // joined as quadratics sharing their derivative at each break (a knot of multiplicity 1).
-      // A cylinder's conics of several spans are fitted as before.
+      // run to run. Linear fractions that run on at one speed are one straight span; others,
+      // and a cylinder's conics, are joined one degree up, sharing their derivative at each
+      // break (a knot of multiplicity one less than the degree).
       const bool linear = LinearSpans(breaks, ends, width, local, spans);
       if (linear && Straight(breaks, ends, spans, width)) {
         Bezier one;
         one.P[0] = ends.front();
         one.P[1] = ends.back();
-        // Checked at the feet inside every original span.
-        for (size_t i = 0; i + 1 < breaks.size(); ++i)
-          for (int j = 1; j < 8; ++j) {
-            const double t = breaks[i] + (breaks[i + 1] - breaks[i]) * j / 8.0;
-            QkVector2d want;
-            QkVector3d pw, pc;
-            if (!local(t, want) || !surfaceAt(want, pw) ||
-                !surfaceAt(one.At((t - breaks.front()) / (breaks.back() - breaks.front())), pc) ||
-                !(pw.DistanceBetween(pc) <= check))
-              return 0;
-          }
-        breaks = {breaks.front(), breaks.back()};
         spans.assign(1, one);
-      } else {
-        if (!(linear && JoinSmoothly(breaks, spans) && inside() && verified()) &&
-            !(CylinderSpans(form, c, breaks, ends, local, spans) && JoinSmoothly(breaks, spans) &&
-              inside() && verified()))
-          return 0;
-        smooth = true;
+        if (!verified(true)) return 0;
+        breaks = {breaks.front(), breaks.back()};
+      } else if (!(linear && JoinSmoothly(breaks, spans) && inside() && verified()) &&
+                 !(CylinderSpans(form, c, breaks, ends, local, spans) &&
+                   JoinSmoothly(breaks, spans) && inside() && verified())) {
+        return 0;
       }
     }
     allBreaks.push_back(std::move(breaks));
     allSpans.push_back(std::move(spans));
-    allSmooth.push_back(smooth);
   }
   if (allBreaks.empty()) return 0;
 
@@ -755,7 +689,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     std::vector<double> knots;
     std::vector<cpoint> points;
     curve rec;
-    MakeRecord(allBreaks[k], allSpans[k], allSmooth[k], knots, points, rec);
+    MakeRecord(allBreaks[k], allSpans[k], knots, points, rec);
     if (U_cur3t2(&rec) != 0) {
       E_clrerr();
       cleanup();

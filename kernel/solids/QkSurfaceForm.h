@@ -125,13 +125,15 @@ bool InnerIntegrals(const Form& form, double u0, double u, double v, const QkVec
                     Densities& integral, Densities& at);
 
 // The drop of a curve over `range` into the parameters of the surface (whose form this is) over
-// `box`, in closed form: on a plane the curve's poles projected, on a surface of revolution a
-// rational UV curve of degree 1 for the curves whose feet follow one parameter line (circles about
-// the axis, meridians, generators), one per stretch between seam crossings, each checked against
-// the closed-form feet to a hundredth of the tolerance. 1000 with the curves in `made` (the
-// caller's), `distance` the farthest the curve's samples lie from the surface and `second` the
-// farthest the curves lifted back lie from the curve; 0 with nothing made where the closed form
-// does not hold (the caller fits the feet instead); 1002 with nothing made when memory ran out.
+// `box`, in closed form (QkFormDrop.cpp): on a plane the curve's poles projected; on a surface of
+// revolution circles about the axis, meridians and generators as linear fractions of the curve's
+// parameter, and on a cylinder its conics as rational cubics; several spans joined with their
+// derivatives in common; one UV curve per stretch between seam crossings, each checked against
+// the feet (to a hundredth of the tolerance, at most 1e-12 of the surface's size). 1000 with the
+// curves in `made` (the caller's), `distance` the farthest the curve's samples lie from the
+// surface and `second` the farthest the curves lifted back lie from the curve; 0 with nothing
+// made where the closed form does not hold (the caller fits the feet instead); 1002 with nothing
+// made when memory ran out.
 int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form,
                   const QkExtent2d& box, const QkCurve& c, const QkExtent1d& range,
                   double tolerance, double& distance, double& second,

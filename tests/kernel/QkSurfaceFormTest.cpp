@@ -355,8 +355,9 @@ TEST_F(QkSurfaceFormTest, InnerIntegralsAgreeWithAQuadratureOfTheRecord) {
 // into the surface's parameters in closed form: one UV curve per stretch between seam crossings
 // that lifted back lies on the curve to the rounding of its size, far inside a fit's tolerance
 // (an ellipse on a cylinder included); arcs of the curve or of the surface are joined smoothly
-// where their weights allow it, else the curve is fitted as before. A curve whose feet the closed form does not follow (a small circle
-// tilted on a sphere) is fitted as before, within the tolerance.
+// where their weights allow it. Where they do not, and for a curve whose feet the closed form does
+// not follow (a small circle tilted on a sphere), the curve is fitted as before, within the
+// tolerance.
 TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImportsSurfaces) {
   const QkAxis2Placement f = Tilted(), o = Plain();
   std::unique_ptr<QkSurface> cylinder(Ruled(f, 5.0, -2.0, 5.0, 8.0, 0.0, 360.0));

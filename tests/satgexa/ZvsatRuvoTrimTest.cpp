@@ -206,11 +206,7 @@ TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
                              line.find("uv result 2321 not made") != std::string::npos;
       if (hourglass) {
         ++pinched;
-        ++good;
-        ++planar;
-        continue;
-      }
-      if (failed) {
+      } else if (failed) {
         failures += name + ":" + line + "\n";
         continue;
       }
