@@ -589,6 +589,12 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
         for (size_t i = 1; i < at.size(); ++i) {
           const double xa = (d == 0 ? atUV[i - 1].x : atUV[i - 1].y) - line;
           const double xb = (d == 0 ? atUV[i].x : atUV[i].y) - line;
+          // A sample on the line itself (a span's middle) breaks there when its neighbours lie
+          // on either side.
+          if (std::fabs(xb) <= noise && i + 1 < at.size()) {
+            const double xc = (d == 0 ? atUV[i + 1].x : atUV[i + 1].y) - line;
+            if (xa * xc < 0.0 && std::fabs(xa) > noise && std::fabs(xc) > noise) breaks.push_back(at[i]);
+          }
           if (!(xa * xb < 0.0) || std::fabs(xa) <= noise || std::fabs(xb) <= noise) continue;
           double ta = at[i - 1], tb = at[i];
           for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {

@@ -335,6 +335,21 @@ void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
   f.v = uv.y;
 }
 
+// The nearest foot of the point in closed form on a plane or a surface of revolution (its copy
+// nearest `near`: the grid's seeds and the rows along a seam find the others); false where the
+// surface has no such form or the form gives no nearest foot (on the axis, beyond the
+// curvature's reach, outside the record's turn or generator).
+bool FormFoot(const QkSurface& s, const QkVector3d& point, const QkVector2d& near,
+              std::vector<QkVector2d>& feet) {
+  const qkform::Form* form = qkform::FormOf(s);
+  if (!form) return false;
+  QkVector2d uv;
+  double reach = HUGE_VAL;
+  if (!qkform::Foot(*form, point, near, uv, reach) || !(reach < 0.5)) return false;
+  feet.push_back(uv);
+  return true;
+}
+
 // Kept entries of one kind, the most recently used first. FindKept moves the entry that matches
 // to the front and gives it, or null; MakeRoom moves the least recently used one to the front
 // and gives it, to be filled.
@@ -586,9 +601,15 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
   // The corners always.
   for (size_t i : {size_t(0), nu - 1})
     for (size_t j : {size_t(0), nv - 1}) seeds.push_back(grid[i * nv + j]);
-  std::vector<QkVector2d> occt;
-  if ((rc = qkgeo::SurfaceFeet(s, box, point, tolerance, size, occt)) != 1000) return rc;
-  for (const QkVector2d& uv : occt) {
+  // On a plane or a surface of revolution the nearest foot follows in closed form; elsewhere, or
+  // where the form gives none, from OCCT's search.
+  std::vector<QkVector2d> closest;
+  const Foot* nearest = grid.empty() ? nullptr : &*std::min_element(grid.begin(), grid.end(),
+      [](const Foot& x, const Foot& y) { return x.d < y.d; });
+  if (!FormFoot(s, point, nearest ? QkVector2d(nearest->u, nearest->v) : box.Evaluate(0.5, 0.5), closest) &&
+      (rc = qkgeo::SurfaceFeet(s, box, point, tolerance, size, closest)) != 1000)
+    return rc;
+  for (const QkVector2d& uv : closest) {
     Foot f;
     f.u = std::clamp(uv.x, lo.x, hi.x);
     f.v = std::clamp(uv.y, lo.y, hi.y);

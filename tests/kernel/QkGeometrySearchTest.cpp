@@ -244,24 +244,32 @@ TEST_F(QkGeometrySearchTest, ClosestPointsThroughTheBaseOfAnOffsetSphere) {
   ExpectNoTrace();
 }
 
+// Both kept readings of a surface record are named by its contents: the closed form of a
+// torus, and OCCT's copy of a torus with one pole moved off its form (which only OCCT's search
+// answers).
 TEST_F(QkGeometrySearchTest, AnEditThroughTheRecordChangesTheNextSolve) {
   const std::vector<SurfaceCase> cases = SurfaceCases();
-  Owned<QkSurface> s = MakeCase(cases[2], context, true);
-  const QkExtent2d d = s->GetNaturalUVDomain();
-  const QkVector3d p = Off(*s, d.Evaluate(0.3, 0.6), 0.25);
-  const std::vector<Hit> first = Solve(*s, d, p, 0);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_GE(qkgeo::CachedCopies(context.GetMemPool()), 1u);
-  // Every pole one unit along x: the foot moves with them.
-  surface* rec = static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer();
-  for (int32_t i = 0; i <= rec->n; ++i)
-    for (int32_t j = 0; j <= rec->m; ++j) rec->P[i][j].x += 1.0;
-  const std::vector<Hit> second = Solve(*s, d, p + QkVector3d(1, 0, 0), 0);
-  ASSERT_EQ(second.size(), 1u);
-  EXPECT_LE(second[0].point.DistanceBetween(first[0].point + QkVector3d(1, 0, 0)), 1e-9);
-  const std::vector<Hit> third = Solve(*s, d, p, 0);
-  ASSERT_EQ(third.size(), 1u);
-  EXPECT_GT(third[0].point.DistanceBetween(first[0].point), 0.1);
+  for (const bool bumped : {false, true}) {
+    SCOPED_TRACE(bumped ? "a torus with a bump" : "a torus");
+    Owned<QkSurface> s = MakeCase(cases[2], context, true);
+    surface* rec = static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer();
+    if (bumped) rec->P[rec->n * 4 / 5][rec->m / 10].z += 0.3;
+    const QkExtent2d d = s->GetNaturalUVDomain();
+    const QkVector3d p = Off(*s, d.Evaluate(0.3, 0.6), 0.25);
+    const uint32_t copies = qkgeo::CachedCopies(context.GetMemPool());
+    const std::vector<Hit> first = Solve(*s, d, p, 0);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(qkgeo::CachedCopies(context.GetMemPool()) > copies, bumped);
+    // Every pole one unit along x: the foot moves with them.
+    for (int32_t i = 0; i <= rec->n; ++i)
+      for (int32_t j = 0; j <= rec->m; ++j) rec->P[i][j].x += 1.0;
+    const std::vector<Hit> second = Solve(*s, d, p + QkVector3d(1, 0, 0), 0);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_LE(second[0].point.DistanceBetween(first[0].point + QkVector3d(1, 0, 0)), 1e-9);
+    const std::vector<Hit> third = Solve(*s, d, p, 0);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_GT(third[0].point.DistanceBetween(first[0].point), 0.1);
+  }
   ExpectNoTrace();
 }
 

@@ -435,6 +435,8 @@ TEST_F(QkSurfaceFormTest, LinesAndCirclesDropExactlyIntoTheParametersOfTheImport
        circle(O + Z * 1.0, X, Y, 5.0, 70.0, 430.0, false), 2, false},
       {"an arc about a cylinder's axis across one of its knots (two spans joined smoothly)",
        cylinder.get(), circle(O + Z * 2.0, X, Y, 5.0, 30.0, 115.0, false), 1, true},
+      {"an arc about a cylinder's axis whose second arc's middle lies on one of its knots",
+       cylinder.get(), circle(O + Z * 2.0, X, Y, 5.0, 90.0, 210.0, false), 1, true},
       {"an arc about a cylinder's axis across its seam", cylinder.get(),
        circle(O + Z * 1.0, X, Y, 5.0, -40.0, 40.0, false), 2, true},
       {"an arc of it on the cylinder with u and v swapped", swapped.get(),
