@@ -180,11 +180,15 @@ struct BinomialTable {
 };
 constexpr BinomialTable kBinomials;
 
-double Binomial(int n, int k) {
-  if (n >= 0 && n <= kMaxDegree && k >= 0 && k <= n) return kBinomials.c[n][k];
+double BinomialBeyondTable(int n, int k) {
   double b = 1.0;
   for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
   return b;
+}
+
+inline double Binomial(int n, int k) {
+  if (n >= 0 && n <= kMaxDegree && k >= 0 && k <= n) return kBinomials.c[n][k];
+  return BinomialBeyondTable(n, k);
 }
 
 }  // namespace

@@ -289,8 +289,10 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
   };
   // The foot of the curve's point at t, unwrapped nearest `near`, with its point on the surface;
   // false where the form gives none (on the axis, beyond its reach, outside an open side).
+  // Unpolished, the form's own foot (to about 1e-12 of a turn: enough to tell a side).
   const double slackU = 1e-9 * width.x, slackV = 1e-9 * width.y;
-  auto footAt = [&](double t, const QkVector2d& near, QkVector2d& uv, QkVector3d* p) {
+  auto footAt = [&](double t, const QkVector2d& near, QkVector2d& uv, QkVector3d* p,
+                    bool polish = true) {
     QkVector3d q;
     if (c.EvaluatePoint(t, q) != 1000 || !qkg::Finite(q)) return false;
     if (p) *p = q;
@@ -310,6 +312,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       }
     }
     if (!qkg::Finite(uv)) return false;
+    if (!polish) return true;
     // Polished on the record from there (a step or two of Newton): the form's angles round to
     // the size of the coordinates, far from the origin a hundred times the record's own foot.
     const QkVector2d in = inBox(uv);
@@ -460,14 +463,14 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     return 1000;
   }
   // The unwrapped feet between samples, each polished from the samples' line.
-  auto unwrappedAt = [&](double t, QkVector2d& uv) {
+  auto unwrappedAt = [&](double t, QkVector2d& uv, bool polish) {
     const size_t j = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), t) - ts.begin());
     QkVector2d near = uvs[std::min(j, ts.size() - 1)];
     if (j > 0 && j < ts.size() && ts[j] > ts[j - 1]) {
       const double w = (t - ts[j - 1]) / (ts[j] - ts[j - 1]);
       near = uvs[j - 1] * (1.0 - w) + uvs[j] * w;
     }
-    return footAt(t, near, uv, nullptr);
+    return footAt(t, near, uv, nullptr, polish);
   };
 
   // Pieces between seam crossings: where the unwrapped feet pass from one copy of the box to the
@@ -565,24 +568,35 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
   for (const Piece& piece : pieces) {
     if (!(piece.b > piece.a)) continue;
     const QkVector2d shift(piece.copy.first * width.x, piece.copy.second * width.y);
-    auto local = [&](double t, QkVector2d& uv) {
-      if (!unwrappedAt(t, uv)) return false;
+    // The piece's foot at t in the box; `toLocal` brings an unwrapped foot there.
+    auto toLocal = [&](QkVector2d& uv) {
       uv = uv - shift;
       uv.x = std::clamp(uv.x, lo.x, hi.x);
       uv.y = std::clamp(uv.y, lo.y, hi.y);
+    };
+    auto local = [&](double t, QkVector2d& uv, bool polish = true) {
+      if (!unwrappedAt(t, uv, polish)) return false;
+      toLocal(uv);
       return true;
     };
     std::vector<double> breaks{piece.a};
     for (double t : curveKnots)
       if (t > piece.a && t < piece.b) breaks.push_back(t);
-    // Where the feet cross a knot line of the surface, by bisection between samples.
+    // Where the feet cross a knot line of the surface, by bisection between the samples (whose
+    // feet are known) on the form's own feet: which side of the line a foot lies on needs no
+    // polish, and the spans' ends at the breaks are polished below.
     std::vector<double> at{piece.a};
-    for (double t : ts)
-      if (t > piece.a && t < piece.b) at.push_back(t);
+    std::vector<QkVector2d> atUV(1);
+    if (!local(piece.a, atUV[0])) return 0;
+    for (size_t i = 0; i < ts.size(); ++i)
+      if (ts[i] > piece.a && ts[i] < piece.b) {
+        at.push_back(ts[i]);
+        atUV.push_back(uvs[i]);
+        toLocal(atUV.back());
+      }
     at.push_back(piece.b);
-    std::vector<QkVector2d> atUV(at.size());
-    for (size_t i = 0; i < at.size(); ++i)
-      if (!local(at[i], atUV[i])) return 0;
+    atUV.emplace_back();
+    if (!local(piece.b, atUV.back())) return 0;
     for (int d = 0; d < 2; ++d)
       for (double line : lines[d]) {
         const double noise = 1e-12 * (d == 0 ? width.x : width.y);
@@ -600,7 +614,7 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
           for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
             const double tm = 0.5 * (ta + tb);
             QkVector2d m;
-            if (!local(tm, m)) return 0;
+            if (!local(tm, m, false)) return 0;
             if (((d == 0 ? m.x : m.y) - line) * xa > 0.0)
               ta = tm;
             else

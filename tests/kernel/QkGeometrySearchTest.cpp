@@ -862,6 +862,43 @@ TEST(QkGeometryBridgeCaches, ADestroyedContextFreesTheCopiesItsSearchesCached) {
 
 // ---- Tessellation, plane crossings, intersections --------------------------------------------
 
+// Two straight segments (OCCT answers them as lines, in closed form): their nearest points come
+// back in each segment's own parameter, over a part of its interval too; parallel segments give
+// none (the samples find their touches).
+TEST_F(QkGeometrySearchTest, StraightSegmentsNearestPointsComeBackInTheirOwnParameters) {
+  auto segment = [&](QkVector3d a, QkVector3d b, double t0, double t1) {
+    QkBSplineCurve* c = nullptr;
+    EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, a, b, c, 0), 1000);
+    EXPECT_EQ(c->EditParameterization(QkExtent1d(t0, t1)), 1000);
+    return Owned<QkBSplineCurve>(c);
+  };
+  // a runs along x from 0 to 4 over [2, 6]; b passes 1 above it at x = 3, over [-1, 1].
+  Owned<QkBSplineCurve> a = segment(QkVector3d(0, 0, 0), QkVector3d(4, 0, 0), 2.0, 6.0);
+  Owned<QkBSplineCurve> b = segment(QkVector3d(3, -2, 1), QkVector3d(3, 2, 1), -1.0, 1.0);
+  Owned<QkBSplineCurve> parallel = segment(QkVector3d(0, 1, 0), QkVector3d(4, 1, 0), 0.0, 1.0);
+  const struct {
+    const char* name;
+    const QkBSplineCurve* other;
+    QkExtent1d ia, ib;
+    std::vector<std::pair<double, double>> want;
+  } cases[] = {
+      {"whole segments", b.get(), QkExtent1d(2, 6), QkExtent1d(-1, 1), {{5.0, 0.0}}},
+      {"parts of them", b.get(), QkExtent1d(4, 6), QkExtent1d(-0.5, 0.5), {{5.0, 0.0}}},
+      {"parallel segments", parallel.get(), QkExtent1d(2, 6), QkExtent1d(0, 1), {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::pair<double, double>> pairs;
+    ASSERT_EQ(qkgeo::CurveCurveExtrema(*a, k.ia, *k.other, k.ib, 1e-7, 10.0, pairs), 1000);
+    ASSERT_EQ(pairs.size(), k.want.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      EXPECT_NEAR(pairs[i].first, k.want[i].first, 1e-12);
+      EXPECT_NEAR(pairs[i].second, k.want[i].second, 1e-12);
+    }
+  }
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometrySearchTest, TessellationKeepsItsChordAndTurnLimits) {
   const QkAxis2Placement f = Tilted();
   QkEllipse circle(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);

@@ -25,6 +25,8 @@
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_Line.hxx>
+#include <gp_Dir.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Standard_NotImplemented.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -534,6 +536,31 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
   });
 }
 
+namespace {
+
+// A straight segment of degree 1 (two poles, any weights) as OCCT's line, its parameter the
+// length from the first pole: OCCT answers two lines in closed form, where two B-splines take
+// its global search. The line's parameter at the segment's t, and back.
+struct Segment {
+  Handle(Geom_Line) line;
+  double t0 = 0, t1 = 0, length = 0;
+  double On(double t) const { return (t - t0) / (t1 - t0) * length; }
+  double Off(double s) const { return t0 + s / length * (t1 - t0); }
+};
+
+bool AsSegment(const Handle(Geom_BSplineCurve)& g, Segment& seg) {
+  if (g.IsNull() || g->Degree() != 1 || g->NbPoles() != 2) return false;
+  const gp_Pnt p0 = g->Pole(1), p1 = g->Pole(2);
+  seg.length = p0.Distance(p1);
+  seg.t0 = g->FirstParameter();
+  seg.t1 = g->LastParameter();
+  if (!(seg.length > 0.0) || !(seg.t1 > seg.t0)) return false;
+  seg.line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));
+  return true;
+}
+
+}  // namespace
+
 int32_t CurveCurveExtrema(const QkCurve& a, const QkExtent1d& ia, const QkCurve& b,
                           const QkExtent1d& ib, double tolerance, double diagonal,
                           std::vector<std::pair<double, double>>& pairs) {
@@ -541,6 +568,20 @@ int32_t CurveCurveExtrema(const QkCurve& a, const QkExtent1d& ia, const QkCurve&
   const double scale = WorkingScale(tolerance, diagonal);
   return QKGEO_GUARD([&]() -> int32_t {
     Handle(Geom_BSplineCurve) ga = RecordCurve(a, scale), gb = RecordCurve(b, scale);
+    Segment sa, sb;
+    if (AsSegment(ga, sa) && AsSegment(gb, sb)) {
+      GeomAdaptor_Curve la(sa.line, sa.On(ia.GetMin()), sa.On(ia.GetMax()));
+      GeomAdaptor_Curve lb(sb.line, sb.On(ib.GetMin()), sb.On(ib.GetMax()));
+      Extrema_ExtCC ext(la, lb, 1e-10, 1e-10);
+      if (ext.IsDone() && !ext.IsParallel()) {
+        for (int i = 1; i <= ext.NbExt(); ++i) {
+          Extrema_POnCurv pa, pb;
+          ext.Points(i, pa, pb);
+          pairs.emplace_back(sa.Off(pa.Parameter()), sb.Off(pb.Parameter()));
+        }
+      }
+      return 1000;
+    }
     Handle(Adaptor3d_Curve) ca, cb;
     if (!ga.IsNull())
       ca = new GeomAdaptor_Curve(ga, ia.GetMin(), ia.GetMax());
