@@ -345,7 +345,23 @@ bool FormFoot(const QkSurface& s, const QkVector3d& point, const QkVector2d& nea
   if (!form) return false;
   QkVector2d uv;
   double reach = HUGE_VAL;
-  if (!qkform::Foot(*form, point, near, uv, reach) || !(reach < 0.5)) return false;
+  QkVector3d at = point;
+  bool onAxis = false;
+  if (form->shape == qkform::Form::kRevolution) {
+    // On the axis every turn of the generator holds a foot, all as near (the generator's nearest
+    // point in its half plane): the one in the half plane of `near`, from a point moved a
+    // billionth of the surface's size towards it.
+    const QkVector3d q = point - form->origin;
+    onAxis = std::hypot(q.Dot(form->x), q.Dot(form->y)) <= 1e-12 * form->size;
+    if (onAxis) {
+      QkVector3d p;
+      if (s.EvaluatePoint(near, p) != 1000) return false;
+      QkVector3d out = (p - form->origin) - form->z * (p - form->origin).Dot(form->z);
+      if (!(out.Length() > 1e-12 * form->size)) out = form->x;
+      at = point + out * (1e-9 * form->size / out.Length());
+    }
+  }
+  if (!qkform::Foot(*form, at, near, uv, reach) || !(onAxis || reach < 0.5)) return false;
   feet.push_back(uv);
   return true;
 }

@@ -115,6 +115,9 @@ TEST_F(QkGeometrySearchTest, SeamsPoleRowsBoxesAndBoundsAnswerAsTheTableSays) {
   Owned<QkSurface> sphere = MakeCase(cases[1], context, false);
   const QkExtent2d dc = cylinder->GetNaturalUVDomain(), ds = sphere->GetNaturalUVDomain();
   const double u0 = dc.GetMin().x, u1 = dc.GetMax().x, vm = dc.Evaluate(0.5, 0.3).y;
+  // The cylinder's closed form answers the points up to the one on its axis (that one too)
+  // without OCCT's search.
+  const uint32_t copies = qkgeo::CachedCopies(context.GetMemPool());
   // Over the seam: both copies, the lower u first.
   std::vector<Hit> hits = Solve(*cylinder, dc, Off(*cylinder, QkVector2d(u0, vm), 0.7), 1);
   ASSERT_EQ(hits.size(), 2u);
@@ -138,6 +141,7 @@ TEST_F(QkGeometrySearchTest, SeamsPoleRowsBoxesAndBoundsAnswerAsTheTableSays) {
   EXPECT_EQ(hits[1].u, u1);
   EXPECT_NEAR(hits[0].v, vm, 1e-9);
   EXPECT_NEAR(hits[0].d, 2.0, 1e-12);
+  EXPECT_EQ(qkgeo::CachedCopies(context.GetMemPool()), copies);
   // On the sphere's axis beyond a pole: the pole row's two ends.
   for (double pv : {ds.GetMin().y, ds.GetMax().y}) {
     SCOPED_TRACE(pv);
