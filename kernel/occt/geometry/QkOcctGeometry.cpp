@@ -518,8 +518,19 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
       const QkExtent2d own = &answering == &s ? box : answering.GetNaturalUVDomain();
       const double u0 = up > 0 ? own.GetMin().x : lo.x, u1 = up > 0 ? own.GetMax().x : hi.x;
       const double v0 = vp > 0 ? own.GetMin().y : lo.y, v1 = vp > 0 ? own.GetMax().y : hi.y;
+      const void* pool = answering.GetContext() ? answering.GetContext()->GetMemPool() : nullptr;
+      if (!pool) {
+        // A surface of no context: no context's end would free a kept search, so none is kept.
+        GeomAdaptor_Surface adaptor(g, u0, u1, v0, v1);
+        Extrema_ExtPS search;
+        search.SetFlag(Extrema_ExtFlag_MIN);
+        search.SetAlgo(Extrema_ExtAlgo_Grad);
+        search.Initialize(adaptor, u0, u1, v0, v1, tu, tv);
+        search.Perform(p);
+        take(search);
+        return 1000;
+      }
       try {
-        const void* pool = answering.GetContext() ? answering.GetContext()->GetMemPool() : nullptr;
         Extrema_ExtPS& search = SurfaceSearch(g, pool, u0, u1, v0, v1, tu, tv);
         search.Perform(p);
         take(search);
