@@ -3,6 +3,7 @@
 // evaluation (at most one derivative in each direction) and domain only.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "QkGeomSupport.h"
@@ -41,14 +42,51 @@ double Size(const std::vector<QkVector3d>& points) {
   return points.empty() ? 0.0 : box.GetSize().Length();
 }
 
+// What a plain B-spline surface measured over a domain last gave (its size, or whether it is
+// closed in a direction and by what gap), kept per thread by the record's contents: the seam and
+// pole tests ask it of the same surfaces face after face. Only for the plain class, whose points
+// follow from its record alone.
+struct KeptMeasure {
+  uint64_t print = 0;
+  int what = 0;  // 0 the size, 1 closed in u, 2 closed in v
+  double box[4] = {0, 0, 0, 0};
+  double value = 0, gap = 0;
+};
+constexpr size_t kKeptMeasures = 16;
+thread_local KeptMeasure t_measures[kKeptMeasures];
+thread_local size_t t_nextMeasure = 0;
+
+uint64_t MeasurePrint(const QkSurface& s) {
+  if (typeid(s) != typeid(QkBSplineSurface)) return 0;
+  return qkg::Fingerprint(static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer());
+}
+
+const KeptMeasure* FindMeasure(uint64_t print, int what, const QkExtent2d& d) {
+  if (print == 0) return nullptr;
+  const double box[4] = {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y};
+  for (const KeptMeasure& k : t_measures)
+    if (k.print == print && k.what == what && std::equal(box, box + 4, k.box)) return &k;
+  return nullptr;
+}
+
+void KeepMeasure(uint64_t print, int what, const QkExtent2d& d, double value, double gap) {
+  if (print == 0) return;
+  KeptMeasure& k = t_measures[t_nextMeasure];
+  t_nextMeasure = (t_nextMeasure + 1) % kKeptMeasures;
+  k = KeptMeasure{print, what, {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y}, value, gap};
+}
+
 // The size of the surface over the domain (1 when it cannot be sampled); found once while the
-// surface is held constant by a scope.
+// surface is held constant by a scope, and kept for plain B-spline surfaces.
 double SurfaceSize(const QkSurface& s, const QkExtent2d& d) {
   double size = 0.0;
   if (qkform::FormScope::KeptSize(s, d, size)) return size;
+  const uint64_t print = MeasurePrint(s);
+  if (const KeptMeasure* k = FindMeasure(print, 0, d)) return k->value;
   std::vector<QkVector3d> points;
   size = Grid(s, d, 8, points) ? Size(points) : 1.0;
   qkform::FormScope::KeepSize(s, d, size);
+  KeepMeasure(print, 0, d, size, 0.0);
   return size;
 }
 
@@ -206,6 +244,11 @@ int QkSurface::IsClosed(const QkExtent2d& domain, QkSurfParamType direction, dou
   if (QKG_CHECK_DOMAIN(domain) != 1000) return 0;
   // Closed in u: the sides u = min and u = max coincide point for point along v.
   const bool inU = direction == QK_U_PARAM;
+  const uint64_t print = MeasurePrint(*this);
+  if (const KeptMeasure* k = FindMeasure(print, inU ? 1 : 2, domain)) {
+    if (gap) *gap = k->gap;
+    return static_cast<int>(k->value);
+  }
   double largest = 0.0;
   for (int j = 0; j <= 16; ++j) {
     const double s = inU ? domain.Evaluate(0, j / 16.0).y : domain.Evaluate(j / 16.0, 0).x;
@@ -216,7 +259,9 @@ int QkSurface::IsClosed(const QkExtent2d& domain, QkSurfParamType direction, dou
     largest = std::fmax(largest, pa.DistanceBetween(pb));
   }
   if (gap) *gap = largest;
-  return largest <= 1e-9 * std::fmax(1.0, SurfaceSize(*this, domain)) ? 1 : 0;
+  const int closed = largest <= 1e-9 * std::fmax(1.0, SurfaceSize(*this, domain)) ? 1 : 0;
+  KeepMeasure(print, inU ? 1 : 2, domain, closed, largest);
+  return closed;
 }
 
 int QkSurface::IsPeriodic(QkSurfParamType direction) const {

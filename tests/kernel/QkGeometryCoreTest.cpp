@@ -413,6 +413,16 @@ TEST_F(QkGeometryCoreTest, ClosureAndPolesOfTheExactSurfaces) {
       EXPECT_EQ(s->IsClosed(d, QK_U_PARAM, &gap), sc.closedU ? 1 : 0);
       EXPECT_GE(gap, 0.0);
       EXPECT_EQ(s->IsClosed(d, QK_V_PARAM, nullptr), sc.closedV ? 1 : 0);
+      // What a B-spline surface measured is kept by its record's contents: an edit in place is
+      // seen at once (the side u = max moved off the side u = min, and back).
+      if (plain && sc.closedU) {
+        surface* rec = static_cast<QkBSplineSurface*>(s.get())->GetGwNurbPointer();
+        for (int32_t j = 0; j <= rec->m; ++j) rec->P[rec->n][j].z += 0.5;
+        EXPECT_EQ(s->IsClosed(d, QK_U_PARAM, &gap), 0);
+        EXPECT_NEAR(gap, 0.5, 1e-12);
+        for (int32_t j = 0; j <= rec->m; ++j) rec->P[rec->n][j].z -= 0.5;
+        EXPECT_EQ(s->IsClosed(d, QK_U_PARAM, &gap), 1);
+      }
       EXPECT_EQ(s->IsPeriodic(QK_U_PARAM), sc.closedU ? 1 : 0);
       QkSurfParamType dir = QK_U_PARAM;
       EXPECT_EQ(s->IsSingularity(d.Evaluate(0.3, 0.0), dir), sc.poleAtVMin ? 1 : 0);
