@@ -340,12 +340,14 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
       return 0;
     }
   }
+  // The feet between the ends unpolished: they tell copies, jumps and sides of knot lines
+  // apart; every foot a span is made from or checked against is polished.
   std::vector<QkVector2d> uvs(ts.size());
   double far = 0.0;
   for (size_t i = 0; i < ts.size(); ++i) {
     QkVector3d p, on;
     QkVector2d near = i > 0 ? uvs[i - 1] : box.Evaluate(0.5, 0.5);
-    if (!footAt(ts[i], near, uvs[i], &p)) return 0;
+    if (!footAt(ts[i], near, uvs[i], &p, i == 0 || i + 1 == ts.size())) return 0;
     if (i == 0) {
       // The first foot inside the box (on a seam its lower side, as a search orders it).
       uvs[0] = inBox(uvs[0]);
