@@ -601,7 +601,9 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     if (!local(piece.b, atUV.back())) return 0;
     for (int d = 0; d < 2; ++d)
       for (double line : lines[d]) {
-        const double noise = 1e-12 * (d == 0 ? width.x : width.y);
+        // The samples' feet are the form's own, to about 1e-12 of a turn: nearer the line than
+        // a billionth of the width is on it.
+        const double noise = 1e-9 * (d == 0 ? width.x : width.y);
         for (size_t i = 1; i < at.size(); ++i) {
           const double xa = (d == 0 ? atUV[i - 1].x : atUV[i - 1].y) - line;
           const double xb = (d == 0 ? atUV[i].x : atUV[i].y) - line;
