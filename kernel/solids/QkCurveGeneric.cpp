@@ -4,6 +4,7 @@
 // derivative is read as "cannot", and points alone are used then.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "QkGeomSupport.h"
@@ -43,11 +44,34 @@ int32_t NaturalInterval(const QkCurve& c, QkExtent1d& interval) {
   return QKG_CHECK_INTERVAL(interval);
 }
 
+// The lengths a plain B-spline curve gave last, kept per thread by its record's contents, the
+// interval and the number of steps: a loop's checks ask each curve's length again and again.
+// Only for the plain class, whose points follow from its record alone.
+struct KeptLength {
+  uint64_t print = 0;
+  double a = 0, b = 0;
+  uint32_t samples = 0;
+  double length = 0;
+};
+constexpr size_t kKeptLengths = 64;
+thread_local KeptLength t_lengths[kKeptLengths];
+thread_local size_t t_nextLength = 0;
+
+uint64_t LengthPrint(const QkCurve& c) {
+  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
+  return qkg::Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
+}
+
 }  // namespace
 
 double QkCurve::ApproximateLength(const QkExtent1d& interval, uint32_t samples) const {
   if (QKG_CHECK_INTERVAL(interval) != 1000) return 0.0;
   const uint32_t n = std::max<uint32_t>(samples, 1);
+  const uint64_t print = LengthPrint(*this);
+  if (print != 0)
+    for (const KeptLength& k : t_lengths)
+      if (k.print == print && k.a == interval.GetMin() && k.b == interval.GetMax() && k.samples == n)
+        return k.length;
   double length = 0.0;
   QkVector3d values[2];
   bool derivatives = true;
@@ -63,7 +87,13 @@ double QkCurve::ApproximateLength(const QkExtent1d& interval, uint32_t samples) 
       length += kGaussW[k] * half * values[1].Length();
     }
   }
-  if (derivatives) return length;
+  if (derivatives) {
+    if (print != 0) {
+      t_lengths[t_nextLength] = KeptLength{print, interval.GetMin(), interval.GetMax(), n, length};
+      t_nextLength = (t_nextLength + 1) % kKeptLengths;
+    }
+    return length;
+  }
   // Points only: chords, 16 per span.
   std::vector<QkVector3d> points;
   if (!Sample(*this, interval, 16 * n, points)) {

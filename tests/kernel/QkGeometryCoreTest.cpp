@@ -955,6 +955,22 @@ TEST_F(QkGeometryCoreTest, GenericSlotsRefuseAnIntervalThatIsNotOne) {
   qkos_ClearTrace();
 }
 
+// A B-spline curve's lengths are kept by its record's contents, its interval and the steps: an
+// edit of the record in place gives the new length at once.
+TEST_F(QkGeometryCoreTest, ALengthFollowsAnEditOfTheCurvesRecord) {
+  QkBSplineCurve* made = nullptr;
+  ASSERT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, QkVector3d(0, 0, 0), QkVector3d(3, 4, 0), made, 0), 1000);
+  Owned<QkBSplineCurve> line(made);
+  const QkExtent1d whole = line->GetNaturalInterval();
+  const QkExtent1d half(whole.GetMin(), whole.Evaluate(0.5));
+  EXPECT_NEAR(line->ApproximateLength(whole, 7), 5.0, 1e-12);
+  EXPECT_NEAR(line->ApproximateLength(half, 7), 2.5, 1e-12);
+  line->GetGwNurbPointer()->P[1].x += 3.0;
+  EXPECT_NEAR(line->ApproximateLength(whole, 7), std::sqrt(52.0), 1e-12);
+  EXPECT_NEAR(line->ApproximateLength(half, 7), 0.5 * std::sqrt(52.0), 1e-12);
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometryCoreTest, GenericSlotsServeASubclassWithPointsAndOneDerivative) {
   // The user-defined arc gives one derivative: lengths integrate it; a subclass without
   // derivatives falls back to chords.
