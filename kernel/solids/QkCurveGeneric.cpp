@@ -4,7 +4,6 @@
 // derivative is read as "cannot", and points alone are used then.
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 #include "QkGeomSupport.h"
@@ -57,17 +56,12 @@ constexpr size_t kKeptLengths = 64;
 thread_local KeptLength t_lengths[kKeptLengths];
 thread_local size_t t_nextLength = 0;
 
-uint64_t LengthPrint(const QkCurve& c) {
-  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
-  return qkg::Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
-}
-
 }  // namespace
 
 double QkCurve::ApproximateLength(const QkExtent1d& interval, uint32_t samples) const {
   if (QKG_CHECK_INTERVAL(interval) != 1000) return 0.0;
   const uint32_t n = std::max<uint32_t>(samples, 1);
-  const uint64_t print = LengthPrint(*this);
+  const uint64_t print = qkg::PlainPrint(*this);
   if (print != 0)
     for (const KeptLength& k : t_lengths)
       if (k.print == print && k.a == interval.GetMin() && k.b == interval.GetMax() && k.samples == n)

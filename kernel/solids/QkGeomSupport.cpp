@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -54,6 +55,16 @@ uint64_t Fingerprint(const surface* s) {
   Mix(h, s->V, sizeof(double) * (static_cast<size_t>(s->m) + s->q + 2));
   for (int32_t i = 0; i <= s->n; ++i) Mix(h, s->P[i], sizeof(cpoint) * (static_cast<size_t>(s->m) + 1));
   return h ? h : 1;
+}
+
+uint64_t PlainPrint(const QkCurve& c) {
+  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
+  return Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
+}
+
+uint64_t PlainPrint(const QkSurface& s) {
+  if (typeid(s) != typeid(QkBSplineSurface)) return 0;
+  return Fingerprint(static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer());
 }
 
 int32_t NurbsFailure(const char* file, uint32_t line) {

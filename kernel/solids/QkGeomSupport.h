@@ -29,6 +29,9 @@ struct QkNurbSurfaceStore {
   surface rec;
 };
 
+class QkCurve;
+class QkSurface;
+
 namespace qkg {
 
 // Reports `code` with the text and returns it.
@@ -41,6 +44,10 @@ inline int32_t Fail(int32_t code, const char* file, uint32_t line, const char* t
 // A fingerprint (FNV-1a) of a record's sizes, knots and poles with their weights and marks.
 uint64_t Fingerprint(const curve* c);
 uint64_t Fingerprint(const surface* s);
+// The fingerprint of a plain B-spline's record (whose points follow from it alone), by which
+// what was found of it can be kept; 0 for any other class, whose finds are not kept.
+uint64_t PlainPrint(const QkCurve& c);
+uint64_t PlainPrint(const QkSurface& s);
 
 // The code of the NURBS library's pending error, reported with the routine and its type as
 // text: 1002 for exhausted storage or memory (types 9 and 15), else 1001.

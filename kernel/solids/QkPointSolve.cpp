@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 #include "QkOcctGeometry.h"
 #include "QkSurfaceForm.h"
@@ -402,12 +401,6 @@ constexpr size_t kKeptCurveSamples = 4;
 constexpr size_t kMostKeptSamples = 1 << 16;
 thread_local KeptCurveSamples t_keptCurveSamples[kKeptCurveSamples];
 
-// The print that names the curve's samples, 0 for a curve whose samples are not kept.
-uint64_t SamplesPrint(const QkCurve& c) {
-  if (typeid(c) != typeid(QkBSplineCurve)) return 0;
-  return qkg::Fingerprint(static_cast<const QkBSplineCurve&>(c).GetGwNurbPointer());
-}
-
 // The kept samples of the curve over [a, b], moved to the front, or null.
 const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, double b) {
   if (print == 0) return nullptr;
@@ -440,11 +433,6 @@ struct KeptSurfaceGrid {
 };
 constexpr size_t kKeptSurfaceGrids = 4;
 thread_local KeptSurfaceGrid t_keptSurfaceGrids[kKeptSurfaceGrids];
-
-uint64_t GridPrint(const QkSurface& s) {
-  if (typeid(s) != typeid(QkBSplineSurface)) return 0;
-  return qkg::Fingerprint(static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer());
-}
 
 const KeptSurfaceGrid* FindGrid(const QkSurface& s, uint64_t print, const double box[4]) {
   if (print == 0) return nullptr;
@@ -482,7 +470,7 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
   std::vector<double> ts;
   std::vector<Foot> samples;
   QkExtent3d box;
-  const uint64_t print = SamplesPrint(c);
+  const uint64_t print = qkg::PlainPrint(c);
   const KeptCurveSamples* kept = FindSamples(c, print, a, b);
   if (kept) {
     ts = kept->ts;
@@ -561,7 +549,7 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& given, const QkVector3
   if (!qkgeo::Available()) return QKGEO_UNAVAILABLE();
   const QkVector2d lo = box.GetMin(), hi = box.GetMax();
   const double bounds[4] = {lo.x, hi.x, lo.y, hi.y};
-  const uint64_t print = GridPrint(s);
+  const uint64_t print = qkg::PlainPrint(s);
   std::vector<double> us, vs;
   std::vector<Foot> grid;
   QkExtent3d extent;

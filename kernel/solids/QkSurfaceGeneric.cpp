@@ -3,7 +3,6 @@
 // evaluation (at most one derivative in each direction) and domain only.
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 #include "QkGeomSupport.h"
@@ -56,11 +55,6 @@ constexpr size_t kKeptMeasures = 16;
 thread_local KeptMeasure t_measures[kKeptMeasures];
 thread_local size_t t_nextMeasure = 0;
 
-uint64_t MeasurePrint(const QkSurface& s) {
-  if (typeid(s) != typeid(QkBSplineSurface)) return 0;
-  return qkg::Fingerprint(static_cast<const QkBSplineSurface&>(s).GetGwNurbPointer());
-}
-
 const KeptMeasure* FindMeasure(uint64_t print, int what, const QkExtent2d& d) {
   if (print == 0) return nullptr;
   const double box[4] = {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y};
@@ -81,7 +75,7 @@ void KeepMeasure(uint64_t print, int what, const QkExtent2d& d, double value, do
 double SurfaceSize(const QkSurface& s, const QkExtent2d& d) {
   double size = 0.0;
   if (qkform::FormScope::KeptSize(s, d, size)) return size;
-  const uint64_t print = MeasurePrint(s);
+  const uint64_t print = qkg::PlainPrint(s);
   if (const KeptMeasure* k = FindMeasure(print, 0, d)) return k->value;
   std::vector<QkVector3d> points;
   size = Grid(s, d, 8, points) ? Size(points) : 1.0;
@@ -244,7 +238,7 @@ int QkSurface::IsClosed(const QkExtent2d& domain, QkSurfParamType direction, dou
   if (QKG_CHECK_DOMAIN(domain) != 1000) return 0;
   // Closed in u: the sides u = min and u = max coincide point for point along v.
   const bool inU = direction == QK_U_PARAM;
-  const uint64_t print = MeasurePrint(*this);
+  const uint64_t print = qkg::PlainPrint(*this);
   if (const KeptMeasure* k = FindMeasure(print, inU ? 1 : 2, domain)) {
     if (gap) *gap = k->gap;
     return static_cast<int>(k->value);
