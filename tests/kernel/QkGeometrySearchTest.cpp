@@ -903,6 +903,53 @@ TEST_F(QkGeometrySearchTest, StraightSegmentsNearestPointsComeBackInTheirOwnPara
   ExpectNoTrace();
 }
 
+// The same for two chains of rational arcs of crossing circles (OCCT answers them as circles):
+// the crossings come back in each chain's own parameter, inside a part of its interval too.
+TEST_F(QkGeometrySearchTest, ArcsOfCirclesNearestPointsComeBackInTheirOwnParameters) {
+  auto arc = [&](const QkVector3d& centre, double r, double a0, double a1, double t0, double t1) {
+    stacks stk;
+    N_inurbs(&stk);
+    curve c;
+    U_inicur(&c);
+    const point C{centre.x, centre.y, centre.z}, X{1, 0, 0}, Y{0, 1, 0};
+    EXPECT_EQ(N_concir(&C, &X, &Y, r, a0, a1, 2, &c, &stk), 0);
+    QkBSplineCurve* made = nullptr;
+    EXPECT_EQ(qkg::NewCurve(context, 3, &c, made), 1000);
+    N_enurbs(&stk);
+    EXPECT_EQ(made->EditParameterization(QkExtent1d(t0, t1)), 1000);
+    return Owned<QkBSplineCurve>(made);
+  };
+  // a: radius 2 about the origin, from 20 to 340 degrees (several arcs); b: radius 2 about
+  // (3, 0, 0), from 100 to 260 degrees. They cross at x = 1.5, y = +-sqrt(1.75) (a at 41.4 and
+  // 318.6 degrees).
+  Owned<QkBSplineCurve> a = arc(QkVector3d(0, 0, 0), 2.0, 20.0, 340.0, 1.0, 4.0);
+  Owned<QkBSplineCurve> b = arc(QkVector3d(3, 0, 0), 2.0, 100.0, 260.0, -2.0, 0.0);
+  const QkVector3d crossings[2] = {QkVector3d(1.5, std::sqrt(1.75), 0), QkVector3d(1.5, -std::sqrt(1.75), 0)};
+  const struct {
+    const char* name;
+    QkExtent1d ia, ib;
+    size_t crossings;
+  } cases[] = {{"whole chains", QkExtent1d(1, 4), QkExtent1d(-2, 0), 2},
+               {"the upper crossing's parts", QkExtent1d(1, 2), QkExtent1d(-2, -1), 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::pair<double, double>> pairs;
+    ASSERT_EQ(qkgeo::CurveCurveExtrema(*a, k.ia, *b, k.ib, 1e-7, 10.0, pairs), 1000);
+    size_t found = 0;
+    for (const auto& pr : pairs) {
+      QkVector3d pa, pb;
+      ASSERT_EQ(a->EvaluatePoint(pr.first, pa), 1000);
+      ASSERT_EQ(b->EvaluatePoint(pr.second, pb), 1000);
+      EXPECT_GE(pr.first, k.ia.GetMin() - 1e-12);
+      EXPECT_LE(pr.first, k.ia.GetMax() + 1e-12);
+      for (const QkVector3d& x : crossings)
+        if (pa.DistanceBetween(x) <= 1e-9 && pb.DistanceBetween(x) <= 1e-9) ++found;
+    }
+    EXPECT_EQ(found, k.crossings);
+  }
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometrySearchTest, TessellationKeepsItsChordAndTurnLimits) {
   const QkAxis2Placement f = Tilted();
   QkEllipse circle(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(), QkExtent1d(0, 2 * kPi), 2.0, 2.0, 3);

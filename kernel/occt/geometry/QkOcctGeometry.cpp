@@ -25,7 +25,9 @@
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Standard_NotImplemented.hxx>
@@ -549,24 +551,126 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
 
 namespace {
 
-// A straight segment of degree 1 (two poles, any weights) as OCCT's line, its parameter the
-// length from the first pole: OCCT answers two lines in closed form, where two B-splines take
-// its global search. The line's parameter at the segment's t, and back.
-struct Segment {
-  Handle(Geom_Line) line;
+// A copy that is a straight segment or a chain of arcs of one circle, as OCCT's line or circle:
+// OCCT answers two such curves in closed form, where two B-splines take its global search. The
+// elementary curve's parameter (a line's length from the first pole, a circle's angle) at the
+// copy's t, and back.
+struct Elementary {
+  Handle(Geom_Curve) geom;
+  // A segment: its parameter range and length.
   double t0 = 0, t1 = 0, length = 0;
-  double On(double t) const { return (t - t0) / (t1 - t0) * length; }
-  double Off(double s) const { return t0 + s / length * (t1 - t0); }
+  // A chain of arcs: the circle's frame, and each span's knots, angles and homogeneous poles.
+  bool arc = false;
+  gp_Pnt centre;
+  gp_Dir normal, x;
+  struct Span {
+    double ta, tb, from, to;
+    gp_Pnt P[3];
+    double w[3];
+  };
+  std::vector<Span> spans;
+
+  double AngleOf(const gp_Pnt& p) const {
+    const gp_Vec v(centre, p);
+    const gp_Dir y = normal.Crossed(x);
+    return std::atan2(v.Dot(gp_Vec(y)), v.Dot(gp_Vec(x)));
+  }
+  // The elementary parameter at t, for t inside the span `k` (arcs), unwrapped from its start.
+  double On(double t, const Handle(Geom_BSplineCurve)& g) const {
+    if (!arc) return (t - t0) / (t1 - t0) * length;
+    size_t k = 0;
+    while (k + 1 < spans.size() && t > spans[k].tb) ++k;
+    double a = AngleOf(g->Value(t));
+    while (a < spans[k].from - M_PI) a += 2 * M_PI;
+    while (a > spans[k].from + M_PI) a -= 2 * M_PI;
+    return a;
+  }
+  // The copy's t at the elementary parameter.
+  double Off(double e) const {
+    if (!arc) return t0 + e / length * (t1 - t0);
+    size_t k = 0;
+    while (k + 1 < spans.size() && e > spans[k].to) ++k;
+    const Span& sp = spans[k];
+    // The point's barycentric coordinates in the span's triangle of poles give its parameter:
+    // (s / (1 - s))^2 = w0 b2 / (w2 b0).
+    const gp_Pnt p = geom->Value(e);
+    auto area = [&](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+      return gp_Vec(a, b).Crossed(gp_Vec(a, c)).Dot(gp_Vec(normal));
+    };
+    const double b0 = area(p, sp.P[1], sp.P[2]), b2 = area(sp.P[0], sp.P[1], p);
+    double s = 0.0;
+    if (b0 <= 0.0) {
+      s = 1.0;
+    } else if (b2 > 0.0) {
+      const double r = std::sqrt(sp.w[0] * b2 / (sp.w[2] * b0));
+      s = r / (1.0 + r);
+    }
+    return sp.ta + s * (sp.tb - sp.ta);
+  }
 };
 
-bool AsSegment(const Handle(Geom_BSplineCurve)& g, Segment& seg) {
-  if (g.IsNull() || g->Degree() != 1 || g->NbPoles() != 2) return false;
-  const gp_Pnt p0 = g->Pole(1), p1 = g->Pole(2);
-  seg.length = p0.Distance(p1);
-  seg.t0 = g->FirstParameter();
-  seg.t1 = g->LastParameter();
-  if (!(seg.length > 0.0) || !(seg.t1 > seg.t0)) return false;
-  seg.line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));
+bool AsElementary(const Handle(Geom_BSplineCurve)& g, Elementary& e) {
+  if (g.IsNull()) return false;
+  e.t0 = g->FirstParameter();
+  e.t1 = g->LastParameter();
+  if (!(e.t1 > e.t0)) return false;
+  if (g->Degree() == 1 && g->NbPoles() == 2) {
+    const gp_Pnt p0 = g->Pole(1), p1 = g->Pole(2);
+    e.length = p0.Distance(p1);
+    if (!(e.length > 0.0)) return false;
+    e.geom = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));
+    return true;
+  }
+  // Rational quadratic spans joined at knots of full multiplicity: poles 2k, 2k + 1, 2k + 2.
+  if (g->Degree() != 2 || !g->IsRational()) return false;
+  const int nk = g->NbKnots();
+  if (g->NbPoles() != 2 * (nk - 1) + 1) return false;
+  for (int i = 2; i < nk; ++i)
+    if (g->Multiplicity(i) != 2) return false;
+  // The circle through the first span's ends and middle.
+  const gp_Pnt a = g->Value(g->Knot(1)), m = g->Value(0.5 * (g->Knot(1) + g->Knot(2))),
+               c = g->Value(g->Knot(2));
+  const gp_Vec ab(a, m), ac(a, c);
+  const gp_Vec n = ab.Crossed(ac);
+  if (!(n.Magnitude() > 1e-12 * ab.Magnitude() * ac.Magnitude()) || !(n.Magnitude() > 0.0))
+    return false;
+  // Circumcentre: a + (|ab|^2 (ac x n) + |ac|^2 (n x ab)) / (2 |n|^2).
+  const gp_Vec off = (ac.Crossed(n) * ab.SquareMagnitude() + n.Crossed(ab) * ac.SquareMagnitude()) /
+                     (2.0 * n.SquareMagnitude());
+  e.centre = a.Translated(off);
+  const double r = off.Magnitude();
+  e.normal = gp_Dir(n);
+  e.x = gp_Dir(gp_Vec(e.centre, a));
+  // Every span on that circle (five points fix a conic), turning one way about the normal.
+  double angle = 0.0;
+  for (int k = 1; k < nk; ++k) {
+    Elementary::Span sp;
+    sp.ta = g->Knot(k);
+    sp.tb = g->Knot(k + 1);
+    for (int j = 0; j < 3; ++j) {
+      sp.P[j] = g->Pole(2 * (k - 1) + 1 + j);
+      sp.w[j] = g->Weight(2 * (k - 1) + 1 + j);
+    }
+    if (!(sp.w[0] > 0) || !(sp.w[1] > 0) || !(sp.w[2] > 0)) return false;
+    sp.from = angle;
+    double last = angle;
+    for (int j = 1; j <= 4; ++j) {
+      const gp_Pnt q = g->Value(sp.ta + (sp.tb - sp.ta) * j / 4.0);
+      const gp_Vec v(e.centre, q);
+      if (std::fabs(v.Magnitude() - r) > 1e-12 * r || std::fabs(v.Dot(gp_Vec(e.normal))) > 1e-12 * r)
+        return false;
+      double next = e.AngleOf(q);
+      while (next < last - M_PI) next += 2 * M_PI;
+      while (next > last + M_PI) next -= 2 * M_PI;
+      if (!(next > last)) return false;
+      last = next;
+    }
+    sp.to = last;
+    angle = last;
+    e.spans.push_back(sp);
+  }
+  e.arc = true;
+  e.geom = new Geom_Circle(gp_Ax2(e.centre, e.normal, e.x), r);
   return true;
 }
 
@@ -579,16 +683,16 @@ int32_t CurveCurveExtrema(const QkCurve& a, const QkExtent1d& ia, const QkCurve&
   const double scale = WorkingScale(tolerance, diagonal);
   return QKGEO_GUARD([&]() -> int32_t {
     Handle(Geom_BSplineCurve) ga = RecordCurve(a, scale), gb = RecordCurve(b, scale);
-    Segment sa, sb;
-    if (AsSegment(ga, sa) && AsSegment(gb, sb)) {
-      GeomAdaptor_Curve la(sa.line, sa.On(ia.GetMin()), sa.On(ia.GetMax()));
-      GeomAdaptor_Curve lb(sb.line, sb.On(ib.GetMin()), sb.On(ib.GetMax()));
+    Elementary ea, eb;
+    if (AsElementary(ga, ea) && AsElementary(gb, eb)) {
+      GeomAdaptor_Curve la(ea.geom, ea.On(ia.GetMin(), ga), ea.On(ia.GetMax(), ga));
+      GeomAdaptor_Curve lb(eb.geom, eb.On(ib.GetMin(), gb), eb.On(ib.GetMax(), gb));
       Extrema_ExtCC ext(la, lb, 1e-10, 1e-10);
       if (ext.IsDone() && !ext.IsParallel()) {
         for (int i = 1; i <= ext.NbExt(); ++i) {
           Extrema_POnCurv pa, pb;
           ext.Points(i, pa, pb);
-          pairs.emplace_back(sa.Off(pa.Parameter()), sb.Off(pb.Parameter()));
+          pairs.emplace_back(ea.Off(pa.Parameter()), eb.Off(pb.Parameter()));
         }
       }
       return 1000;
