@@ -588,6 +588,9 @@ struct Elementary {
   // The copy's t at the elementary parameter.
   double Off(double e) const {
     if (!arc) return t0 + e / length * (t1 - t0);
+    // The angle in the chain's turn (OCCT may answer a periodic curve a turn away).
+    while (e < spans.front().from - 1e-9) e += 2 * M_PI;
+    while (e >= spans.front().from + 2 * M_PI) e -= 2 * M_PI;
     size_t k = 0;
     while (k + 1 < spans.size() && e > spans[k].to) ++k;
     const Span& sp = spans[k];
