@@ -54,7 +54,6 @@ struct KeptLength {
 };
 constexpr size_t kKeptLengths = 64;
 thread_local KeptLength t_lengths[kKeptLengths];
-thread_local size_t t_nextLength = 0;
 
 }  // namespace
 
@@ -63,9 +62,11 @@ double QkCurve::ApproximateLength(const QkExtent1d& interval, uint32_t samples) 
   const uint32_t n = std::max<uint32_t>(samples, 1);
   const uint64_t print = qkg::PlainPrint(*this);
   if (print != 0)
-    for (const KeptLength& k : t_lengths)
-      if (k.print == print && k.a == interval.GetMin() && k.b == interval.GetMax() && k.samples == n)
-        return k.length;
+    if (const KeptLength* kept = qkg::FindKept(t_lengths, [&](const KeptLength& k) {
+          return k.print == print && k.a == interval.GetMin() && k.b == interval.GetMax() &&
+                 k.samples == n;
+        }))
+      return kept->length;
   double length = 0.0;
   QkVector3d values[2];
   bool derivatives = true;
@@ -82,10 +83,8 @@ double QkCurve::ApproximateLength(const QkExtent1d& interval, uint32_t samples) 
     }
   }
   if (derivatives) {
-    if (print != 0) {
-      t_lengths[t_nextLength] = KeptLength{print, interval.GetMin(), interval.GetMax(), n, length};
-      t_nextLength = (t_nextLength + 1) % kKeptLengths;
-    }
+    if (print != 0)
+      qkg::MakeRoom(t_lengths) = KeptLength{print, interval.GetMin(), interval.GetMax(), n, length};
     return length;
   }
   // Points only: chords, 16 per span.

@@ -2,7 +2,9 @@
 // B-spline classes own, the failure trace of NURBS calls, checks of inputs, and the affine maps
 // that Transform takes.
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "qk/QkExtent1d.h"
@@ -48,6 +50,25 @@ uint64_t Fingerprint(const surface* s);
 // what was found of it can be kept; 0 for any other class, whose finds are not kept.
 uint64_t PlainPrint(const QkCurve& c);
 uint64_t PlainPrint(const QkSurface& s);
+
+// Kept entries of one kind, the most recently used first. FindKept moves the entry that matches
+// to the front and gives it, or null; MakeRoom moves the least recently used one to the front
+// and gives it, to be filled.
+template <typename Entry, size_t N, typename Match>
+const Entry* FindKept(Entry (&kept)[N], Match matches) {
+  for (size_t at = 0; at < N; ++at) {
+    if (matches(kept[at])) {
+      std::rotate(kept, kept + at, kept + at + 1);
+      return &kept[0];
+    }
+  }
+  return nullptr;
+}
+template <typename Entry, size_t N>
+Entry& MakeRoom(Entry (&kept)[N]) {
+  std::rotate(kept, kept + N - 1, kept + N);
+  return kept[0];
+}
 
 // The code of the NURBS library's pending error, reported with the routine and its type as
 // text: 1002 for exhausted storage or memory (types 9 and 15), else 1001.

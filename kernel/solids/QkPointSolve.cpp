@@ -336,8 +336,8 @@ void StartFromForm(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
 
 // The nearest foot of the point in closed form on a plane or a surface of revolution (its copy
 // nearest `near`: the grid's seeds and the rows along a seam find the others); false where the
-// surface has no such form or the form gives no nearest foot (on the axis, beyond the
-// curvature's reach, outside the record's turn or generator).
+// surface has no such form or the form gives no nearest foot (beyond the curvature's reach,
+// outside the record's turn or generator).
 bool FormFoot(const QkSurface& s, const QkVector3d& point, const QkVector2d& near,
               std::vector<QkVector2d>& feet) {
   const qkform::Form* form = qkform::FormOf(s);
@@ -365,25 +365,6 @@ bool FormFoot(const QkSurface& s, const QkVector3d& point, const QkVector2d& nea
   return true;
 }
 
-// Kept entries of one kind, the most recently used first. FindKept moves the entry that matches
-// to the front and gives it, or null; MakeRoom moves the least recently used one to the front
-// and gives it, to be filled.
-template <typename Entry, size_t N, typename Match>
-const Entry* FindKept(Entry (&kept)[N], Match matches) {
-  for (size_t at = 0; at < N; ++at) {
-    if (matches(kept[at])) {
-      std::rotate(kept, kept + at, kept + at + 1);
-      return &kept[0];
-    }
-  }
-  return nullptr;
-}
-template <typename Entry, size_t N>
-Entry& MakeRoom(Entry (&kept)[N]) {
-  std::rotate(kept, kept + N - 1, kept + N);
-  return kept[0];
-}
-
 // The samples of the last curves searched, kept per thread: a curve's points are often asked for
 // one after another (a curve compared with another at many points), and its samples over the
 // same interval are the same for each. Kept for plain B-spline curves only, whose points follow
@@ -404,7 +385,7 @@ thread_local KeptCurveSamples t_keptCurveSamples[kKeptCurveSamples];
 // The kept samples of the curve over [a, b], moved to the front, or null.
 const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, double b) {
   if (print == 0) return nullptr;
-  return FindKept(t_keptCurveSamples, [&](const KeptCurveSamples& k) {
+  return qkg::FindKept(t_keptCurveSamples, [&](const KeptCurveSamples& k) {
     return k.curve == &c && k.print == print && k.a == a && k.b == b;
   });
 }
@@ -412,7 +393,7 @@ const KeptCurveSamples* FindSamples(const QkCurve& c, uint64_t print, double a, 
 void KeepSamples(const QkCurve& c, uint64_t print, double a, double b,
                  const std::vector<double>& ts, const std::vector<Foot>& samples) {
   if (print == 0 || ts.size() > kMostKeptSamples) return;
-  KeptCurveSamples& k = MakeRoom(t_keptCurveSamples);
+  KeptCurveSamples& k = qkg::MakeRoom(t_keptCurveSamples);
   k.curve = &c;
   k.print = print;
   k.a = a;
@@ -436,7 +417,7 @@ thread_local KeptSurfaceGrid t_keptSurfaceGrids[kKeptSurfaceGrids];
 
 const KeptSurfaceGrid* FindGrid(const QkSurface& s, uint64_t print, const double box[4]) {
   if (print == 0) return nullptr;
-  return FindKept(t_keptSurfaceGrids, [&](const KeptSurfaceGrid& k) {
+  return qkg::FindKept(t_keptSurfaceGrids, [&](const KeptSurfaceGrid& k) {
     return k.surface == &s && k.print == print && std::equal(box, box + 4, k.box);
   });
 }
@@ -444,7 +425,7 @@ const KeptSurfaceGrid* FindGrid(const QkSurface& s, uint64_t print, const double
 void KeepGrid(const QkSurface& s, uint64_t print, const double box[4], const std::vector<double>& us,
               const std::vector<double>& vs, const std::vector<Foot>& grid) {
   if (print == 0 || grid.size() > kMostKeptSamples) return;
-  KeptSurfaceGrid& k = MakeRoom(t_keptSurfaceGrids);
+  KeptSurfaceGrid& k = qkg::MakeRoom(t_keptSurfaceGrids);
   k.surface = &s;
   k.print = print;
   std::copy(box, box + 4, k.box);

@@ -53,21 +53,19 @@ struct KeptMeasure {
 };
 constexpr size_t kKeptMeasures = 16;
 thread_local KeptMeasure t_measures[kKeptMeasures];
-thread_local size_t t_nextMeasure = 0;
 
 const KeptMeasure* FindMeasure(uint64_t print, int what, const QkExtent2d& d) {
   if (print == 0) return nullptr;
   const double box[4] = {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y};
-  for (const KeptMeasure& k : t_measures)
-    if (k.print == print && k.what == what && std::equal(box, box + 4, k.box)) return &k;
-  return nullptr;
+  return qkg::FindKept(t_measures, [&](const KeptMeasure& k) {
+    return k.print == print && k.what == what && std::equal(box, box + 4, k.box);
+  });
 }
 
 void KeepMeasure(uint64_t print, int what, const QkExtent2d& d, double value, double gap) {
   if (print == 0) return;
-  KeptMeasure& k = t_measures[t_nextMeasure];
-  t_nextMeasure = (t_nextMeasure + 1) % kKeptMeasures;
-  k = KeptMeasure{print, what, {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y}, value, gap};
+  qkg::MakeRoom(t_measures) =
+      KeptMeasure{print, what, {d.GetMin().x, d.GetMin().y, d.GetMax().x, d.GetMax().y}, value, gap};
 }
 
 // The size of the surface over the domain (1 when it cannot be sampled); found once while the

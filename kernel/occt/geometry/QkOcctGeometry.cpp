@@ -462,6 +462,15 @@ int32_t CurveFeet(const QkCurve& c, const QkExtent1d& interval, const QkVector3d
 
 namespace {
 
+// A search for the nearest feet over the adaptor within the bounds, its grid built on the first
+// point.
+void SetUpSearch(Extrema_ExtPS& search, const GeomAdaptor_Surface& adaptor, double u0, double u1,
+                 double v0, double v1, double tu, double tv) {
+  search.SetFlag(Extrema_ExtFlag_MIN);
+  search.SetAlgo(Extrema_ExtAlgo_Grad);
+  search.Initialize(adaptor, u0, u1, v0, v1, tu, tv);
+}
+
 // The search over the copy `g` within the bounds: the kept one when it was made for them.
 Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, const void* pool, double u0,
                              double u1, double v0, double v1, double tu, double tv) {
@@ -482,9 +491,7 @@ Extrema_ExtPS& SurfaceSearch(const Handle(Geom_Surface)& g, const void* pool, do
   kept.surface.Nullify();
   std::unique_ptr<GeomAdaptor_Surface> adaptor(new GeomAdaptor_Surface(g, u0, u1, v0, v1));
   std::unique_ptr<Extrema_ExtPS> search(new Extrema_ExtPS);
-  search->SetFlag(Extrema_ExtFlag_MIN);
-  search->SetAlgo(Extrema_ExtAlgo_Grad);
-  search->Initialize(*adaptor, u0, u1, v0, v1, tu, tv);
+  SetUpSearch(*search, *adaptor, u0, u1, v0, v1, tu, tv);
   kept.adaptor = std::move(adaptor);
   kept.search = std::move(search);
   kept.surface = g;
@@ -525,9 +532,7 @@ int32_t SurfaceFeet(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
         // A surface of no context: no context's end would free a kept search, so none is kept.
         GeomAdaptor_Surface adaptor(g, u0, u1, v0, v1);
         Extrema_ExtPS search;
-        search.SetFlag(Extrema_ExtFlag_MIN);
-        search.SetAlgo(Extrema_ExtAlgo_Grad);
-        search.Initialize(adaptor, u0, u1, v0, v1, tu, tv);
+        SetUpSearch(search, adaptor, u0, u1, v0, v1, tu, tv);
         search.Perform(p);
         take(search);
         return 1000;
@@ -575,7 +580,7 @@ struct Elementary {
     const gp_Dir y = normal.Crossed(x);
     return std::atan2(v.Dot(gp_Vec(y)), v.Dot(gp_Vec(x)));
   }
-  // The elementary parameter at t, for t inside the span `k` (arcs), unwrapped from its start.
+  // The elementary parameter at t (an arc's angle unwrapped near its span's start).
   double On(double t, const Handle(Geom_BSplineCurve)& g) const {
     if (!arc) return (t - t0) / (t1 - t0) * length;
     size_t k = 0;
