@@ -866,46 +866,16 @@ TEST(QkGeometryBridgeCaches, ADestroyedContextFreesTheCopiesItsSearchesCached) {
 
 // ---- Tessellation, plane crossings, intersections --------------------------------------------
 
-// Two straight segments (OCCT answers them as lines, in closed form): their nearest points come
-// back in each segment's own parameter, over a part of its interval too; parallel segments give
-// none (the samples find their touches).
-TEST_F(QkGeometrySearchTest, StraightSegmentsNearestPointsComeBackInTheirOwnParameters) {
+// Straight segments and chains of rational arcs of circles (OCCT answers them as lines and
+// circles, in closed form): their nearest points come back in each curve's own parameter, over a
+// part of its interval too; parallel segments give none (the samples find their touches).
+TEST_F(QkGeometrySearchTest, SegmentsAndArcsNearestPointsComeBackInTheirOwnParameters) {
   auto segment = [&](QkVector3d a, QkVector3d b, double t0, double t1) {
     QkBSplineCurve* c = nullptr;
     EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 3, a, b, c, 0), 1000);
     EXPECT_EQ(c->EditParameterization(QkExtent1d(t0, t1)), 1000);
     return Owned<QkBSplineCurve>(c);
   };
-  // a runs along x from 0 to 4 over [2, 6]; b passes 1 above it at x = 3, over [-1, 1].
-  Owned<QkBSplineCurve> a = segment(QkVector3d(0, 0, 0), QkVector3d(4, 0, 0), 2.0, 6.0);
-  Owned<QkBSplineCurve> b = segment(QkVector3d(3, -2, 1), QkVector3d(3, 2, 1), -1.0, 1.0);
-  Owned<QkBSplineCurve> parallel = segment(QkVector3d(0, 1, 0), QkVector3d(4, 1, 0), 0.0, 1.0);
-  const struct {
-    const char* name;
-    const QkBSplineCurve* other;
-    QkExtent1d ia, ib;
-    std::vector<std::pair<double, double>> want;
-  } cases[] = {
-      {"whole segments", b.get(), QkExtent1d(2, 6), QkExtent1d(-1, 1), {{5.0, 0.0}}},
-      {"parts of them", b.get(), QkExtent1d(4, 6), QkExtent1d(-0.5, 0.5), {{5.0, 0.0}}},
-      {"parallel segments", parallel.get(), QkExtent1d(2, 6), QkExtent1d(0, 1), {}},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    std::vector<std::pair<double, double>> pairs;
-    ASSERT_EQ(qkgeo::CurveCurveExtrema(*a, k.ia, *k.other, k.ib, 1e-7, 10.0, pairs), 1000);
-    ASSERT_EQ(pairs.size(), k.want.size());
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      EXPECT_NEAR(pairs[i].first, k.want[i].first, 1e-12);
-      EXPECT_NEAR(pairs[i].second, k.want[i].second, 1e-12);
-    }
-  }
-  ExpectNoTrace();
-}
-
-// The same for two chains of rational arcs of crossing circles (OCCT answers them as circles):
-// the crossings come back in each chain's own parameter, inside a part of its interval too.
-TEST_F(QkGeometrySearchTest, ArcsOfCirclesNearestPointsComeBackInTheirOwnParameters) {
   auto arc = [&](const QkVector3d& centre, double r, double a0, double a1, double t0, double t1) {
     stacks stk;
     N_inurbs(&stk);
@@ -919,33 +889,56 @@ TEST_F(QkGeometrySearchTest, ArcsOfCirclesNearestPointsComeBackInTheirOwnParamet
     EXPECT_EQ(made->EditParameterization(QkExtent1d(t0, t1)), 1000);
     return Owned<QkBSplineCurve>(made);
   };
-  // a: radius 2 about the origin, from 20 to 340 degrees (several arcs); b: radius 2 about
-  // (3, 0, 0), from 100 to 260 degrees. They cross at x = 1.5, y = +-sqrt(1.75) (a at 41.4 and
-  // 318.6 degrees).
-  Owned<QkBSplineCurve> a = arc(QkVector3d(0, 0, 0), 2.0, 20.0, 340.0, 1.0, 4.0);
-  Owned<QkBSplineCurve> b = arc(QkVector3d(3, 0, 0), 2.0, 100.0, 260.0, -2.0, 0.0);
-  const QkVector3d crossings[2] = {QkVector3d(1.5, std::sqrt(1.75), 0), QkVector3d(1.5, -std::sqrt(1.75), 0)};
+  // line runs along x from 0 to 4 over [2, 6]; above passes 1 above it at x = 3, over [-1, 1].
+  Owned<QkBSplineCurve> line = segment(QkVector3d(0, 0, 0), QkVector3d(4, 0, 0), 2.0, 6.0);
+  Owned<QkBSplineCurve> above = segment(QkVector3d(3, -2, 1), QkVector3d(3, 2, 1), -1.0, 1.0);
+  Owned<QkBSplineCurve> parallel = segment(QkVector3d(0, 1, 0), QkVector3d(4, 1, 0), 0.0, 1.0);
+  // round: radius 2 about the origin, from 20 to 340 degrees (several arcs), over [1, 4]; other:
+  // radius 2 about (3, 0, 0), from 100 to 260 degrees, over [-2, 0]. They cross at x = 1.5,
+  // y = +-sqrt(1.75) (round at 41.4 and 318.6 degrees); line meets other at (1, 0, 0), where two
+  // of other's spans join.
+  Owned<QkBSplineCurve> round = arc(QkVector3d(0, 0, 0), 2.0, 20.0, 340.0, 1.0, 4.0);
+  Owned<QkBSplineCurve> other = arc(QkVector3d(3, 0, 0), 2.0, 100.0, 260.0, -2.0, 0.0);
+  const QkVector3d up(1.5, std::sqrt(1.75), 0), down(1.5, -std::sqrt(1.75), 0);
   const struct {
     const char* name;
+    const QkBSplineCurve *a, *b;
     QkExtent1d ia, ib;
-    size_t crossings;
-  } cases[] = {{"whole chains", QkExtent1d(1, 4), QkExtent1d(-2, 0), 2},
-               {"the upper crossing's parts", QkExtent1d(1, 2), QkExtent1d(-2, -1), 1}};
+    std::vector<std::pair<QkVector3d, QkVector3d>> want;  // pairs of nearest points, at least
+    size_t most;  // extrema at most
+  } cases[] = {
+      {"segments", line.get(), above.get(), QkExtent1d(2, 6), QkExtent1d(-1, 1),
+       {{QkVector3d(3, 0, 0), QkVector3d(3, 0, 1)}}, 1},
+      {"parts of segments", line.get(), above.get(), QkExtent1d(4, 6), QkExtent1d(-0.5, 0.5),
+       {{QkVector3d(3, 0, 0), QkVector3d(3, 0, 1)}}, 1},
+      {"parallel segments", line.get(), parallel.get(), QkExtent1d(2, 6), QkExtent1d(0, 1), {}, 0},
+      {"arcs", round.get(), other.get(), QkExtent1d(1, 4), QkExtent1d(-2, 0), {{up, up}, {down, down}}, 4},
+      {"parts of arcs", round.get(), other.get(), QkExtent1d(1, 2), QkExtent1d(-2, -1), {{up, up}}, 4},
+      {"a segment and an arc", line.get(), other.get(), QkExtent1d(2, 6), QkExtent1d(-2, 0),
+       {{QkVector3d(1, 0, 0), QkVector3d(1, 0, 0)}}, 4},
+  };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<std::pair<double, double>> pairs;
-    ASSERT_EQ(qkgeo::CurveCurveExtrema(*a, k.ia, *b, k.ib, 1e-7, 10.0, pairs), 1000);
-    size_t found = 0;
+    ASSERT_EQ(qkgeo::CurveCurveExtrema(*k.a, k.ia, *k.b, k.ib, 1e-7, 10.0, pairs), 1000);
+    EXPECT_LE(pairs.size(), k.most);
+    std::vector<std::pair<QkVector3d, QkVector3d>> points;
     for (const auto& pr : pairs) {
-      QkVector3d pa, pb;
-      ASSERT_EQ(a->EvaluatePoint(pr.first, pa), 1000);
-      ASSERT_EQ(b->EvaluatePoint(pr.second, pb), 1000);
       EXPECT_GE(pr.first, k.ia.GetMin() - 1e-12);
       EXPECT_LE(pr.first, k.ia.GetMax() + 1e-12);
-      for (const QkVector3d& x : crossings)
-        if (pa.DistanceBetween(x) <= 1e-9 && pb.DistanceBetween(x) <= 1e-9) ++found;
+      EXPECT_GE(pr.second, k.ib.GetMin() - 1e-12);
+      EXPECT_LE(pr.second, k.ib.GetMax() + 1e-12);
+      QkVector3d pa, pb;
+      ASSERT_EQ(k.a->EvaluatePoint(pr.first, pa), 1000);
+      ASSERT_EQ(k.b->EvaluatePoint(pr.second, pb), 1000);
+      points.emplace_back(pa, pb);
     }
-    EXPECT_EQ(found, k.crossings);
+    for (const auto& w : k.want) {
+      bool found = false;
+      for (const auto& q : points)
+        found = found || (q.first.DistanceBetween(w.first) <= 1e-9 && q.second.DistanceBetween(w.second) <= 1e-9);
+      EXPECT_TRUE(found) << w.first.x << " " << w.first.y << " " << w.first.z;
+    }
   }
   ExpectNoTrace();
 }

@@ -599,21 +599,26 @@ struct Elementary {
     size_t k = 0;
     while (k + 1 < spans.size() && e > spans[k].to) ++k;
     const Span& sp = spans[k];
-    // The point's barycentric coordinates in the span's triangle of poles give its parameter:
-    // (s / (1 - s))^2 = w0 b2 / (w2 b0).
+    // The point's barycentric coordinates b0, b1, b2 in the span's triangle of poles are as
+    // w0 (1 - s)^2, 2 w1 s (1 - s), w2 s^2: the middle one against the nearer end's gives s
+    // without a root (a root would spread the rounding near the ends to its square root).
     const gp_Pnt p = geom->Value(e);
     auto area = [&](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
       return gp_Vec(a, b).Crossed(gp_Vec(a, c)).Dot(gp_Vec(normal));
     };
-    const double b0 = area(p, sp.P[1], sp.P[2]), b2 = area(sp.P[0], sp.P[1], p);
+    const double b0 = area(p, sp.P[1], sp.P[2]), b1 = area(sp.P[0], p, sp.P[2]),
+                 b2 = area(sp.P[0], sp.P[1], p);
     double s = 0.0;
-    if (b0 <= 0.0) {
-      s = 1.0;
-    } else if (b2 > 0.0) {
-      const double r = std::sqrt(sp.w[0] * b2 / (sp.w[2] * b0));
-      s = r / (1.0 + r);
+    if (sp.w[0] * std::fabs(b2) >= sp.w[2] * std::fabs(b0)) {
+      // s at least a half: (1 - s) / s = w2 b1 / (2 w1 b2).
+      const double q = sp.w[2] * b1 / (2.0 * sp.w[1] * b2);
+      s = 1.0 / (1.0 + std::fmax(q, 0.0));
+    } else {
+      // s / (1 - s) = w0 b1 / (2 w1 b0).
+      const double q = std::fmax(sp.w[0] * b1 / (2.0 * sp.w[1] * b0), 0.0);
+      s = q / (1.0 + q);
     }
-    return sp.ta + s * (sp.tb - sp.ta);
+    return sp.ta + std::clamp(s, 0.0, 1.0) * (sp.tb - sp.ta);
   }
 };
 
