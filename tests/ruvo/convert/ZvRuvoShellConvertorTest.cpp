@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "QkBrepCheck.h"
 
 #include "qk/QkAttribute.h"
 #include "qk/QkBrep.h"
@@ -43,6 +48,9 @@ struct SatBreps {
     for (ZvGexaBrep* b : breps) delete b;
   }
   ZvResultCode Read(const std::string& file) {
+    return ReadPath(std::string(ZV_TEST_DATA_DIR) + "/" + file);
+  }
+  ZvResultCode ReadPath(const std::string& path) {
     ZvGexaStack stack;
     ZvImportOptions options;
     double tolerance = 0;
@@ -50,7 +58,6 @@ struct SatBreps {
     ZvStdVector<ZvGexaCurve*> curves;
     ZvStdVector<ZvGexaSurface*> surfaces;
     ZvStdVector<ZvGexaTrimmedSurface*> trimmed;
-    const std::string path = std::string(ZV_TEST_DATA_DIR) + "/" + file;
     return ZvGexaSatRead(path.c_str(), stack(), options, tolerance, points, curves, surfaces,
                          trimmed, breps, nullptr);
   }
@@ -388,6 +395,81 @@ TEST_F(ZvRuvoShellConvertorTest, TheOuterShellIsFoundWhenNotNamed) {
     EXPECT_EQ(shells[0].m_faceuseCount, 6u);
     EXPECT_EQ(shells[1].m_faceuseCount, 1u);
   }
+}
+
+// The box with a spherical cavity whose sphere's frame points anywhere: the poles of a sphere
+// turned off the axes reach out past the box around it (to r times the root of 3 from the
+// centre), so that its pole box would hold the box's. The box's shell must still be found
+// around the cavity's, and the B-rep come out a valid solid with the box's volume less the
+// ball's, whether the cavity's face is reversed on a sphere or forward on one of negative
+// radius.
+TEST_F(ZvRuvoShellConvertorTest, TheOuterShellIsFoundAroundASphereTurnedAnyWay) {
+  std::string text;
+  {
+    std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/ruvo/box-with-cavity.sat");
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  const std::string sphereLine = "sphere-surface $-1 -1 $-1 5 5 5 3 1 0 0 0 0 1 forward_v I I I I #";
+  const std::string faceLine = "face $-1 -1 $-1 $-1 $-1 $3 $-1 $23 reversed single #";
+  ASSERT_NE(text.find(sphereLine), std::string::npos);
+  ASSERT_NE(text.find(faceLine), std::string::npos);
+  const double radius = 4.5, pi = 3.14159265358979323846;
+  struct Frame {
+    double pole[3], reference[3];
+  };
+  const double s = std::sqrt(0.5), t = std::sqrt(1.0 / 3.0);
+  const Frame frames[] = {
+      {{0, 0, 1}, {1, 0, 0}},                  // on the axes: its poles' box is its own
+      {{t, t, t}, {s, -s, 0}},                 // the pole toward a corner of the box
+      {{0, s, s}, {1, 0, 0}},                  // turned about x by 45 degrees
+      {{0.267261241912424, 0.534522483824849, 0.801783725737273},
+       {0.963624111659432, -0.148249863332220, -0.222374794998330}},  // an oblique frame
+      {{-t, t, -t}, {s, s, 0}},                // a pole pointing down
+  };
+  const std::string scratch =
+      ::testing::TempDir() + "zvshell-frames-" + std::to_string(getpid()) + ".sat";
+  for (const Frame& f : frames)
+    for (const bool negative : {false, true}) {
+      std::ostringstream sphere;
+      sphere.precision(17);
+      sphere << "sphere-surface $-1 -1 $-1 5 5 5 " << (negative ? -radius : radius) << " "
+             << f.reference[0] << " " << f.reference[1] << " " << f.reference[2] << " "
+             << f.pole[0] << " " << f.pole[1] << " " << f.pole[2] << " forward_v I I I I #";
+      std::string variant = text;
+      variant.replace(variant.find(sphereLine), sphereLine.size(), sphere.str());
+      if (negative) {
+        const std::string forward = "face $-1 -1 $-1 $-1 $-1 $3 $-1 $23 forward single #";
+        variant.replace(variant.find(faceLine), faceLine.size(), forward);
+      }
+      {
+        std::ofstream out(scratch);
+        out << variant;
+      }
+      SCOPED_TRACE(sphere.str());
+      SatBreps sat;
+      ASSERT_EQ(sat.ReadPath(scratch), ZV_OK);
+      ASSERT_EQ(sat.breps.size(), 1u);
+      const ZvGexaBrep* body = sat.breps[0];
+      {
+        ZvRuvoShellConvertor convertor(worker, body->GetComponents());
+        ASSERT_EQ(convertor.DescribeBrep(body), ZV_OK);
+        const QkShellData* shells = convertor.GetData()->m_shells->GetDataArray();
+        EXPECT_EQ(shells[0].m_faceuseCount, 6u);
+        EXPECT_EQ(shells[1].m_faceuseCount, 1u);
+      }
+      ZvRuvoShellConvertor convertor(worker, body->GetComponents());
+      QkBrep* made = nullptr;
+      ASSERT_EQ(convertor.ConvertBrep(body, made), ZV_OK);
+      const qkcheck::BrepCheck check = qkcheck::CheckBrep(*made);
+      EXPECT_TRUE(check.solid && check.valid) << check.problem;
+      const double volume = 1000.0 - 4.0 / 3.0 * pi * radius * radius * radius;
+      EXPECT_NEAR(check.occtVolume, volume, 1e-6 * volume);
+      EXPECT_NEAR(check.nativeVolume, volume, 1e-6 * volume);
+      delete made;
+    }
+  std::remove(scratch.c_str());
 }
 
 }  // namespace

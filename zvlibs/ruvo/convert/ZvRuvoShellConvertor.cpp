@@ -321,33 +321,23 @@ ZvResultCode SampledBox(const ZvGexaShell& shell, minmaxbox& box) {
 }  // namespace
 
 ZvResultCode ZvRuvoShellConvertor::FindOuterShell(const ZvGexaBrep* brep, uint32_t& outer) {
+  // The boxes of the shells' points, not of their surfaces' poles: the poles of a sphere or
+  // torus whose frame is turned reach out to the corners of a cube turned with it, past a shell
+  // around it, so that a cavity's pole box can hold its lump's. A grid of samples may miss a
+  // hundredth of each box's diagonal; of the shells whose box holds every other's within that,
+  // the outer one is the largest (a cavity lies inside its lump, so its box is never larger,
+  // whereas a thin wall can let a cavity's box hold its lump's within the slack).
   const auto& shells = brep->GetClosedShells();
   ZvStdVector<minmaxbox> boxes;
   for (const auto& entry : shells) {
     if (entry.first == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
     minmaxbox box;
-    ZV_RGO_CHECK(entry.first->GetMinMaxBox(box));
-    boxes.push_back(box);
-  }
-  ZV_RGO_CHECK(boxes.IsOkay());
-  for (uint32_t i = 0; i < boxes.size(); ++i) {
-    bool holdsAll = true;
-    for (uint32_t k = 0; k < boxes.size() && holdsAll; ++k)
-      holdsAll = k == i || BoxHolds(boxes[i], boxes[k], WorkingTolerance);
-    if (holdsAll) {
-      outer = i;
-      return ZV_OK;
-    }
-  }
-  // The boxes of the surfaces' poles may reach past the shell around them: the boxes of their
-  // points then, held to what a grid of samples can miss (a hundredth of each box's diagonal).
-  boxes.clear();
-  for (const auto& entry : shells) {
-    minmaxbox box;
     ZV_RGO_CHECK(SampledBox(*entry.first, box));
     boxes.push_back(box);
   }
   ZV_RGO_CHECK(boxes.IsOkay());
+  bool found = false;
+  double largest = 0.0;
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     bool holdsAll = true;
     for (uint32_t k = 0; k < boxes.size() && holdsAll; ++k) {
@@ -355,11 +345,15 @@ ZvResultCode ZvRuvoShellConvertor::FindOuterShell(const ZvGexaBrep* brep, uint32
       G_boxdia(&boxes[k], &diagonal);
       holdsAll = k == i || BoxHolds(boxes[i], boxes[k], WorkingTolerance + 1e-2 * diagonal);
     }
-    if (holdsAll) {
+    double diagonal = 0.0;
+    G_boxdia(&boxes[i], &diagonal);
+    if (holdsAll && (!found || diagonal > largest)) {
       outer = i;
-      return ZV_OK;
+      largest = diagonal;
+      found = true;
     }
   }
+  if (found) return ZV_OK;
   // Several closed shells, none around the others.
   qkos_ErrorMessage(ZV_FAIL, ZV_RUVO_GEXA_OBJECT, static_cast<uint32_t>(__LINE__),
                     "several closed shells of a solid, none around the others");
