@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "QkOcctGeometry.h"
@@ -766,8 +767,9 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     };
     // The foot polished from the guess. A parameter that barely moves the point (the one along
     // a pole's row near the pole) keeps the guess's value where that moves the foot by at most a
-    // thousandth of the tolerance: the foot is then as smooth as the curve, not as the search's
-    // noise.
+    // thousandth of the tolerance, or by no more than the rounding of the point's coordinates
+    // (a short edge near a pole is held to less than they can tell): the foot is then as smooth
+    // as the curve, not as the search's noise.
     const std::function<bool(double, QkVector3d&)> f = [&](double t, QkVector3d& out) {
       QkVector3d p;
       if (curve3d.EvaluatePoint(t, p) != 1000) return false;
@@ -777,10 +779,13 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       ft.v = g.y;
       qks::PolishOnSurface(*this, box, p, ft);
       if (!std::isfinite(ft.d)) return false;
+      const double rounding = 16.0 * std::numeric_limits<double>::epsilon() *
+                              std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z)));
+      const double unseen = std::fmax(1e-3 * tolerance, rounding);
       for (int side = 0; side < 2; ++side) {
         const QkVector2d keep = side == 0 ? QkVector2d(g.x, ft.v) : QkVector2d(ft.u, g.y);
         QkVector3d q;
-        if (EvaluatePoint(keep, q) == 1000 && q.DistanceBetween(ft.point) <= 1e-3 * tolerance) {
+        if (EvaluatePoint(keep, q) == 1000 && q.DistanceBetween(ft.point) <= unseen) {
           ft.u = keep.x;
           ft.v = keep.y;
           ft.point = q;

@@ -658,23 +658,52 @@ void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d
 double SeamCrossing(const QkSurface& s, const QkExtent2d& box, const QkCurve& c, double ta,
                     double tb, const QkVector2d& guessA, const QkVector2d& copyA,
                     const QkVector2d& guessB, const QkVector2d& copyB) {
-  const QkVector2d width = box.GetSize();
-  // The foot's distance polished from the guess inside the copy.
-  auto distanceNear = [&](double t, const QkVector2d& guess, const QkVector2d& copy) {
-    QkVector3d p;
-    if (c.EvaluatePoint(t, p) != 1000) return HUGE_VAL;
+  const QkVector2d lo = box.GetMin(), width = box.GetSize();
+  // The foot polished from the guess (unwrapped) inside the copy, and the foot unwrapped into it.
+  auto footNear = [&](const QkVector3d& p, const QkVector2d& guess, const QkVector2d& copy,
+                      QkVector2d& unwrapped) {
     Foot f;
     f.u = guess.x - copy.x * width.x;
     f.v = guess.y - copy.y * width.y;
     PolishOnSurface(s, box, p, f);
-    return f.d;
+    unwrapped = QkVector2d(f.u + copy.x * width.x, f.v + copy.y * width.y);
+    return f;
   };
+  // Where both polishes reach the same point (a surface whose closed form gives the foot
+  // outright, a curve that sweeps round a pole between its samples), their distances tell
+  // nothing: the better foot's parameter across the seam, unwrapped nearest the middle of the
+  // feet at the bracket's ends, says which copy it lies in.
+  const int d = copyA.x != copyB.x ? 0 : 1;
+  const double w = d == 0 ? width.x : width.y, l = d == 0 ? lo.x : lo.y;
+  const double ca = d == 0 ? copyA.x : copyA.y, cb = d == 0 ? copyB.x : copyB.y;
+  QkVector2d endA = guessA, endB = guessB;
   for (int it = 0; it < 60 && tb - ta > 1e-15 * std::fmax(1.0, std::fabs(ta)); ++it) {
     const double tm = 0.5 * (ta + tb);
-    if (distanceNear(tm, guessA, copyA) <= distanceNear(tm, guessB, copyB))
+    QkVector3d p;
+    if (c.EvaluatePoint(tm, p) != 1000) break;
+    QkVector2d atA, atB;
+    const Foot fa = footNear(p, endA, copyA, atA), fb = footNear(p, endB, copyB, atB);
+    bool towardA = fa.d <= fb.d;
+    const double scale = std::fmax(std::fmax(std::fabs(p.x), std::fabs(p.y)), std::fabs(p.z));
+    if (std::isfinite(fa.d) && std::isfinite(fb.d) && Dist(fa.point, fb.point) <= 1e-9 * scale) {
+      const Foot& better = fa.d <= fb.d ? fa : fb;
+      const double middle = 0.5 * (d == 0 ? endA.x + endB.x : endA.y + endB.y);
+      double x = d == 0 ? better.u : better.v;
+      x += std::round((middle - x) / w) * w;
+      const double copy = std::floor((x - l) / w);
+      if (copy == ca || copy == cb) {
+        towardA = copy == ca;
+        (d == 0 ? atA.x : atA.y) = x;
+        (d == 0 ? atB.x : atB.y) = x;
+      }
+    }
+    if (towardA) {
       ta = tm;
-    else
+      endA = atA;
+    } else {
       tb = tm;
+      endB = atB;
+    }
   }
   return tb;
 }

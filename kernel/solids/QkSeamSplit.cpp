@@ -388,7 +388,10 @@ class SeamCutter {
         chains.push_back(c);
       }
     }
-    if (!breaks) return 1000;
+    // No loop passes a seam: nothing to cut, unless every loop is a hole (a face that holds the
+    // seam and the poles, as a sphere's does when its frame is turned so that its holes lie
+    // clear of them). Its outer boundary is then R's own, walked along the seams.
+    if (!breaks && !OnlyHoles(chains)) return 1000;
     cut = true;
     // Each open chain's ends on the boundary of R.
     for (Chain& c : chains) {
@@ -409,6 +412,29 @@ class SeamCutter {
     double startTau = 0.0, endTau = 0.0;
     bool used = false;
   };
+
+  // Whether every chain is closed and runs clockwise in the working frame (a hole).
+  bool OnlyHoles(const std::vector<Chain>& chains) const {
+    for (const Chain& c : chains) {
+      if (!c.closed) return false;
+      std::vector<QkVector2d> polygon;
+      for (const TracedUse& tu : c.uses)
+        for (const QkVector2d& q : tu.points) polygon.push_back(Work(q));
+      if (!(SignedArea(polygon) < 0.0)) return false;
+    }
+    return !chains.empty();
+  }
+
+  static double SignedArea(const std::vector<QkVector2d>& polygon) {
+    double twice = 0.0;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+      const QkVector2d& p = polygon[i];
+      const QkVector2d& q = polygon[(i + 1) % n];
+      twice += p.x * q.y - q.x * p.y;
+    }
+    return 0.5 * twice;
+  }
 
   static size_t FirstWithPoints(const std::vector<TracedUse>& uses) {
     for (size_t i = 0; i < uses.size(); ++i)
@@ -794,20 +820,16 @@ class SeamCutter {
     // With no outer boundary among them, the holes lie in the whole of R.
     bool outer = false;
     for (Cycle& cycle : cycles) {
-      double twice = 0.0;
-      const size_t n = cycle.polygon.size();
-      for (size_t i = 0; i < n; ++i) {
-        const QkVector2d& p = cycle.polygon[i];
-        const QkVector2d& q = cycle.polygon[(i + 1) % n];
-        twice += p.x * q.y - q.x * p.y;
-      }
-      cycle.area = 0.5 * twice;
+      cycle.area = SignedArea(cycle.polygon);
       outer = outer || cycle.area > 0.0;
     }
     if (!outer) {
+      // Round R in two halves (a walk from a point back to itself is no walk).
       Cycle whole;
       whole.polygon.push_back(AtTau(0.0));
-      const int32_t rc = WalkBoundary(0.0, 2 * (m_w + m_h) - 0.5 * m_eps, whole);
+      const double half = m_w + m_h;
+      int32_t rc = WalkBoundary(0.0, half, whole);
+      if (rc == 1000) rc = WalkBoundary(half, 0.0, whole);
       if (rc != 1000) return rc;
       whole.area = m_w * m_h;
       cycles.insert(cycles.begin(), whole);

@@ -89,8 +89,10 @@ void PolishOnSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d
 
 // Where a curve dropped onto a surface with closed directions crosses a seam between two samples
 // at ta and tb: the parameter (by bisection) where the foot of the curve's point, polished from
-// `guessA` inside copy `copyA` of the box (whole widths along u and v), is no longer nearer than
-// the one polished from `guessB` inside copy `copyB`.
+// the foot at the bracket's end in copy `copyA` of the box (whole widths along u and v; `guessA`
+// to begin with), is no longer nearer than the one polished from its end in copy `copyB`; where
+// both reach one point (a closed form's foot), where that foot's parameter, unwrapped between
+// the two ends, passes from one copy into the other.
 double SeamCrossing(const QkSurface& s, const QkExtent2d& box, const QkCurve& c, double ta,
                     double tb, const QkVector2d& guessA, const QkVector2d& copyA,
                     const QkVector2d& guessB, const QkVector2d& copyB);

@@ -66,6 +66,12 @@ const SeamSolid kSolids[] = {
     // The apex cone's base circle 6.5e-4 off it, which nothing in the file says.
     {"cone-apex-edge-off.sat", 2, kPi * 25 * 8 / 3,
      6.5e-4 * (kPi * 5 * std::hypot(5.0, 8.0) + kPi * 25)},
+    // The ball of radius 5 less a bore of radius 1.5: the sphere's poles inside the holes, clear
+    // of them with the seam clear too (the holes are the face's only loops), or a pole 0.7
+    // degrees beside a hole whose circle the seam crosses there.
+    {"napkin-ring-poles-in-holes.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
+    {"napkin-ring-poles-clear.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
+    {"napkin-ring-pole-by-hole.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
 };
 
 class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {

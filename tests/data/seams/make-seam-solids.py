@@ -399,6 +399,27 @@ def notched_wedge(seam):
     return m, 9, volume, 0
 
 
+def napkin_ring(pole, origin):
+    """The ball of radius 5 less a bore of radius 1.5 along the x axis: its sphere's face has
+    the two holes' circles as its only loops. The sphere's pole along `pole` and its reference
+    direction `origin` taken across it: where the holes hold neither pole nor seam, the face
+    holds both, and its outer boundary is the seam itself."""
+    r, a = 5.0, 1.5
+    c = math.sqrt(r * r - a * a)
+    pole = unit(pole)
+    along = sum(x * y for x, y in zip(origin, pole))
+    origin = unit(tuple(x - along * y for x, y in zip(origin, pole)))
+    m = Model()
+    east, west = m.vertex((c, 0, a)), m.vertex((-c, 0, a))
+    # Each hole clockwise about the sphere's outward normal there (the face on its left).
+    ring_east = m.circle(east, (c, 0, 0), (-1, 0, 0))
+    ring_west = m.circle(west, (-c, 0, 0), (1, 0, 0))
+    m.face(sphere((0, 0, 0), r, origin, pole), [[(ring_east, "forward")], [(ring_west, "forward")]])
+    m.face(cone((0, 0, 0), (1, 0, 0), (0, 0, a), 0.0, 1.0),
+           [[(ring_east, "reversed")], [(ring_west, "reversed")]], "reversed")
+    return m, 2, 4 * PI * (r * r - a * a) ** 1.5 / 3, 0
+
+
 def circle_pcurve(radius, surface):
     """The counter-clockwise circle of the radius about (0, 0) in a surface's (u, v), over
     [0, 2 pi], as an explicit pcurve record of the surface (written inside it)."""
@@ -467,6 +488,14 @@ SOLIDS = [
     ("frustum-file-tolerance", lambda: tolerant_frustum(False)),
     # The cone's base circle 6.5e-4 off it: the surface has a singular end (its apex).
     ("cone-apex-edge-off", lambda: apex_cone(37, 6.5e-4)),
+    # A ball bored through: the poles inside the holes; the poles and the seam clear of them;
+    # a pole 0.7 degrees beside a hole, the seam through it (the hole's circle sweeps round the
+    # pole and crosses the seam there).
+    ("napkin-ring-poles-in-holes", lambda: napkin_ring((1, 0, 0), (0, 0, 1))),
+    ("napkin-ring-poles-clear", lambda: napkin_ring((0, 0, 1), (0, 1, 0))),
+    ("napkin-ring-pole-by-hole",
+     lambda: napkin_ring((math.cos(math.radians(18.16)), 0, math.sin(math.radians(18.16))),
+                         (1, 0, 0))),
 ]
 
 
