@@ -187,7 +187,20 @@ const std::vector<Group>& Groups() {
       {"seams_at_vertex_and_edge", {"seams_at_vertex", "seams_mid_edge"}},
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
   };
-  return groups;
+  // The spheres' whole frames turned to each rotation of the spread, two to a group.
+  static const std::vector<Group> withFrames = [] {
+    std::vector<Group> all = groups;
+    static std::vector<std::string> names(kZvSatFrameTurns / 2);
+    for (int k = 0; k < kZvSatFrameTurns / 2; ++k) {
+      names[k] = "frames_turned_" + std::to_string(k);
+      all.push_back({names[k].c_str(), {}});
+    }
+    for (const ZvSatVariant& v : ZvSatAllVariants())
+      if (v.kind == ZvSatVariantKind::kFramesTurned)
+        all[groups.size() + v.frame / 2].variants.push_back(v.name);
+    return all;
+  }();
+  return withFrames;
 }
 
 struct Case {

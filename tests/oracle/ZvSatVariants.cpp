@@ -501,7 +501,19 @@ double Apart(double a, double b) {
   return std::fabs(d);
 }
 
-std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle) {
+// The rotation number `frame` of a spread of `kZvSatFrameTurns`: about the frame's point of a
+// Fibonacci spiral over the sphere (from near +z to near -z), by an angle that steps by the
+// golden angle through 10 to 180 degrees, so that poles and seams land anywhere, near a face's
+// vertices and edges as well as far from them.
+ZvsatVec FrameTurn(int frame, const ZvsatVec& v) {
+  const double golden = 180.0 * (3.0 - std::sqrt(5.0));  // degrees
+  const double z = 1.0 - (2.0 * frame + 1.0) / kZvSatFrameTurns;
+  const double r = std::sqrt(std::fmax(0.0, 1.0 - z * z));
+  const ZvsatVec axis{r * std::cos(frame * golden * kDegree), r * std::sin(frame * golden * kDegree), z};
+  return Turn(v, axis, (10.0 + std::fmod(frame * golden, 170.0)) * kDegree);
+}
+
+std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int frame) {
   if (HasPcurves(file)) return "the file has parameter-space curves";
   std::map<int, std::vector<const ZvSatEntityFace*>> faces;
   for (ZvSatEntityBase* r : Records(file))
@@ -511,7 +523,9 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle) {
   for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
     SeamFrame f;
     if (!e->second || !FrameOf(e->second, static_cast<int>(e->first), f)) continue;
-    if (kind == ZvSatVariantKind::kPolesTurned && !f.sphere) continue;
+    if ((kind == ZvSatVariantKind::kPolesTurned || kind == ZvSatVariantKind::kFramesTurned) &&
+        !f.sphere)
+      continue;
     ++frames;
     const std::vector<const ZvSatEntityFace*>& on = faces[f.index];
     double by = 0;
@@ -585,6 +599,13 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle) {
         ++turned;
         continue;
       }
+      case ZvSatVariantKind::kFramesTurned:
+        // Pole and reference by the same rotation: the same sphere in another frame.
+        f.axis = Unit(FrameTurn(frame, f.axis));
+        f.reference = Across(FrameTurn(frame, f.reference), f.axis);
+        f.Write();
+        ++turned;
+        continue;
       default:
         return "not a seam variant";
     }
@@ -594,7 +615,8 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle) {
     ++turned;
   }
   if (frames == 0)
-    return kind == ZvSatVariantKind::kPolesTurned ? "no sphere"
+    return kind == ZvSatVariantKind::kPolesTurned || kind == ZvSatVariantKind::kFramesTurned
+               ? "no sphere"
                                                   : "no cone, sphere or torus whose seam can turn";
   return turned ? "" : "no seam that the variant moves";
 }
@@ -653,7 +675,14 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
     case ZvSatVariantKind::kSeamMidEdge:
     case ZvSatVariantKind::kPolesTurned:
       expectation.facesCutOtherwise = true;
-      return TurnSeams(file, variant.kind, variant.angle);
+      return TurnSeams(file, variant.kind, variant.angle, variant.frame);
+    case ZvSatVariantKind::kFramesTurned: {
+      // Every other rotation with the faces' senses turned too: spheres with their normals
+      // inward, the cavity's sphere forward.
+      expectation.facesCutOtherwise = true;
+      const std::string why = TurnSeams(file, variant.kind, variant.angle, variant.frame);
+      return why.empty() && variant.frame % 2 != 0 ? ReverseFaces(file) : why;
+    }
   }
   return "unknown variant";
 }
@@ -693,5 +722,14 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kPolesTurned, "poles_oblique", 0, 50},
       {ZvSatVariantKind::kPolesTurned, "poles_in_face"},
   };
-  return all;
+  static const std::vector<ZvSatVariant> withFrames = [] {
+    std::vector<ZvSatVariant> v = all;
+    static std::vector<std::string> names(kZvSatFrameTurns);
+    for (int k = 0; k < kZvSatFrameTurns; ++k) {
+      names[k] = "frames_" + std::to_string(k);
+      v.push_back({ZvSatVariantKind::kFramesTurned, names[k].c_str(), 0, 0, k});
+    }
+    return v;
+  }();
+  return withFrames;
 }

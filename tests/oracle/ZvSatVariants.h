@@ -30,13 +30,22 @@ enum class ZvSatVariantKind {
   // `angle` about an oblique axis, or, with `angle` 0, to the middle of a face on the sphere
   // (the pole strictly inside that face).
   kPolesTurned,
+  // Every sphere's whole frame (pole and reference direction) turned by one rotation, the
+  // variant's `frame` of kZvSatFrameTurns rotations: poles spread over the sphere, each with
+  // its own turn of the seam about it; at odd frames every face's sense is turned as well (as
+  // kFacesReversed), so that the spheres face the other way.
+  kFramesTurned,
 };
+
+// How many rotations the kFramesTurned variants take their frames from.
+constexpr int kZvSatFrameTurns = 24;
 
 struct ZvSatVariant {
   ZvSatVariantKind kind;
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
   double angle = 0.0;   // kSeamsTurned, kPolesTurned: degrees
+  int frame = 0;        // kFramesTurned: which rotation, 0 to kZvSatFrameTurns - 1
 };
 
 // What the import of the variant must give, relative to that of the original.
