@@ -9,7 +9,8 @@
 // process), faces, breps, peak_heap_MB (the most heap in use during one iteration above what
 // was in use before it) and maxrss_MB (the process's peak resident size so far).
 //
-// The largest file (vibraphone__cgma__huge.sat) is imported once per run; the others as often as
+// The largest file (vibraphone__cgma__huge.sat) and the assembly of tolerant B-spline faces
+// (calculix__Cubit-CalculiX__Door_Lock_Assembly.sat) are imported once per run; the others as often as
 // Google Benchmark asks. OCCT's reader is timed on the bodies of the file's import in the same
 // run (imported once more, untimed, when a filter left the import out). Files absent from the corpus are skipped with a message. The STEP side
 // is built only when OCCT's data-exchange toolkits are installed (libocct-data-exchange-dev).
@@ -246,6 +247,7 @@ int main(int argc, char** argv) {
     bool once;
   } files[] = {
       {"huge", "vibraphone__cgma__huge.sat", true},
+      {"door_lock", "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat", true},
       {"pyne_test_1", "pyne__pyne__test_1.sat", false},
       {"moab_dum", "vijaysm__MOAB2__dum.sat", false},
       {"cgma_s5", "vibraphone__cgma__s5.sat", false},

@@ -234,6 +234,31 @@ QkVertex* QkBrepEditor::EndOf(const QkEdgeuse* use) {
   return use->GetVertexuse() ? use->GetVertexuse()->GetVertex() : nullptr;
 }
 
+bool QkBrepEditor::TolerantJoint(const QkSurface& surface, const QkVertex* vertex,
+                                 const QkVector2d& q, const QkVector2d& p, const bool closed[2],
+                                 const QkExtent2d& domain, double floor) {
+  if (!vertex) return false;
+  const QkVector2d width = domain.GetSize();
+  if ((closed[0] && !(std::fabs(p.x - q.x) < 0.5 * width.x)) ||
+      (closed[1] && !(std::fabs(p.y - q.y) < 0.5 * width.y)))
+    return false;
+  auto inside = [&](QkVector2d x) {
+    for (int d = 0; d < 2; ++d) {
+      if (!closed[d]) continue;
+      const double lo = d == 0 ? domain.GetMin().x : domain.GetMin().y;
+      const double w = d == 0 ? width.x : width.y;
+      double& c = d == 0 ? x.x : x.y;
+      if (c > lo + w) c -= w;
+      if (c < lo) c += w;
+    }
+    return x;
+  };
+  QkVector3d a, b;
+  if (surface.EvaluatePoint(inside(q), a) != 1000 || surface.EvaluatePoint(inside(p), b) != 1000)
+    return false;
+  return (b - a).Length() <= 2.0 * std::fmax(vertex->GetTolerance(), floor);
+}
+
 bool QkBrepEditor::JoinLoop(const std::vector<std::pair<uint64_t, uint64_t>>& ends,
                             const std::vector<int>& current, std::vector<int>& joined,
                             uint32_t& changes) {

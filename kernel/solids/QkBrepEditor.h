@@ -68,6 +68,16 @@ class QkBrepEditor {
   static QkVertex* StartOf(const QkEdgeuse* use);
   static QkVertex* EndOf(const QkEdgeuse* use);
 
+  // Whether q, where a use of a face's loop ends in (u, v), and p, where the next use starts,
+  // are both the vertex between them as tolerant edges reach it: apart on the surface by at most
+  // twice its tolerance (each edge curve may end that far from it), or twice `floor` when that
+  // is larger, and by less than half a period in each direction `closed` of the natural
+  // `domain` (a seam's step, not a joint). Points beyond a closed direction's ends (a domain
+  // turned by part of a period) are taken back into it to be evaluated.
+  static bool TolerantJoint(const QkSurface& surface, const QkVertex* vertex, const QkVector2d& q,
+                            const QkVector2d& p, const bool closed[2], const QkExtent2d& domain,
+                            double floor = 0.0);
+
   // The orientations (1 or 2) for the uses of a loop, given the vertices each use may run
   // between, that join it end to start with the fewest changes from `current`; false when no
   // assignment joins it. `ends[i]` holds the start and end vertex of use i when run with its

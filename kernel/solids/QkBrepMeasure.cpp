@@ -248,12 +248,15 @@ class FaceIntegrator {
       m_planeJ[2] = ez - o;
     }
     QkExtent2d box;
+    std::vector<std::vector<const QkVertex*>> joints;  // the vertex each use of a loop ends at
     for (uint32_t l = 0; l < loopuses.GetSize(); ++l) {
       if (loopuses[l]->IsVertexLoopuse()) continue;
       std::vector<LoopPiece> loop;
+      std::vector<const QkVertex*> vertices;
       for (QkEdgeuse* e : E::Chain(loopuses[l])) {
         QkEdge* edge = e->GetEdge();
         if (!edge) continue;
+        vertices.push_back(E::EndOf(e));
         LoopPiece piece;
         const bool reversed = e->GetOrientation() == QK_OR_OPPOSITE;
         if (const QkBSplineCurve* uv = e->GetUVTrimCurve()) {
@@ -291,6 +294,7 @@ class FaceIntegrator {
         box.AddPoint2d(QkVector2d(m.u, m.v));
       }
       m_loops.push_back(loop);
+      joints.push_back(vertices);
       m_starts.push_back(starts);
       m_ends.push_back(ends);
     }
@@ -320,7 +324,7 @@ class FaceIntegrator {
     // (Asked only when there is a gap, and never of an unbounded domain such as a plane's.)
     QkExtent2d domain;
     int closed[2] = {-1, -1};
-    auto across = [&](int d, const QkVector2d& q, const QkVector2d& p) {
+    auto isClosed = [&](int d) {
       if (closed[d] < 0) {
         domain = m_surface->GetNaturalUVDomain();
         const QkVector2d size = domain.GetSize();
@@ -330,7 +334,10 @@ class FaceIntegrator {
         closed[d] = bounded && m_surface->IsClosed(domain, d == 0 ? QK_U_PARAM : QK_V_PARAM,
                                                    nullptr) != 0;
       }
-      if (!closed[d]) return false;
+      return closed[d] > 0;
+    };
+    auto across = [&](int d, const QkVector2d& q, const QkVector2d& p) {
+      if (!isClosed(d)) return false;
       const double lo = d == 0 ? domain.GetMin().x : domain.GetMin().y;
       const double hi = d == 0 ? domain.GetMax().x : domain.GetMax().y;
       const double tol = 1e-9 * std::max(hi - lo, 1e-300);
@@ -339,6 +346,10 @@ class FaceIntegrator {
       return std::fabs(qo - po) <= gapTol &&
              ((std::fabs(qd - hi) <= tol && std::fabs(pd - lo) <= tol) ||
               (std::fabs(qd - lo) <= tol && std::fabs(pd - hi) <= tol));
+    };
+    auto tolerant = [&](const QkVector2d& q, const QkVector2d& p, const QkVertex* vertex) {
+      const bool closedIn[2] = {isClosed(0), isClosed(1)};
+      return E::TolerantJoint(*m_surface, vertex, q, p, closedIn, domain);
     };
     auto push = [&](const QkVector2d& from, const QkVector2d& to) {
       LoopPiece gap;
@@ -369,6 +380,11 @@ class FaceIntegrator {
           continue;
         }
         if (same && across(1, q, p)) continue;
+        // Tolerant edges that end apart at their vertex: the gap closed straight as well.
+        if (!same && tolerant(q, p, joints[l][i])) {
+          push(q, p);
+          continue;
+        }
         if (same && across(0, q, p)) {
           if (!haveRef) {
             haveRef = true;

@@ -365,8 +365,7 @@ class SeamCutter {
       std::vector<size_t> cuts;  // a break after each of these uses
       for (size_t k = 0; k < drawn.size(); ++k) {
         const size_t a = drawn[k], b = drawn[(k + 1) % drawn.size()];
-        if ((uses[b].points.front() - uses[a].points.back()).Length() > m_eps)
-          cuts.push_back((b + n - 1) % n);
+        if (!Joined(uses[a], uses[b])) cuts.push_back((b + n - 1) % n);
       }
       std::sort(cuts.begin(), cuts.end());
       if (cuts.empty()) {
@@ -466,6 +465,26 @@ class SeamCutter {
                                                                            : w - m_shift[d];
       for (QkVector2d& q : points) (d == 0 ? q.x : q.y) += by;
     }
+  }
+
+  // Whether use b goes on where use a ends: their drops meet in (u, v), or lie apart at a
+  // tolerant vertex as far as it allows, short of a seam's or a pole's step.
+  bool Joined(const TracedUse& a, const TracedUse& b) const {
+    const QkVector2d p = a.points.back(), q = b.points.front();
+    if ((q - p).Length() <= m_eps) return true;
+    const QkVertex* v = E::EndOf(a.use);
+    if (!v || v != E::StartOf(b.use)) return false;
+    for (int d = 0; d < 2; ++d) {
+      const double w = d == 0 ? m_f.width.x : m_f.width.y;
+      const double lo = d == 0 ? m_lo.x : m_lo.y, hi = d == 0 ? m_hi.x : m_hi.y;
+      const double x = d == 0 ? p.x : p.y, y = d == 0 ? q.x : q.y;
+      for (int side = 0; side < 2; ++side) {
+        const double at = side ? hi : lo;
+        if (m_f.pole[d][side] && std::fabs(x - at) <= 1e-6 * w && std::fabs(y - at) <= 1e-6 * w)
+          return false;
+      }
+    }
+    return E::TolerantJoint(*m_face->GetSurface(), v, p, q, m_f.closed, m_f.domain, m_tolerance);
   }
 
   QkVector2d Work(const QkVector2d& p) const { return QkVector2d(m_mirror * p.x, p.y); }

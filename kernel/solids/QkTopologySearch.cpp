@@ -241,6 +241,7 @@ int32_t FaceUVLoops(const QkFace& face, uint32_t perSpan, std::vector<UVLoop>& l
     const QkLoopuse* lu = static_cast<const QkLoopuse*>(l);
     UVLoop loop;
     std::vector<std::pair<size_t, size_t>> pieces;  // first and last point of each use
+    std::vector<const QkVertex*> ends;               // the vertex each use ends at
     if (!lu->IsVertexLoopuse()) {
       for (QkEdgeuse* e : QkBrepEditor::Chain(lu)) {
         const QkEdge* edge = e->GetEdge();
@@ -271,6 +272,7 @@ int32_t FaceUVLoops(const QkFace& face, uint32_t perSpan, std::vector<UVLoop>& l
           return QKG_FAIL(1001, "an edge use without a UV curve on a surface other than a plane");
         }
         pieces.push_back({first, loop.points.size() - 1});
+        ends.push_back(QkBrepEditor::EndOf(e));
       }
     }
     // Joints: met, along a collapsed side, or a period apart (the loop wraps).
@@ -291,6 +293,10 @@ int32_t FaceUVLoops(const QkFace& face, uint32_t perSpan, std::vector<UVLoop>& l
           (a - c).Length() <= 1e-6 * size)
         continue;  // along a collapsed side: the polygon closes it straight
       const QkVector2d width = bounded ? domain.GetSize() : QkVector2d(0, 0);
+      // Tolerant edges: their curves end as far apart as the vertex they share allows, short of
+      // a period's jump. The polygon closes that gap straight as well.
+      const bool closed[2] = {closedU, closedV};
+      if (QkBrepEditor::TolerantJoint(*surface, ends[k], q, p, closed, domain)) continue;
       const bool periodU = closedU && std::fabs(std::fabs(gap.x) - width.x) <= 1e-6 * width.x &&
                            std::fabs(gap.y) <= 1e-6 * (width.y + uvSize);
       const bool periodV = closedV && std::fabs(std::fabs(gap.y) - width.y) <= 1e-6 * width.y &&

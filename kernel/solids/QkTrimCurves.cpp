@@ -149,20 +149,27 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
     rc = surface->DropCurve(*context, surface->GetNaturalUVDomain(), c, interval, tolerance,
                             distance, second, pieces);
     // An edge that lies off its surface (a surface that only approximates its edges, a corner's
-    // plate) has feet that cannot be followed to the last digits: once more at a hundredth of
-    // how far its middle lies off the surface, when that is looser.
+    // plate, a tolerant edge along the surface's own boundary whose feet fold onto it) has feet
+    // that cannot be followed to the last digits: again at a hundredth, a tenth and the whole of
+    // how far it may lie off, the farther of how far its middle lies off the surface and the
+    // tolerance of the edge and its vertices, as long as that is looser.
     if (rc == 1001) {
-      for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
-      pieces.SetSize(0);
       QkVector3d middle, closest;
       QkVector2d uv;
       int found = 0;
       double off = 0.0;
-      if (c.EvaluatePoint(interval.Evaluate(0.5), middle) == 1000 &&
-          surface->ClosestPoint(middle, found, uv, closest, off) == 1000 && found &&
-          1e-2 * off > tolerance) {
+      if (c.EvaluatePoint(interval.Evaluate(0.5), middle) != 1000 ||
+          surface->ClosestPoint(middle, found, uv, closest, off) != 1000 || !found)
+        off = 0.0;
+      double allowed = std::fmax(off, edge->GetTolerance());
+      for (const QkVertex* v : {edge->GetStartVertex(), edge->GetEndVertex()})
+        if (v) allowed = std::fmax(allowed, v->GetTolerance());
+      for (const double share : {1e-2, 1e-1, 1.0}) {
+        if (rc != 1001 || !(share * allowed > tolerance)) continue;
+        for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
+        pieces.SetSize(0);
         E_clrerr();
-        tolerance = 1e-2 * off;
+        tolerance = share * allowed;
         rc = surface->DropCurve(*context, surface->GetNaturalUVDomain(), c, interval, tolerance,
                                 distance, second, pieces);
       }

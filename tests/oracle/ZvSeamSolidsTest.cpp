@@ -35,6 +35,10 @@ void PrintTo(const SeamSolid& s, std::ostream* os) { *os << s.file; }
 const double kSlant = std::hypot(4.0, 8.0);
 const double kFrustumSlack = 5e-4 * (kPi * 16.0 * kSlant + kPi * (100.0 + 36.0));
 
+// A quarter of the cylinder of radius 5 and height 8 whose arcs end 1e-3 from its sides: the
+// volume held to that times the area.
+const double kWedgeSlack = 1e-3 * (2 * 5.0 * 8 + kPi * 25 / 2 + kPi * 5 * 8 / 2);
+
 const SeamSolid kSolids[] = {
     // Radius 5, height 8; both circles' vertices at angle 0, the seam at the angle named.
     {"cylinder-seam-0.sat", 3, kPi * 25 * 8, 0},
@@ -72,6 +76,10 @@ const SeamSolid kSolids[] = {
     {"napkin-ring-poles-in-holes.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
     {"napkin-ring-poles-clear.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
     {"napkin-ring-pole-by-hole.sat", 2, 4 * kPi * std::pow(25.0 - 2.25, 1.5) / 3, 0},
+    // The quarter cylinder's arcs turned 2e-4 about its axis, their tolerant vertices joining
+    // them to its sides 1e-3 away: the seam through its curved face, or along one side.
+    {"wedge-tolerant-joints-seam-45.sat", 5, kPi * 25 * 8 / 4, kWedgeSlack},
+    {"wedge-tolerant-joints-seam-0.sat", 5, kPi * 25 * 8 / 4, kWedgeSlack},
 };
 
 class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {

@@ -462,6 +462,62 @@ def tolerant_frustum(by_edges):
     return m, 3, volume, off * area
 
 
+def arc_pcurve(radius, start, end, flip, surface):
+    """The counter-clockwise arc of the radius about (0, 0) of the plane from angle `start` to
+    `end` (at most a quarter turn), over [0, end - start], in the plane's (u, v), where `flip`
+    turns the plane's v against y; as an explicit pcurve record of the surface."""
+    half = 0.5 * (end - start)
+    w = math.cos(half)
+    mid = 0.5 * (start + end)
+    ring = [(math.cos(start), math.sin(start), 1.0),
+            (math.cos(mid) / w, math.sin(mid) / w, w), (math.cos(end), math.sin(end), 1.0)]
+    poles = " ".join("%s %s %s" % (num(radius * a), num(-radius * b if flip else radius * b),
+                                   num(c)) for a, b, c in ring)
+    return "pcurve $-1 -1 $-1 0 forward { exppc nurbs 2 open 2 0 2 %s 2 %s 0 %s } 0 0 #" % (
+        num(end - start), poles, surface)
+
+
+def tolerant_wedge(seam, turn):
+    """The quarter x, y >= 0 of the cylinder of radius 5 and height 8 about the z axis, as
+    cylinder_wedge, but its two arcs turned by `turn` radians about the axis: each arc's curve
+    (the pcurve of its coedge on its plane) ends 5 * turn from its vertices, and the arcs and
+    their vertices say so with a tolerance of 1.5 times that. On the cylinder the arcs' ends and
+    the sides' then lie apart in (u, v), beyond any parameter noise, at vertices that join them.
+    The seam at `seam` degrees."""
+    r, h = 5.0, 8.0
+    off = r * turn
+    tol = 1.5 * off
+    m = Model()
+    o0, o1 = m.vertex((0, 0, 0)), m.vertex((0, 0, h))
+    a0, a1 = m.vertex((r, 0, 0), tol), m.vertex((r, 0, h), tol)
+    b0, b1 = m.vertex((0, r, 0), tol), m.vertex((0, r, h), tol)
+    arc0 = m.edge(a0, b0, "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 %s 1 I I #" % vec(turned(math.degrees(turn), r)),
+                  0.0, PI / 2, tol)
+    arc1 = m.edge(a1, b1, "ellipse-curve $-1 -1 $-1 0 0 %s 0 0 1 %s 1 I I #" % (num(h), vec(turned(math.degrees(turn), r))),
+                  0.0, PI / 2, tol)
+    axis = m.straight(o0, o1)
+    oa0, oa1 = m.straight(o0, a0), m.straight(o1, a1)
+    ob0, ob1 = m.straight(o0, b0), m.straight(o1, b1)
+    sa, sb = m.straight(a0, a1), m.straight(b0, b1)
+    low = "plane 0 0 0 0 0 -1 1 0 0 forward_v I I I I"
+    high = "plane 0 0 %s 0 0 1 1 0 0 forward_v I I I I" % num(h)
+    # The planes first: each arc's first use, whose pcurve gives the arc its curve.
+    m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)),
+           [[(ob0, "forward"), (arc0, "reversed", arc_pcurve(r, turn, turn + PI / 2, True, low)),
+             (oa0, "reversed")]])
+    m.face(plane((0, 0, h), (0, 0, 1), (1, 0, 0)),
+           [[(oa1, "forward"), (arc1, "forward", arc_pcurve(r, turn, turn + PI / 2, False, high)),
+             (ob1, "reversed")]])
+    m.face(cone((0, 0, 0), (0, 0, 1), turned(seam, r), 0.0, 1.0),
+           [[(arc0, "forward"), (sb, "forward"), (arc1, "reversed"), (sa, "reversed")]])
+    m.face(plane((0, 0, 0), (0, -1, 0), (1, 0, 0)),
+           [[(oa0, "forward"), (sa, "forward"), (oa1, "reversed"), (axis, "reversed")]])
+    m.face(plane((0, 0, 0), (-1, 0, 0), (0, 1, 0)),
+           [[(axis, "forward"), (ob1, "forward"), (sb, "reversed"), (ob0, "reversed")]])
+    area = 2 * r * h + 2 * PI * r * r / 4 + PI * r * h / 2
+    return m, 5, PI * r * r * h / 4, off * area
+
+
 SOLIDS = [
     ("cylinder-seam-0", lambda: cylinder(0)),
     ("cylinder-seam-37", lambda: cylinder(37)),
@@ -496,6 +552,10 @@ SOLIDS = [
     ("napkin-ring-pole-by-hole",
      lambda: napkin_ring((math.cos(math.radians(18.16)), 0, math.sin(math.radians(18.16))),
                          (1, 0, 0))),
+    # Tolerant arcs whose ends lie 1e-3 from the sides' on the cylinder, the seam through the
+    # curved face's middle or at one of its sides.
+    ("wedge-tolerant-joints-seam-45", lambda: tolerant_wedge(45, 2e-4)),
+    ("wedge-tolerant-joints-seam-0", lambda: tolerant_wedge(0, 2e-4)),
 ]
 
 
