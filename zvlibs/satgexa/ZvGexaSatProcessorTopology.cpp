@@ -41,6 +41,18 @@ namespace {
 
 constexpr ZvResultCode kZvUserAbortCode = 2319;  // "User signaled an abort"
 
+// The tolerant coedge's range on the curve its pcurve follows. The range is the pcurve's own,
+// along the coedge; a pcurve that runs that curve backwards (`flipped`) is parameterised by the
+// curve's parameters negated.
+ZvSatInterval CoedgeRangeOnCurve(const ZvSatEntityTCoedge* tcoedge, bool flipped) {
+  ZvSatInterval range;
+  range.lowBounded = true;
+  range.highBounded = true;
+  range.low = flipped ? -tcoedge->m_rangeEnd : tcoedge->m_rangeStart;
+  range.high = flipped ? -tcoedge->m_rangeStart : tcoedge->m_rangeEnd;
+  return range;
+}
+
 // Deletes every element of a list of owned objects at the end of its scope, unless released.
 template <class T>
 class ZvOwnedElements {
@@ -799,13 +811,12 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTCoedge(const ZvSatEntityTCoedge* t
     if (!face || !exppc->m_curve.get()) ZV_FAIL_WITH(ZV_FAIL);
     ZvStdAutoPtr<ZvGexaSurface> surface;
     ZV_CHECK(Process(face->m_surface, surface));
-    ZvSatInterval range;
-    range.lowBounded = true;
-    range.low = tcoedge->m_rangeStart;
-    range.highBounded = true;
-    range.high = tcoedge->m_rangeEnd;
+    // A reversed pcurve runs its B-spline backwards: with the coedge's own turn, the curve runs
+    // along the edge.
+    const bool flipped = pcurve->m_definition.reversed;
     ZvStdAutoPtr<ZvGexaCurve> uvCurve;
-    ZV_CHECK(MakeCurve(exppc->m_curve.get(), range, tcoedge->m_reversed, uvCurve));
+    ZV_CHECK(MakeCurve(exppc->m_curve.get(), CoedgeRangeOnCurve(tcoedge, flipped),
+                       flipped != tcoedge->m_reversed, uvCurve));
     ZV_CHECK(ZvGexaCurveOnSurface::CreateByAssuming(surface, uvCurve, result));
     return ZV_OK;
   }
@@ -847,13 +858,9 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromIntcurvePcurve(const ZvSatEntityTCo
   if (!bspline) ZV_FAIL_WITH(ZV_FAIL);
 
   const bool flipped = intcurve->m_definition.reversed != (pcurve->m_form < 0);
-  ZvSatInterval range;
-  range.lowBounded = true;
-  range.highBounded = true;
-  range.low = flipped ? -tcoedge->m_rangeEnd : tcoedge->m_rangeStart;
-  range.high = flipped ? -tcoedge->m_rangeStart : tcoedge->m_rangeEnd;
   ZvStdAutoPtr<ZvGexaCurve> curve;
-  ZV_CHECK(MakeCurve(bspline, range, flipped != tcoedge->m_reversed, curve));
+  ZV_CHECK(MakeCurve(bspline, CoedgeRangeOnCurve(tcoedge, flipped), flipped != tcoedge->m_reversed,
+                     curve));
   if (!parameterCurve) {
     result.reset(curve.release());
     return ZV_OK;
