@@ -79,6 +79,32 @@ TEST(ZvGexa3DTrimmedCurveTest, TrimsComeBackAsOneNurbsBetweenTheTrimPoints) {
   }
 }
 
+// A trim point past an end of the base, off it and no nearer to it than that end, leaves the
+// base untrimmed there and only there: the other trim point still trims.
+TEST(ZvGexa3DTrimmedCurveTest, ATrimPointPastAnEndKeepsThatEndOnly) {
+  ZvGexaStraight line(P(0, 0, 0), P(10, 0, 0));
+  struct Row {
+    const char* what;
+    point start, end;              // the trim points
+    point nurbsStart, nurbsEnd;    // where the NURBS form runs
+  } rows[] = {
+      {"past the end", P(2, 0, 0), P(10.001, 0, 0), P(2, 0, 0), P(10, 0, 0)},
+      {"before the start", P(-0.001, 0, 0), P(7, 0, 0), P(0, 0, 0), P(7, 0, 0)},
+      {"past both ends", P(-0.001, 0, 0), P(10.001, 0, 0), P(0, 0, 0), P(10, 0, 0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ZvGexa3DTrimmedCurve trimmed;
+    ASSERT_EQ(trimmed.SetBaseCurve(&line, row.start, row.end), ZV_OK);
+    ZvGexaStack stack;
+    curve* record = nullptr;
+    ASSERT_EQ(trimmed.MakeSingleNurbs(stack(), kZvGexaNurbsExact, kTolerance, record), ZV_OK);
+    const Ends ends = NurbsEnds(record);
+    EXPECT_TRUE(Near(ends.start, row.nurbsStart, 1e-9));
+    EXPECT_TRUE(Near(ends.end, row.nurbsEnd, 1e-9));
+  }
+}
+
 TEST(ZvGexa3DTrimmedCurveTest, UntrimmedBasesRefusalsAndCopies) {
   ZvGexaStraight line(P(0, 0, 0), P(10, 0, 0));
   ZvGexaStack stack;
