@@ -3,6 +3,7 @@
 // fallback; broken rings and wrong record types in hostile files; an abort from the progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -447,16 +448,25 @@ TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
     const ZvGexaAbstractSolid* solid = run.Solid();
     ASSERT_NE(nullptr, solid) << run.Log();
     for (const std::string& line : c.logged) EXPECT_TRUE(run.Logged(line)) << line;
-    if (c.logged.empty()) EXPECT_FALSE(run.Logged("Reversing curve to match vertex")) << run.Log();
+    if (c.logged.empty()) {
+      EXPECT_FALSE(run.Logged("Reversing curve to match vertex")) << run.Log();
+      EXPECT_FALSE(run.Logged("Problem processing TCOEDGE")) << run.Log();
+    }
     const ZvGexaSolidEdge& edge = solid->GetComponents().GetEdge(0);
-    EXPECT_DOUBLE_EQ(1e-6, edge.p_tolerance);
     EXPECT_EQ(c.straight, edge.p_curve->GetMinorType() == kZvGexaCurveStraight) << run.Log();
     point s, t;
     ASSERT_EQ(ZV_OK, edge.p_curve->GetEndPoints(s, t));
-    const double allowed = c.vertexTolerance.empty() ? 1e-9 : std::stod(c.vertexTolerance);
-    EXPECT_EQ(c.endsOnVertices,
-              Gap(s, ZvMakePoint(0, 0, 0)) < allowed && Gap(t, ZvMakePoint(1, 0, 0)) < allowed)
-        << run.Log();
+    const double gap = std::max(Gap(s, ZvMakePoint(0, 0, 0)), Gap(t, ZvMakePoint(1, 0, 0)));
+    if (c.vertexTolerance.empty()) {
+      EXPECT_DOUBLE_EQ(1e-6, edge.p_tolerance);
+      EXPECT_EQ(c.endsOnVertices, gap < 1e-9) << run.Log();
+    } else {
+      // The edge takes on the gaps its tolerant vertices allow.
+      const double allowed = std::stod(c.vertexTolerance);
+      EXPECT_EQ(c.endsOnVertices, gap <= allowed) << run.Log();
+      EXPECT_GE(edge.p_tolerance, gap);
+      EXPECT_LE(edge.p_tolerance, allowed);
+    }
   }
 }
 
