@@ -186,6 +186,7 @@ const std::vector<Group>& Groups() {
       {"seams_turned", {"seams_37", "seams_mixed"}},
       {"seams_at_vertex_and_edge", {"seams_at_vertex", "seams_mid_edge"}},
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
+      {"intcurves", {"intcurves_bounded", "intcurves_reversed"}},
   };
   return groups;
 }

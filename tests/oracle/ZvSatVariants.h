@@ -30,6 +30,13 @@ enum class ZvSatVariantKind {
   // `angle` about an oblique axis, or, with `angle` 0, to the middle of a face on the sphere
   // (the pole strictly inside that face).
   kPolesTurned,
+  // Every intcurve with a B-spline of its own bounded just inside its knots (in its subtype's
+  // range and its record's: its ends 1e-5 in), its edges still running to the knots' ends, past
+  // the bound, as a writer of approximated intersections bounds them.
+  kIntcurvesBounded,
+  // Every intcurve record run the other way: its sense word and range turned, the edges on it
+  // turned against it (their parameters are their own), the pcurve records that name it negated.
+  kIntcurvesReversed,
 };
 
 struct ZvSatVariant {
