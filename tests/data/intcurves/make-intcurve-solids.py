@@ -356,18 +356,5 @@ SOLIDS = [
 ]
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    folder = sys.argv[1]
-    table = []
-    for name, make in SOLIDS:
-        model, faces, volume, slack = make()
-        with open(os.path.join(folder, name + ".sat"), "w") as out:
-            out.write(model.text())
-        table.append("%s.sat %d %s %s" % (name, faces, num(volume), num(slack)))
-    print("\n".join(table))
-
-
 if __name__ == "__main__":
-    main()
+    seams.main(SOLIDS, __doc__)

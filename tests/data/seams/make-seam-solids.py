@@ -474,12 +474,13 @@ SOLIDS = [
 ]
 
 
-def main():
+def main(solids=SOLIDS, usage=__doc__):
+    """Writes the solids, (name, maker) pairs, into the folder the command line names."""
     if len(sys.argv) != 2:
-        sys.exit(__doc__)
+        sys.exit(usage)
     folder = sys.argv[1]
     table = []
-    for name, make in SOLIDS:
+    for name, make in solids:
         model, faces, volume, slack = make()
         with open(os.path.join(folder, name + ".sat"), "w") as out:
             out.write(model.text())
