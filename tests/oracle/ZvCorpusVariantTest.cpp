@@ -186,6 +186,7 @@ const std::vector<Group>& Groups() {
       {"seams_turned", {"seams_37", "seams_mixed"}},
       {"seams_at_vertex_and_edge", {"seams_at_vertex", "seams_mid_edge"}},
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
+      {"intcurves", {"intcurves_bounded", "intcurves_reversed"}},
   };
   // The spheres' whole frames turned to each rotation of the spread, two to a group.
   static const std::vector<Group> withFrames = [] {

@@ -12,6 +12,8 @@
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
 #include "ZvSatGeometry.h"
+#include "ZvSatCurveDefs.h"
+#include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatTopology.h"
 #include "ZvSatTransform.h"
 #include "ZvsatRecordGeometry.h"
@@ -247,6 +249,88 @@ std::string ReverseEdges(ZvSatFile& file) {
     ++turned;
   }
   return turned ? "" : "no edge without parameter-space curves";
+}
+
+// ---- Intcurves ------------------------------------------------------------------------------
+
+// The intcurve records of the file with their definitions.
+std::map<int, ZvSatCurveIntcurve*> Intcurves(ZvSatFile& file) {
+  std::map<int, ZvSatCurveIntcurve*> found;
+  for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e)
+    if (ZvSatEntityIntcurve* r = As<ZvSatEntityIntcurve>(e->second, kZvSatTagEntityIntcurve))
+      found[static_cast<int>(e->first)] = &r->m_definition;
+  return found;
+}
+
+ZvSatInterval Turned(const ZvSatInterval& r) {
+  ZvSatInterval t;
+  t.lowBounded = r.highBounded;
+  t.low = -r.high;
+  t.highBounded = r.lowBounded;
+  t.high = -r.low;
+  return t;
+}
+
+std::string BoundIntcurves(ZvSatFile& file) {
+  if (file.GetVersion() < 107) return "intcurves carry no range below version 107";
+  // A procedural spline surface may share an intcurve's subtype, which a bound would change.
+  for (ZvSatEntityBase* r : Records(file)) {
+    const ZvSatEntitySpline* spline = As<ZvSatEntitySpline>(r, kZvSatTagEntitySpline);
+    if (spline && spline->m_definition.subtype &&
+        !spline->m_definition.subtype->CanSafelyCastToType(kZvSatTagSubtypeExactsur))
+      return "a spline surface that is not an exact one may share an intcurve's curve";
+  }
+  std::set<const ZvSatSubtype*> bound;
+  for (auto& [index, curve] : Intcurves(file)) {
+    ZvSatSubtype* subtype = curve->subtype;
+    if (!subtype || !subtype->CanSafelyCastToType(kZvSatTagSubtypeIntcur)) continue;
+    ZvSatSubtypeIntcur* data = static_cast<ZvSatSubtypeIntcur*>(subtype);
+    const ZvSatBSplineCurve* block = data->m_fullCurve.get();
+    if (!data->HasFullForm(file.GetVersion()) || !block || block->m_knots.size() < 2) continue;
+    const size_t knots = block->m_knots.size();
+    const double first = block->m_knots[0].first;
+    const double last = block->m_knots[knots - 1].first;
+    // So far in that its ends move by 1e-5, as 1e-6 of parameter moves a curve of speed 10: its
+    // speed at each end from its end poles.
+    const uint32_t per = block->GetValuesPerPoint();
+    const size_t poles = block->m_controlValues.size() / per;
+    if (poles < 2) continue;
+    const auto pole = [&](size_t i) {
+      const double* v = &block->m_controlValues[static_cast<uint32_t>(i * per)];
+      return ZvsatVec{v[0], v[1], v[2]};
+    };
+    const auto inside = [&](size_t a, size_t b, double span) {
+      const double speed = block->m_degree * Length(pole(b) - pole(a)) / span;
+      return std::min(1e-3 * (last - first), speed > 0 ? 1e-5 / speed : 1e-6);
+    };
+    ZvSatInterval range = data->m_range;
+    const double low = first + inside(0, 1, block->m_knots[1].first - first);
+    const double high = last - inside(poles - 2, poles - 1, last - block->m_knots[knots - 2].first);
+    range.low = range.lowBounded ? std::max(range.low, low) : low;
+    range.high = range.highBounded ? std::min(range.high, high) : high;
+    range.lowBounded = range.highBounded = true;
+    if (!(range.low < range.high)) continue;
+    if (bound.insert(subtype).second) data->m_range = range;
+    curve->range = curve->reversed ? Turned(data->m_range) : data->m_range;
+  }
+  return bound.empty() ? "no intcurve with a B-spline of its own" : "";
+}
+
+std::string ReverseIntcurves(ZvSatFile& file) {
+  std::map<int, ZvSatCurveIntcurve*> curves = Intcurves(file);
+  if (curves.empty()) return "no intcurve";
+  for (auto& [index, curve] : curves) {
+    curve->reversed = !curve->reversed;
+    curve->range = Turned(curve->range);
+  }
+  for (ZvSatEntityBase* r : Records(file)) {
+    if (ZvSatEntityEdge* edge = As<ZvSatEntityEdge>(r, kZvSatTagEntityEdge)) {
+      if (curves.count(edge->m_curve)) edge->m_reversed = !edge->m_reversed;
+    } else if (ZvSatEntityPcurve* pcurve = As<ZvSatEntityPcurve>(r, kZvSatTagEntityPcurve)) {
+      if (pcurve->m_form != 0 && curves.count(pcurve->m_reference)) pcurve->m_form = -pcurve->m_form;
+    }
+  }
+  return "";
 }
 
 // ---- Records --------------------------------------------------------------------------------
@@ -683,6 +767,10 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
       const std::string why = TurnSeams(file, variant.kind, variant.angle, variant.frame);
       return why.empty() && variant.frame % 2 != 0 ? ReverseFaces(file) : why;
     }
+    case ZvSatVariantKind::kIntcurvesBounded:
+      return BoundIntcurves(file);
+    case ZvSatVariantKind::kIntcurvesReversed:
+      return ReverseIntcurves(file);
   }
   return "unknown variant";
 }
@@ -721,6 +809,8 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kSeamMidEdge, "seams_mid_edge"},
       {ZvSatVariantKind::kPolesTurned, "poles_oblique", 0, 50},
       {ZvSatVariantKind::kPolesTurned, "poles_in_face"},
+      {ZvSatVariantKind::kIntcurvesBounded, "intcurves_bounded"},
+      {ZvSatVariantKind::kIntcurvesReversed, "intcurves_reversed"},
   };
   static const std::vector<ZvSatVariant> withFrames = [] {
     std::vector<ZvSatVariant> v = all;

@@ -35,6 +35,13 @@ enum class ZvSatVariantKind {
   // its own turn of the seam about it; at odd frames every face's sense is turned as well (as
   // kFacesReversed), so that the spheres face the other way.
   kFramesTurned,
+  // Every intcurve with a B-spline of its own bounded just inside its knots (in its subtype's
+  // range and its record's: its ends 1e-5 in), its edges still running to the knots' ends, past
+  // the bound, as a writer of approximated intersections bounds them.
+  kIntcurvesBounded,
+  // Every intcurve record run the other way: its sense word and range turned, the edges on it
+  // turned against it (their parameters are their own), the pcurve records that name it negated.
+  kIntcurvesReversed,
 };
 
 // How many rotations the kFramesTurned variants take their frames from.

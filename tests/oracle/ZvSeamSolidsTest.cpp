@@ -1,6 +1,8 @@
 // Small solids on periodic surfaces whose seams and poles lie where a writer may put them
-// (tests/data/seams/, written by make-seam-solids.py there): each must import through ImportFile
-// as one valid solid with its volume in closed form, measured by OCCT and natively.
+// (tests/data/seams/, written by make-seam-solids.py there), and solids whose edges are intcurves
+// that a writer bounds just inside their knots (tests/data/intcurves/, written by
+// make-intcurve-solids.py there): each must import through ImportFile as one valid solid with
+// its volume in closed form, measured by OCCT and natively.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ struct SeamSolid {
   uint32_t faces;  // the file's faces (the import may cut more at seams)
   double volume;
   double slack;    // how far the volume may stray; 0: 1e-6 relative
+  const char* folder = "seams";
 };
 
 void PrintTo(const SeamSolid& s, std::ostream* os) { *os << s.file; }
@@ -82,6 +85,21 @@ const SeamSolid kSolids[] = {
     {"wedge-tolerant-joints-seam-0.sat", 5, kPi * 25 * 8 / 4, kWedgeSlack},
 };
 
+// The part of the solid torus of radii 10 and 5 beyond the plane 3 from its middle plane (the
+// tube's disc beyond a chord 3 from its centre, turned about the axis), and the half of it. The
+// solid whose closure vertex sits at its curves' bound is missing: its tolerant vertex (2.3e-5
+// off the curves' ends) is beyond what the kernel's trimming projects.
+const double kTubeSegment = 25 * std::acos(0.6) - 3 * 4;
+const SeamSolid kIntcurveSolids[] = {
+    {"ring-cap-bounded-subtype.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"ring-cap-bounded-record-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"ring-cap-tolerant.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"ring-cap-tolerant-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"half-cap-bounded-subtype.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"half-cap-bounded-reversed.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"half-cap-tolerant.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
+};
+
 class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {
  protected:
   ZvSeamSolidsTest() : ZvInScratchFolder("zvseams") {}
@@ -89,7 +107,7 @@ class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {
 
 TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   const SeamSolid& s = GetParam();
-  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seams/" + s.file;
+  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/" + s.folder + "/" + s.file;
   QkContext context;
   zventrytest::ImportOutputs outputs(context);
   CImportData request;
@@ -106,13 +124,16 @@ TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   EXPECT_NEAR(c.nativeVolume, s.volume, slack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seams, ZvSeamSolidsTest, ::testing::ValuesIn(kSolids),
-                         [](const ::testing::TestParamInfo<SeamSolid>& info) {
-                           std::string name = info.param.file;
-                           name = name.substr(0, name.size() - 4);
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+std::string SolidName(const ::testing::TestParamInfo<SeamSolid>& info) {
+  std::string name = info.param.file;
+  name = name.substr(0, name.size() - 4);
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seams, ZvSeamSolidsTest, ::testing::ValuesIn(kSolids), SolidName);
+INSTANTIATE_TEST_SUITE_P(Intcurves, ZvSeamSolidsTest, ::testing::ValuesIn(kIntcurveSolids),
+                         SolidName);
 
 }  // namespace

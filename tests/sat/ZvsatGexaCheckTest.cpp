@@ -94,6 +94,62 @@ TEST_F(ZvsatGexaCheck, TheBlockPassesAndAMovedVertexIsFoundAtTheTolerance) {
   }
 }
 
+// A unit square on the plane z = 0 whose first edge is a tolerant edge from a parameter-space
+// curve that ends 5e-5 beyond both its vertices, one of which lies 5e-6 above the plane: with
+// tolerant vertices of 1e-4 the file allows both, and the check passes at 1e-6 by the tolerances
+// the file gives; with plain vertices it allows neither.
+TEST_F(ZvsatGexaCheck, ToleranceTheFileGivesItsEdgesAndVerticesIsHeldTo) {
+  const auto square = [](const std::string& vertex) {
+    return "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
+           "1 9.9999999999999995e-07 1e-10\n"
+           "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\n"
+           "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+           "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 -1 $-1 $-1 $6 $3 #\n"
+           "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+           "tcoedge-coedge $-1 -1 $-1 $7 $9 $-1 $10 forward $4 $11 0 1 #\n"
+           "coedge $-1 -1 $-1 $8 $6 $-1 $12 forward $4 $-1 #\n"
+           "coedge $-1 -1 $-1 $9 $7 $-1 $13 forward $4 $-1 #\n"
+           "coedge $-1 -1 $-1 $6 $8 $-1 $14 forward $4 $-1 #\n"
+           "tedge-edge $-1 -1 $-1 $15 0 $16 1 $6 $23 forward @7 unknown 1e-06 #\n"
+           "pcurve $-1 -1 $-1 0 forward { exppc nubs 2 open 2 0 2 1 2 0.00005 0 0.50005 0 "
+           "1.00005 0 0 plane 0 0 0 0 0 1 1 0 0 forward_v I I I I } 0 0 #\n"
+           "edge $-1 -1 $-1 $16 0 $17 1 $7 $24 forward @7 unknown #\n"
+           "edge $-1 -1 $-1 $17 0 $18 1 $8 $25 forward @7 unknown #\n"
+           "edge $-1 -1 $-1 $18 0 $15 1 $9 $26 forward @7 unknown #\n" +
+           vertex + " $10 $19" + (vertex == "vertex $-1 -1 $-1" ? "" : " 1e-4") + " #\n" +
+           vertex + " $10 $20" + (vertex == "vertex $-1 -1 $-1" ? "" : " 1e-4") + " #\n" +
+           "vertex $-1 -1 $-1 $12 $21 #\nvertex $-1 -1 $-1 $13 $22 #\n"
+           "point $-1 -1 $-1 0 0 0 #\npoint $-1 -1 $-1 1 0 0.000005 #\n"
+           "point $-1 -1 $-1 1 1 0 #\npoint $-1 -1 $-1 0 1 0 #\n"
+           "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #\n"
+           "straight-curve $-1 -1 $-1 1 0 0 0 1 0 I I #\n"
+           "straight-curve $-1 -1 $-1 1 1 0 -1 0 0 I I #\n"
+           "straight-curve $-1 -1 $-1 0 1 0 0 -1 0 I I #\nEnd-of-ACIS-data\n";
+  };
+  const struct {
+    const char* name;
+    const char* vertex;  // the tolerant edge's vertices
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"tolerant vertices", "tvertex-vertex $-1 -1 $-1", 0,
+       {"    edges largest curve-end distance 5", ", within the edges' own tolerances\n",
+        "    planar faces largest vertex distance 5", ", within the vertices' tolerances\n",
+        "  passed\n"}},
+      {"plain vertices", "vertex $-1 -1 $-1", 1,
+       {"    edges largest curve-end distance 5", ", faulty edges 0\n",
+        "    planar faces largest vertex distance 5", ", faulty\n", "  failed\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_folder + "/square.sat";
+    std::ofstream(path, std::ios::binary) << square(c.vertex);
+    DriverRun run = Check(path + " --tolerance 1e-6");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const std::string& line : c.lines) EXPECT_TRUE(Has(run.out, line)) << line << run.out;
+  }
+}
+
 // A body of two lumps arrives as an assembly instance: each placed part is checked as a body.
 TEST_F(ZvsatGexaCheck, TheBodiesOfAnAssemblyAreCheckedAsItsParts) {
   DriverRun run = Check(std::string(ZV_TEST_DATA_DIR) + "/satgexa/two-parts.sat");
@@ -174,7 +230,7 @@ TEST_F(ZvsatGexaCheck, EveryCorpusFilePassesAtTheMicrometre) {
       EXPECT_TRUE(Has(run.out, "NMT B-rep\n")) << run.out;
     }
   }
-  EXPECT_EQ(bodies, 78u);
+  EXPECT_EQ(bodies, 82u);
 }
 
 }  // namespace

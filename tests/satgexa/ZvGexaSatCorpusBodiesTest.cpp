@@ -114,7 +114,7 @@ TEST(SatCorpusBodies, EveryBodyBecomesAnObjectOfItsKind) {
       if (Contains(name, "DAGMC__geom") && brep.GetClosedShells().size() == 2) ++twoShellSolids;
     }
   });
-  EXPECT_EQ(78u, bodies);
+  EXPECT_EQ(82u, bodies);
   EXPECT_GE(whole, 75u);
   // Among them the lump of six planes and a sphere in two shells.
   EXPECT_GE(twoShellSolids, 1u);

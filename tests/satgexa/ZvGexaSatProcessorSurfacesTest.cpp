@@ -216,34 +216,44 @@ TEST(ZvGexaSatSurfaces, TorusAndDegenerateTorus) {
   EXPECT_EQ(flat.code, ZV_FAIL);
 }
 
-// SAT's point of a torus is linear in the signed major radius at each (u, v): a lemon and a torus
-// of negative major radius keep the parameterisation that tori of positive major radius have.
-TEST(ZvGexaSatSurfaces, NegativeMajorRadiusKeepsTheParameterisation) {
-  const auto make = [](double major) {
+// SAT's point of a torus at each (u, v) is the centre + R e(u) + r (cos v e(u) + sin v n), linear
+// in both signed radii: a torus of a negative radius (a lemon, a torus whose normal points at the
+// tube's centre circle) keeps the parameterisation that tori of positive radii have, so that
+// parameter-space curves on it land where the file puts them.
+TEST(ZvGexaSatSurfaces, SignedRadiiKeepTheParameterisation) {
+  const auto make = [](double major, double minor) {
     return std::make_unique<Surface>("torus-surface $-1 -1 $-1 1 2 3 0.6 0 0.8 " +
-                                     std::to_string(major) +
-                                     " 2 0 1 0 forward_v I I I I #");
+                                     std::to_string(major) + " " + std::to_string(minor) +
+                                     " 0 1 0 forward_v I I I I #");
   };
-  const auto five = make(5), three = make(3);
-  ASSERT_EQ(five->code, ZV_OK);
-  ASSERT_EQ(three->code, ZV_OK);
-  for (double major : {-1.0, -1.9, -10.0}) {
-    SCOPED_TRACE(major);
-    const auto negative = make(major);
-    ASSERT_EQ(negative->code, ZV_OK);
+  // Three tori of positive radii give the centre, e(u) and the tube's direction at each (u, v).
+  const auto a = make(5, 2), b = make(3, 2), c = make(5, 3);
+  ASSERT_EQ(a->code, ZV_OK);
+  ASSERT_EQ(b->code, ZV_OK);
+  ASSERT_EQ(c->code, ZV_OK);
+  const struct {
+    double major, minor;
+  } rows[] = {{-1, 2},  {-1.9, 2}, {-10, 2}, {5, -2},   {10, -5},
+              {1, -2},  {-1, -2},  {-10, -2}, {-1.9, -2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.major) + " " + std::to_string(row.minor));
+    const auto torus = make(row.major, row.minor);
+    ASSERT_EQ(torus->code, ZV_OK);
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-    ASSERT_EQ(negative->Get()->GetParameterRange(u0, u1, v0, v1), ZV_OK);
+    ASSERT_EQ(torus->Get()->GetParameterRange(u0, u1, v0, v1), ZV_OK);
     for (int i = 1; i < 6; ++i)
       for (int j = 1; j < 6; ++j) {
         const double u = u0 + (u1 - u0) * i / 6, v = v0 + (v1 - v0) * j / 6;
-        point p5, p3, p;
-        ASSERT_EQ(five->Get()->Evaluate(u, v, p5), ZV_OK);
-        ASSERT_EQ(three->Get()->Evaluate(u, v, p3), ZV_OK);
-        ASSERT_EQ(negative->Get()->Evaluate(u, v, p), ZV_OK);
-        const double k = (major - 5) / 2;
-        EXPECT_NEAR(p.x, p5.x + k * (p5.x - p3.x), 1e-12) << u << " " << v;
-        EXPECT_NEAR(p.y, p5.y + k * (p5.y - p3.y), 1e-12) << u << " " << v;
-        EXPECT_NEAR(p.z, p5.z + k * (p5.z - p3.z), 1e-12) << u << " " << v;
+        point pa, pb, pc, p;
+        ASSERT_EQ(a->Get()->Evaluate(u, v, pa), ZV_OK);
+        ASSERT_EQ(b->Get()->Evaluate(u, v, pb), ZV_OK);
+        ASSERT_EQ(c->Get()->Evaluate(u, v, pc), ZV_OK);
+        ASSERT_EQ(torus->Get()->Evaluate(u, v, p), ZV_OK);
+        // pa + (R - 5) e + (r - 2) w, with e = (pa - pb) / 2 and w = pc - pa.
+        const double k = (row.major - 5) / 2, m = row.minor - 2;
+        EXPECT_NEAR(p.x, pa.x + k * (pa.x - pb.x) + m * (pc.x - pa.x), 1e-12) << u << " " << v;
+        EXPECT_NEAR(p.y, pa.y + k * (pa.y - pb.y) + m * (pc.y - pa.y), 1e-12) << u << " " << v;
+        EXPECT_NEAR(p.z, pa.z + k * (pa.z - pb.z) + m * (pc.z - pa.z), 1e-12) << u << " " << v;
       }
   }
 }

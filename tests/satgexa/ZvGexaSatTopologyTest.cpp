@@ -3,6 +3,7 @@
 // fallback; broken rings and wrong record types in hostile files; an abort from the progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -341,10 +342,13 @@ TEST(SatBodies, CircleEdgeIsTrimmedAtItsOneVertex) {
 
 // A unit square face on the plane z = 0 whose first edge, from (0, 0, 0) to (1, 0, 0), is a
 // tolerant edge: its 3D curve comes from the parameter-space curve of its tolerant coedge,
-// given as the B-spline block `pcurve` (the u, v control points after the knots). With
-// `partner` the edge has a second face, below the first, whose tolerant coedge runs along it
-// the other way with its own curve `partnerPcurve`.
-std::string TolerantSquare(const std::string& pcurve, const std::string& partnerPcurve = "") {
+// given as the B-spline block `pcurve` (the u, v control points after the knots), which the
+// pcurve record runs with the sense `pcurveSense`. With `partner` the edge has a second face,
+// below the first, whose tolerant coedge runs along it the other way with its own curve
+// `partnerPcurve`. With a `vertexTolerance` the edge's vertices are tolerant vertices.
+std::string TolerantSquare(const std::string& pcurve, const std::string& partnerPcurve = "",
+                           const std::string& pcurveSense = "forward",
+                           const std::string& vertexTolerance = "") {
   const bool partner = !partnerPcurve.empty();
   std::string text = Header700(1);
   auto add = [&](const std::string& record) { text += record + "\n"; };
@@ -363,12 +367,15 @@ std::string TolerantSquare(const std::string& pcurve, const std::string& partner
   add("coedge $-1 -1 $-1 $9 $7 $-1 $13 forward $4 $-1 #");               // 8
   add("coedge $-1 -1 $-1 $6 $8 $-1 $14 forward $4 $-1 #");               // 9
   add("tedge-edge $-1 -1 $-1 $15 0 $16 1 $6 $23 forward @7 unknown 1e-06 #");  // 10
-  add("pcurve $-1 -1 $-1 0 forward { exppc " + pcurve + " 0 " + lowerPlane + " } 0 0 #");  // 11
+  add("pcurve $-1 -1 $-1 0 " + pcurveSense + " { exppc " + pcurve + " 0 " + lowerPlane +
+      " } 0 0 #");                                                       // 11
   add("edge $-1 -1 $-1 $16 0 $17 1 $7 $24 forward @7 unknown #");        // 12
   add("edge $-1 -1 $-1 $17 0 $18 1 $8 $25 forward @7 unknown #");        // 13
   add("edge $-1 -1 $-1 $18 0 $15 1 $9 $26 forward @7 unknown #");        // 14
-  add("vertex $-1 -1 $-1 $10 $19 #");                                    // 15
-  add("vertex $-1 -1 $-1 $10 $20 #");                                    // 16
+  const std::string tolerant = vertexTolerance.empty() ? "vertex" : "tvertex-vertex";
+  const std::string after = vertexTolerance.empty() ? " #" : " " + vertexTolerance + " #";
+  add(tolerant + " $-1 -1 $-1 $10 $19" + after);                        // 15
+  add(tolerant + " $-1 -1 $-1 $10 $20" + after);                        // 16
   add("vertex $-1 -1 $-1 $12 $21 #");                                    // 17
   add("vertex $-1 -1 $-1 $13 $22 #");                                    // 18
   add("point $-1 -1 $-1 0 0 0 #");                                       // 19
@@ -408,6 +415,8 @@ TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
     bool straight;        // the edge curve became a straight
     bool endsOnVertices;  // the edge curve runs from (0, 0, 0) to (1, 0, 0)
     std::vector<std::string> logged;
+    std::string pcurveSense = "forward";
+    std::string vertexTolerance = "";  // tolerant vertices, and the gap allowed at them
   } cases[] = {
       {"a line in the plane becomes a straight", "nubs 1 open 2 0 1 1 1 0 0 1 0", "", true, true,
        {}},
@@ -423,22 +432,41 @@ TEST(SatTolerantEdges, CurveComesFromTheTolerantCoedge) {
       {"a partner that is also off leaves the first curve", offLine,
        "nubs 2 open 2 0 2 1 2 1 0.3 0.5 0.3 0 0.3", false, false,
        {"Partner TCOEDGE also bad"}},
+      // A reversed pcurve runs its B-spline backwards, at the negated parameters: found as it
+      // runs, with no turn, also where its ends lie off the vertices beyond the edge's own
+      // tolerance (within the vertices').
+      {"a reversed pcurve", "nubs 2 open 2 -1 2 0 2 1 0 0.5 0 0 0", "", false, true, {},
+       "reversed"},
+      {"a reversed pcurve between tolerant vertices",
+       "nubs 2 open 2 -1 2 0 2 1.00005 0 0.5 0 0.00005 0", "", false, true, {}, "reversed",
+       "1e-4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BodyRun run(TolerantSquare(c.pcurve, c.partner));
+    BodyRun run(TolerantSquare(c.pcurve, c.partner, c.pcurveSense, c.vertexTolerance));
     ASSERT_EQ(ZV_OK, run.rc) << run.Log();
     const ZvGexaAbstractSolid* solid = run.Solid();
     ASSERT_NE(nullptr, solid) << run.Log();
     for (const std::string& line : c.logged) EXPECT_TRUE(run.Logged(line)) << line;
+    if (c.logged.empty()) {
+      EXPECT_FALSE(run.Logged("Reversing curve to match vertex")) << run.Log();
+      EXPECT_FALSE(run.Logged("Problem processing TCOEDGE")) << run.Log();
+    }
     const ZvGexaSolidEdge& edge = solid->GetComponents().GetEdge(0);
-    EXPECT_DOUBLE_EQ(1e-6, edge.p_tolerance);
     EXPECT_EQ(c.straight, edge.p_curve->GetMinorType() == kZvGexaCurveStraight) << run.Log();
     point s, t;
     ASSERT_EQ(ZV_OK, edge.p_curve->GetEndPoints(s, t));
-    EXPECT_EQ(c.endsOnVertices,
-              Gap(s, ZvMakePoint(0, 0, 0)) < 1e-9 && Gap(t, ZvMakePoint(1, 0, 0)) < 1e-9)
-        << run.Log();
+    const double gap = std::max(Gap(s, ZvMakePoint(0, 0, 0)), Gap(t, ZvMakePoint(1, 0, 0)));
+    if (c.vertexTolerance.empty()) {
+      EXPECT_DOUBLE_EQ(1e-6, edge.p_tolerance);
+      EXPECT_EQ(c.endsOnVertices, gap < 1e-9) << run.Log();
+    } else {
+      // The edge takes on the gaps its tolerant vertices allow.
+      const double allowed = std::stod(c.vertexTolerance);
+      EXPECT_EQ(c.endsOnVertices, gap <= allowed) << run.Log();
+      EXPECT_GE(edge.p_tolerance, gap);
+      EXPECT_LE(edge.p_tolerance, allowed);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // reader's reasons and fail the command unless allowed.
 #include "ZvTestPaths.h"
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -105,8 +106,40 @@ TEST_F(ZvsatGexaSatSampleTest, EveryCorpusBodyAgreesWithItsRecordsWithNothingUnc
                         << "\" no longer comes: strike it from the table\n" << run.out;
     }
   }
-  EXPECT_EQ(bodies, 78);
+  EXPECT_EQ(bodies, 82);
   EXPECT_GT(checked, 7000);
+}
+
+// Solids whose edges are intcurves bounded just inside their knots (in the subtype's range, the
+// record's or both), closed and open, either sense, their edges ending at or past the bounds,
+// some of them tolerant edges whose curves come from their coedges' pcurves on a torus facing in
+// (tests/data/intcurves/, written by make-intcurve-solids.py there): every edge arrives along its
+// record from its vertex to its vertex, found as it runs (neither the partner coedge's curve nor
+// a turn to match a vertex), and the topology checks pass.
+TEST_F(ZvsatGexaSatSampleTest, IntcurvesBoundedInsideTheirKnotsArriveAlongTheirRecords) {
+  const std::string folder = std::string(ZV_TEST_DATA_DIR) + "/intcurves";
+  std::vector<std::string> files;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".sat") == 0) files.push_back(name);
+    }
+    closedir(dir);
+  }
+  ASSERT_GE(files.size(), 8u) << folder;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    const sattest::DriverRun run = Sample(path);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::ifstream in(m_log);
+    std::stringstream log;
+    log << in.rdbuf();
+    for (const char* fallback : {"Problem processing TCOEDGE", "Reversing curve to match vertex"})
+      EXPECT_EQ(log.str().find(fallback), std::string::npos) << fallback << "\n" << log.str();
+    const sattest::DriverRun check = RunDriver("gexa check " + path);
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
 }
 
 // A wire body and a solid of one sphere face; a missing file fails.

@@ -2,8 +2,10 @@
 // the SAT reader hands over. Each distinct components store of a body (its member B-reps' and
 // non-manifold shells' too) goes through the edge check over all edges, the loop check, the
 // orientation check of every loop and the planar-face check at T (default: the tolerance the
-// reader passed, the file's resabs); each shell's manifold test is compared with the shell's own
-// flag. A distance that is not a number or infinite is a fault of its own. Prints per body what
+// reader passed, the file's resabs); what they find beyond T is held to the tolerances the file
+// gives its edges (an edge's curve may end its own tolerance from its vertices, a vertex lie the
+// largest tolerance of its edges from a plane), and only what lies beyond those is a fault. Each
+// shell's manifold test is compared with the shell's own flag. A distance that is not a number or infinite is a fault of its own. Prints per body what
 // was found with the largest distances, then a summary; exits 1 when a check finds a fault,
 // refuses a store, or disagrees with a shell's flag, when reading failed, when the file has
 // bodies and none was checked, and (unless --allow-loss) when a body, face or edge of the file
@@ -53,8 +55,23 @@ struct StoreDistances {
   ZvsatWorst planarVertices;
   std::vector<uint32_t> gappedLoops;  // loops with a gap beyond the tolerance
 
+  std::vector<uint32_t> offPlanes;  // vertices off their planes beyond their own tolerances
+
+  // The tolerance an edge's curve ends are held to: T, or the edge's own when larger.
+  static double EdgeAllowance(const ZvGexaSolidComponents& store, uint32_t e, double tolerance) {
+    const double own = store.GetEdge(e).p_tolerance;
+    return std::isfinite(own) && own > tolerance ? own : tolerance;
+  }
+
   void Measure(const ZvGexaSolidComponents& store, double tolerance) {
     const uint32_t vertices = store.GetNumberVertices();
+    // Each vertex's tolerance: the largest of its edges'.
+    std::vector<double> allowance(vertices, tolerance);
+    for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
+      const ZvGexaSolidEdge& edge = store.GetEdge(e);
+      for (uint32_t v : {edge.p_start_vertex, edge.p_end_vertex})
+        if (v < vertices) allowance[v] = std::max(allowance[v], EdgeAllowance(store, e, tolerance));
+    }
     for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
       const ZvGexaSolidEdge& edge = store.GetEdge(e);
       point start{}, end{};
@@ -84,30 +101,43 @@ struct StoreDistances {
       for (uint32_t l : face->p_loop_indices) {
         for (const ZvGexaSolidEdgeUse* use : store.GetLoop(l)->p_edge_uses) {
           point ends[2];
-          if (Ends(store, *use, ends))
-            for (const point& p : ends)
-              planarVertices.Add(plane->DistanceToPlane(p));
+          uint32_t indices[2];
+          if (!Ends(store, *use, ends, indices)) continue;
+          for (int k = 0; k < 2; ++k) {
+            const double d = plane->DistanceToPlane(ends[k]);
+            planarVertices.Add(d);
+            if (!(d <= allowance[indices[k]]) &&
+                std::find(offPlanes.begin(), offPlanes.end(), indices[k]) == offPlanes.end())
+              offPlanes.push_back(indices[k]);
+          }
         }
       }
     }
   }
 
  private:
-  // Where the use starts and ends in its running direction; false for an index beyond the store.
+  // Where the use starts and ends in its running direction, and the vertices there; false for an
+  // index beyond the store.
   static bool Ends(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse& use,
-                   point ends[2]) {
+                   point ends[2], uint32_t indices[2]) {
     const uint32_t vertices = store.GetNumberVertices();
     if (!use.p_is_edge) {
       if (use.p_index >= vertices) return false;
-      ends[0] = ends[1] = store.GetVertex(use.p_index);
-      return true;
+      indices[0] = indices[1] = use.p_index;
+    } else {
+      if (use.p_index >= store.GetNumberEdges()) return false;
+      const ZvGexaSolidEdge& edge = store.GetEdge(use.p_index);
+      if (edge.p_start_vertex >= vertices || edge.p_end_vertex >= vertices) return false;
+      indices[use.p_forward ? 0 : 1] = edge.p_start_vertex;
+      indices[use.p_forward ? 1 : 0] = edge.p_end_vertex;
     }
-    if (use.p_index >= store.GetNumberEdges()) return false;
-    const ZvGexaSolidEdge& edge = store.GetEdge(use.p_index);
-    if (edge.p_start_vertex >= vertices || edge.p_end_vertex >= vertices) return false;
-    ends[use.p_forward ? 0 : 1] = store.GetVertex(edge.p_start_vertex);
-    ends[use.p_forward ? 1 : 0] = store.GetVertex(edge.p_end_vertex);
+    for (int k = 0; k < 2; ++k) ends[k] = store.GetVertex(indices[k]);
     return true;
+  }
+  static bool Ends(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse& use,
+                   point ends[2]) {
+    uint32_t indices[2];
+    return Ends(store, use, ends, indices);
   }
 };
 
@@ -174,13 +204,18 @@ class Checker {
     } else if (rc != ZV_OK) {
       Fault(line + ", check refused " + Code(rc));
     } else if (faulty) {
+      // Beyond T: faulty where beyond the edge's own tolerance too.
       std::vector<uint32_t> edges;
       for (uint32_t e = 0; e < store.GetNumberEdges(); ++e) {
         bool edgeFaulty = false;
-        if (CheckEdgeIntegrity(store, e, m_tolerance, edgeFaulty) != ZV_OK || edgeFaulty)
+        const double allowed = StoreDistances::EdgeAllowance(store, e, m_tolerance);
+        if (CheckEdgeIntegrity(store, e, allowed, edgeFaulty) != ZV_OK || edgeFaulty)
           edges.push_back(e);
       }
-      Fault(line + ", faulty edges " + Indices(edges));
+      if (edges.empty())
+        std::printf("%s, within the edges' own tolerances\n", line.c_str());
+      else
+        Fault(line + ", faulty edges " + Indices(edges));
     } else {
       std::printf("%s\n", line.c_str());
     }
@@ -210,8 +245,10 @@ class Checker {
       Fault(line + ", not a finite distance");
     else if (rc != ZV_OK)
       Fault(line + ", check refused " + Code(rc));
-    else if (faulty)
+    else if (faulty && !distances.offPlanes.empty())
       Fault(line + ", faulty");
+    else if (faulty)
+      std::printf("%s, within the vertices' tolerances\n", line.c_str());
     else
       std::printf("%s\n", line.c_str());
   }

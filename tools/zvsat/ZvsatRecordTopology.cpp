@@ -55,10 +55,25 @@ class RecordEdgeCurve : public ZvsatCurveView {
       if (closed || span == 0) span = direction * period;
       m_start = ts;
       m_span = span;
-    } else if (closed && Gap(m_curve.At(m_curve.First()), m_curve.At(m_curve.Last())) <=
-                             1e-9 * (1 + Length(start))) {
-      m_start = direction > 0 ? m_curve.First() : m_curve.Last();
-      m_span = direction * (m_curve.Last() - m_curve.First());
+    } else if (Gap(m_curve.At(m_curve.First()), m_curve.At(m_curve.Last())) <=
+               1e-9 * (1 + Length(start))) {
+      // A curve whose ends meet: a closed edge runs all of it; a vertex where the ends meet
+      // stands at either end, the one from which (or to which) the edge runs its own way.
+      const double first = m_curve.First(), last = m_curve.Last();
+      if (closed) {
+        ts = direction > 0 ? first : last;
+        te = direction > 0 ? last : first;
+      } else if (direction * (te - ts) < 0) {
+        // The feet run against the edge: one of them, the nearer to an end, stands for the
+        // other end.
+        const bool endMoves = direction > 0 ? te - first < last - ts : last - te < ts - first;
+        if (endMoves)
+          te = direction > 0 ? last : first;
+        else
+          ts = direction > 0 ? first : last;
+      }
+      m_start = ts;
+      m_span = te - ts;
     } else {
       m_start = ts;
       m_span = te - ts;

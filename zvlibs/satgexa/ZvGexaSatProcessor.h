@@ -182,10 +182,13 @@ class ZvGexaSatProcessor {
                            unsigned& edgeIndex);
   ZvResultCode ProcessVertex(int index, ZvSatSolidComponentInfo& info, unsigned& vertexIndex);
   ZvResultCode GetVertex(unsigned index, point& position);
+  // With both ends given, the parameters are the edge's (from version 401) and `endAllowance`
+  // how far its vertices may lie from the curve's ends (their own tolerances).
   ZvResultCode CreateAndTrimCurveProcessEdge(const ZvSatCurveBase* curve, bool hasStart,
                                              const point& start, double startParameter, bool hasEnd,
                                              const point& end, double endParameter, bool reversed,
-                                             ZvStdAutoPtr<ZvGexaCurve>& result, double& tolerance);
+                                             ZvStdAutoPtr<ZvGexaCurve>& result, double& tolerance,
+                                             double endAllowance = 0.0);
   ZvResultCode GetCurveFromTEdge(const ZvSatEntityTEdge* tedge, ZvStdAutoPtr<ZvGexaCurve>& result,
                                  double& tolerance);
   ZvResultCode GetCurveFromTCoedge(const ZvSatEntityTCoedge* tcoedge,
@@ -197,6 +200,11 @@ class ZvGexaSatProcessor {
                                           ZvStdAutoPtr<ZvGexaCurve>& result);
   ZvResultCode CheckCurveMatchesVertices(const ZvSatEntityTEdge* tedge, const ZvGexaCurve* curve,
                                          double tolerance, bool& matches);
+  // Raises a tolerant edge's tolerance to that of a tolerant vertex from which its curve ends
+  // farther than the edge's own tolerance, within the vertex's: the file says the edge ends there.
+  ZvResultCode RaiseToVertexTolerances(const ZvSatEntityTEdge* tedge, const point& start,
+                                       const point& end, const ZvGexaCurve* curve,
+                                       double& tolerance);
   ZvResultCode ProcessWire(int index, const ZvSatEntityWire* wire, ZvSatSolidComponentInfo& info,
                            ZvStdVector<ZvGexaCurve*>& curves);
   ZvResultCode ProcessWires(int index, ZvSatSolidComponentInfo& info,
@@ -211,13 +219,18 @@ class ZvGexaSatProcessor {
                                ZvStdAutoPtr<ZvGexaObject>& result);
   ZvResultCode MakeTransform(int index, rmatrix*& result);
   ZvResultCode MakeCurve(const ZvSatCurveBase* curve, ZvStdAutoPtr<ZvGexaCurve>& result);
-  ZvResultCode MakeCurve(const ZvSatCurveIntcurve* curve, ZvStdAutoPtr<ZvGexaCurve>& result);
+  // `span`, when given, is a stretch of the intcurve's own parameters (an edge's): a curve made
+  // from a stored B-spline is made over it instead of over the subtype's range (a writer may
+  // bound a curve just inside its knots and run an edge to the knots' end). A curve made from
+  // surfaces and parameter-space curves does not take it.
+  ZvResultCode MakeCurve(const ZvSatCurveIntcurve* curve, ZvStdAutoPtr<ZvGexaCurve>& result,
+                         const ZvSatInterval* span = nullptr);
   ZvResultCode MakeCurve(const ZvSatSubtypeIntcur* subtype, bool reversed,
-                         ZvStdAutoPtr<ZvGexaCurve>& result);
+                         ZvStdAutoPtr<ZvGexaCurve>& result, const ZvSatInterval* span = nullptr);
   ZvResultCode MakeCurve(const ZvSatSubtypeIntcur* subtype, bool onSurface1, bool reversed,
-                         ZvStdAutoPtr<ZvGexaCurve>& result);
+                         ZvStdAutoPtr<ZvGexaCurve>& result, const ZvSatInterval* span = nullptr);
   ZvResultCode MakeCurve(const ZvSatSubtypeOffSurfIntcur* subtype, bool reversed,
-                         ZvStdAutoPtr<ZvGexaCurve>& result);
+                         ZvStdAutoPtr<ZvGexaCurve>& result, const ZvSatInterval* span = nullptr);
   ZvResultCode MakeCurve(const ZvSatSurfaceBase* surface, const ZvSatBSplineCurve* parameterCurve,
                          bool reversed, ZvStdAutoPtr<ZvGexaCurve>& result);
   ZvResultCode MakeCurve(const ZvSatBSplineCurve* bspline, const ZvSatInterval& range,

@@ -1,5 +1,6 @@
 // The SAT processor's points, transforms and curves: straights, ellipses and intcurves with their
 // int_cur-family subtypes, down to the B-spline blocks that become NURBS records.
+#include <algorithm>
 #include <cmath>
 
 #include "ZvCoordinateSystem.h"
@@ -31,6 +32,25 @@ ZvResultCode NurbsStatus(short status) {
   if (status == 0) return ZV_OK;
   const ZvResultCode code = ConvertGexaErrorToQkStatus();
   return code == ZV_OK ? ZV_FAIL : code;
+}
+
+// The span, given in the parameters of the intcurve, in those of its B-spline: negated and turned
+// about where the intcurve runs the B-spline the other way (`reversed`). Without a span, or with
+// one that does not overlap the B-spline's knots, the range.
+ZvSatInterval SpanOrRange(const ZvSatInterval& range, const ZvSatInterval* span, bool reversed,
+                          const ZvSatBSplineCurve* bspline) {
+  if (!span || !span->lowBounded || !span->highBounded || !bspline) return range;
+  const ZvStdVector<ZvSatKnot>& knots = bspline->m_knots;
+  if (knots.IsOkay() != ZV_OK || knots.size() < 2) return range;
+  ZvSatInterval made;
+  made.lowBounded = made.highBounded = true;
+  made.low = reversed ? -span->high : span->low;
+  made.high = reversed ? -span->low : span->high;
+  const double first = knots[0].first, last = knots[knots.size() - 1].first;
+  if (!std::isfinite(made.low) || !std::isfinite(made.high) ||
+      !(std::min(made.high, last) - std::max(made.low, first) > 1e-12 * (last - first)))
+    return range;
+  return made;
 }
 
 }  // namespace
@@ -164,7 +184,8 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatCurveBase* curve,
 }
 
 ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatCurveIntcurve* curve,
-                                           ZvStdAutoPtr<ZvGexaCurve>& result) {
+                                           ZvStdAutoPtr<ZvGexaCurve>& result,
+                                           const ZvSatInterval* span) {
   if (curve == nullptr || curve->subtype == nullptr) ZV_FAIL_WITH(ZV_FAIL);
   const ZvSatSubtype* subtype = curve->subtype;
   const bool reversed = curve->reversed;
@@ -180,29 +201,33 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatCurveIntcurve* curve,
   }
   if (subtype->GetType() == kZvSatTagSubtypeParintcur) {
     const ZvSatSubtypeParintcur* parcur = static_cast<const ZvSatSubtypeParintcur*>(subtype);
-    ZV_CHECK(MakeCurve(parcur, parcur->m_surfaceChoice, reversed, result));
+    ZV_CHECK(MakeCurve(parcur, parcur->m_surfaceChoice, reversed, result, span));
     return ZV_OK;
   }
   if (subtype->CanSafelyCastToType(kZvSatTagSubtypeOffSurfIntcur)) {
-    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeOffSurfIntcur*>(subtype), reversed, result));
+    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeOffSurfIntcur*>(subtype), reversed, result,
+                       span));
     return ZV_OK;
   }
   if (subtype->CanSafelyCastToType(kZvSatTagSubtypeIntcur)) {
-    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeIntcur*>(subtype), reversed, result));
+    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeIntcur*>(subtype), reversed, result, span));
     return ZV_OK;
   }
   ZV_FAIL_WITH(ZV_FAIL);
 }
 
 ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatSubtypeIntcur* subtype, bool reversed,
-                                           ZvStdAutoPtr<ZvGexaCurve>& result) {
+                                           ZvStdAutoPtr<ZvGexaCurve>& result,
+                                           const ZvSatInterval* span) {
   if (subtype == nullptr) ZV_FAIL_WITH(ZV_FAIL);
   const unsigned int version = satFile.GetVersion();
   if (subtype->HasFullForm(version)) {
     // Files before 107 store no range: the whole knot range.
     ZvSatInterval range;
     if (version >= 107) range = subtype->m_range;
-    ZV_CHECK(MakeCurve(subtype->m_fullCurve.get(), range, reversed, result));
+    ZV_CHECK(MakeCurve(subtype->m_fullCurve.get(),
+                       SpanOrRange(range, span, reversed, subtype->m_fullCurve.get()), reversed,
+                       result));
     return ZV_OK;
   }
   if (subtype->m_surface1 == nullptr || subtype->m_pcurve1.get() == nullptr) {
@@ -213,10 +238,11 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatSubtypeIntcur* subtype, bo
 }
 
 ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatSubtypeIntcur* subtype, bool onSurface1,
-                                           bool reversed, ZvStdAutoPtr<ZvGexaCurve>& result) {
+                                           bool reversed, ZvStdAutoPtr<ZvGexaCurve>& result,
+                                           const ZvSatInterval* span) {
   if (subtype == nullptr) ZV_FAIL_WITH(ZV_FAIL);
   if (subtype->HasFullForm(satFile.GetVersion())) {
-    ZV_CHECK(MakeCurve(subtype, reversed, result));
+    ZV_CHECK(MakeCurve(subtype, reversed, result, span));
     return ZV_OK;
   }
   const ZvSatSurfaceBase* surface = onSurface1 ? subtype->m_surface1 : subtype->m_surface2;
@@ -227,11 +253,12 @@ ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatSubtypeIntcur* subtype, bo
 }
 
 ZvResultCode ZvGexaSatProcessor::MakeCurve(const ZvSatSubtypeOffSurfIntcur* subtype, bool reversed,
-                                           ZvStdAutoPtr<ZvGexaCurve>& result) {
+                                           ZvStdAutoPtr<ZvGexaCurve>& result,
+                                           const ZvSatInterval* span) {
   if (subtype == nullptr) ZV_FAIL_WITH(ZV_FAIL);
   if (subtype->HasFullForm(satFile.GetVersion()) ||
       (subtype->m_surface1 != nullptr && subtype->m_pcurve1.get() != nullptr)) {
-    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeIntcur*>(subtype), reversed, result));
+    ZV_CHECK(MakeCurve(static_cast<const ZvSatSubtypeIntcur*>(subtype), reversed, result, span));
     return ZV_OK;
   }
   const ZvSatCurveBase* baseCurve = subtype->m_baseCurve;

@@ -132,19 +132,24 @@ ZvResultCode ZvGexaSatProcessor::MakeTorus(const ZvSatSurfaceTorus* torus,
     ZV_CHECK(gexaTorus->SetTorus(frame, a, b, false));
   }
   ZvStdAutoPtr<ZvGexaSurface> made(gexaTorus.release());
-  // SAT's point at (u, v) is the centre + (R + r cos u)... with R the signed major radius; with
-  // R = -a it is the Gexa torus's point at (u + pi, pi - v), so a negative major radius keeps
-  // SAT's parameterisation through that map. The Gexa torus's normal Su x Sv leaves the tube's
-  // centre circle on the outer sheet and on a whole torus and points at it on the inner sheet;
-  // the map's turn of v turns it around.
+  // SAT's point at (u, v) is the centre + (R + r cos v) e(u) + r sin v n with both radii
+  // signed. With R = -a it is the Gexa torus's point at (u + pi, pi - v), and with r = -b as
+  // well at (u + pi, -v); with r = -b alone at (u, v + pi). So a negative radius keeps SAT's
+  // parameterisation through that map, and parameter-space curves stay where the file puts
+  // them. The Gexa torus's normal Su x Sv leaves the tube's centre circle on the outer sheet and
+  // on a whole torus and points at it on the inner sheet; the map's turn of v turns it around.
+  const double pi = std::acos(-1.0);
+  const bool negativeMinor = torus->minorRadius < 0.0;
   if (negativeMajor) {
-    const double pi = std::acos(-1.0);
-    ZV_CHECK(ZvGexaReparameterizedSurface::ReparameterizeSurface(made, 1.0, pi, -1.0, pi));
+    ZV_CHECK(ZvGexaReparameterizedSurface::ReparameterizeSurface(made, 1.0, pi, -1.0,
+                                                                 negativeMinor ? 0.0 : pi));
+  } else if (negativeMinor) {
+    ZV_CHECK(ZvGexaReparameterizedSurface::ReparameterizeSurface(made, 1.0, 0.0, 1.0, pi));
   }
   // SAT's normal leaves the tube's centre circle when the minor radius is positive, whatever
   // the sign of the major radius.
   const bool leavesCentre = !negativeMajor || degenerate;
-  if (leavesCentre == (torus->minorRadius < 0.0)) {
+  if (leavesCentre == negativeMinor) {
     ZV_CHECK(ZvGexaInvertedSurface::InvertSurface(made));
   }
   if (modern) {

@@ -7,6 +7,7 @@
 // face, coedges of a loop or wire, wires of a body or shell) is walked with the set of records
 // already visited: a ring closes back at its first record, and one that runs back into any other
 // record is broken (1001, logged), so that no file makes a walk run for ever.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaExplodedBrep.h"
 #include "ZvGexaIgesCollection.h"
+#include "ZvGexaNurbsCurve.h"
 #include "ZvGexaImporterInterface.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaPoint.h"
@@ -40,6 +42,28 @@
 namespace {
 
 constexpr ZvResultCode kZvUserAbortCode = 2319;  // "User signaled an abort"
+
+// How far a tolerant edge's curve may end from one of its vertices: the edge's own tolerance, or
+// the vertex's where it is a tolerant vertex with a larger one (the ball within which every edge
+// at the vertex ends).
+double EndAllowance(const ZvSatFile& file, int vertexIndex, double tolerance) {
+  const ZvSatEntityVertex* vertex = ZvSatEntityVertex::Get(file, vertexIndex);
+  if (!vertex || !vertex->CanSafelyCastToType(kZvSatTagEntityTVertex)) return tolerance;
+  const double own = static_cast<const ZvSatEntityTVertex*>(vertex)->m_tolerance;
+  return std::isfinite(own) && own > tolerance ? own : tolerance;
+}
+
+// The tolerant coedge's range on the curve its pcurve follows. The range is the pcurve's own,
+// along the coedge; a pcurve that runs that curve backwards (`flipped`) is parameterised by the
+// curve's parameters negated.
+ZvSatInterval CoedgeRangeOnCurve(const ZvSatEntityTCoedge* tcoedge, bool flipped) {
+  ZvSatInterval range;
+  range.lowBounded = true;
+  range.highBounded = true;
+  range.low = flipped ? -tcoedge->m_rangeEnd : tcoedge->m_rangeStart;
+  range.high = flipped ? -tcoedge->m_rangeStart : tcoedge->m_rangeEnd;
+  return range;
+}
 
 // Deletes every element of a list of owned objects at the end of its scope, unless released.
 template <class T>
@@ -585,8 +609,16 @@ ZvResultCode ZvGexaSatProcessor::ProcessEdge(int index, const ZvSatEntityEdge* e
     else if (const ZvSatEntityEllipse* ellipse = ZvSatEntityEllipse::Get(satFile, edge->m_curve))
       definition = &ellipse->m_definition;
     if (!definition) ZV_FAIL_WITH(ZV_FAIL);
-    ZV_CHECK(CreateAndTrimCurveProcessEdge(definition, true, p0, 0.0, true, p1, 0.0,
-                                           edge->m_reversed, curve, tolerance));
+    // The vertices trim the curve; the edge's parameters, where the file has them, say which
+    // stretch of an intcurve that is.
+    const unsigned version = satFile.GetVersion();
+    const bool parameters = version < 101 || version >= 401;
+    const double allowance = std::max(EndAllowance(satFile, edge->m_startVertex, 0.0),
+                                      EndAllowance(satFile, edge->m_endVertex, 0.0));
+    ZV_CHECK(CreateAndTrimCurveProcessEdge(definition, true, p0,
+                                           parameters ? edge->m_startParameter : 0.0, true, p1,
+                                           parameters ? edge->m_endParameter : 0.0,
+                                           edge->m_reversed, curve, tolerance, allowance));
   }
   uint32_t made = 0;
   ZV_CHECK(info.GetComponents().AddEdge(start, curve.release(), true, end, tolerance, made));
@@ -625,7 +657,7 @@ ZvResultCode ZvGexaSatProcessor::GetVertex(unsigned index, point& position) {
 ZvResultCode ZvGexaSatProcessor::CreateAndTrimCurveProcessEdge(
     const ZvSatCurveBase* curve, bool hasStart, const point& start, double startParameter,
     bool hasEnd, const point& end, double endParameter, bool reversed,
-    ZvStdAutoPtr<ZvGexaCurve>& result, double& tolerance) {
+    ZvStdAutoPtr<ZvGexaCurve>& result, double& tolerance, double endAllowance) {
   tolerance = 0.0;
   if (!curve) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaCurve* made = nullptr;
@@ -652,6 +684,38 @@ ZvResultCode ZvGexaSatProcessor::CreateAndTrimCurveProcessEdge(
       } else if (tolerance == 0.0) {
         tolerance = satFile.GetHeader().m_resabs;
         if (tolerance < 1e-6) tolerance = 1e-6;
+      }
+      if (hasStart && hasEnd && startParameter < endParameter) {
+        // Trimmed at its vertices, the edge's curve is made over the edge's own stretch of the
+        // intcurve (its parameters, negated for an edge that runs against the curve) where that
+        // stretch ends at the vertices, within their tolerances: a writer may bound a curve just
+        // inside its knots and run an edge to the knots' end, past the bound, and on a closed
+        // curve the vertices alone do not say which way round the edge runs.
+        ZvSatInterval span;
+        span.lowBounded = span.highBounded = true;
+        span.low = reversed ? -endParameter : startParameter;
+        span.high = reversed ? -startParameter : endParameter;
+        ZvStdAutoPtr<ZvGexaCurve> piece;
+        point first;
+        point last;
+        const double allowed = std::max(tolerance, endAllowance);
+        if (MakeCurve(intcurve, piece, &span) == ZV_OK &&
+            piece->GetEndPoints(first, last) == ZV_OK) {
+          if (reversed) std::swap(first, last);
+          const double gap = std::max(Distance(first, start), Distance(last, end));
+          if (gap <= allowed) {
+            // Its vertices' tolerances let the curve end that far from them: its ends are moved
+            // onto them, within the edge's tolerance raised to theirs, so that the edges at a
+            // vertex meet there.
+            if (gap > tolerance && piece->GetMinorType() == kZvGexaCurveNurbs) {
+              ZvGexaCURVE* nurbs = static_cast<ZvGexaCURVE*>(piece.get());
+              ZV_CHECK(nurbs->ChangeEndPoint(true, reversed ? end : start));
+              ZV_CHECK(nurbs->ChangeEndPoint(false, reversed ? start : end));
+            }
+            whole.reset(piece.release());
+            if (gap > tolerance) tolerance = allowed;
+          }
+        }
       }
       ZV_CHECK(CreateTrimmedCopy(whole.get(), hasStart, start, startParameter, hasEnd, end,
                                  endParameter, !reversed, tolerance, stack, made));
@@ -726,8 +790,10 @@ ZvResultCode ZvGexaSatProcessor::CheckCurveMatchesVertices(const ZvSatEntityTEdg
   point e0;
   point e1;
   ZV_CHECK(curve->GetEndPoints(e0, e1));
-  if (Distance(e0, p0) > tolerance && Distance(e0, p1) > tolerance) matches = false;
-  if (Distance(e1, p0) > tolerance && Distance(e1, p1) > tolerance) matches = false;
+  const double a0 = EndAllowance(satFile, tedge->m_startVertex, tolerance);
+  const double a1 = EndAllowance(satFile, tedge->m_endVertex, tolerance);
+  if (Distance(e0, p0) > a0 && Distance(e0, p1) > a1) matches = false;
+  if (Distance(e1, p0) > a0 && Distance(e1, p1) > a1) matches = false;
   return ZV_OK;
 }
 
@@ -754,6 +820,7 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTEdge(const ZvSatEntityTEdge* tedge
     const ZvSatEntityCoedge* partner = ZvSatEntityCoedge::Get(satFile, tcoedge->m_partner);
     if (!partner) {
       ZV_CHECK(logger.Send(ZvSeverityInfo, "No partner TCOEDGE found"));
+      ZV_CHECK(RaiseToVertexTolerances(tedge, p0, p1, curve.get(), tolerance));
       result.reset(curve.release());
       return ZV_OK;
     }
@@ -774,11 +841,30 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTEdge(const ZvSatEntityTEdge* tedge
   point e0;
   point e1;
   ZV_CHECK(curve->GetEndPoints(e0, e1));
-  if (Distance(p0, e0) > tolerance && Distance(p0, e1) < tolerance) {
+  const double a0 = EndAllowance(satFile, tedge->m_startVertex, tolerance);
+  if (Distance(p0, e0) > a0 && Distance(p0, e1) < a0) {
     ZV_CHECK(logger.Send(ZvSeverityInfo, "Reversing curve to match vertex"));
     ZV_CHECK(ReverseCurve(curve));
   }
+  ZV_CHECK(RaiseToVertexTolerances(tedge, p0, p1, curve.get(), tolerance));
   result.reset(curve.release());
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSatProcessor::RaiseToVertexTolerances(const ZvSatEntityTEdge* tedge,
+                                                         const point& start, const point& end,
+                                                         const ZvGexaCurve* curve,
+                                                         double& tolerance) {
+  const point p[2] = {start, end};
+  point e[2];
+  ZV_CHECK(curve->GetEndPoints(e[0], e[1]));
+  const int vertices[2] = {tedge->m_startVertex, tedge->m_endVertex};
+  const double edgeTolerance = tolerance;
+  for (int k = 0; k < 2; ++k) {
+    const double allowed = EndAllowance(satFile, vertices[k], edgeTolerance);
+    const double gap = Distance(p[k], e[k]);
+    if (gap > edgeTolerance && gap <= allowed) tolerance = std::max(tolerance, allowed);
+  }
   return ZV_OK;
 }
 
@@ -799,13 +885,12 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromTCoedge(const ZvSatEntityTCoedge* t
     if (!face || !exppc->m_curve.get()) ZV_FAIL_WITH(ZV_FAIL);
     ZvStdAutoPtr<ZvGexaSurface> surface;
     ZV_CHECK(Process(face->m_surface, surface));
-    ZvSatInterval range;
-    range.lowBounded = true;
-    range.low = tcoedge->m_rangeStart;
-    range.highBounded = true;
-    range.high = tcoedge->m_rangeEnd;
+    // A reversed pcurve runs its B-spline backwards: with the coedge's own turn, the curve runs
+    // along the edge.
+    const bool flipped = pcurve->m_definition.reversed;
     ZvStdAutoPtr<ZvGexaCurve> uvCurve;
-    ZV_CHECK(MakeCurve(exppc->m_curve.get(), range, tcoedge->m_reversed, uvCurve));
+    ZV_CHECK(MakeCurve(exppc->m_curve.get(), CoedgeRangeOnCurve(tcoedge, flipped),
+                       flipped != tcoedge->m_reversed, uvCurve));
     ZV_CHECK(ZvGexaCurveOnSurface::CreateByAssuming(surface, uvCurve, result));
     return ZV_OK;
   }
@@ -847,13 +932,9 @@ ZvResultCode ZvGexaSatProcessor::GetCurveFromIntcurvePcurve(const ZvSatEntityTCo
   if (!bspline) ZV_FAIL_WITH(ZV_FAIL);
 
   const bool flipped = intcurve->m_definition.reversed != (pcurve->m_form < 0);
-  ZvSatInterval range;
-  range.lowBounded = true;
-  range.highBounded = true;
-  range.low = flipped ? -tcoedge->m_rangeEnd : tcoedge->m_rangeStart;
-  range.high = flipped ? -tcoedge->m_rangeStart : tcoedge->m_rangeEnd;
   ZvStdAutoPtr<ZvGexaCurve> curve;
-  ZV_CHECK(MakeCurve(bspline, range, flipped != tcoedge->m_reversed, curve));
+  ZV_CHECK(MakeCurve(bspline, CoedgeRangeOnCurve(tcoedge, flipped), flipped != tcoedge->m_reversed,
+                     curve));
   if (!parameterCurve) {
     result.reset(curve.release());
     return ZV_OK;

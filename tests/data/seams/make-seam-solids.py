@@ -42,8 +42,8 @@ class Model:
     An edge is (start vertex, end vertex, curve text or None, t0, t1, tolerance or None); a face
     is (surface text, sense, loops), each loop a list of (edge, "forward" or "reversed") or
     (edge, sense, pcurve text). The coedges of an edge with a tolerance are tolerant coedges
-    over the edge's interval, with their pcurves when given; the edge's own coedge is its first
-    use in face order."""
+    over the edge's interval (negated for a reversed coedge), with their pcurves when given; the
+    edge's own coedge is its first use in face order."""
 
     def __init__(self, resabs=1e-6):
         self.resabs = resabs
@@ -125,7 +125,11 @@ class Model:
                     if self.edges[e][5] is None:
                         records[ids[ci]] = "coedge %s #" % fields
                     else:
+                        # The range runs along the coedge: the edge's, negated and turned about
+                        # for a reversed coedge.
                         t0, t1 = self.edges[e][3], self.edges[e][4]
+                        if coedge_sense == "reversed":
+                            t0, t1 = -t1, -t0
                         records[ids[ci]] = "tcoedge-coedge %s %s %s #" % (fields, num(t0), num(t1))
                     if len(use) > 2:
                         records[pcurve_ids[fi][li][ci]] = use[2]
@@ -559,12 +563,13 @@ SOLIDS = [
 ]
 
 
-def main():
+def main(solids=SOLIDS, usage=__doc__):
+    """Writes the solids, (name, maker) pairs, into the folder the command line names."""
     if len(sys.argv) != 2:
-        sys.exit(__doc__)
+        sys.exit(usage)
     folder = sys.argv[1]
     table = []
-    for name, make in SOLIDS:
+    for name, make in solids:
         model, faces, volume, slack = make()
         with open(os.path.join(folder, name + ".sat"), "w") as out:
             out.write(model.text())

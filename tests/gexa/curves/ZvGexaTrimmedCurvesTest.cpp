@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "ZvGexaCurveTestSupport.h"
 #include "ZvGexaStack.h"
@@ -43,6 +44,10 @@ TEST(ZvGexa3DTrimmedCurveTest, TrimsComeBackAsOneNurbsBetweenTheTrimPoints) {
     const ZvGexaCurve* base;
     point start, end;
     point middle;  // a point the trimmed curve passes through
+    // Where the NURBS form ends when not at the trim points: a trim point past an end of the
+    // base, off it and no nearer to it than that end, leaves the base untrimmed there and only
+    // there.
+    std::optional<point> nurbsStart = {}, nurbsEnd = {};
   } rows[] = {
       {"circle across its seam", circle.get(), OnUnitCircle(300), OnUnitCircle(60),
        OnUnitCircle(0)},
@@ -52,6 +57,12 @@ TEST(ZvGexa3DTrimmedCurveTest, TrimsComeBackAsOneNurbsBetweenTheTrimPoints) {
       {"open curve trimmed forwards", &line, P(2, 0, 0), P(7, 0, 0), P(4.5, 0, 0)},
       {"one point twice on a closed base", circle.get(), OnUnitCircle(90), OnUnitCircle(90),
        OnUnitCircle(270)},
+      {"open curve past its end", &line, P(2, 0, 0), P(10.001, 0, 0), P(6, 0, 0), {},
+       P(10, 0, 0)},
+      {"open curve before its start", &line, P(-0.001, 0, 0), P(7, 0, 0), P(3.5, 0, 0),
+       P(0, 0, 0)},
+      {"open curve past both ends", &line, P(-0.001, 0, 0), P(10.001, 0, 0), P(5, 0, 0),
+       P(0, 0, 0), P(10, 0, 0)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -61,8 +72,8 @@ TEST(ZvGexa3DTrimmedCurveTest, TrimsComeBackAsOneNurbsBetweenTheTrimPoints) {
     curve* record = nullptr;
     ASSERT_EQ(trimmed.MakeSingleNurbs(stack(), kZvGexaNurbsExact, kTolerance, record), ZV_OK);
     const Ends ends = NurbsEnds(record);
-    EXPECT_TRUE(Near(ends.start, row.start, 1e-9));
-    EXPECT_TRUE(Near(ends.end, row.end, 1e-9));
+    EXPECT_TRUE(Near(ends.start, row.nurbsStart.value_or(row.start), 1e-9));
+    EXPECT_TRUE(Near(ends.end, row.nurbsEnd.value_or(row.end), 1e-9));
     gcprec settings;
     U_inigcp(&settings);
     double t = 0;

@@ -276,20 +276,24 @@ TEST(ZvSatTopologyTree, CorpusWalksMatchTheManifest) {
     // The column lists the most frequent words only; a word it leaves out is checked against
     // the records of the file. Records that no topology record points to (free edges and
     // their vertices, found in some files) belong to no body.
+    // A tolerant edge or vertex is an edge or vertex under its own word.
     const FreeRecords free = CountFreeRecords(file);
     const struct {
       const char* word;
+      const char* tolerantWord;
       uint32_t walked;
       int free;
-    } checks[] = {{"face", total.faces, free.faces},
-                  {"edge", total.edges, free.edges},
-                  {"vertex", total.vertices, free.vertices},
-                  {"body", total.bodies, 0}};
+    } checks[] = {{"face", nullptr, total.faces, free.faces},
+                  {"edge", "tedge-edge", total.edges, free.edges},
+                  {"vertex", "tvertex-vertex", total.vertices, free.vertices},
+                  {"body", nullptr, total.bodies, 0}};
+    const auto count = [&](const char* word) {
+      if (!word) return 0;
+      auto found = listed.find(word);
+      return found != listed.end() ? found->second : words.count(word) ? words.at(word) : 0;
+    };
     for (const auto& check : checks) {
-      auto found = listed.find(check.word);
-      const int expected = found != listed.end()     ? found->second
-                           : words.count(check.word) ? words.at(check.word)
-                                                     : 0;
+      const int expected = count(check.word) + count(check.tolerantWord);
       EXPECT_EQ(check.walked, static_cast<uint32_t>(expected - check.free)) << check.word;
     }
     EXPECT_GT(total.bodies, 0u);

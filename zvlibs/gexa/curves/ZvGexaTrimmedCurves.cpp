@@ -279,13 +279,18 @@ ZvResultCode ZvGexa3DTrimmedCurve::MakeSingleNurbs(stacks* stack, ZvGexaCurveNur
   point ps, pe;
   ZV_CHECK(ClosestPoint(whole, m_start, tolerance, ts, ps));
   ZV_CHECK(ClosestPoint(whole, m_end, tolerance, te, pe));
-  // A trim point off the base and no nearer to it than the base's own end: no trimming.
-  if ((b > tolerance && Distance(ps, m_start) >= b) || (c > tolerance && Distance(pe, m_end) >= c)) {
+  // A trim point off the base and no nearer to it than the base's own end lies beyond that end:
+  // the base is not trimmed there, and is trimmed at the other end all the same.
+  const bool keepStart = b > tolerance && Distance(ps, m_start) >= b;
+  const bool keepEnd = c > tolerance && Distance(pe, m_end) >= c;
+  if (keepStart && keepEnd) {
     record = whole;
     return ZV_OK;
   }
   double t0 = 0, t1 = 0;
   ZV_CHECK(ZvNurbsResult(U_curpar(whole, &t0, &t1)));
+  if (keepStart) ts = t0;
+  if (keepEnd) te = t1;
   const bool closed = U_iscurc(whole) != 0;
   if (std::fabs(ts - te) < 1e-10) {
     // One point twice: the whole closed curve, restarted there.
