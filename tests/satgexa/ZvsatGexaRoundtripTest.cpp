@@ -192,7 +192,14 @@ TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
 
 // Bodies of wires (beams of a frame) come back as the wire bodies they were: every wire with its
 // edges, the vertices where a brace meets the legs shared, at the versions with and without
-// lump and shell; and merging two wires of a body fails the round trip, naming them.
+// lump and shell; and merging two wires of a body fails the round trip, naming them. A wire of
+// two straight edges that share one of their three vertices comes back as one wire whichever way
+// its edges run there (version 2000, a body per way: the second edge runs on from the first,
+// back into the shared vertex, back into it with its coedge against it; both run out of the
+// shared vertex; the wire names its second coedge first; both run into the shared vertex and the
+// wire names the second first): it came back as two wires of one edge when the second edge did
+// not run on from the first, and where the wire named a coedge whose next pointer ends the wire
+// (a free end points to itself) the edges before it were lost.
 TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   Scratch scratch;
@@ -200,19 +207,26 @@ TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
   const std::string folder = std::string(ZV_TEST_DATA_DIR) + "/satgexa/";
   struct Case {
     const char* file;
-    const char* counts;
+    const char* counts;  // of each body of the file
+    size_t bodies;
   } cases[] = {
       {"wire-three-wires-700.sat",
-       "bodies written 1 faces 0/0 edges 6/6 vertices 7/7 wires 3/3 vertex-dev 0 "},
+       "bodies written 1 faces 0/0 edges 6/6 vertices 7/7 wires 3/3 vertex-dev 0 ", 1},
       {"wire-one-edge-700.sat",
-       "bodies written 1 faces 0/0 edges 1/1 vertices 2/2 wires 1/1 vertex-dev 0 "},
+       "bodies written 1 faces 0/0 edges 1/1 vertices 2/2 wires 1/1 vertex-dev 0 ", 1},
+      {"wire-two-edges-2000.sat",
+       "bodies written 1 faces 0/0 edges 2/2 vertices 3/3 wires 1/1 vertex-dev 0 ", 6},
   };
   for (const Case& c : cases) {
     for (const char* version : {"106", "700", "2100"}) {
       SCOPED_TRACE(std::string(c.file) + " at " + version);
       const auto run = Roundtrip(scratch, folder + c.file, std::string(" --version ") + version);
       EXPECT_EQ(run.status, 0) << run.out;
-      EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+      size_t bodies = 0;
+      for (size_t at = run.out.find(c.counts); at != std::string::npos;
+           at = run.out.find(c.counts, at + 1))
+        ++bodies;
+      EXPECT_EQ(bodies, c.bodies) << run.out;
       EXPECT_TRUE(Findings(run.out).empty()) << run.out;
     }
   }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaPoint.h"
@@ -80,6 +81,7 @@ struct Body {
   int record = -1;  // the body record of IN it came from
   const ZvGexaBrep* brep = nullptr;
   std::vector<const ZvGexaCurve*> curves;
+  std::vector<uint32_t> wires;  // the wire record of IN each curve came from (kZvNoWire)
   bool written = true;
   ZvResultCode refused = ZV_OK;
 };
@@ -144,7 +146,19 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, int 
 ZvResultCode WriteBody(ZvGexaSatCreator& creator, const Body& body) {
   if (body.brep) return creator.WriteBrep(body.brep);
   return creator.WriteWireBody(body.curves.data(), static_cast<uint32_t>(body.curves.size()),
-                               nullptr);
+                               nullptr, body.wires.data());
+}
+
+// The wire record of IN that a curve the reader handed over came from: the owner of the coedge
+// record its identifier names (a wire's curve carries its coedge's record index); kZvNoWire for
+// a curve of its own.
+uint32_t WireOfCurve(const ZvSatFile& source, const ZvGexaCurve* curve) {
+  const ZvGexaIdProperty* property = FindIdProperty(curve->GetFirstAttribute());
+  const auto* id = property ? dynamic_cast<const ZvIdentifierNumbers*>(property->GetId()) : nullptr;
+  if (!id) return kZvNoWire;
+  const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(source, static_cast<int>(id->GetDE()));
+  if (!coedge || !ZvSatEntityWire::Get(source, coedge->m_owner)) return kZvNoWire;
+  return static_cast<uint32_t>(coedge->m_owner);
 }
 
 // Whether the creator writes the whole body: a trial on a file of its own.
@@ -304,7 +318,9 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
           body.record = record;
           bodies.list.push_back(body);
         }
-        bodies.list[found->second].curves.push_back(static_cast<const ZvGexaCurve*>(object));
+        const ZvGexaCurve* curve = static_cast<const ZvGexaCurve*>(object);
+        bodies.list[found->second].curves.push_back(curve);
+        bodies.list[found->second].wires.push_back(WireOfCurve(source, curve));
         continue;
       }
       case kZvGexaMajorTrimmedSurface:

@@ -304,22 +304,29 @@ class Walker {
     m_view.faces.push_back(std::move(made));
   }
 
-  // The wires of a ring, their edges loose edges of the view.
+  // The wires of a ring, their edges loose edges of the view. A wire's coedges are those its
+  // first coedge reaches along the next pointers and along the previous ones (a wire may name
+  // any of its coedges first, and the coedge at a free end points to itself).
   void Wires(int first) {
     Ring<ZvSatEntityWire>("wire", first, [&](int w, const ZvSatEntityWire* wire) {
       ZvsatTopology::Wire made;
       made.name = Name("wire", w);
       std::set<int> seen;
-      for (int c = wire->m_coedge; c >= 0 && seen.insert(c).second;) {
-        const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
-        if (!coedge) break;
-        const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
-        if (edge && edge->m_curve >= 0) {
-          const int e = Edge(coedge->m_edge, *edge);
-          if (e >= 0) made.edges.push_back(e);
+      auto walk = [&](int from, bool next) {
+        for (int c = from; c >= 0 && seen.insert(c).second;) {
+          const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
+          if (!coedge) break;
+          const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
+          if (edge && edge->m_curve >= 0) {
+            const int e = Edge(coedge->m_edge, *edge);
+            if (e >= 0) made.edges.push_back(e);
+          }
+          c = next ? coedge->m_next : coedge->m_previous;
         }
-        c = coedge->m_next;
-      }
+      };
+      walk(wire->m_coedge, true);
+      if (const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, wire->m_coedge))
+        walk(coedge->m_previous, false);
       m_view.wires.push_back(std::move(made));
     });
   }
