@@ -1,5 +1,6 @@
 // The view of a SAT body made from its records: the topology walked through the typed lookups of
 // the record classes, the geometry read by the probes' own evaluator (ZvsatRecordGeometry).
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -255,7 +256,12 @@ class Walker {
       Problem(Name("vertex", index) + " has no point");
     } else {
       const ZvSatPosition& p = point->m_position;
-      made = m_view.AddVertex(m_placement.Point({p.x, p.y, p.z}), Name("vertex", index), m_part);
+      const double tolerance =
+          vertex->CanSafelyCastToType(kZvSatTagEntityTVertex)
+              ? std::fmax(0.0, static_cast<const ZvSatEntityTVertex*>(vertex)->m_tolerance)
+              : 0.0;
+      made = m_view.AddVertex(m_placement.Point({p.x, p.y, p.z}), Name("vertex", index), m_part,
+                              tolerance);
     }
     m_vertices[index] = made;
     return made;
@@ -273,6 +279,12 @@ class Walker {
     made.end = end;
     made.name = Name("edge", index);
     made.part = m_part;
+    // A tolerant edge's curve need only lie within its tolerance of where its faces meet, and
+    // near a tolerant vertex within the vertex's.
+    if (edge.CanSafelyCastToType(kZvSatTagEntityTEdge))
+      made.allowance = std::fmax(0.0, static_cast<const ZvSatEntityTEdge&>(edge).m_tolerance);
+    made.allowance = std::max({made.allowance, m_view.vertexAllowances[start],
+                               m_view.vertexAllowances[end]});
     made.curve.reset(new RecordEdgeCurve(m_file, edge, m_view.vertices[start], m_view.vertices[end],
                                          edge.m_startVertex == edge.m_endVertex, m_placement));
     m_view.edges.push_back(std::move(made));
