@@ -654,6 +654,30 @@ TEST(SatWires, WireWhoseCoedgesCloseIntoARingIsWalkedOnce) {
   }
 }
 
+// A wire may name any of its coedges first: the coedges before it, reached along the previous
+// pointers, come first (its next pointers alone once lost them), and every curve arrives in the
+// chain's order, as the parts of its assembly.
+TEST(SatWires, WireThatNamesAMiddleCoedgeGivesEveryCurveInItsOrder) {
+  SatSolidText text;
+  text.WireBody({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}});
+  Repoint(text.records[1], 3, 3);  // the wire names its second coedge
+  BodyRun run(text.Text());
+  ASSERT_EQ(ZV_OK, run.rc) << run.Log();
+  ASSERT_NE(nullptr, run.object.get()) << run.Log();
+  ASSERT_EQ(kZvGexaMajorAssemblyInstance, run.object->GetMajorType());
+  const ZvGexaAssemblyInstance* instance =
+      static_cast<const ZvGexaAssemblyInstance*>(run.object.get());
+  ASSERT_EQ(3, instance->End() - instance->Begin());
+  const point ends[4] = {ZvMakePoint(0, 0, 0), ZvMakePoint(1, 0, 0), ZvMakePoint(1, 1, 0),
+                         ZvMakePoint(2, 1, 0)};
+  for (int k = 0; k < 3; ++k) {
+    point s, t;
+    ASSERT_EQ(ZV_OK, static_cast<const ZvGexaCurve*>(instance->Begin()[k])->GetEndPoints(s, t));
+    EXPECT_LT(Gap(s, ends[k]), 1e-12) << k;
+    EXPECT_LT(Gap(t, ends[k + 1]), 1e-12) << k;
+  }
+}
+
 // ---- Failures and the exploded fallback -----------------------------------------------------
 
 TEST(SatBodies, FaceThatCannotBeMadeLeavesTheExplodedBrepOfTheOthers) {

@@ -159,20 +159,35 @@ TEST(ZvGexaSatWireBody, TheReadersBodyOfWiresIsWrittenBackAsOneBodyOfTheSameWire
 
 // Curves written as one body: runs that follow each other end to start make one wire each, a
 // run that ends at its start is a ring of coedges, ends within the tolerance share a vertex.
+// Curves named with the wire they came from make one wire per wire, whichever way they run where
+// they meet, and curves of different wires stay apart where they meet end to start.
 TEST(ZvGexaSatWireBody, RunsOfCurvesMakeWiresAndRings) {
   const double near = 4e-7;  // within the creator's 1e-6
   ZvGexaStraight ab(0, 0, 0, 1, 0, 0), bc(1, 0, near, 1, 1, 0), ca(1, 1, 0, 0, 0, -near),
       de(5, 0, 0, 6, 0, 0), ef(6, 0, 0, 6, 2, 0), loose(9, 9, 9, 9, 9, 10);
+  // Two curves that both run into their shared vertex; a curve that starts where another ends;
+  // a triangle whose second side runs against the others.
+  ZvGexaStraight p(0, 3, 0, 1, 3, 0), q(1, 5, 0, 1, 3, 0), r(5, 3, 0, 6, 3, 0), s(6, 3, 0, 6, 5, 0),
+      t1(0, 8, 0, 1, 8, 0), t2(1, 9, 0, 1, 8, 0), t3(1, 9, 0, 0, 8, 0);
+  const uint32_t none = kZvNoWire;
   struct Case {
     const char* name;
     std::vector<const ZvGexaCurve*> curves;
     size_t wires, vertices;
     std::vector<bool> rings;  // per wire: its first coedge's previous is its last
+    std::vector<uint32_t> from = {};  // the wire each curve came from, when named
   } cases[] = {
       {"closed triangle", {&ab, &bc, &ca}, 1, 3, {true}},
       {"open chain and a loose line", {&de, &ef, &loose}, 2, 5, {false, false}},
       {"triangle, then a chain", {&ab, &bc, &ca, &de, &ef}, 2, 6, {true, false}},
       {"one line", {&loose}, 1, 2, {false}},
+      {"a wire whose curves run into their shared vertex", {&p, &q}, 1, 3, {false}, {7, 7}},
+      {"two wires, the second starting where the first ends", {&r, &s}, 2, 3, {false, false},
+       {8, 9}},
+      {"a wire closed whichever way its curves run", {&t1, &t2, &t3}, 1, 3, {true},
+       {10, 10, 10}},
+      {"a wire's curves apart in the list, a chain of none between them", {&p, &de, &ef, &q}, 2,
+       6, {false, false}, {7, none, none, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +195,7 @@ TEST(ZvGexaSatWireBody, RunsOfCurvesMakeWiresAndRings) {
     ZvGexaSatCreator creator(file, 1e-6, 700u);
     ASSERT_EQ(creator.Prelude(ZvStdString("wires.sat")), ZV_OK);
     ASSERT_EQ(creator.WriteWireBody(c.curves.data(), static_cast<uint32_t>(c.curves.size()),
-                                    nullptr),
+                                    nullptr, c.from.empty() ? nullptr : c.from.data()),
               ZV_OK);
     ASSERT_EQ(creator.Postlude(), ZV_OK);
     const WireBodyText written = Walk(file);

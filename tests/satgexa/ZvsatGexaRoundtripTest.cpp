@@ -146,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ZvsatGexaRoundtripCorpus,
                          ::testing::ValuesIn(zvsatprobe::CorpusOrPlaceholder()), zvsatprobe::CorpusCaseName);
 
 // Each mutation of the road makes the round trip fail, naming what differs: faces written with
-// the other sense, coedges written the other way, and a reader that ignores the faces' reversed
-// flags (the fixture holds three reversed faces of a block, whose planes face inwards).
+// the other sense, coedges written the other way, a reader that ignores the faces' reversed
+// flags (the fixture holds three reversed faces of a block, whose planes face inwards), and edges
+// written ten times the comparison's limit from where they were; among the corpus files one whose
+// edges move onto their faces first, each allowed as far as it moved and no more.
 TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   Scratch scratch;
@@ -157,7 +159,8 @@ TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
   if (!kSanitized) {
     for (const std::string& file : CorpusFiles())
       if (file.find("sample_AC1015_0_3DSOLID") != std::string::npos ||
-          file.find("cgma__testgeom") != std::string::npos)
+          file.find("cgma__testgeom") != std::string::npos ||
+          file.find("CalculiX__knuckle") != std::string::npos)
         files.push_back(file);
   }
   struct Row {
@@ -167,6 +170,7 @@ TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
       {"face-sense", ": sense differs, the normals are opposite at "},
       {"coedge-sense", " coedges run the other way ("},
       {"ignore-face-reversed", ": sense differs, the normals are opposite at "},
+      {"shift-edges", "differs: edge #"},
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -192,7 +196,14 @@ TEST(ZvsatGexaRoundtrip, EveryMutationOfTheRoadFails) {
 
 // Bodies of wires (beams of a frame) come back as the wire bodies they were: every wire with its
 // edges, the vertices where a brace meets the legs shared, at the versions with and without
-// lump and shell; and merging two wires of a body fails the round trip, naming them.
+// lump and shell; and merging two wires of a body fails the round trip, naming them. A wire of
+// two straight edges that share one of their three vertices comes back as one wire whichever way
+// its edges run there (version 2000, a body per way: the second edge runs on from the first,
+// back into the shared vertex, back into it with its coedge against it; both run out of the
+// shared vertex; the wire names its second coedge first; both run into the shared vertex and the
+// wire names the second first): it came back as two wires of one edge when the second edge did
+// not run on from the first, and where the wire named a coedge whose next pointer ends the wire
+// (a free end points to itself) the edges before it were lost.
 TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   Scratch scratch;
@@ -200,19 +211,26 @@ TEST(ZvsatGexaRoundtrip, WireBodiesComeBackWithEveryWireAndEdge) {
   const std::string folder = std::string(ZV_TEST_DATA_DIR) + "/satgexa/";
   struct Case {
     const char* file;
-    const char* counts;
+    const char* counts;  // of each body of the file
+    size_t bodies;
   } cases[] = {
       {"wire-three-wires-700.sat",
-       "bodies written 1 faces 0/0 edges 6/6 vertices 7/7 wires 3/3 vertex-dev 0 "},
+       "bodies written 1 faces 0/0 edges 6/6 vertices 7/7 wires 3/3 vertex-dev 0 ", 1},
       {"wire-one-edge-700.sat",
-       "bodies written 1 faces 0/0 edges 1/1 vertices 2/2 wires 1/1 vertex-dev 0 "},
+       "bodies written 1 faces 0/0 edges 1/1 vertices 2/2 wires 1/1 vertex-dev 0 ", 1},
+      {"wire-two-edges-2000.sat",
+       "bodies written 1 faces 0/0 edges 2/2 vertices 3/3 wires 1/1 vertex-dev 0 ", 6},
   };
   for (const Case& c : cases) {
     for (const char* version : {"106", "700", "2100"}) {
       SCOPED_TRACE(std::string(c.file) + " at " + version);
       const auto run = Roundtrip(scratch, folder + c.file, std::string(" --version ") + version);
       EXPECT_EQ(run.status, 0) << run.out;
-      EXPECT_NE(run.out.find(c.counts), std::string::npos) << run.out;
+      size_t bodies = 0;
+      for (size_t at = run.out.find(c.counts); at != std::string::npos;
+           at = run.out.find(c.counts, at + 1))
+        ++bodies;
+      EXPECT_EQ(bodies, c.bodies) << run.out;
       EXPECT_TRUE(Findings(run.out).empty()) << run.out;
     }
   }
@@ -248,6 +266,15 @@ struct Patch {
   bool whole = false;
 };
 
+// The records of a body of one lump and one shell, whose first face is `face` (version 700 on).
+void OneShellBody(std::vector<std::string>& records, size_t body, size_t lump, size_t shell,
+                  size_t face) {
+  auto ref = [](size_t index) { return "$" + std::to_string(index); };
+  records[body] = "body $-1 -1 $-1 " + ref(lump) + " $-1 $-1 #";
+  records[lump] = "lump $-1 -1 $-1 $-1 " + ref(shell) + " " + ref(body) + " #";
+  records[shell] = "shell $-1 -1 $-1 $-1 $-1 " + ref(face) + " $-1 " + ref(lump) + " #";
+}
+
 // Writes the patches as bodies of a version 20800 file, one face each, bounded by two parallels
 // and two meridians (ellipse-curves) that run as its loop with its own parameters increasing.
 std::string PatchFile(const std::vector<Patch>& patches) {
@@ -275,9 +302,7 @@ std::string PatchFile(const std::vector<Patch>& patches) {
                  surface = lump + 4, coedge = lump + 5, edge = coedge + 4, curve = edge + 4,
                  vertex = curve + 4, point = vertex + 4;
     records.resize(point + 4);
-    records[b] = "body $-1 -1 $-1 " + ref(lump) + " $-1 $-1 #";
-    records[lump] = "lump $-1 -1 $-1 $-1 " + ref(shell) + " " + ref(b) + " #";
-    records[shell] = "shell $-1 -1 $-1 $-1 $-1 " + ref(face) + " $-1 " + ref(lump) + " #";
+    OneShellBody(records, b, lump, shell, face);
     records[face] = "face $-1 -1 $-1 $-1 " + ref(loop) + " " + ref(shell) + " $-1 " + ref(surface) +
                     (p.reversed ? " reversed " : " forward ") +
                     (p.doubleSided ? "double out #" : "single #");
@@ -496,7 +521,8 @@ TEST(ZvsatGexaRoundtrip, FailuresAreReported) {
       {"version not a number", "gexa roundtrip '" + in + "' out.sat --version x", 2,
        "--version takes a whole number"},
       {"unknown mutation", "gexa roundtrip '" + in + "' out.sat --mutation nothing", 2,
-       "--mutation takes face-sense, coedge-sense, ignore-face-reversed or merge-wires"},
+       "--mutation takes face-sense, coedge-sense, ignore-face-reversed, merge-wires, "
+       "keep-edges or shift-edges"},
       {"one file only", "gexa roundtrip '" + in + "'", 2, "usage: zvsat gexa roundtrip"},
   };
   for (const Case& c : cases) {
@@ -614,6 +640,215 @@ TEST(ZvsatGexaRoundtrip, AnEdgeOffItsFacesMovesOntoThem) {
     EXPECT_GE(uv, 0) << run.out;
     EXPECT_LE(uv, 1e-6) << run.out;
     EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+  }
+}
+
+// ---- Edges that lie off their faces ----------------------------------------------------------
+
+// A solid of revolution about z: a side surface between two parallels, capped by a plane at the
+// bottom and by a plane or, on the capsule, by a sphere tangent to the side at the top.
+enum class Side { kCylinder, kCone, kSphere, kTorus, kCapsule };
+
+// The side's record, the parallels' (radius, height) and the side's outward normal there in the
+// meridian plane (radial, axial), and the top cap's record.
+struct Revolution {
+  std::string side, top;
+  double radius[2], height[2], normal[2][2];
+};
+
+std::string Num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+Revolution RevolutionOf(Side kind, double x) {
+  const std::string at = Num(x) + " 0 ";
+  Revolution r;
+  auto parallel = [&](int k, double radius, double height, double nr, double nz) {
+    const double n = std::hypot(nr, nz);
+    r.radius[k] = radius, r.height[k] = height, r.normal[k][0] = nr / n, r.normal[k][1] = nz / n;
+  };
+  switch (kind) {
+    case Side::kCylinder:
+    case Side::kCapsule:
+      r.side = "cone-surface $-1 -1 $-1 " + at + "0 0 0 1 10 0 0 1 I I 0 1 10 forward I I I I";
+      parallel(0, 10, -15, 1, 0), parallel(1, 10, 15, 1, 0);
+      break;
+    case Side::kCone: {  // radius 10 at the bottom, 6 at the top
+      const double slope = -4.0 / 30, n = std::hypot(1, slope);
+      r.side = "cone-surface $-1 -1 $-1 " + at + "-15 0 0 1 10 0 0 1 I I " + Num(slope / n) + " " +
+               Num(1 / n) + " 10 forward I I I I";
+      parallel(0, 10, -15, 1, -slope), parallel(1, 6, 15, 1, -slope);
+      break;
+    }
+    case Side::kSphere:  // radius 12, between heights -7 and 9
+      r.side = "sphere-surface $-1 -1 $-1 " + at + "0 12 1 0 0 0 0 1 forward_v I I I I";
+      for (int k = 0; k < 2; ++k) {
+        const double z = k == 0 ? -7 : 9, rho = std::sqrt(144 - z * z);
+        parallel(k, rho, z, rho, z);
+      }
+      break;
+    case Side::kTorus:  // the outer band of a torus of radii 20 and 8
+      r.side = "torus-surface $-1 -1 $-1 " + at + "0 0 0 1 20 8 1 0 0 forward_v I I I I";
+      for (int k = 0; k < 2; ++k) {
+        const double v = k == 0 ? -0.9 : 0.7;
+        parallel(k, 20 + 8 * std::cos(v), 8 * std::sin(v), std::cos(v), std::sin(v));
+      }
+      break;
+  }
+  r.top = kind == Side::kCapsule
+              ? "sphere-surface $-1 -1 $-1 " + at + Num(r.height[1]) + " 10 1 0 0 0 0 1 forward_v I I I I"
+              : "plane-surface $-1 -1 $-1 " + at + Num(r.height[1]) + " 0 0 1 1 0 0 forward_v I I I I";
+  return r;
+}
+
+// A version 700 file of one solid of revolution per kind, side by side along x, each bounded by
+// two circles written as approximations of their faces' intersection (rational quadratic
+// intcurves claiming to be exact) that lie `off` outside both faces: each circle moved in the
+// meridian plane so that it lies that far from the cap's plane and from the side (on the
+// capsule's tangent top circle, radially).
+std::string EdgesOffFacesFile(const std::vector<Side>& kinds, double off) {
+  std::vector<std::string> records(kinds.size());
+  auto ref = [](size_t index) { return "$" + std::to_string(index); };
+  // A surface record's data (after its word and its three leading fields), for an intcurve.
+  auto data = [](const std::string& record) { return record.substr(record.find("$-1 -1 $-1 ") + 11); };
+  for (size_t b = 0; b < kinds.size(); ++b) {
+    const double x = 60.0 * b;
+    const Revolution r = RevolutionOf(kinds[b], x);
+    const size_t lump = records.size(), shell = lump + 1, face = lump + 2, loop = face + 3,
+                 surface = loop + 4, coedge = surface + 3, edge = coedge + 4, vertex = edge + 2,
+                 point = vertex + 2, curve = point + 2;
+    records.resize(curve + 2);
+    OneShellBody(records, b, lump, shell, face);
+    // Faces: the side (a loop at each parallel), the bottom and the top.
+    const size_t faceLoop[3] = {loop, loop + 2, loop + 3};
+    for (int f = 0; f < 3; ++f)
+      records[face + f] = "face $-1 -1 $-1 " + (f < 2 ? ref(face + f + 1) : "$-1") + " " +
+                          ref(faceLoop[f]) + " " + ref(shell) + " $-1 " + ref(surface + f) +
+                          " forward single #";
+    records[loop] = "loop $-1 -1 $-1 " + ref(loop + 1) + " " + ref(coedge) + " " + ref(face) + " #";
+    records[loop + 1] = "loop $-1 -1 $-1 $-1 " + ref(coedge + 1) + " " + ref(face) + " #";
+    records[loop + 2] = "loop $-1 -1 $-1 $-1 " + ref(coedge + 2) + " " + ref(face + 1) + " #";
+    records[loop + 3] = "loop $-1 -1 $-1 $-1 " + ref(coedge + 3) + " " + ref(face + 2) + " #";
+    const std::string bottom = "plane-surface $-1 -1 $-1 " + Num(x) + " 0 " + Num(r.height[0]) +
+                               " 0 0 -1 1 0 0 forward_v I I I I";
+    records[surface] = r.side + " #";
+    records[surface + 1] = bottom + " #";
+    records[surface + 2] = r.top + " #";
+    for (int k = 0; k < 2; ++k) {
+      // The circle's move (along the radius, along the axis): off from the cap's plane, then
+      // off from the side along its normal; on a tangent cap along the radius alone.
+      const bool tangent = k == 1 && kinds[b] == Side::kCapsule;
+      const double dz = tangent ? 0 : (k == 0 ? -off : off);
+      const double dr = tangent ? off : (off - dz * r.normal[k][1]) / r.normal[k][0];
+      const double z = r.height[k] + dz, rho = r.radius[k] + dr;
+      // Four quarter arcs, each a rational quadratic.
+      const double w = std::sqrt(0.5);
+      const int corner[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+                                {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+      std::string poles;
+      for (int i = 0; i < 9; ++i)
+        poles += " " + Num(x + rho * corner[i][0]) + " " + Num(rho * corner[i][1]) + " " + Num(z) +
+                 " " + Num(i % 2 ? w : 1.0);
+      std::string knots;
+      for (int i = 0; i <= 4; ++i) knots += " " + Num(i * std::acos(-1.0) / 2) + " 2";
+      const std::string cap = tangent ? "sphere " + data(r.top) : "plane " + data(k ? r.top : bottom);
+      const std::string side = kinds[b] == Side::kSphere  ? "sphere "
+                               : kinds[b] == Side::kTorus ? "torus "
+                                                          : "cone ";
+      records[curve + k] = "intcurve-curve $-1 -1 $-1 forward { surfintcur full nurbs 2 closed 5" +
+                           knots + poles + " 0 " + side + data(r.side) + " " + cap +
+                           " nullbs nullbs I I 0 0 0 } I I #";
+      // Each circle runs counterclockwise about z: on the side's bottom loop and on the top cap
+      // with its face, against it on the side's top loop and on the bottom cap.
+      records[coedge + k] = "coedge $-1 -1 $-1 " + ref(coedge + k) + " " + ref(coedge + k) + " " +
+                            ref(coedge + 2 + k) + " " + ref(edge + k) +
+                            (k == 0 ? " forward " : " reversed ") + ref(loop + k) + " $-1 #";
+      records[coedge + 2 + k] = "coedge $-1 -1 $-1 " + ref(coedge + 2 + k) + " " +
+                                ref(coedge + 2 + k) + " " + ref(coedge + k) + " " + ref(edge + k) +
+                                (k == 0 ? " reversed " : " forward ") + ref(loop + 2 + k) + " $-1 #";
+      records[edge + k] = "edge $-1 -1 $-1 " + ref(vertex + k) + " 0 " + ref(vertex + k) + " " +
+                          Num(2 * std::acos(-1.0)) + " " + ref(coedge + k) + " " + ref(curve + k) +
+                          " forward @7 unknown #";
+      records[vertex + k] = "vertex $-1 -1 $-1 " + ref(edge + k) + " " + ref(point + k) + " #";
+      records[point + k] = "point $-1 -1 $-1 " + Num(x + rho) + " 0 " + Num(z) + " #";
+    }
+  }
+  std::string text = "700 0 " + std::to_string(kinds.size()) +
+                     " 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Mon Dec 14 00:00:00 2026\n"
+                     "1 9.9999999999999995e-07 1e-10\n";
+  for (const std::string& record : records) text += record + "\n";
+  return text + "End-of-ACIS-data\n";
+}
+
+// The "uv-dev" of every body of IN the round trip prints.
+std::vector<double> UvDeviations(const std::string& out) {
+  std::vector<double> found;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.rfind("uv-dev ");
+    if (line.rfind("IN body #", 0) == 0 && at != std::string::npos)
+      found.push_back(std::atof(line.c_str() + at + 7));
+  }
+  return found;
+}
+
+// Circles that a file stores as approximations 2e-5 outside both their faces (whose intcurves
+// claim to be exact) move onto their faces, onto the faces' intersection, before their
+// parameter-space curves are made: on a plane and a cylinder, a cone, a sphere and a torus, and
+// where a sphere meets a cylinder tangentially. Every body comes back with its two circles moved
+// and its curves within the file's 1e-6 of them; the comparison allows each circle as far as it
+// moved (the intersection lies farther from such a circle than either face) and nothing more: a
+// circle's move once failed the comparison with the body's own deviation as its allowance, and
+// that allowance let every other item of the body stray as far. Leaving the circles where they
+// lie, or writing every edge ten times the comparison's limit away, fails.
+TEST(ZvsatGexaRoundtrip, EdgesOffTheirFacesMoveOntoThemAndComeBackThere) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::vector<Side> kinds = {Side::kCylinder, Side::kCone, Side::kSphere, Side::kTorus,
+                                   Side::kCapsule};
+  const std::string in = scratch.Path() + "/off-faces.sat";
+  std::ofstream(in) << EdgesOffFacesFile(kinds, 2e-5);
+  for (const char* version : {"500", "700"}) {
+    SCOPED_TRACE(version);
+    const auto run = Roundtrip(scratch, in, std::string(" --version ") + version);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+    size_t moved = 0;
+    for (size_t at = run.out.find("  moved: 2 edges onto their faces, which they lay up to 2");
+         at != std::string::npos;
+         at = run.out.find("  moved: 2 edges onto their faces, which they lay up to 2", at + 1))
+      ++moved;
+    EXPECT_EQ(moved, kinds.size()) << run.out;
+    const std::vector<double> uv = UvDeviations(run.out);
+    ASSERT_EQ(uv.size(), kinds.size()) << run.out;
+    for (double d : uv) EXPECT_LE(d, 1e-6) << run.out;
+  }
+  const struct {
+    const char* mutation;
+    const char* finding;  // what a failure line of each body says
+  } rows[] = {
+      {"keep-edges", " parameter-space curves lie farther from their edges than the file's "
+                     "resolution and their edges' tolerances"},
+      {"shift-edges", " apart"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mutation);
+    const auto run = Roundtrip(scratch, in, std::string(" --mutation ") + row.mutation);
+    EXPECT_EQ(run.status, 1) << run.out;
+    std::istringstream lines(run.out);
+    size_t failed = 0;
+    bool said = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("IN body #", 0) == 0) {
+        failed += said;
+        said = false;
+      }
+      said = said || (line.rfind("  differs: ", 0) == 0 && line.find(row.finding) != std::string::npos);
+    }
+    EXPECT_EQ(failed + said, kinds.size()) << run.out;
   }
 }
 

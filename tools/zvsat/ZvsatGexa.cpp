@@ -427,7 +427,7 @@ ZvsatCommand ZvsatGexaCommand() {
            {"--version", "N", "gexa roundtrip: the SAT version written, 101 to 3100 (default 500)"},
            {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the body's size, above the file's own (default 1e-9)"},
            {"--allow-loss", nullptr, "gexa info, check, sample, roundtrip: report bodies, faces and edges that do not arrive without failing"},
-           {"--mutation", "M", "gexa roundtrip: a test hook that breaks the round trip on purpose (face-sense, coedge-sense, ignore-face-reversed, merge-wires)"}},
+           {"--mutation", "M", "gexa roundtrip: a test hook that breaks the round trip on purpose (face-sense, coedge-sense, ignore-face-reversed, merge-wires, keep-edges, shift-edges)"}},
           Check,
           Run};
 }

@@ -10,8 +10,9 @@
 // (ZvsatTopology.h): per body of IN, the bodies written from it together must hold a
 // counterpart of each face, loop, coedge, edge and vertex; counterparts must agree in vertex
 // positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
-// plus how far IN's own edges lie from its faces plus IN's resabs, within which the creator
-// approximates what has no exact form), in each face's sense, each coedge's
+// plus IN's resabs, within which the creator approximates what has no exact form; an edge
+// besides within the tolerances IN gives it and its vertices and as far as the supply moved it
+// onto its faces, a face within the largest of its edges'), in each face's sense, each coedge's
 // direction and the edges of each loop. The curves that the reader hands over for the wires of
 // a body (or a curve record of its own) are written as one wire body, whose wires must hold
 // the same edges as IN's. A body, face, edge or wire of IN that does not come back fails the
@@ -25,16 +26,20 @@
 // --mutation M is a test hook that breaks the road on purpose, so that the probe can be seen to
 // fail: face-sense writes every face with the other sense, coedge-sense every coedge the other
 // way, ignore-face-reversed has the reader see IN with every face's reversed flag cleared,
-// merge-wires puts the coedges of each wire body's second wire into its first.
+// merge-wires puts the coedges of each wire body's second wire into its first, keep-edges leaves
+// the edges that lie off their faces where they are, and shift-edges writes every edge curve of
+// a body ten times the comparison's limit along x from where it was.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ZvGexaAttributeList.h"
 #include "ZvGexaBrep.h"
 #include "ZvGexaCurve.h"
 #include "ZvGexaPoint.h"
@@ -56,10 +61,10 @@
 
 namespace {
 
-constexpr double kRelativeLimit = 1e-9;  // of a body's size, above the source's own deviation
+constexpr double kRelativeLimit = 1e-9;  // of a body's size, above the file's resabs
 
-const char* const kMutations[] = {"face-sense", "coedge-sense", "ignore-face-reversed",
-                                   "merge-wires"};
+const char* const kMutations[] = {"face-sense",  "coedge-sense", "ignore-face-reversed",
+                                   "merge-wires", "keep-edges",   "shift-edges"};
 
 std::string CodeText(ZvResultCode code) {
   std::string text = std::to_string(code);
@@ -80,6 +85,7 @@ struct Body {
   int record = -1;  // the body record of IN it came from
   const ZvGexaBrep* brep = nullptr;
   std::vector<const ZvGexaCurve*> curves;
+  std::vector<uint32_t> wires;  // the wire record of IN each curve came from (kZvNoWire)
   bool written = true;
   ZvResultCode refused = ZV_OK;
 };
@@ -144,7 +150,19 @@ ZvResultCode AddBodies(const ZvGexaObject* object, const std::string& name, int 
 ZvResultCode WriteBody(ZvGexaSatCreator& creator, const Body& body) {
   if (body.brep) return creator.WriteBrep(body.brep);
   return creator.WriteWireBody(body.curves.data(), static_cast<uint32_t>(body.curves.size()),
-                               nullptr);
+                               nullptr, body.wires.data());
+}
+
+// The wire record of IN that a curve the reader handed over came from: the owner of the coedge
+// record its identifier names (a wire's curve carries its coedge's record index); kZvNoWire for
+// a curve of its own.
+uint32_t WireOfCurve(const ZvSatFile& source, const ZvGexaCurve* curve) {
+  const ZvGexaIdProperty* property = FindIdProperty(curve->GetFirstAttribute());
+  const auto* id = property ? dynamic_cast<const ZvIdentifierNumbers*>(property->GetId()) : nullptr;
+  if (!id) return kZvNoWire;
+  const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(source, static_cast<int>(id->GetDE()));
+  if (!coedge || !ZvSatEntityWire::Get(source, coedge->m_owner)) return kZvNoWire;
+  return static_cast<uint32_t>(coedge->m_owner);
 }
 
 // Whether the creator writes the whole body: a trial on a file of its own.
@@ -163,6 +181,53 @@ Record* Editable(ZvSatFile& file, int index) {
   ZvSatEntityBase* record = file.GetEntity(index);
   return record && record->CanSafelyCastToType(Record::kTag) ? static_cast<Record*>(record)
                                                              : nullptr;
+}
+
+// The tolerances of a view's tolerant vertices by position: the largest of those within `reach`
+// of a point.
+class VertexTolerances {
+ public:
+  VertexTolerances(const ZvsatTopology& view, double reach) : m_reach(reach) {
+    for (size_t v = 0; v < view.vertices.size(); ++v)
+      if (view.vertexAllowances[v] > 0)
+        m_tolerant.emplace_back(view.vertices[v], view.vertexAllowances[v]);
+  }
+  double operator()(const point& p) const {
+    double largest = 0;
+    for (const auto& [at, tolerance] : m_tolerant)
+      if (Gap(at, ZvsatVec{p.x, p.y, p.z}) <= m_reach) largest = std::max(largest, tolerance);
+    return largest;
+  }
+
+ private:
+  double m_reach;
+  std::vector<std::pair<ZvsatVec, double>> m_tolerant;
+};
+
+// Each edge of IN that the supply moved onto its faces may come back as far as it moved: the
+// edge of the view whose vertices lie at the moved curve's ends (within `match`) and whose curve
+// passes nearest its middle.
+void AllowMoves(const std::vector<ZvsatMovedEdge>& moved, double match, ZvsatTopology& view) {
+  auto vec = [](const point& p) { return ZvsatVec{p.x, p.y, p.z}; };
+  for (const ZvsatMovedEdge& m : moved) {
+    const ZvsatVec start = vec(m.start), middle = vec(m.middle), end = vec(m.end);
+    int best = -1;
+    double nearest = HUGE_VAL;
+    for (size_t k = 0; k < view.edges.size(); ++k) {
+      ZvsatTopology::Edge& edge = view.edges[k];
+      if (edge.start < 0 || edge.end < 0 || !edge.curve || !edge.curve->Why().empty()) continue;
+      const double reach = match + edge.allowance + edge.curve->Allowance();
+      const ZvsatVec& a = view.vertices[edge.start];
+      const ZvsatVec& b = view.vertices[edge.end];
+      const bool ends = (Gap(a, start) <= reach && Gap(b, end) <= reach) ||
+                        (Gap(a, end) <= reach && Gap(b, start) <= reach);
+      double distance = 0;
+      ZvsatVec tangent;
+      if (!ends || !edge.curve->Near(middle, distance, tangent)) continue;
+      if (distance <= reach && distance < nearest) best = static_cast<int>(k), nearest = distance;
+    }
+    if (best >= 0) view.edges[best].allowance += m.by;
+  }
 }
 
 // The test hook's changes to the records written.
@@ -194,6 +259,21 @@ void MutateWritten(const std::string& mutation, ZvSatFile& file) {
   }
 }
 
+// The test hook's change to the objects written: every edge curve of the store moved by
+// `distance` along x (its vertices and parameter-space curves stay), once per store.
+ZvResultCode ShiftEdges(ZvGexaSolidComponents& store, double distance,
+                        std::set<const void*>& shifted) {
+  if (!shifted.insert(store.GetInternal()).second) return ZV_OK;
+  ZvGexaStack work;
+  rmatrix shift;
+  M_inirma(&shift);
+  const point from = ZvMakePoint(0, 0, 0), to = ZvMakePoint(distance, 0, 0);
+  ZV_CHECK(ZvNurbsResult(G_tratrl(&from, &to, &shift, work())));
+  for (uint32_t e = 0; e < store.GetNumberEdges(); ++e)
+    if (store.GetEdge(e).p_curve) ZV_CHECK(store.GetEdge(e).p_curve->Transform(&shift));
+  return ZV_OK;
+}
+
 // The input with every face's reversed flag cleared, written beside OUT for the reader.
 ZvResultCode IgnoreFaceReversed(const std::string& in, const std::string& path) {
   ZvSatFile copy;
@@ -216,7 +296,7 @@ bool ZvsatGexaMutationKnown(const std::string& name) {
 }
 
 const char* ZvsatGexaMutations() {
-  return "face-sense, coedge-sense, ignore-face-reversed or merge-wires";
+  return "face-sense, coedge-sense, ignore-face-reversed, merge-wires, keep-edges or shift-edges";
 }
 
 int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOptions& options) {
@@ -255,8 +335,23 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
         if (loss.find(" arrived exploded: ") != std::string::npos) exploded[body.record] = loss;
   }
 
+  // IN's bodies as the records give them, with the file's tolerances: what OUT is compared with,
+  // and how far the file lets the edges at each vertex lie off their faces.
+  // The creator approximates a curve that has no exact form within the file's resabs (1e-6 when
+  // the file gives none).
+  const double resabs = source.GetHeader().m_resabs > 0 ? source.GetHeader().m_resabs : 1e-6;
+  const std::vector<int> sourceBodies = ZvsatBodyRecords(source);
+  std::map<int, ZvsatTopology> sourceViews;
+  std::map<int, VertexTolerances> vertexTolerances;
+  for (int record : sourceBodies) {
+    ZvsatTopology& view = sourceViews[record];
+    ZvsatRecordBody(source, record, view);
+    vertexTolerances.emplace(record, VertexTolerances(view, kRelativeLimit * view.Size() + resabs));
+  }
+
   // Parameter-space curves for every B-rep read, once per store.
   std::vector<ZvsatUvReport> uvReports(flat.objects.size());
+  std::set<const void*> shifted;  // the stores whose edges the test hook moved
   for (size_t i = 0; i < flat.objects.size(); ++i) {
     const ZvGexaObject* object = flat.objects[i].second;
     const ZvGexaObjectMajorType major = object->GetMajorType();
@@ -269,8 +364,19 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       for (const auto& face : shells[s]->GetFaces()) faces.push_back(face.first);
     if (rc == ZV_OK) rc = faces.IsOkay();
     ZvGexaSolidComponents store(solid->GetComponents());
+    const auto tolerances = vertexTolerances.find(ZvsatRecordOfName(flat.objects[i].first));
+    const ZvsatVertexTolerance none = [](const point&) { return 0.0; };
     if (rc == ZV_OK)
-      rc = ZvsatSupplyUvCurves(store, faces, source.GetHeader().m_resabs, stack(), uvReports[i]);
+      rc = ZvsatSupplyUvCurves(store, faces, source.GetHeader().m_resabs,
+                               tolerances != vertexTolerances.end()
+                                   ? ZvsatVertexTolerance(std::cref(tolerances->second))
+                                   : none,
+                               options.mutation != "keep-edges", stack(), uvReports[i]);
+    if (rc == ZV_OK && options.mutation == "shift-edges") {
+      const auto view = sourceViews.find(ZvsatRecordOfName(flat.objects[i].first));
+      const double size = view != sourceViews.end() ? view->second.Size() : 1.0;
+      rc = ShiftEdges(store, 10 * (kRelativeLimit * size + resabs), shifted);
+    }
     if (rc != ZV_OK) {
       const std::string what =
           "supplying parameter-space curves to record " + flat.objects[i].first + " of";
@@ -304,7 +410,9 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
           body.record = record;
           bodies.list.push_back(body);
         }
-        bodies.list[found->second].curves.push_back(static_cast<const ZvGexaCurve*>(object));
+        const ZvGexaCurve* curve = static_cast<const ZvGexaCurve*>(object);
+        bodies.list[found->second].curves.push_back(curve);
+        bodies.list[found->second].wires.push_back(WireOfCurve(source, curve));
         continue;
       }
       case kZvGexaMajorTrimmedSurface:
@@ -313,12 +421,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       default:
         break;
     }
-    ZvsatUvReport& uv = uvOfRecord[record];
-    uv.curves += uvReports[i].curves;
-    uv.beyond += uvReports[i].beyond;
-    uv.deviation = std::max(uv.deviation, uvReports[i].deviation);
-    uv.moved += uvReports[i].moved;
-    uv.movedBy = std::max(uv.movedBy, uvReports[i].movedBy);
+    uvOfRecord[record].Add(uvReports[i]);
     rc = AddBodies(object, "record " + flat.objects[i].first, record, stack(), bodies);
   }
   for (size_t b = 0; rc == ZV_OK && b < bodies.list.size(); ++b) {
@@ -354,13 +457,10 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   }
 
   ZvsatWorst worst[4];  // vertices, edges, faces, parameter-space curves
-  // The creator approximates a curve that has no exact form within the file's resabs.
-  const double resabs = source.GetHeader().m_resabs > 0 ? source.GetHeader().m_resabs : 0;
-  const std::vector<int> sourceBodies = ZvsatBodyRecords(source);
   for (int record : sourceBodies) {
     const std::string name = "body #" + std::to_string(record);
-    ZvsatTopology from, back;
-    ZvsatRecordBody(source, record, from);
+    ZvsatTopology& from = sourceViews[record];
+    ZvsatTopology back;
     unsigned parts = 0;
     std::vector<std::string> partNames(1);  // the written body of each part, from 1 on
     std::vector<std::string> refusals;
@@ -374,8 +474,10 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
         refusals.push_back(body.name + " was left out of OUT: " + CodeText(body.refused));
     const double size = from.Size();
     const double own = from.OwnDeviation();
-    const double limit = kRelativeLimit * size + own + resabs;
+    const double limit = kRelativeLimit * size + resabs;
     const double match = std::max(10 * limit, 1e-6 * size);
+    const ZvsatUvReport& uv = uvOfRecord[record];
+    AllowMoves(uv.movedEdges, match, from);
     const ZvsatComparison c = ZvsatCompare(from, back, limit, match);
 
     // What of the body did not come back, and why.
@@ -409,10 +511,10 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
 
     std::vector<std::string> differences = c.failures;
     if (lost.empty()) differences.insert(differences.end(), c.extras.begin(), c.extras.end());
-    const ZvsatUvReport& uv = uvOfRecord[record];
     if (uv.beyond != 0)
       differences.push_back(std::to_string(uv.beyond) +
-                            " parameter-space curves lie beyond 1e-6 from their edges");
+                            " parameter-space curves lie farther from their edges than the "
+                            "file's resolution and their edges' tolerances");
     const double values[4] = {c.vertexDeviation.value, c.edgeDeviation.value,
                               c.faceDeviation.value, uv.deviation};
     for (int k = 0; k < 4; ++k) worst[k].Add(values[k]);
@@ -442,9 +544,12 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
                   partNames[k].c_str(), figures[k].matched, figures[k].faces,
                   Number(figures[k].vertices.value).c_str(), Number(figures[k].edges.value).c_str(),
                   Number(figures[k].surfaces.value).c_str(), name.c_str());
-    if (uv.moved != 0)
-      std::printf("  moved: %u edges onto their faces, which they lay up to %s from\n", uv.moved,
-                  Number(uv.movedBy).c_str());
+    if (uv.moved != 0) {
+      double farthest = 0;
+      for (const ZvsatMovedEdge& m : uv.movedEdges) farthest = std::max(farthest, m.by);
+      std::printf("  moved: %u edges onto their faces, which they lay up to %s from, by up to %s\n",
+                  uv.moved, Number(uv.movedBy).c_str(), Number(farthest).c_str());
+    }
     for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
     for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
     if (!c.uncheckedKinds.empty()) {

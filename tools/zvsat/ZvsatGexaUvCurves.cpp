@@ -15,11 +15,25 @@
 
 namespace {
 
-constexpr int kSamples = 16;          // intervals of the sampled points of one use
-constexpr int kCheckPoints = 17;      // points of the check along each curve
-constexpr double kCheckLimit = 1e-6;  // the check's limit
-constexpr double kFitAccuracy = 1e-7; // what the fit may add, in model space
+constexpr int kSamples = 16;           // intervals of the sampled points of one use
+constexpr int kCheckPoints = 33;       // points of the check along each curve
+constexpr double kFitAccuracy = 1e-7;  // what a fit may add, in model space, at most
+constexpr int kCloserFits = 3;         // fits, each ten times closer, after the first
 constexpr int kNewtonSteps = 20;
+
+// The limits of one supply, from the file's resolution (its resabs; 1e-6 when it has none): a
+// curve must lie within it of its edge, or within the edge's tolerance; an edge that lies
+// farther from its faces moves onto them; what a fit may add is a tenth of it (never more than
+// kFitAccuracy).
+struct Limits {
+  double resolution = 1e-6;
+  double accuracy = kFitAccuracy;
+
+  explicit Limits(double resabs) {
+    if (resabs > 0 && std::isfinite(resabs)) resolution = resabs;
+    accuracy = std::fmin(kFitAccuracy, 0.1 * resolution);
+  }
+};
 
 double ToleranceOr(double tolerance) { return tolerance == 0.0 ? 1e-6 : tolerance; }
 
@@ -100,7 +114,10 @@ struct Form {
     }
     return true;
   }
-  // Newton steps from (u, v) towards the foot of p; a direction whose derivative vanishes stays.
+  // Newton steps from (u, v) towards the foot of p in the box; a direction whose derivative
+  // vanishes stays. Beyond a side of the box that is not closed (an edge that runs on past the
+  // end of its face's surface) the foot lies on that side: the direction held there, the other
+  // is solved alone, so that the feet run on along the side as the point runs on.
   void Polish(const point& p, double& u, double& v) const {
     for (int it = 0; it < kNewtonSteps; ++it) {
       point at, su, sv;
@@ -111,18 +128,34 @@ struct Form {
       const double damping = 1e-9 * std::fmax(Dot(su, su), Dot(sv, sv));
       const double a = Dot(su, su) + damping, b = Dot(su, sv), c = Dot(sv, sv) + damping;
       const double gu = Dot(r, su), gv = Dot(r, sv);
-      const double det = a * c - b * b;
-      if (!(det > 0)) return;
-      double du = (c * gu - b * gv) / det;
-      double dv = (a * gv - b * gu) / det;
+      const bool heldU = Held(0, u, gu), heldV = Held(1, v, gv);
+      if (heldU && heldV) return;
+      double du = 0, dv = 0;
+      if (heldU) {
+        dv = gv / c;
+      } else if (heldV) {
+        du = gu / a;
+      } else {
+        const double det = a * c - b * b;
+        if (!(det > 0)) return;
+        du = (c * gu - b * gv) / det;
+        dv = (a * gv - b * gu) / det;
+      }
       if (!closed[0]) du = std::clamp(u + du, low[0], high[0]) - u;
       if (!closed[1]) dv = std::clamp(v + dv, low[1], high[1]) - v;
       u += du;
       v += dv;
-      // Settled when the step moves the point by a thousandth of what the fit may add.
+      // Settled when the step moves the point by a thousandth of what a fit may add.
       if (std::sqrt(a) * std::fabs(du) + std::sqrt(c) * std::fabs(dv) <= 1e-3 * kFitAccuracy)
         return;
     }
+  }
+  // Whether direction d, at x on a side of the box that is not closed, stays there: the point
+  // lies beyond that side (the distance falls outwards, as `g`, the residual along the
+  // direction's derivative, says).
+  bool Held(int d, double x, double g) const {
+    if (closed[d]) return false;
+    return (x <= low[d] && g < 0) || (x >= high[d] && g > 0);
   }
 };
 
@@ -208,18 +241,29 @@ bool OnSeam(const Form& form, const UseSamples& samples, int d) {
 }
 
 // The point function of the fit: the edge's point at s dropped onto the form near the samples.
+// The fit runs in parameters scaled by the form's largest derivative in each direction, so that
+// its accuracy is one in model space whichever direction it falls in (a direction in degrees and
+// one over [0, 1] alike).
 struct FitContext {
   const Form* form;
   const UseSamples* samples;
+  double scale[2];
 };
+
+ZvResultCode Foot(const FitContext& c, double s, double& u, double& v) {
+  point p;
+  ZV_CHECK(ZvNurbsResult(N_curevn(c.samples->edge, c.samples->EdgeParameter(s), 2, &p)));
+  u = c.samples->Reference(0, s);
+  v = c.samples->Reference(1, s);
+  c.form->Polish(p, u, v);
+  return ZV_OK;
+}
 
 ZvResultCode FitPoint(const void* context, double s, point& out) {
   const FitContext& c = *static_cast<const FitContext*>(context);
-  point p;
-  ZV_CHECK(ZvNurbsResult(N_curevn(c.samples->edge, c.samples->EdgeParameter(s), 2, &p)));
-  double u = c.samples->Reference(0, s), v = c.samples->Reference(1, s);
-  c.form->Polish(p, u, v);
-  out = ZvMakePoint(u, v, 0.0);
+  double u = 0, v = 0;
+  ZV_CHECK(Foot(c, s, u, v));
+  out = ZvMakePoint(u * c.scale[0], v * c.scale[1], 0.0);
   return ZV_OK;
 }
 
@@ -239,14 +283,15 @@ ZvResultCode Check(const Form& form, const UseSamples& samples, const curve* rec
   return ZV_OK;
 }
 
-// The largest first derivative of the form at the use's samples: how far a parameter error
-// carries into model space.
-ZvResultCode LargestDerivative(const Form& form, const UseSamples& samples, double& largest) {
-  largest = 0;
+// The largest first derivatives of the form in each direction at the use's samples: how far a
+// parameter error carries into model space.
+ZvResultCode LargestDerivatives(const Form& form, const UseSamples& samples, double largest[2]) {
+  largest[0] = largest[1] = 0;
   for (int i = 0; i <= kSamples; ++i) {
     point su, sv;
     ZV_CHECK(form.Derivatives(samples.uv[0][i], samples.uv[1][i], su, sv));
-    largest = std::fmax(largest, std::fmax(std::sqrt(Dot(su, su)), std::sqrt(Dot(sv, sv))));
+    largest[0] = std::fmax(largest[0], std::sqrt(Dot(su, su)));
+    largest[1] = std::fmax(largest[1], std::sqrt(Dot(sv, sv)));
   }
   return ZV_OK;
 }
@@ -285,10 +330,67 @@ void PlaceLoop(const Form& form, std::vector<UseSamples>& uses) {
   }
 }
 
+// Whether the foot at s lies on a side of the box that is not closed (where Polish holds it).
+bool FootOnSide(const FitContext& context, double s) {
+  double x[2] = {0, 0};
+  if (Foot(context, s, x[0], x[1]) != ZV_OK) return false;
+  const Form& form = *context.form;
+  for (int d = 0; d < 2; ++d)
+    if (!form.closed[d] && (x[d] <= form.low[d] || x[d] >= form.high[d])) return true;
+  return false;
+}
+
+// Where the feet of the use's points reach a side of the box that is not closed, or leave it:
+// an edge that runs on past the end of its face's surface (within its tolerance) has its feet
+// turn there to run along the side, a corner in (u, v). Found between samples by bisection.
+std::vector<double> SideCorners(const FitContext& context) {
+  const UseSamples& samples = *context.samples;
+  std::vector<double> corners;
+  const int steps = 4 * kSamples;
+  double before = samples.t0;
+  bool side = FootOnSide(context, before);
+  for (int i = 1; i <= steps; ++i) {
+    const double s = samples.t0 + (samples.t1 - samples.t0) * i / steps;
+    const bool now = FootOnSide(context, s);
+    if (now != side) {
+      double a = before, b = s;
+      for (int k = 0; k < 60 && b - a > 1e-13 * (1 + std::fabs(a)); ++k) {
+        const double m = 0.5 * (a + b);
+        (FootOnSide(context, m) == side ? a : b) = m;
+      }
+      const double corner = 0.5 * (a + b);
+      if (corner > samples.t0 && corner < samples.t1 &&
+          (corners.empty() || corner > corners.back()))
+        corners.push_back(corner);
+    }
+    before = s;
+    side = now;
+  }
+  return corners;
+}
+
+// Two curves of one degree without weights, the first ending where the second starts, as one
+// curve through both: the joint a knot of full multiplicity less one (the curves meet there).
+ZvResultCode Join(const curve* a, const curve* b, stacks* stack, curve*& joined) {
+  if (a->p != b->p) ZV_FAIL_WITH(ZV_FAIL);
+  const int32_t p = a->p, n = a->n + b->n;
+  curve* made = nullptr;
+  ZV_CHECK(MakeRawCurve(stack, made));
+  ZV_CHECK(ZvNurbsResult(U_curchk(made, n, p, n + p + 1, "Join", stack)));
+  int32_t k = 0;
+  for (int32_t i = 0; i <= a->n + p; ++i) made->U[k++] = a->U[i];
+  for (int32_t i = p + 1; i <= b->n + p + 1; ++i) made->U[k++] = b->U[i];
+  for (int32_t i = 0; i <= a->n; ++i) made->P[i] = a->P[i];
+  for (int32_t i = 1; i <= b->n; ++i) made->P[a->n + i] = b->P[i];
+  joined = made;
+  return ZV_OK;
+}
+
 // A planar form is an affine map of its parameters: the use's curve is the edge's NURBS form
 // (run in the use's direction) with its poles taken back through that map, exactly. Other forms
-// get the approximation of the dropped points, within what keeps the check well inside its limit.
-ZvResultCode Fit(const Form& form, const UseSamples& samples, stacks* stack, curve*& fitted) {
+// get the approximation of the dropped points, within `accuracy` in model space.
+ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, stacks* stack,
+                 curve*& fitted) {
   if (form.planar) {
     curve* made = nullptr;
     ZV_CHECK(MakeRawCurve(stack, made));
@@ -307,12 +409,61 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, stacks* stack, cur
     fitted = made;
     return ZV_OK;
   }
-  double largest = 0;
-  ZV_CHECK(LargestDerivative(form, samples, largest));
-  const double accuracy = largest > 0 ? kFitAccuracy / largest : kFitAccuracy;
-  const FitContext context = {&form, &samples};
-  ZV_CHECK(ZvApproximatePointFunction(FitPoint, &context, samples.t0, samples.t1, nullptr, 0,
-                                      accuracy, stack, fitted));
+  double largest[2] = {0, 0};
+  ZV_CHECK(LargestDerivatives(form, samples, largest));
+  const FitContext context = {&form, &samples,
+                              {largest[0] > 0 ? largest[0] : 1.0, largest[1] > 0 ? largest[1] : 1.0}};
+  ZvResultCode rc = ZvApproximatePointFunction(FitPoint, &context, samples.t0, samples.t1,
+                                               nullptr, 0, accuracy, stack, fitted);
+  if (rc != ZV_OK) {
+    // A corner in (u, v) that one smooth curve cannot follow: fitted piece by piece.
+    const std::vector<double> corners = SideCorners(context);
+    if (corners.empty()) ZV_FAIL_WITH(rc);
+    E_clrerr();
+    double from = samples.t0;
+    for (size_t k = 0; k <= corners.size(); ++k) {
+      const double to = k < corners.size() ? corners[k] : samples.t1;
+      curve* piece = nullptr;
+      ZV_CHECK(ZvApproximatePointFunction(FitPoint, &context, from, to, nullptr, 0, accuracy,
+                                          stack, piece));
+      if (k == 0) {
+        fitted = piece;
+      } else {
+        curve* joined = nullptr;
+        ZV_CHECK(Join(fitted, piece, stack, joined));
+        fitted = joined;
+      }
+      from = to;
+    }
+  }
+  for (int32_t i = 0; i <= fitted->n; ++i) {
+    fitted->P[i].x /= context.scale[0];
+    fitted->P[i].y /= context.scale[1];
+  }
+  return ZV_OK;
+}
+
+// The use's curve, fitted closer (each time ten times closer) while it lies farther than `limit`
+// from the edge and a closer fit brings it nearer; `deviation` is the largest distance of the
+// curve kept. A closer fit that fails (too many spans) leaves the last one.
+ZvResultCode FitWithin(const Form& form, const UseSamples& samples, const Limits& limits,
+                       double limit, stacks* stack, curve*& fitted, double& deviation) {
+  ZV_CHECK(Fit(form, samples, limits.accuracy, stack, fitted));
+  ZV_CHECK(Check(form, samples, fitted, deviation));
+  double accuracy = limits.accuracy;
+  for (int k = 0; k < kCloserFits && deviation > limit && !form.planar; ++k) {
+    accuracy /= 10;
+    curve* closer = nullptr;
+    if (Fit(form, samples, accuracy, stack, closer) != ZV_OK) {
+      E_clrerr();
+      break;
+    }
+    double closerDeviation = 0;
+    ZV_CHECK(Check(form, samples, closer, closerDeviation));
+    if (!(closerDeviation < deviation)) break;
+    fitted = closer;
+    deviation = closerDeviation;
+  }
   return ZV_OK;
 }
 
@@ -329,6 +480,10 @@ struct FaceForm {
 struct EdgeOnForms {
   const curve* edge = nullptr;
   double t0 = 0, t1 = 0;
+  // Where the faces meet tangentially: the edge moves midway between their forms (`between`),
+  // each of which may lie `reach` from it.
+  bool between = false;
+  double reach = 0;
   std::vector<const Form*> forms;
   std::vector<std::vector<double>> uv[2];  // [direction][form][sample]
 
@@ -432,6 +587,20 @@ bool OnBothForms(const Form& a, const Form& b, const point& p, const point& tang
   return false;
 }
 
+// Where the faces meet tangentially their forms' crossing is no single point near p, and
+// OnBothForms does not settle: the point midway between the feet of p on the two forms instead;
+// true when the forms lie within `reach` of it. `x` holds the feet's parameters, polished from
+// where they are.
+bool BetweenForms(const Form& a, const Form& b, const point& p, double x[4], double reach,
+                  point& out) {
+  a.Polish(p, x[0], x[1]);
+  b.Polish(p, x[2], x[3]);
+  point fa, fb;
+  if (a.At(x[0], x[1], fa) != ZV_OK || b.At(x[2], x[3], fb) != ZV_OK) return false;
+  out = ZvMakePoint(0.5 * (fa.x + fb.x), 0.5 * (fa.y + fb.y), 0.5 * (fa.z + fb.z));
+  return 0.5 * Distance(fa, fb) <= reach;
+}
+
 // The point function of the moved edge: the edge's point at t carried onto its face's form, or
 // onto the intersection of its two faces' forms.
 ZvResultCode MovedEdgePoint(const void* context, double t, point& out) {
@@ -445,7 +614,9 @@ ZvResultCode MovedEdgePoint(const void* context, double t, point& out) {
     e.forms[k]->Polish(p, x[2 * k], x[2 * k + 1]);
   }
   if (e.forms.size() == 1) return e.forms[0]->At(x[0], x[1], out);
-  if (!OnBothForms(*e.forms[0], *e.forms[1], p, tangent, x, out)) ZV_FAIL_WITH(ZV_FAIL);
+  const bool found = e.between ? BetweenForms(*e.forms[0], *e.forms[1], p, x, e.reach, out)
+                               : OnBothForms(*e.forms[0], *e.forms[1], p, tangent, x, out);
+  if (!found) ZV_FAIL_WITH(ZV_FAIL);
   return ZV_OK;
 }
 
@@ -467,35 +638,74 @@ ZvResultCode EdgeOffForms(const EdgeOnForms& e, const curve* edge, double& off) 
   return ZV_OK;
 }
 
-// Moves an edge that lies off the forms of its faces beyond the check's limit onto them: its
+// The largest distance between the points of two curves over the same parameter range at the
+// same parameters.
+ZvResultCode Apart(const curve* a, const curve* b, double t0, double t1, double& apart) {
+  apart = 0;
+  const int steps = 4 * kSamples;
+  for (int i = 0; i <= steps; ++i) {
+    const double t = t0 + (t1 - t0) * i / steps;
+    point p, q;
+    ZV_CHECK(EdgePoint(a, t, t1, p, nullptr));
+    ZV_CHECK(EdgePoint(b, t, t1, q, nullptr));
+    apart = std::fmax(apart, Distance(p, q));
+  }
+  return ZV_OK;
+}
+
+// Moves an edge that lies off the forms of its faces beyond the file's resolution onto them: its
 // points carried onto the face's form, or onto the intersection of its two faces' forms, at the
-// same parameters, approximated within the fit's accuracy. The edge keeps its curve when it lies
-// on them, or when the moved curve would not (the faces meet tangentially there, say).
-ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, stacks* stack, curve*& moved, double& by) {
-  moved = nullptr;
-  by = 0;
+// same parameters, approximated within what a fit may add. Where the two meet tangentially the
+// edge runs midway between them, when that lies within the resolution of both, or within the
+// edge's `tolerance` (a tolerant edge whose faces the file lets lie that far apart). The edge
+// keeps its curve when it lies on them, or when the moved curve would not. `off` is how far the
+// edge lay from the forms, `moved` how far it moved.
+ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, double tolerance, const Limits& limits,
+                               stacks* stack, curve*& made, double& off, ZvsatMovedEdge& moved) {
+  made = nullptr;
+  e.reach = std::fmax(0.25 * limits.resolution, tolerance);
   ZV_CHECK(SampleOnForms(e));
-  double off = 0;
+  off = 0;
   ZV_CHECK(EdgeOffForms(e, e.edge, off));
-  if (off <= kCheckLimit) return ZV_OK;
-  curve* made = nullptr;
-  if (ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0, kFitAccuracy, stack,
-                                 made) != ZV_OK) {
+  if (off <= limits.resolution) return ZV_OK;
+  curve* onForms = nullptr;
+  e.between = false;
+  if (ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0, limits.accuracy,
+                                 stack, onForms) != ZV_OK) {
     E_clrerr();
-    return ZV_OK;
+    e.between = e.forms.size() == 2;
+    if (!e.between || ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0,
+                                                 limits.accuracy, stack, onForms) != ZV_OK) {
+      E_clrerr();
+      return ZV_OK;
+    }
   }
   double after = 0;
-  ZV_CHECK(EdgeOffForms(e, made, after));
-  if (after > kCheckLimit) return ZV_OK;
-  moved = made;
-  by = off;
+  ZV_CHECK(EdgeOffForms(e, onForms, after));
+  if (after > std::fmax(0.5 * limits.resolution, tolerance)) return ZV_OK;
+  ZV_CHECK(EdgePoint(e.edge, e.t0, e.t1, moved.start, nullptr));
+  ZV_CHECK(EdgePoint(e.edge, 0.5 * (e.t0 + e.t1), e.t1, moved.middle, nullptr));
+  ZV_CHECK(EdgePoint(e.edge, e.t1, e.t1, moved.end, nullptr));
+  ZV_CHECK(Apart(e.edge, onForms, e.t0, e.t1, moved.by));
+  made = onForms;
   return ZV_OK;
 }
 
 }  // namespace
 
+void ZvsatUvReport::Add(const ZvsatUvReport& other) {
+  curves += other.curves;
+  beyond += other.beyond;
+  deviation = std::fmax(deviation, other.deviation);
+  moved += other.moved;
+  movedBy = std::fmax(movedBy, other.movedBy);
+  movedEdges.insert(movedEdges.end(), other.movedEdges.begin(), other.movedEdges.end());
+}
+
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
-                                 double resabs, stacks* stack, ZvsatUvReport& report) {
+                                 double resabs, const ZvsatVertexTolerance& vertexTolerance,
+                                 bool moveEdges, stacks* stack, ZvsatUvReport& report) {
+  const Limits limits(resabs);
   ZvGexaSolidComponentsInternal* body = store.GetInternal();
   if (!body) ZV_FAIL_WITH(ZV_FAIL);
   ZvGexaStack work;  // the NURBS forms of surfaces and edges, for this call
@@ -551,14 +761,16 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
   // Edges that lie off the forms of their faces (the approximation of an intersection, say)
   // move onto them, so that their parameter-space curves can meet them.
   for (auto& [index, faceList] : edgeFaces) {
-    if (faceList.size() > 2) continue;
+    if (faceList.size() > 2 || !moveEdges) continue;
     EdgeOnForms e;
     e.edge = edgeForms[index];
     ZV_CHECK(ZvNurbsResult(U_curpar(e.edge, &e.t0, &e.t1)));
     for (size_t face : faceList) e.forms.push_back(&forms[face]->form);
     curve* moved = nullptr;
     double by = 0;
-    ZV_CHECK(MoveEdgeOntoForms(e, stack, moved, by));
+    ZvsatMovedEdge figures;
+    ZV_CHECK(MoveEdgeOntoForms(e, store.GetEdge(index).p_tolerance, limits, stack, moved, by,
+                               figures));
     if (!moved) continue;
     ZvGexaSolidEdge& edge = store.GetEdge(index);
     ZvStdAutoPtr<ZvGexaCurve> curve(new ZvGexaCURVE(moved, stack));
@@ -569,6 +781,7 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     edgeForms[index] = moved;
     ++report.moved;
     report.movedBy = std::fmax(report.movedBy, by);
+    report.movedEdges.push_back(figures);
   }
 
   for (uint32_t loopIndex = 0; loopIndex < loopFace.size(); ++loopIndex) {
@@ -586,12 +799,17 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     }
     PlaceLoop(form, uses);
     for (UseSamples& samples : uses) {
+      // Within the file's resolution of the edge, or within its tolerance or that of a vertex
+      // it ends at.
+      const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
+      const double limit = std::max({limits.resolution, edge.p_tolerance,
+                                     vertexTolerance(store.GetVertex(edge.p_start_vertex)),
+                                     vertexTolerance(store.GetVertex(edge.p_end_vertex))});
       curve* fitted = nullptr;
-      ZV_CHECK(Fit(form, samples, stack, fitted));
       double deviation = 0;
-      ZV_CHECK(Check(form, samples, fitted, deviation));
+      ZV_CHECK(FitWithin(form, samples, limits, limit, stack, fitted, deviation));
       ++report.curves;
-      if (deviation > kCheckLimit) ++report.beyond;
+      if (!(deviation <= limit)) ++report.beyond;
       report.deviation = std::fmax(report.deviation, deviation);
       ZvStdAutoPtr<ZvGexaCurve> made(new ZvGexaCURVE(fitted, stack));
       if (!made.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);

@@ -1,5 +1,6 @@
 // The view of a SAT body made from its records: the topology walked through the typed lookups of
 // the record classes, the geometry read by the probes' own evaluator (ZvsatRecordGeometry).
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -270,7 +271,12 @@ class Walker {
       Problem(Name("vertex", index) + " has no point");
     } else {
       const ZvSatPosition& p = point->m_position;
-      made = m_view.AddVertex(m_placement.Point({p.x, p.y, p.z}), Name("vertex", index), m_part);
+      const double tolerance =
+          vertex->CanSafelyCastToType(kZvSatTagEntityTVertex)
+              ? std::fmax(0.0, static_cast<const ZvSatEntityTVertex*>(vertex)->m_tolerance)
+              : 0.0;
+      made = m_view.AddVertex(m_placement.Point({p.x, p.y, p.z}), Name("vertex", index), m_part,
+                              tolerance);
     }
     m_vertices[index] = made;
     return made;
@@ -288,6 +294,12 @@ class Walker {
     made.end = end;
     made.name = Name("edge", index);
     made.part = m_part;
+    // A tolerant edge's curve need only lie within its tolerance of where its faces meet, and
+    // near a tolerant vertex within the vertex's.
+    if (edge.CanSafelyCastToType(kZvSatTagEntityTEdge))
+      made.allowance = std::fmax(0.0, static_cast<const ZvSatEntityTEdge&>(edge).m_tolerance);
+    made.allowance = std::max({made.allowance, m_view.vertexAllowances[start],
+                               m_view.vertexAllowances[end]});
     made.curve.reset(new RecordEdgeCurve(m_file, edge, m_view.vertices[start], m_view.vertices[end],
                                          edge.m_startVertex == edge.m_endVertex, m_placement));
     m_view.edges.push_back(std::move(made));
@@ -319,22 +331,29 @@ class Walker {
     m_view.faces.push_back(std::move(made));
   }
 
-  // The wires of a ring, their edges loose edges of the view.
+  // The wires of a ring, their edges loose edges of the view. A wire's coedges are those its
+  // first coedge reaches along the next pointers and along the previous ones (a wire may name
+  // any of its coedges first, and the coedge at a free end points to itself).
   void Wires(int first) {
     Ring<ZvSatEntityWire>("wire", first, [&](int w, const ZvSatEntityWire* wire) {
       ZvsatTopology::Wire made;
       made.name = Name("wire", w);
       std::set<int> seen;
-      for (int c = wire->m_coedge; c >= 0 && seen.insert(c).second;) {
-        const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
-        if (!coedge) break;
-        const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
-        if (edge && edge->m_curve >= 0) {
-          const int e = Edge(coedge->m_edge, *edge);
-          if (e >= 0) made.edges.push_back(e);
+      auto walk = [&](int from, bool next) {
+        for (int c = from; c >= 0 && seen.insert(c).second;) {
+          const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, c);
+          if (!coedge) break;
+          const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
+          if (edge && edge->m_curve >= 0) {
+            const int e = Edge(coedge->m_edge, *edge);
+            if (e >= 0) made.edges.push_back(e);
+          }
+          c = next ? coedge->m_next : coedge->m_previous;
         }
-        c = coedge->m_next;
-      }
+      };
+      walk(wire->m_coedge, true);
+      if (const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(m_file, wire->m_coedge))
+        walk(coedge->m_previous, false);
       m_view.wires.push_back(std::move(made));
     });
   }

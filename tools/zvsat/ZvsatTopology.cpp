@@ -77,6 +77,15 @@ std::vector<ZvsatVec> Boundary(const ZvsatTopology& view, const ZvsatTopology::F
   return spread;
 }
 
+// The largest allowance of the edges of a face.
+double EdgeAllowance(const ZvsatTopology& view, const ZvsatTopology::Face& face) {
+  double largest = 0;
+  for (const auto& loop : face.loops)
+    for (const auto& use : loop.uses)
+      if (use.edge >= 0) largest = std::max(largest, view.edges[use.edge].allowance);
+  return largest;
+}
+
 // One element of a loop as the reference sees it: an edge with the direction the use runs in,
 // or a vertex (edge -1).
 struct Step {
@@ -329,7 +338,10 @@ class Comparer {
     }
     ++m_result.facesCompared;
     ++m_result.checkedKinds[a.surface->Kind()];
-    const double allowed = m_limit + a.surface->Allowance() + b.surface->Allowance();
+    // Each surface is sampled over the region its face's edges span: edges that may lie off
+    // their place widen that region by as much.
+    const double allowed = m_limit + a.surface->Allowance() + b.surface->Allowance() +
+                           std::max(EdgeAllowance(m_a, a), EdgeAllowance(m_b, b));
     ZvsatWorst worst;
     unsigned opposite = 0, agreeing = 0;
     std::vector<ZvsatVec> points, normals;
@@ -376,7 +388,8 @@ class Comparer {
     }
     ++m_result.edgesCompared;
     ++m_result.checkedKinds[a.curve->Kind()];
-    const double allowed = m_limit + a.curve->Allowance() + b.curve->Allowance();
+    const double allowed =
+        m_limit + a.curve->Allowance() + b.curve->Allowance() + a.allowance + b.allowance;
     ZvsatWorst worst;
     unsigned against = 0;
     std::vector<ZvsatVec> points, tangents;
@@ -504,10 +517,12 @@ class Comparer {
 
 }  // namespace
 
-int ZvsatTopology::AddVertex(const ZvsatVec& p, const std::string& name, int part) {
+int ZvsatTopology::AddVertex(const ZvsatVec& p, const std::string& name, int part,
+                             double allowance) {
   vertices.push_back(p);
   vertexNames.push_back(name);
   vertexParts.push_back(part);
+  vertexAllowances.push_back(allowance);
   return static_cast<int>(vertices.size() - 1);
 }
 

@@ -93,6 +93,10 @@ struct ZvsatTopology {
     std::unique_ptr<ZvsatCurveView> curve;
     std::string name;
     int part = 0;
+    // How far the edge may lie from where its curve says, beside the curve's own allowance: a
+    // tolerant edge's tolerance (its curve need only lie that near its faces' meeting) or that
+    // of a tolerant vertex it ends at, and how far a writer moved it onto its faces.
+    double allowance = 0;
   };
   // One use in a loop: of an edge, forward or against it, or of a vertex alone.
   struct Use {
@@ -121,13 +125,15 @@ struct ZvsatTopology {
   std::vector<ZvsatVec> vertices;
   std::vector<std::string> vertexNames;
   std::vector<int> vertexParts;
+  // How far the edges that meet at each vertex may end from it (a tolerant vertex's tolerance).
+  std::vector<double> vertexAllowances;
   std::vector<Edge> edges;
   std::vector<Face> faces;
   std::vector<Wire> wires;
   // What the view could not take in (broken pointers, records of kinds it does not know).
   std::vector<std::string> problems;
 
-  int AddVertex(const ZvsatVec& p, const std::string& name, int part);
+  int AddVertex(const ZvsatVec& p, const std::string& name, int part, double allowance = 0);
   // The diagonal of the box of the vertices and of a few points of every edge; 1 when empty.
   double Size() const;
   // The largest distance of a point of an edge from a face surface whose loops use the edge,

@@ -35,6 +35,9 @@ class ZvGexaFaceNumberProperty;
 class ZvGexaShell;
 class ZvGexaSolidEdgeUse;
 
+// A curve of a wire body that came from no wire (ZvGexaSatCreator::WriteWireBody).
+constexpr uint32_t kZvNoWire = 0xFFFFFFFFu;
+
 class ZvGexaSatCreator : public ZvGexaExporterInterface {
  public:
   // The SAT version written is the options' file version, else 500.
@@ -153,13 +156,15 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode WriteVertex(const point& p, unsigned int edgeIndex, int& index);
   // An edge of a curve without coedge, carrying the curve's attributes.
   ZvResultCode WriteEdge(const ZvGexaCurve* c, int& index);
-  // One wire body of several curves, counted in the header, with the attributes on its body:
-  // curves that follow each other end to start make one wire (a ring where the last ends at the
-  // first's start), and curve ends that meet within the edge tolerance share one vertex, so a
-  // frame of beams comes back as the body of wires it was read from. Each curve's attributes go
-  // on its intcurve.
+  // One wire body of several curves, counted in the header, with the attributes on its body.
+  // `wires`, when given, names the wire each curve came from (kZvNoWire for none): the curves of
+  // one wire make one wire in their order, whichever way they run where they meet, apart from
+  // the other wires' curves even where those meet them end to start. Curves without a wire that
+  // follow each other end to start make one wire. A wire that closes on itself is a ring, and
+  // curve ends that meet within the edge tolerance share one vertex, so a frame of beams comes
+  // back as the body of wires it was read from. Each curve's attributes go on its intcurve.
   ZvResultCode WriteWireBody(const ZvGexaCurve* const* curves, uint32_t count,
-                             const ZvGexaAttribute* attributes);
+                             const ZvGexaAttribute* attributes, const uint32_t* wires = nullptr);
   // Takes the instance apart as the interface does, except that the curves of each instance
   // (a body of wires, as the SAT reader hands it over) become one wire body.
   ZvResultCode WriteAssemblyInstance(const ZvGexaAssemblyInstance* instance) override;

@@ -660,6 +660,52 @@ ZvResultCode NumberCurveEnds(const ZvGexaCurve* const* curves, uint32_t count, d
   return ZV_OK;
 }
 
+// The runs of curves that make the wires of a wire body: `runOfCurve` the run of each curve,
+// `runs` how many there are. Curves of a wire (`wires`, kZvNoWire for none) make one run per
+// wire, numbered in the order the wires first appear, whichever way the curves run where they
+// meet; the others make runs of curves that follow each other end to start.
+ZvResultCode WireRuns(uint32_t count, const uint32_t* wires,
+                      const ZvStdVector<uint32_t>& vertexOfSlot, ZvStdVector<uint32_t>& runOfCurve,
+                      uint32_t& runs) {
+  ZvStdMap<uint32_t, uint32_t> runOfWire;
+  runs = 0;
+  bool carriedBefore = true;  // whether the curve before belongs to a wire
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t wire = wires ? wires[k] : kZvNoWire;
+    const bool carried = wire != kZvNoWire;
+    uint32_t run = runs;
+    if (carried) {
+      const ZvStdPair<uint32_t, uint32_t>* known = runOfWire.find(wire);
+      if (known != runOfWire.end()) {
+        run = known->second;
+      } else {
+        runOfWire[wire] = run;
+        if (runOfWire.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      }
+    } else if (k > 0 && !carriedBefore && vertexOfSlot[2 * (k - 1) + 1] == vertexOfSlot[2 * k]) {
+      run = runOfCurve[k - 1];  // runs on from the curve before
+    }
+    if (run == runs) ++runs;
+    runOfCurve.push_back(run);
+    if (runOfCurve.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    carriedBefore = carried;
+  }
+  return ZV_OK;
+}
+
+// Whether a run closes on itself: every vertex of it the meeting of two of its curve ends.
+bool RunIsRing(const ZvStdVector<uint32_t>& run, const ZvStdVector<uint32_t>& vertexOfSlot) {
+  for (uint32_t i = 0; i < run.size(); ++i)
+    for (int side = 0; side < 2; ++side) {
+      const uint32_t vertex = vertexOfSlot[2 * run[i] + side];
+      uint32_t ends = 0;
+      for (uint32_t j = 0; j < run.size(); ++j)
+        ends += (vertexOfSlot[2 * run[j]] == vertex) + (vertexOfSlot[2 * run[j] + 1] == vertex);
+      if (ends != 2) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 ZvResultCode ZvGexaSatCreator::WriteWireCoedge(const ZvGexaCurve* c, unsigned int wireIndex,
@@ -683,7 +729,8 @@ ZvResultCode ZvGexaSatCreator::WriteWireCoedge(const ZvGexaCurve* c, unsigned in
 }
 
 ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, uint32_t count,
-                                             const ZvGexaAttribute* attributes) {
+                                             const ZvGexaAttribute* attributes,
+                                             const uint32_t* wires) {
   if (count == 0 || !curves) ZV_FAIL_WITH(ZV_FAIL);
   for (uint32_t k = 0; k < count; ++k)
     if (!curves[k]) ZV_FAIL_WITH(ZV_FAIL);
@@ -722,11 +769,28 @@ ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, u
     owner = shellIndex;
   }
 
-  RecordList<ZvSatEntityWire> wires;
-  for (uint32_t first = 0; first < count;) {
-    // The run of curves from `first` on that follow each other end to start.
-    uint32_t last = first;
-    while (last + 1 < count && vertexOfSlot[2 * last + 1] == vertexOfSlot[2 * (last + 1)]) ++last;
+  ZvStdVector<uint32_t> runOfCurve;
+  uint32_t runs = 0;
+  ZV_CHECK(WireRuns(count, wires, vertexOfSlot, runOfCurve, runs));
+  // The curves of each run in their order, run after run.
+  ZvStdVector<uint32_t> firstOfRun, next, order;
+  firstOfRun.resize(runs + 1);
+  next.resize(runs);
+  order.resize(count);
+  if (firstOfRun.IsOkay() != ZV_OK || next.IsOkay() != ZV_OK || order.IsOkay() != ZV_OK)
+    ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (uint32_t r = 0; r <= runs; ++r) firstOfRun[r] = 0;
+  for (uint32_t k = 0; k < count; ++k) ++firstOfRun[runOfCurve[k] + 1];
+  for (uint32_t r = 0; r < runs; ++r) {
+    firstOfRun[r + 1] += firstOfRun[r];
+    next[r] = firstOfRun[r];
+  }
+  for (uint32_t k = 0; k < count; ++k) order[next[runOfCurve[k]]++] = k;
+  RecordList<ZvSatEntityWire> written;
+  for (uint32_t r = 0; r < runs; ++r) {
+    ZvStdVector<uint32_t> run;
+    run.insert(run.begin(), order.begin() + firstOfRun[r], order.begin() + firstOfRun[r + 1]);
+    if (run.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     ZvSatEntityWire* wire = new ZvSatEntityWire;
     if (!wire) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     int wireIndex = -1;
@@ -738,7 +802,8 @@ ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, u
       if (wire->m_side.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     }
     RecordList<ZvSatEntityCoedge> coedges;
-    for (uint32_t k = first; k <= last; ++k) {
+    for (uint32_t i = 0; i < run.size(); ++i) {
+      const uint32_t k = run[i];
       ZvSatEntityCoedge* coedge = nullptr;
       int coedgeIndex = -1;
       int32_t& start = vertexRecords[vertexOfSlot[2 * k]];
@@ -747,20 +812,19 @@ ZvResultCode ZvGexaSatCreator::WriteWireBody(const ZvGexaCurve* const* curves, u
                                coedgeIndex));
       ZV_CHECK(coedges.Add(coedge, coedgeIndex));
     }
-    // An open wire's coedges run from one free end to the other; a wire that ends where it
-    // starts is a ring.
+    // An open wire's coedges run from one free end to the other; a wire that closes on itself
+    // is a ring.
     const uint32_t n = coedges.records.size();
-    const bool ring = vertexOfSlot[2 * last + 1] == vertexOfSlot[2 * first];
+    const bool ring = RunIsRing(run, vertexOfSlot);
     const int32_t after = ring ? coedges.indices[0] : -1, before = ring ? coedges.indices[n - 1] : -1;
     for (uint32_t i = 0; i < n; ++i) {
       coedges.records[i]->m_next = i + 1 < n ? coedges.indices[i + 1] : after;
       coedges.records[i]->m_previous = i > 0 ? coedges.indices[i - 1] : before;
     }
     wire->m_coedge = coedges.indices[0];
-    ZV_CHECK(wires.Add(wire, wireIndex));
-    first = last + 1;
+    ZV_CHECK(written.Add(wire, wireIndex));
   }
-  ZV_CHECK(wires.Chain(*firstWire));
+  ZV_CHECK(written.Chain(*firstWire));
   p_top_level_records.insert(static_cast<unsigned int>(bodyIndex));
   if (p_top_level_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   return ZV_OK;

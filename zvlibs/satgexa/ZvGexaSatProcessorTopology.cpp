@@ -958,28 +958,42 @@ ZvResultCode ZvGexaSatProcessor::ProcessWire(int index, const ZvSatEntityWire* w
                                              ZvSatSolidComponentInfo& info,
                                              ZvStdVector<ZvGexaCurve*>& curves) {
   (void)index;
+  // The wire's coedges in their order: those its first coedge reaches back along the previous
+  // pointers, then the first and those after it along the next ones. A wire may name any of its
+  // coedges first, and the coedge at a free end points to itself.
   ZvStdSet<int> visited;
-  int coedgeIndex = wire->m_coedge;
-  while (coedgeIndex != -1 && visited.find(coedgeIndex) == visited.end()) {
+  ZvStdVector<int> before, after;
+  // The coedges from `from` on along one kind of pointer, up to a missing or visited one.
+  auto walk = [&](int from, bool next, ZvStdVector<int>& found) -> ZvResultCode {
+    for (int c = from; c != -1 && visited.find(c) == visited.end();) {
+      const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(satFile, c);
+      if (!coedge) break;
+      visited.insert(c);
+      found.push_back(c);
+      if (visited.IsOkay() != ZV_OK || found.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      c = next ? coedge->m_next : coedge->m_previous;
+    }
+    return ZV_OK;
+  };
+  const ZvSatEntityCoedge* first = ZvSatEntityCoedge::Get(satFile, wire->m_coedge);
+  ZV_CHECK(walk(wire->m_coedge, true, after));
+  ZV_CHECK(walk(first ? first->m_previous : -1, false, before));
+  for (uint32_t k = 0; k < before.size() + after.size(); ++k) {
+    const int coedgeIndex =
+        k < before.size() ? before[before.size() - 1 - k] : after[k - before.size()];
     const ZvSatEntityCoedge* coedge = ZvSatEntityCoedge::Get(satFile, coedgeIndex);
-    if (!coedge) break;
     const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(satFile, coedge->m_edge);
     if (!edge) ZV_FAIL_WITH(ZV_FAIL);
-    if (edge->m_curve != -1) {
-      unsigned edgeIndex = 0;
-      ZV_CHECK(ProcessEdge(coedge->m_edge, edge, info, edgeIndex));
-      const ZvGexaCurve* stored = info.GetComponents().GetEdge(edgeIndex).p_curve;
-      ZvGexaCurve* copy = nullptr;
-      ZvResultCode rc = coedge->m_reversed ? stored->MakeReversedCopy(copy)
-                                           : stored->MakeCopy(copy);
-      ZvStdAutoPtr<ZvGexaCurve> held(copy);
-      if (rc != ZV_OK) ZV_FAIL_WITH(rc);
-      ZV_CHECK(AddSatIdentifier(coedgeIndex, held.get()));
-      ZV_CHECK(AppendOwned(curves, held.release()));
-    }
-    visited.insert(coedgeIndex);
-    if (visited.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-    coedgeIndex = coedge->m_next;
+    if (edge->m_curve == -1) continue;
+    unsigned edgeIndex = 0;
+    ZV_CHECK(ProcessEdge(coedge->m_edge, edge, info, edgeIndex));
+    const ZvGexaCurve* stored = info.GetComponents().GetEdge(edgeIndex).p_curve;
+    ZvGexaCurve* copy = nullptr;
+    ZvResultCode rc = coedge->m_reversed ? stored->MakeReversedCopy(copy) : stored->MakeCopy(copy);
+    ZvStdAutoPtr<ZvGexaCurve> held(copy);
+    if (rc != ZV_OK) ZV_FAIL_WITH(rc);
+    ZV_CHECK(AddSatIdentifier(coedgeIndex, held.get()));
+    ZV_CHECK(AppendOwned(curves, held.release()));
   }
   return ZV_OK;
 }
