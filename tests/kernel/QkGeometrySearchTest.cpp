@@ -721,6 +721,53 @@ TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampl
   ExpectNoTrace();
 }
 
+// A fitted curve (a B-spline, no circle) that starts on the cylinder's seam and runs into the
+// seam's upper side, its first span a hair long (a curve split where it crosses a seam a hair
+// before one of its knots, as the seam cut splits an edge): the samples of that span lie within
+// a billionth of the seam, where the search's feet on either side of it tie, and the polish from
+// a foot on the seam cannot pass it. On the surface, and 5e-4 off it at a tolerance that takes
+// that in, the drop is one piece on the upper side, no piece of no length on the lower one.
+TEST_F(QkGeometrySearchTest, ADropThatStartsOnASeamKeepsToTheSideItRunsInto) {
+  const QkAxis2Placement f = Tilted();
+  Owned<QkSurface> cylinder = MakeCase(SurfaceCases()[0], context, false);
+  const QkExtent2d d = cylinder->GetNaturalUVDomain();
+  const struct {
+    const char* name;
+    double radius, tolerance;
+  } cases[] = {{"on the surface", 2.0, 1e-7}, {"5e-4 off the surface", 2.0 + 5e-4, 2e-3}};
+  for (const auto& c : cases) {
+    for (double first : {4e-8, 1e-3}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", first span " << first);
+      // A quarter turn backwards from the seam (angle 0 of the frame), rising 1.
+      Helix helix(f, c.radius, 0.0, -0.25, -4.0);
+      QkTA<double> breaks;
+      for (double t : {0.0, first, 0.5, 1.0}) breaks.Add(t);
+      double achieved = -1;
+      QkBSplineCurve* fit = nullptr;
+      ASSERT_EQ(helix.ApproximateCurve(context, 0, breaks, 1e-10, achieved, fit, 0), 1000);
+      Owned<QkCurve> curve(fit);
+      QkTA<QkBSplineCurve*> uvs;
+      double distance = -1, second = -1;
+      ASSERT_EQ(cylinder->DropCurve(context, d, *fit, fit->GetNaturalInterval(), c.tolerance,
+                                    distance, second, uvs), 1000) << DescribeTrace();
+      std::vector<Owned<QkCurve>> owned;
+      for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+      ASSERT_EQ(uvs.GetSize(), 1u);
+      const QkExtent1d span = uvs[0]->GetNaturalInterval();
+      EXPECT_EQ(span.GetMin(), 0.0);
+      EXPECT_EQ(span.GetMax(), 1.0);
+      // From the seam's upper end down a quarter of the turn.
+      QkVector3d start, end;
+      ASSERT_EQ(uvs[0]->EvaluatePoint(0.0, start), 1000);
+      ASSERT_EQ(uvs[0]->EvaluatePoint(1.0, end), 1000);
+      EXPECT_NEAR(start.x, d.GetMax().x, 1e-9 * d.GetSize().x);
+      EXPECT_NEAR(end.x, d.GetMax().x - 0.25 * d.GetSize().x, 1e-6 * d.GetSize().x);
+      EXPECT_LE(distance, c.radius - 2.0 + 1e-9);
+    }
+  }
+  ExpectNoTrace();
+}
+
 // Parameters of very different speeds (degrees round a sphere beside a latitude over [0, 1]):
 // each direction of the dropped curve is held to what the tolerance means in space, not to a
 // share fit for the other one, so the drop succeeds and lies within the tolerance.
