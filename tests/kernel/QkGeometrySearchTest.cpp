@@ -1237,3 +1237,124 @@ TEST_F(QkGeometrySearchTest, APolishEndsWhereRoundingGoesToAndFro) {
     }
   }
 }
+
+// ---- Spindle tori ----------------------------------------------------------------------------
+
+namespace {
+
+// A sheet of the spindle torus of radii R < r about the z axis as the import makes it (the
+// generator arc turned by the NURBS library): the outer one (an apple) the arc of the tube's
+// circle about (R, 0) between the two points on the axis through its outside, the inner one (a
+// lemon) the rest of that circle, which turned lies on the axis's other side.
+QkSurface* SpindleSheet(const QkContext& context, double R, double r, bool outer) {
+  stacks stk;
+  N_inurbs(&stk);
+  curve gen;
+  U_inicur(&gen);
+  surface s;
+  U_inisur(&s);
+  const double a = std::acos(-R / r) * 180.0 / kPi;
+  const point C{R, 0, 0}, X{1, 0, 0}, Z{0, 0, 1}, O{0, 0, 0};
+  EXPECT_EQ(N_concir(&C, &X, &Z, r, outer ? 360 - a : a, outer ? 360 + a : 360 - a, 2, &gen, &stk), 0);
+  EXPECT_EQ(N_cmsrev(&gen, &O, &Z, 360, 2, &s, &stk), 0);
+  QkSurface* made = new (context) QkBSplineSurface(&s);
+  N_enurbs(&stk);
+  return made;
+}
+
+// The distance of p from the sheet in closed form: in p's half plane through the axis the sheet
+// is an arc of the tube's circle about (R, 0) (the apple) or (-R, 0) (the lemon), with the two
+// points on the axis (0, +-c) for its ends; the nearest point is the arc's along the ray from
+// the circle's centre through p when that ray meets the arc, else the nearer end.
+double SheetDistance(double R, double r, bool outer, const QkVector3d& p) {
+  const double rho = std::hypot(p.x, p.y), h = p.z, c = std::sqrt(r * r - R * R);
+  const double centre = outer ? R : -R;
+  const double angle = std::atan2(h, rho - centre);
+  const double reach = outer ? std::acos(-R / r) : std::acos(R / r);
+  const double ends = std::fmin(std::hypot(rho, h - c), std::hypot(rho, h + c));
+  if (std::fabs(angle) > reach) return ends;
+  return std::fmin(std::fabs(std::hypot(rho - centre, h) - r), ends);
+}
+
+}  // namespace
+
+// Point solves on both sheets of spindle tori (the knuckle's radii 9.02 and 20, and those of a
+// file written from a DXF, 617.36 and 4036.91, whose tube is six times the major radius): points
+// on each sheet, off it on either side, about the points on the axis, in the apple's dimples
+// (above and below those points, where the apple folds in to them), on the axis, across the seam
+// and far away. Every solve's distance is the closed form's to a billionth of the torus's size.
+TEST_F(QkGeometrySearchTest, PointSolvesOnSpindleToriReachTheClosedFormFeet) {
+  const struct {
+    double R, r;
+  } tori[] = {{9.02, 20.0}, {617.3635277726542, 4036.9108949266224}};
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const auto& t : tori)
+    for (bool outer : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (outer ? "apple" : "lemon") << " of " << t.R << ", "
+                                        << t.r);
+      Owned<QkSurface> s(SpindleSheet(context, t.R, t.r, outer));
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      const double size = t.R + t.r, c = std::sqrt(t.r * t.r - t.R * t.R);
+      std::vector<QkVector3d> points;
+      // Off the sheet along its normal, in and out, at shares of the tube's radius.
+      for (int i = 0; i < 60; ++i) {
+        const QkVector2d uv = d.Evaluate(unit(random), 0.02 + 0.96 * unit(random));
+        points.push_back(Off(*s, uv, t.r * (i % 3 == 0 ? 0.0 : (i % 3 == 1 ? 1e-4 : -0.3)) *
+                                         (i % 2 ? 1.0 : -1.0)));
+      }
+      // Near the points on the axis, in the dimples, on the axis, across the seam (angle 0),
+      // and far.
+      for (double h : {c * (1 - 1e-6), c * (1 + 1e-3), 0.5 * (c + t.r), t.r * 0.999, 0.0, -c * 0.7})
+        for (double rho : {0.0, 1e-3 * t.R, 0.5 * t.R, t.R, 2.0 * t.R})
+          for (double angle : {0.0, 1e-9, 2.0, kPi - 1e-7})
+            points.push_back(QkVector3d(rho * std::cos(angle), -rho * std::sin(angle), h));
+      points.push_back(QkVector3d(3 * size, 2 * size, -size));
+      // The DXF file's vertex, on the apple about its upper dimple.
+      if (t.R > 100) points.push_back(QkVector3d(893.7005489386961, 0.0, 4027.44229641738));
+      double worst = 0.0;
+      for (const QkVector3d& p : points) {
+        const std::vector<Hit> hits = Solve(*s, d, p, 0);
+        ASSERT_EQ(hits.size(), 1u) << p.x << " " << p.y << " " << p.z;
+        const double want = SheetDistance(t.R, t.r, outer, p);
+        EXPECT_NEAR(hits[0].d, want, 1e-9 * size) << p.x << " " << p.y << " " << p.z;
+        worst = std::fmax(worst, std::fabs(hits[0].d - want));
+      }
+      EXPECT_LE(worst, 1e-9 * size);
+    }
+  ExpectNoTrace();
+}
+
+// Feet polished from the pole rows of a spindle torus's sheets (the points on its axis, where a
+// search's corner seeds lie) for points off the axis, as a drop's searches polish every seed: the
+// row's gradient along the row is rounding only, so that a step along it moves the point by
+// rounding alone and ends the polish there (or it leaves the row for a foot nearby). Such a step
+// came back to the row's point only to rounding, not to the digit, and the foot walked up and
+// down the row to the step limit (801 evaluations; the drop of an edge of a spindle torus's face
+// 5e-4 off it ran 470,000 such polishes).
+TEST_F(QkGeometrySearchTest, APolishFromTheRowOfASpindleTorussAxisPointStops) {
+  for (bool outer : {true, false}) {
+    Owned<QkSurface> s(SpindleSheet(context, 9.02, 20.0, outer));
+    const CountedSurface counted(*s);
+    const QkExtent2d d = s->GetNaturalUVDomain();
+    for (double row : {0.0, 1.0})
+      for (double along : {0.0, 0.45, 0.9}) {
+        SCOPED_TRACE(::testing::Message() << (outer ? "apple" : "lemon") << ", row " << row
+                                          << ", along " << along);
+        const QkVector2d start = d.Evaluate(row, along);
+        QkVector3d pole;
+        ASSERT_EQ(s->EvaluatePoint(start, pole), 1000);
+        // A point of such an edge, off the axis.
+        for (const QkVector3d& p : {QkVector3d(7.49, 0.0, -2.2), QkVector3d(-7.49, 1.0, 2.2)}) {
+          qks::Foot f;
+          f.u = start.x;
+          f.v = start.y;
+          counted.evaluations = 0;
+          qks::PolishOnSurface(counted, d, p, f);
+          EXPECT_LE(counted.evaluations, 200) << p.x << " " << p.y << " " << p.z;
+          EXPECT_LE(f.d, p.DistanceBetween(pole) * (1 + 1e-12)) << p.x << " " << p.y << " " << p.z;
+        }
+      }
+  }
+  ExpectNoTrace();
+}
