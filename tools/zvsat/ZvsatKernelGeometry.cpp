@@ -227,3 +227,33 @@ double ZvsatKernelBody::Size() const {
   const double d = box.GetMin().DistanceBetween(box.GetMax());
   return d > 0 ? d : 1;
 }
+
+bool ZvsatKernelBody::OwnFoot(int face, const QkVector3d& p, QkVector3d& foot,
+                              double& distance) const {
+  if (face < 0 || face >= static_cast<int>(faces.size()) || !faces[face].gexa) return false;
+  std::unique_ptr<ZvsatSurfaceView>& view = m_views[face];
+  if (!view) {
+    const ZvsatKernelFace& f = faces[face];
+    view = ZvsatGexaSurfaceView(f.gexa, f.sense, f.tolerance, 1e-9 * Size(), false);
+    if (!view || !view->Why().empty()) return false;
+  }
+  const ZvsatVec q{p.x, p.y, p.z};
+  ZvsatVec normal;
+  if (!view->Near(q, distance, normal) || !std::isfinite(distance)) return false;
+  // The foot lies along the normal one way or the other: the way whose point is on the surface.
+  foot = p;
+  if (distance > 0) {
+    double best = HUGE_VAL;
+    for (double side : {-1.0, 1.0}) {
+      const ZvsatVec at = q + (side * distance) * normal;
+      double off = 0;
+      ZvsatVec n;
+      if (view->Near(at, off, n) && off < best) {
+        best = off;
+        foot = QkVector3d(at.x, at.y, at.z);
+      }
+    }
+    if (!std::isfinite(best)) return false;
+  }
+  return true;
+}

@@ -7,10 +7,12 @@
 // interval. The faces, edges and vertices keep the store's topology: which faces use an edge,
 // which vertices bound it. An item whose geometry cannot be made keeps the reason instead.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ZvsatTopology.h"
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "qk/QkVector3d.h"
@@ -71,8 +73,18 @@ class ZvsatKernelBody {
   // The diagonal of the box of the vertices and the edge curves; 1 when empty.
   double Size() const;
 
+  // The foot of p on the face's Gexa surface and its distance, by the probes' own view of that
+  // surface (ZvsatGexaTopology.h), not by the kernel: what a check of the kernel's solves and
+  // drops compares them with where the file's own vertices and edges lie off their faces. False
+  // when the face has no Gexa surface or the view finds no foot.
+  bool OwnFoot(int face, const QkVector3d& p, QkVector3d& foot, double& distance) const;
+
   std::vector<ZvsatKernelVertex> vertices;
   std::vector<ZvsatKernelEdge> edges;
   std::vector<ZvsatKernelFace> faces;
   std::vector<ZvsatKernelShell> shells;
+
+ private:
+  // The views of the faces' surfaces, made when first asked for.
+  mutable std::map<int, std::unique_ptr<ZvsatSurfaceView>> m_views;
 };
