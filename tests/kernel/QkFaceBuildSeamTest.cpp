@@ -28,6 +28,14 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
     return c;
   }
 
+  // The torus of radii 5 and 1 about the z axis over [0, 360] x [0, 360].
+  QkSurface* Torus() {
+    QkAxis2Placement f;
+    f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+    return new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                 QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+  }
+
   using Segments = std::vector<std::pair<QkVector2d, QkVector2d>>;
   using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
   // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
@@ -203,11 +211,7 @@ TEST_F(QkFaceBuildSeamTest, LoopsRunningOnAcrossTheSeamAreLiftedAndCutThere) {
 // the cut that opens the band runs along the seam, so the trim curves of its two sides lie a
 // period apart inside the domain, and the band measures its area natively and through OCCT.
 TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheSeam) {
-  QkAxis2Placement f;
-  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
-  QkSurface* surface = new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
-                                             QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)),
-                                             5.0, 1.0, 0);
+  QkSurface* surface = Torus();
   const QkExtent2d d = surface->GetNaturalUVDomain();
   const double P = d.GetSize().x, lo = d.GetMin().x;
   const double v0 = d.GetMin().y + 0.25 * d.GetSize().y, v1 = d.GetMin().y + 0.5 * d.GetSize().y;
@@ -258,11 +262,7 @@ TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheS
 // use would sit in two loops and neither would close (a walk round either ran on for ever,
 // growing). The cut answers 1001 with its reason and leaves the B-rep as it was.
 TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesTurnTheSameWayIsRefusedWithItsReason) {
-  QkAxis2Placement f;
-  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
-  QkSurface* surface = new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
-                                             QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)),
-                                             5.0, 1.0, 0);
+  QkSurface* surface = Torus();
   const QkExtent2d d = surface->GetNaturalUVDomain();
   const double P = d.GetSize().x, lo = d.GetMin().x;
   const double v0 = d.GetMin().y + 0.25 * d.GetSize().y, v1 = d.GetMin().y + 0.5 * d.GetSize().y;

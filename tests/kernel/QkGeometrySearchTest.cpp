@@ -1247,19 +1247,10 @@ namespace {
 // circle about (R, 0) between the two points on the axis through its outside, the inner one (a
 // lemon) the rest of that circle, which turned lies on the axis's other side.
 QkSurface* SpindleSheet(const QkContext& context, double R, double r, bool outer) {
-  stacks stk;
-  N_inurbs(&stk);
-  curve gen;
-  U_inicur(&gen);
-  surface s;
-  U_inisur(&s);
+  QkAxis2Placement plain;
+  plain.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
   const double a = std::acos(-R / r) * 180.0 / kPi;
-  const point C{R, 0, 0}, X{1, 0, 0}, Z{0, 0, 1}, O{0, 0, 0};
-  EXPECT_EQ(N_concir(&C, &X, &Z, r, outer ? 360 - a : a, outer ? 360 + a : 360 - a, 2, &gen, &stk), 0);
-  EXPECT_EQ(N_cmsrev(&gen, &O, &Z, 360, 2, &s, &stk), 0);
-  QkSurface* made = new (context) QkBSplineSurface(&s);
-  N_enurbs(&stk);
-  return made;
+  return TurnedArc(context, plain, R, r, outer ? 360 - a : a, outer ? 360 + a : 360 - a, 360);
 }
 
 // The distance of p from the sheet in closed form: in p's half plane through the axis the sheet

@@ -71,16 +71,11 @@ TEST_F(ZvsatKgeom, EachVertexSolvesAndEachEdgeDropsAndLiftsBack) {
 // dimple, across seams at and beside the joints of B-spline circles, and where those circles
 // stray from the torus between their vertices (each lifted point at its point's foot).
 TEST_F(ZvsatKgeom, EverySolidOnASpindleTorusPasses) {
-  for (const std::string& name : zvsatprobe::SpindleSolids()) {
-    SCOPED_TRACE(name);
-    const std::string text = zvsatprobe::SeamSolid(name);
-    ASSERT_FALSE(text.empty());
-    const auto run = Run(text);
-    EXPECT_EQ(run.status, 0) << run.out;
+  OnSpindleSolids([](const sattest::DriverRun& run) {
     EXPECT_EQ(Lines(run.out, "record 0 B-rep: ").size(), 1u) << run.out;
     EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
     EXPECT_NE(run.out.find("kgeom: 1 bodies checked, 0 failed, 0 lost"), std::string::npos) << run.out;
-  }
+  });
 }
 
 // Geometry that does not fit together is a miss, named with the item and the distance.

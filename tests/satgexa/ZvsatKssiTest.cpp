@@ -67,15 +67,10 @@ TEST_F(ZvsatKssi, EachEdgeIsTracedAndAFaceOffItsEdgeFails) {
 // sheet and about the points on the axis; the B-spline circles that stray from the torus between
 // their vertices (their seeds and points moved onto the intersection) too.
 TEST_F(ZvsatKssi, EveryEdgeOfASolidOnASpindleTorusIsTraced) {
-  for (const std::string& name : zvsatprobe::SpindleSolids()) {
-    SCOPED_TRACE(name);
-    const std::string text = zvsatprobe::SeamSolid(name);
-    ASSERT_FALSE(text.empty());
-    const auto run = Run(text);
-    EXPECT_EQ(run.status, 0) << run.out;
+  OnSpindleSolids([](const sattest::DriverRun& run) {
     EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
     EXPECT_NE(run.out.find("kssi: 1 bodies checked, 0 failed"), std::string::npos) << run.out;
-  }
+  });
 }
 
 // ---- The corpus --------------------------------------------------------------------------------

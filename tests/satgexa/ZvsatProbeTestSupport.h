@@ -129,6 +129,18 @@ class CommandTest : public ::testing::Test {
     std::ofstream(m_folder + "/in.sat") << text;
     return sattest::RunDriver(std::string(Command()) + " in.sat" + more, "cd " + m_folder + " && ");
   }
+  // Runs the command on every solid of SpindleSolids(), each run handed to `check`.
+  template <class Check>
+  void OnSpindleSolids(Check check) {
+    for (const std::string& name : SpindleSolids()) {
+      SCOPED_TRACE(name);
+      const std::string text = SeamSolid(name);
+      ASSERT_FALSE(text.empty());
+      const sattest::DriverRun run = Run(text);
+      EXPECT_EQ(run.status, 0) << run.out;
+      check(run);
+    }
+  }
   std::string m_folder;
 };
 

@@ -94,15 +94,10 @@ TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
 // method, on either sheet and about the points on the axis; the B-spline circles that stray from
 // the torus between their vertices (their samples and points moved onto the intersection) too.
 TEST_F(ZvsatRuvoIntersect, EveryEdgeOfASolidOnASpindleTorusIsMadeAgain) {
-  for (const std::string& name : zvsatprobe::SpindleSolids()) {
-    SCOPED_TRACE(name);
-    const std::string text = zvsatprobe::SeamSolid(name);
-    ASSERT_FALSE(text.empty());
-    const auto run = Run(text);
-    EXPECT_EQ(run.status, 0) << run.out;
+  OnSpindleSolids([](const sattest::DriverRun& run) {
     EXPECT_EQ(run.out.find("; FAILED"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(" 0 failed;"), std::string::npos) << run.out;
-  }
+  });
 }
 
 // ---- The corpus --------------------------------------------------------------------------------
