@@ -338,9 +338,11 @@ class Bridge {
 
 // Every edge of the shape made same-parameter by OCCT, each on its own (as OCCT's pass over a
 // shape does, forced). Where OCCT cannot (it turns a pcurve that is only C0 at a knot into a C1
-// one first, and throws when it cannot join the pieces again, "Courbes non jointives"), the
-// edge keeps its pcurves as built, which follow the edge's parameter by construction: OCCT's
-// check measures them then, and one edge no longer fails the whole bridge.
+// one first, and throws when it cannot join the pieces again, "Courbes non jointives"; or it
+// gives up on an edge that lies off a face's surface by nearly its whole tolerance, which its
+// reparameterisation needs room beyond), the edge keeps its pcurves, which follow the edge's
+// parameter by construction: OCCT's check measures them against the tolerance then, and one
+// edge no longer fails the whole bridge.
 void SameParameter(const TopoDS_Shape& shape) {
   BRep_Builder b;
   TopTools_IndexedMapOfShape edges;
@@ -349,9 +351,13 @@ void SameParameter(const TopoDS_Shape& shape) {
     const TopoDS_Edge& e = TopoDS::Edge(edges(i));
     b.SameRange(e, Standard_False);
     b.SameParameter(e, Standard_False);
+    bool made = false;
     try {
       BRepLib::SameParameter(e, kMinTolerance);
+      made = BRep_Tool::SameParameter(e) == Standard_True;
     } catch (const Standard_Failure&) {
+    }
+    if (!made) {
       b.SameRange(e, Standard_True);
       b.SameParameter(e, Standard_True);
     }

@@ -421,6 +421,27 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     const double diagonal = box3d.GetSize().Length();
     return std::sqrt(dx * dx + dy * dy + dz * dz) > 1e9 * std::fmax(diagonal, tolerance);
   };
+  auto nearSeam = [](double x, double a, double b) {
+    return std::fabs(x - a) <= 1e-9 * (b - a) || std::fabs(b - x) <= 1e-9 * (b - a);
+  };
+  // A foot on a seam may only be held there by the box's end (no polish passes it) while the
+  // nearest foot lies just across, in the other copy: its twin there, polished. Which is the foot
+  // tells apart only to second order in how far it lies across for a point off the surface (a
+  // curve within its tolerance of the surface crossing the seam), so the twins count as equally
+  // near only within the rounding of their distances.
+  enum class Twin { kNone, kNearer, kEqual, kFarther };
+  auto seamTwin = [&](const QkVector3d& p, const Foot& f, Foot& twin) {
+    const bool seamU = closedU && nearSeam(f.u, lo.x, hi.x);
+    const bool seamV = closedV && nearSeam(f.v, lo.y, hi.y);
+    if (!seamU && !seamV) return Twin::kNone;
+    twin = f;
+    if (seamU) twin.u = f.u - lo.x < hi.x - f.u ? hi.x : lo.x;
+    if (seamV) twin.v = f.v - lo.y < hi.y - f.v ? hi.y : lo.y;
+    qks::PolishOnSurface(*this, box, p, twin);
+    if (!qkg::Finite(twin.point) || !std::isfinite(twin.d)) return Twin::kFarther;
+    const double slack = 1e-14 * p.Length() + 1e-13 * std::fmax(f.d, twin.d);
+    return twin.d < f.d - slack ? Twin::kNearer : twin.d > f.d + slack ? Twin::kFarther : Twin::kEqual;
+  };
   for (size_t i = 0; i < ts.size(); ++i) {
     QkVector3d p;
     if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
@@ -428,28 +449,27 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     // A curve that lies on the surface is followed: the foot polished from the one before,
     // taken when the point lies on the surface there. On a seam the other copy counts as well:
     // the foot on the seam's lower side first, then its twin on the upper side (a curve along a
-    // seam needs no search of the whole surface at each of its samples). Elsewhere every foot is
-    // searched for.
+    // seam needs no search of the whole surface at each of its samples), or the twin alone when
+    // it is the nearer. Elsewhere every foot is searched for.
     if (i > 0) {
       Foot local;
       local.u = found[i - 1].x;
       local.v = found[i - 1].y;
       qks::PolishOnSurface(*this, box, p, local);
-      auto onSeam = [](double x, double a, double b) {
-        return std::fabs(x - a) <= 1e-9 * (b - a) || std::fabs(b - x) <= 1e-9 * (b - a);
-      };
+      Foot twin;
       if (local.d <= 0.5 * tolerance) {
-        const bool seamU = closedU && onSeam(local.u, lo.x, hi.x);
-        const bool seamV = closedV && onSeam(local.v, lo.y, hi.y);
-        if (!seamU && !seamV) {
+        const Twin which = seamTwin(p, local, twin);
+        if (which == Twin::kNone || which == Twin::kFarther) {
           feet.push_back(local);
+        } else if (which == Twin::kNearer) {
+          if (twin.d <= 0.5 * tolerance) feet.push_back(twin);
         } else {
           Foot low = local, high = local;
-          if (seamU) {
+          if (closedU && nearSeam(local.u, lo.x, hi.x)) {
             low.u = lo.x;
             high.u = hi.x;
           }
-          if (seamV) {
+          if (closedV && nearSeam(local.v, lo.y, hi.y)) {
             low.v = lo.y;
             high.v = hi.y;
           }
@@ -476,6 +496,12 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     if (feet.empty()) {
       if ((rc = qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet)) != 1000) return rc;
       if (feet.empty()) return QKG_FAIL(1001, "a point of the curve has no foot on the surface");
+      // The search's feet on a seam ranked by their rounding with their twins (within a
+      // billionth of the surface's size): a twin nearer beyond rounding takes its place.
+      for (Foot& f : feet) {
+        Foot twin;
+        if (seamTwin(p, f, twin) == Twin::kNearer) f = twin;
+      }
     }
     found[i] = QkVector2d(feet[0].u, feet[0].v);
     QkVector2d best(feet[0].u, feet[0].v);
@@ -632,9 +658,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     const double kv = closedV ? std::floor((uv.y - lo.y) / width.y) : 0.0;
     return std::make_pair(ku, kv);
   };
-  // A sample on a seam belongs to the copies on both sides of it: it joins its neighbour's (the
-  // one before, else the one after), so that a curve that starts or ends on a seam does not
-  // begin or end with a piece of no length.
+  // A sample on a seam belongs to the copies on both sides of it: it joins a neighbour's.
   std::vector<std::pair<double, double>> copies(ts.size());
   std::vector<std::pair<bool, bool>> onSeam(ts.size());
   for (size_t i = 0; i < ts.size(); ++i) {
@@ -646,18 +670,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     onSeam[i] = std::make_pair(closedU && seam(uvs[i].x, lo.x, width.x),
                                closedV && seam(uvs[i].y, lo.y, width.y));
   }
-  auto join = [&](size_t i, size_t j) {
-    // Sample i takes the copy of sample j in each direction where it sits on the seam between
-    // the two copies.
-    if (onSeam[i].first && std::fabs(copies[j].first - copies[i].first) == 1.0)
-      copies[i].first = copies[j].first;
-    if (onSeam[i].second && std::fabs(copies[j].second - copies[i].second) == 1.0)
-      copies[i].second = copies[j].second;
-  };
-  if (ts.size() > 1) {
-    join(0, 1);
-    for (size_t i = 1; i < ts.size(); ++i) join(i, i - 1);
-  }
+  qks::JoinSeamCopies(onSeam, copies);
   struct Piece {
     double a, b;
     std::pair<double, double> copy;

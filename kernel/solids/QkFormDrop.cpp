@@ -484,15 +484,12 @@ int32_t ExactDrop(const QkContext& context, const QkSurface& s, const Form& form
     return f <= 1e-9 || f >= 1.0 - 1e-9;
   };
   std::vector<std::pair<double, double>> copies(ts.size());
-  for (size_t i = 0; i < ts.size(); ++i) copies[i] = copyOf(uvs[i]);
-  auto join = [&](size_t i, size_t j) {
-    if (onSeam(uvs[i].x, 0) && std::fabs(copies[j].first - copies[i].first) == 1.0)
-      copies[i].first = copies[j].first;
-    if (onSeam(uvs[i].y, 1) && std::fabs(copies[j].second - copies[i].second) == 1.0)
-      copies[i].second = copies[j].second;
-  };
-  join(0, 1);
-  for (size_t i = 1; i < ts.size(); ++i) join(i, i - 1);
+  std::vector<std::pair<bool, bool>> seams(ts.size());
+  for (size_t i = 0; i < ts.size(); ++i) {
+    copies[i] = copyOf(uvs[i]);
+    seams[i] = std::make_pair(onSeam(uvs[i].x, 0), onSeam(uvs[i].y, 1));
+  }
+  qks::JoinSeamCopies(seams, copies);
   struct Piece {
     double a, b;
     std::pair<double, double> copy;

@@ -164,13 +164,12 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
       }
     }
     if (!nearer) return;
-    // Steps that lead nowhere end the polish. A whole step to the very same point runs along a
-    // row that collapses to it (a pole): the derivative along the row is rounding only, so the
-    // step spans the row and would come back the next time. A step of the size of the box's
-    // rounding back to the parameters of the step before is rounding going to and fro at the
-    // foot (larger steps to and fro still close in on it).
-    if (tries == 1 && next.point.x == f.point.x && next.point.y == f.point.y &&
-        next.point.z == f.point.z)
+    // Steps that lead nowhere end the polish. A whole step to the same point (to the rounding of
+    // its coordinates) runs along a row that collapses to it (a pole): the derivative along the
+    // row is rounding only, so the step spans the row and would come back the next time. A step
+    // of the size of the box's rounding back to the parameters of the step before is rounding
+    // going to and fro at the foot (larger steps to and fro still close in on it).
+    if (tries == 1 && next.point.DistanceBetween(f.point) <= DistanceRounding(next.point, f.point))
       return;
     if (it > 0 && next.u == before.u && next.v == before.v &&
         std::fabs(next.u - f.u) <= kParameterRounding * std::fmax(hi.x - lo.x, std::fabs(f.u)) &&
@@ -361,6 +360,17 @@ bool FormFoot(const QkSurface& s, const QkVector3d& point, const QkVector2d& nea
     }
   }
   if (!qkform::Foot(*form, at, near, uv, reach) || !(onAxis || reach < 0.5)) return false;
+  // The copy nearest `near` may lie a whole turn beyond the record's domain (`near` across the
+  // seam from the foot): the copy inside it, which the caller would otherwise clamp onto the
+  // seam, as far from the foot as the turn takes it.
+  if (form->shape == qkform::Form::kRevolution && form->angle.closed) {
+    const bool alongU = form->angleDir == 0;
+    double& a = alongU ? uv.x : uv.y;
+    const double lo = alongU ? form->domain.GetMin().x : form->domain.GetMin().y;
+    const double hi = alongU ? form->domain.GetMax().x : form->domain.GetMax().y;
+    if (a < lo) a += hi - lo;
+    if (a > hi) a -= hi - lo;
+  }
   feet.push_back(uv);
   return true;
 }

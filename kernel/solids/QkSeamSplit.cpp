@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <tuple>
 #include <vector>
 
 #include "QkBrepEditor.h"
@@ -890,6 +891,19 @@ class SeamCutter {
           least = cycles[o].area;
           owner[h] = o;
         }
+    }
+    // Each use, and each seam stretch each way, belongs to one cycle once: loops that run
+    // against the face's sense together (two loops of a band turning the same way about it)
+    // have two cycles walk one stretch the same way, and a use linked into two loops would
+    // leave neither closed.
+    {
+      std::vector<std::tuple<const QkEdgeuse*, int, size_t, bool>> items;
+      for (const Cycle& cycle : cycles)
+        for (const CycleItem& item : cycle.items)
+          items.emplace_back(item.use, item.seam, item.stretch, item.with);
+      std::sort(items.begin(), items.end());
+      if (std::adjacent_find(items.begin(), items.end()) != items.end())
+        return QKG_FAIL(1001, "the loops of a face cut open at its seams run against each other");
     }
     // Everything new first (the seam edges, a loop per cycle, a face per outer cycle but the
     // first), so that a failure leaves the B-rep as it was.

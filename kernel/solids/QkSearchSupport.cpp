@@ -186,6 +186,32 @@ double CurveSize(const QkCurve& c, const QkExtent1d& interval) {
   return any ? box.GetSize().Length() : 1.0;
 }
 
+void JoinSeamCopies(const std::vector<std::pair<bool, bool>>& onSeam,
+                    std::vector<std::pair<double, double>>& copies) {
+  const size_t n = copies.size();
+  // Sample i takes the copy of sample j in each direction where it sits on the seam between the
+  // two copies.
+  auto join = [&](size_t i, size_t j) {
+    if (onSeam[i].first && std::fabs(copies[j].first - copies[i].first) == 1.0)
+      copies[i].first = copies[j].first;
+    if (onSeam[i].second && std::fabs(copies[j].second - copies[i].second) == 1.0)
+      copies[i].second = copies[j].second;
+  };
+  if (n < 2) return;
+  for (int d = 0; d < 2; ++d) {
+    auto on = [&](size_t i) { return d == 0 ? onSeam[i].first : onSeam[i].second; };
+    size_t off = 0;
+    while (off < n && on(off)) ++off;
+    if (off == n) off = 1;
+    for (size_t i = 0; i < off; ++i) {
+      double& mine = d == 0 ? copies[i].first : copies[i].second;
+      const double theirs = d == 0 ? copies[off].first : copies[off].second;
+      if (on(i) && std::fabs(theirs - mine) == 1.0) mine = theirs;
+    }
+  }
+  for (size_t i = 1; i < n; ++i) join(i, i - 1);
+}
+
 double SurfaceSize(const QkSurface& s, const QkExtent2d& d) {
   QkExtent3d box;
   bool any = false;

@@ -4,6 +4,7 @@
 // and the closest-point core that the members share.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "QkGeomSupport.h"
@@ -102,6 +103,15 @@ double SeamCrossing(const QkSurface& s, const QkExtent2d& box, const QkCurve& c,
 int32_t AddSolution(QkSolutionArray& solutions, int32_t kind, const double end0[6],
                     const double* end1);
 int32_t AddFoot(QkSolutionArray& solutions, const Foot& f);
+
+// The copies (whole widths along u and v from the box) of a drop's samples, those on a seam given
+// to a side of it: `onSeam[i]` says whether sample i lies on the seam of u (first) and of v
+// (second), within rounding. Samples on a seam at the curve's start take the copy of the first
+// sample off it (the side the curve runs into; a curve cut where it crosses a seam starts on
+// it, and a span a hair long there holds several samples on it), every other the copy of the
+// sample before it; so no piece of no length is cut off at the start or the end.
+void JoinSeamCopies(const std::vector<std::pair<bool, bool>>& onSeam,
+                    std::vector<std::pair<double, double>>& copies);
 
 // The size of a curve over an interval, or of a surface over a box (the diagonal of the box of
 // samples; 1 when it cannot be sampled).

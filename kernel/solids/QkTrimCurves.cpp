@@ -20,6 +20,11 @@ using E = QkBrepEditor;
 namespace {
 
 constexpr int kMeasures = 17;  // points at which a UV curve is held against its edge
+// An edge's tolerance must hold between those points as well: an edge that lies off a surface
+// strays from its UV curve's image smoothly along it, its largest distance often between two
+// of them. It is raised to what a finer measure finds, and a hundredth above.
+constexpr int kToleranceMeasures = 4 * (kMeasures - 1) + 1;
+constexpr double kToleranceMargin = 1.01;
 
 // The context the B-rep of an edge makes its objects in.
 const QkContext* ContextOf(const QkEdge& edge) {
@@ -27,15 +32,15 @@ const QkContext* ContextOf(const QkEdge& edge) {
   return brep ? brep->GetContext() : edge.GetContext();
 }
 
-// The largest distance of the UV curve's image on the surface from the edge curve, at
-// kMeasures points of the edge's interval (the UV curve runs with the edge). Infinite when a
-// point cannot be evaluated.
+// The largest distance of the UV curve's image on the surface from the edge curve, at `count`
+// points of the edge's interval (the UV curve runs with the edge). Infinite when a point cannot
+// be evaluated.
 double Deviation(const QkSurface& surface, const QkCurve& curve, const QkExtent1d& interval,
-                 const QkBSplineCurve& uv) {
+                 const QkBSplineCurve& uv, int count = kMeasures) {
   double far = 0.0;
   const QkExtent1d uvRange = uv.GetNaturalInterval();
-  for (int i = 0; i < kMeasures; ++i) {
-    const double s = static_cast<double>(i) / (kMeasures - 1);
+  for (int i = 0; i < count; ++i) {
+    const double s = static_cast<double>(i) / (count - 1);
     const double t = interval.GetMin() + (interval.GetMax() - interval.GetMin()) * s;
     const double tu = uvRange.GetMin() + (uvRange.GetMax() - uvRange.GetMin()) * s;
     QkVector3d p, q, on;
@@ -518,7 +523,7 @@ int32_t QkEdge::ValidateGeometry(int flag) {
     const QkFace* face = E::FaceOf(use);
     if (!uv || !face || !face->GetSurface() || !E::IsUpward(use)) continue;
     const QkSurface& s = *face->GetSurface();
-    const double d = Deviation(s, *m_curve, m_interval, *uv);
+    const double d = Deviation(s, *m_curve, m_interval, *uv, kToleranceMeasures);
     if (!std::isfinite(d)) return QKG_FAIL(1001, "a UV trim curve of the edge cannot be evaluated");
     far = std::fmax(far, d);
     const QkExtent1d r = uv->GetNaturalInterval();
@@ -530,6 +535,7 @@ int32_t QkEdge::ValidateGeometry(int flag) {
     if (m_start) far = std::fmax(far, m_start->GetPoint().DistanceBetween(s0));
     if (m_end) far = std::fmax(far, m_end->GetPoint().DistanceBetween(s1));
   }
+  far *= kToleranceMargin;
   if (flag == 1 && far > m_tolerance) {
     m_tolerance = far;
     if (m_start && m_start->GetTolerance() < far) m_start->SetTolerance(far);

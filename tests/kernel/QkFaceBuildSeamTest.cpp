@@ -28,6 +28,14 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
     return c;
   }
 
+  // The torus of radii 5 and 1 about the z axis over [0, 360] x [0, 360].
+  QkSurface* Torus() {
+    QkAxis2Placement f;
+    f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+    return new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                 QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)), 5.0, 1.0, 0);
+  }
+
   using Segments = std::vector<std::pair<QkVector2d, QkVector2d>>;
   using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
   // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
@@ -203,11 +211,7 @@ TEST_F(QkFaceBuildSeamTest, LoopsRunningOnAcrossTheSeamAreLiftedAndCutThere) {
 // the cut that opens the band runs along the seam, so the trim curves of its two sides lie a
 // period apart inside the domain, and the band measures its area natively and through OCCT.
 TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheSeam) {
-  QkAxis2Placement f;
-  ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
-  QkSurface* surface = new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
-                                             QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)),
-                                             5.0, 1.0, 0);
+  QkSurface* surface = Torus();
   const QkExtent2d d = surface->GetNaturalUVDomain();
   const double P = d.GetSize().x, lo = d.GetMin().x;
   const double v0 = d.GetMin().y + 0.25 * d.GetSize().y, v1 = d.GetMin().y + 0.5 * d.GetSize().y;
@@ -249,6 +253,44 @@ TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheS
     EXPECT_TRUE(check.valid) << check.problem;
     EXPECT_NEAR(check.occtArea, expected, 1e-6 * expected);
   }
+  qkos_ClearTrace();
+}
+
+// The same band with both circles along +u: loops that turn the same way about the face, as a
+// file whose coedges run against their face's sense gives them (hostile, or a face of the wrong
+// sense). Cut open at the seam, two cycles walk the seam's one stretch the same way; linked, one
+// use would sit in two loops and neither would close (a walk round either ran on for ever,
+// growing). The cut answers 1001 with its reason and leaves the B-rep as it was.
+TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesTurnTheSameWayIsRefusedWithItsReason) {
+  QkSurface* surface = Torus();
+  const QkExtent2d d = surface->GetNaturalUVDomain();
+  const double P = d.GetSize().x, lo = d.GetMin().x;
+  const double v0 = d.GetMin().y + 0.25 * d.GetSize().y, v1 = d.GetMin().y + 0.5 * d.GetSize().y;
+  const double half = lo + 0.5 * P;
+  const Segments pieces = {
+      {{half, v0}, {lo + P, v0}}, {{lo, v0}, {half, v0}},
+      {{half, v1}, {lo + P, v1}}, {{lo, v1}, {half, v1}},
+  };
+  QkFace* face = nullptr;
+  OwnedBrep kept = FaceFromSegments(surface, {2, 2}, pieces, face);
+  QkBrep& brep = *kept;
+  ASSERT_NE(face, nullptr);
+  QkTA<QkEdge*> edgesBefore;
+  brep.GetEdges(edgesBefore);
+  qkos_ClearTrace();
+  QkTA<QkFace*> split;
+  EXPECT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1001);
+  const std::vector<QkosTraceEntry> trace = qkos_GetTrace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front().text, "the loops of a face cut open at its seams run against each other");
+  qkos_ClearTrace();
+  QkTA<QkFace*> faces;
+  QkTA<QkEdge*> edges;
+  brep.GetFaces(faces);
+  brep.GetEdges(edges);
+  EXPECT_EQ(faces.GetSize(), 1u);
+  EXPECT_EQ(edges.GetSize(), edgesBefore.GetSize());
+  EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
   qkos_ClearTrace();
 }
 

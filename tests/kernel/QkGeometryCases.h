@@ -13,6 +13,7 @@
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkSurfOfRevolution.h"
 #include "qk/QkSurface.h"
+#include "qk/Varnex_Gexa_Fenn.h"
 
 namespace qkcases {
 
@@ -101,6 +102,27 @@ inline std::vector<SurfaceCase> SurfaceCases() {
        },
        true, false, true, false},
   };
+}
+
+// An arc of radius r about the point centreX along the frame's X axis (in the plane of X and the
+// frame's Z axis) from b0 to b1 degrees, turned about the Z axis by `sweep` degrees, as the
+// import makes spheres and tori: a kernel B-spline surface on its record.
+inline QkSurface* TurnedArc(const QkContext& context, const QkAxis2Placement& f, double centreX,
+                            double r, double b0, double b1, double sweep) {
+  auto P = [](const QkVector3d& v) { return point{v.x, v.y, v.z}; };
+  stacks stk;
+  N_inurbs(&stk);
+  curve gen;
+  U_inicur(&gen);
+  surface s;
+  U_inisur(&s);
+  const point C = P(f.GetOrigin() + f.GetXAxis() * centreX);
+  const point X = P(f.GetXAxis()), Z = P(f.GetZAxis()), A = P(f.GetOrigin());
+  EXPECT_EQ(N_concir(&C, &X, &Z, r, b0, b1, 2, &gen, &stk), 0);
+  EXPECT_EQ(N_cmsrev(&gen, &A, &Z, sweep, 2, &s, &stk), 0);
+  QkSurface* made = new (context) QkBSplineSurface(&s);
+  N_enurbs(&stk);
+  return made;
 }
 
 // The surface itself, or a plain B-spline surface with a copy of its record.

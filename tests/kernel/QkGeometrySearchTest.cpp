@@ -721,6 +721,53 @@ TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampl
   ExpectNoTrace();
 }
 
+// A fitted curve (a B-spline, no circle) that starts on the cylinder's seam and runs into the
+// seam's upper side, its first span a hair long (a curve split where it crosses a seam a hair
+// before one of its knots, as the seam cut splits an edge): the samples of that span lie within
+// a billionth of the seam, where the search's feet on either side of it tie, and the polish from
+// a foot on the seam cannot pass it. On the surface, and 5e-4 off it at a tolerance that takes
+// that in, the drop is one piece on the upper side, no piece of no length on the lower one.
+TEST_F(QkGeometrySearchTest, ADropThatStartsOnASeamKeepsToTheSideItRunsInto) {
+  const QkAxis2Placement f = Tilted();
+  Owned<QkSurface> cylinder = MakeCase(SurfaceCases()[0], context, false);
+  const QkExtent2d d = cylinder->GetNaturalUVDomain();
+  const struct {
+    const char* name;
+    double radius, tolerance;
+  } cases[] = {{"on the surface", 2.0, 1e-7}, {"5e-4 off the surface", 2.0 + 5e-4, 2e-3}};
+  for (const auto& c : cases) {
+    for (double first : {4e-8, 1e-3}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", first span " << first);
+      // A quarter turn backwards from the seam (angle 0 of the frame), rising 1.
+      Helix helix(f, c.radius, 0.0, -0.25, -4.0);
+      QkTA<double> breaks;
+      for (double t : {0.0, first, 0.5, 1.0}) breaks.Add(t);
+      double achieved = -1;
+      QkBSplineCurve* fit = nullptr;
+      ASSERT_EQ(helix.ApproximateCurve(context, 0, breaks, 1e-10, achieved, fit, 0), 1000);
+      Owned<QkCurve> curve(fit);
+      QkTA<QkBSplineCurve*> uvs;
+      double distance = -1, second = -1;
+      ASSERT_EQ(cylinder->DropCurve(context, d, *fit, fit->GetNaturalInterval(), c.tolerance,
+                                    distance, second, uvs), 1000) << DescribeTrace();
+      std::vector<Owned<QkCurve>> owned;
+      for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+      ASSERT_EQ(uvs.GetSize(), 1u);
+      const QkExtent1d span = uvs[0]->GetNaturalInterval();
+      EXPECT_EQ(span.GetMin(), 0.0);
+      EXPECT_EQ(span.GetMax(), 1.0);
+      // From the seam's upper end down a quarter of the turn.
+      QkVector3d start, end;
+      ASSERT_EQ(uvs[0]->EvaluatePoint(0.0, start), 1000);
+      ASSERT_EQ(uvs[0]->EvaluatePoint(1.0, end), 1000);
+      EXPECT_NEAR(start.x, d.GetMax().x, 1e-9 * d.GetSize().x);
+      EXPECT_NEAR(end.x, d.GetMax().x - 0.25 * d.GetSize().x, 1e-6 * d.GetSize().x);
+      EXPECT_LE(distance, c.radius - 2.0 + 1e-9);
+    }
+  }
+  ExpectNoTrace();
+}
+
 // Parameters of very different speeds (degrees round a sphere beside a latitude over [0, 1]):
 // each direction of the dropped curve is held to what the tolerance means in space, not to a
 // share fit for the other one, so the drop succeeds and lies within the tolerance.
@@ -1189,4 +1236,116 @@ TEST_F(QkGeometrySearchTest, APolishEndsWhereRoundingGoesToAndFro) {
       EXPECT_NEAR(f.d, s.off, 1e-12);
     }
   }
+}
+
+// ---- Spindle tori ----------------------------------------------------------------------------
+
+namespace {
+
+// A sheet of the spindle torus of radii R < r about the z axis as the import makes it (the
+// generator arc turned by the NURBS library): the outer one (an apple) the arc of the tube's
+// circle about (R, 0) between the two points on the axis through its outside, the inner one (a
+// lemon) the rest of that circle, which turned lies on the axis's other side.
+QkSurface* SpindleSheet(const QkContext& context, double R, double r, bool outer) {
+  QkAxis2Placement plain;
+  plain.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0));
+  const double a = std::acos(-R / r) * 180.0 / kPi;
+  return TurnedArc(context, plain, R, r, outer ? 360 - a : a, outer ? 360 + a : 360 - a, 360);
+}
+
+// The distance of p from the sheet in closed form: in p's half plane through the axis the sheet
+// is an arc of the tube's circle about (R, 0) (the apple) or (-R, 0) (the lemon), with the two
+// points on the axis (0, +-c) for its ends; the nearest point is the arc's along the ray from
+// the circle's centre through p when that ray meets the arc, else the nearer end.
+double SheetDistance(double R, double r, bool outer, const QkVector3d& p) {
+  const double rho = std::hypot(p.x, p.y), h = p.z, c = std::sqrt(r * r - R * R);
+  const double centre = outer ? R : -R;
+  const double angle = std::atan2(h, rho - centre);
+  const double reach = outer ? std::acos(-R / r) : std::acos(R / r);
+  const double ends = std::fmin(std::hypot(rho, h - c), std::hypot(rho, h + c));
+  if (std::fabs(angle) > reach) return ends;
+  return std::fmin(std::fabs(std::hypot(rho - centre, h) - r), ends);
+}
+
+}  // namespace
+
+// Point solves on both sheets of spindle tori (the knuckle's radii 9.02 and 20, and those of a
+// file written from a DXF, 617.36 and 4036.91, whose tube is six times the major radius): points
+// on each sheet, off it on either side, about the points on the axis, in the apple's dimples
+// (above and below those points, where the apple folds in to them), on the axis, across the seam
+// and far away. Every solve's distance is the closed form's to a billionth of the torus's size.
+TEST_F(QkGeometrySearchTest, PointSolvesOnSpindleToriReachTheClosedFormFeet) {
+  const struct {
+    double R, r;
+  } tori[] = {{9.02, 20.0}, {617.3635277726542, 4036.9108949266224}};
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (const auto& t : tori)
+    for (bool outer : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (outer ? "apple" : "lemon") << " of " << t.R << ", "
+                                        << t.r);
+      Owned<QkSurface> s(SpindleSheet(context, t.R, t.r, outer));
+      const QkExtent2d d = s->GetNaturalUVDomain();
+      const double size = t.R + t.r, c = std::sqrt(t.r * t.r - t.R * t.R);
+      std::vector<QkVector3d> points;
+      // Off the sheet along its normal, in and out, at shares of the tube's radius.
+      for (int i = 0; i < 60; ++i) {
+        const QkVector2d uv = d.Evaluate(unit(random), 0.02 + 0.96 * unit(random));
+        points.push_back(Off(*s, uv, t.r * (i % 3 == 0 ? 0.0 : (i % 3 == 1 ? 1e-4 : -0.3)) *
+                                         (i % 2 ? 1.0 : -1.0)));
+      }
+      // Near the points on the axis, in the dimples, on the axis, across the seam (angle 0),
+      // and far.
+      for (double h : {c * (1 - 1e-6), c * (1 + 1e-3), 0.5 * (c + t.r), t.r * 0.999, 0.0, -c * 0.7})
+        for (double rho : {0.0, 1e-3 * t.R, 0.5 * t.R, t.R, 2.0 * t.R})
+          for (double angle : {0.0, 1e-9, 2.0, kPi - 1e-7})
+            points.push_back(QkVector3d(rho * std::cos(angle), -rho * std::sin(angle), h));
+      points.push_back(QkVector3d(3 * size, 2 * size, -size));
+      // The DXF file's vertex, on the apple about its upper dimple.
+      if (t.R > 100) points.push_back(QkVector3d(893.7005489386961, 0.0, 4027.44229641738));
+      double worst = 0.0;
+      for (const QkVector3d& p : points) {
+        const std::vector<Hit> hits = Solve(*s, d, p, 0);
+        ASSERT_EQ(hits.size(), 1u) << p.x << " " << p.y << " " << p.z;
+        const double want = SheetDistance(t.R, t.r, outer, p);
+        EXPECT_NEAR(hits[0].d, want, 1e-9 * size) << p.x << " " << p.y << " " << p.z;
+        worst = std::fmax(worst, std::fabs(hits[0].d - want));
+      }
+      EXPECT_LE(worst, 1e-9 * size);
+    }
+  ExpectNoTrace();
+}
+
+// Feet polished from the pole rows of a spindle torus's sheets (the points on its axis, where a
+// search's corner seeds lie) for points off the axis, as a drop's searches polish every seed: the
+// row's gradient along the row is rounding only, so that a step along it moves the point by
+// rounding alone and ends the polish there (or it leaves the row for a foot nearby). Such a step
+// came back to the row's point only to rounding, not to the digit, and the foot walked up and
+// down the row to the step limit (801 evaluations; the drop of an edge of a spindle torus's face
+// 5e-4 off it ran 470,000 such polishes).
+TEST_F(QkGeometrySearchTest, APolishFromTheRowOfASpindleTorussAxisPointStops) {
+  for (bool outer : {true, false}) {
+    Owned<QkSurface> s(SpindleSheet(context, 9.02, 20.0, outer));
+    const CountedSurface counted(*s);
+    const QkExtent2d d = s->GetNaturalUVDomain();
+    for (double row : {0.0, 1.0})
+      for (double along : {0.0, 0.45, 0.9}) {
+        SCOPED_TRACE(::testing::Message() << (outer ? "apple" : "lemon") << ", row " << row
+                                          << ", along " << along);
+        const QkVector2d start = d.Evaluate(row, along);
+        QkVector3d pole;
+        ASSERT_EQ(s->EvaluatePoint(start, pole), 1000);
+        // A point of such an edge, off the axis.
+        for (const QkVector3d& p : {QkVector3d(7.49, 0.0, -2.2), QkVector3d(-7.49, 1.0, 2.2)}) {
+          qks::Foot f;
+          f.u = start.x;
+          f.v = start.y;
+          counted.evaluations = 0;
+          qks::PolishOnSurface(counted, d, p, f);
+          EXPECT_LE(counted.evaluations, 200) << p.x << " " << p.y << " " << p.z;
+          EXPECT_LE(f.d, p.DistanceBetween(pole) * (1 + 1e-12)) << p.x << " " << p.y << " " << p.z;
+        }
+      }
+  }
+  ExpectNoTrace();
 }

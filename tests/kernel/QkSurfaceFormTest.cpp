@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "QkGeometryCases.h"
 #include "QkGeomSupport.h"
 #include "QkSurfaceForm.h"
 #include "qk/QkAxis2Placement.h"
@@ -65,17 +66,7 @@ class QkSurfaceFormTest : public PooledKernelTest {
   // degrees, turned about the Z axis by `sweep` degrees (as the import makes spheres and tori).
   QkSurface* Turned(const QkAxis2Placement& f, double centreX, double r, double b0, double b1,
                     double sweep) {
-    stacks stk;
-    N_inurbs(&stk);
-    curve gen;
-    U_inicur(&gen);
-    surface s;
-    U_inisur(&s);
-    const point C = P(f.GetOrigin() + f.GetXAxis() * centreX);
-    const point X = P(f.GetXAxis()), Z = P(f.GetZAxis()), A = P(f.GetOrigin());
-    EXPECT_EQ(N_concir(&C, &X, &Z, r, b0, b1, 2, &gen, &stk), 0);
-    EXPECT_EQ(N_cmsrev(&gen, &A, &Z, sweep, 2, &s, &stk), 0);
-    return Hold(s, stk);
+    return qkcases::TurnedArc(context, f, centreX, r, b0, b1, sweep);
   }
 
   // The bilinear patch on the corners over [u0, u1] x [v0, v1] (as the import makes planes).

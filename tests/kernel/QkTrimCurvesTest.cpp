@@ -12,6 +12,7 @@
 #include "QkCurvedFixtures.h"
 #include "QkOcctGeometry.h"
 #include "qk/QkBrep.h"
+#include "qk/QkEllipse.h"
 #include "qk/QkGrid.h"
 
 namespace {
@@ -343,6 +344,85 @@ TEST_F(QkTrimCurvesTest, ValidateGeometryRaisesAnEdgeToWhatItsGeometryStrays) {
     EXPECT_GE(circle->GetStartVertex()->GetTolerance(), 1e-4);
     delete brep;
   }
+}
+
+// A curve about +Z at height z whose radius swings between 2 + 4e-4 and 2 + 6e-4, 16 times round
+// (largest half way between the 17 points an edge is checked at), over [0, 1].
+class Wavy : public QkUserDefinedCurve {
+ public:
+  explicit Wavy(double z) : QkUserDefinedCurve(3, 1e-10, 0.0, QkExtent1d(0.0, 1.0)), m_z(z) {}
+  int32_t EvaluatePoint(double t, QkVector3d& p) const override {
+    const double a = 2 * kPi * t, r = 2 + 5e-4 + 1e-4 * std::sin(16 * a);
+    p = QkVector3d(r * std::cos(a), r * std::sin(a), m_z);
+    return 1000;
+  }
+
+ private:
+  double m_z;
+};
+
+// A cylinder (radius 2, height 3) whose circles are fitted B-splines 4e-4 to 6e-4 outside it,
+// as an edge approximated off its face comes in a file: each use's UV curve on the side strays
+// from its edge most between the points an edge is checked at. ValidateGeometry raises each edge
+// to what it strays anywhere along it (measured at 2,001 points), so that OCCT's check, which
+// measures between those points too, finds the readied solid valid.
+TEST_F(QkTrimCurvesTest, ValidateGeometryHoldsAnEdgeOffItsFaceBetweenItsMeasures) {
+  Body body = Frustum(context, 2, 2, 3);
+  for (Body::Edge& e : body.edges) {
+    QkVector3d start;
+    ASSERT_EQ(e.curve->EvaluatePoint(e.curve->GetNaturalInterval().GetMin(), start), 1000);
+    const Wavy wavy(start.z);
+    QkTA<double> breaks;
+    for (int k = 0; k <= 16; ++k) breaks.Add(k / 16.0);
+    double achieved = 0;
+    QkBSplineCurve* fit = nullptr;
+    ASSERT_EQ(wavy.ApproximateCurve(context, 0, breaks, 1e-9, achieved, fit, 0), 1000);
+    delete e.curve;
+    e.curve = fit;
+  }
+  body.vertices = {QkVector3d(2 + 5e-4, 0, 0), QkVector3d(2 + 5e-4, 0, 3)};
+  QkBrep* brep = curved::Build(context, body);
+  ASSERT_NE(brep, nullptr);
+  ASSERT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+  QkTA<QkEdge*> edges;
+  brep->GetEdges(edges);
+  uint32_t off = 0;
+  for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+    ASSERT_EQ(edges[e]->ValidateGeometry(1), 1000) << DescribeTrace();
+    const QkCurve& c = *edges[e]->GetCurve();
+    const QkExtent1d iv = edges[e]->GetInterval();
+    QkTA<QkEdgeuse*> uses;
+    ASSERT_EQ(edges[e]->GetEdgeuses(uses), 1000);
+    double strays = 0;
+    for (uint32_t u = 0; u < uses.GetSize(); ++u) {
+      const QkBSplineCurve* uv = uses[u]->GetUVTrimCurve();
+      const QkLoopuse* lu = uses[u]->GetLoopuse();
+      const QkFace* face = lu && lu->GetLoop() ? lu->GetLoop()->GetFace() : nullptr;
+      if (!uv || !face) continue;
+      const QkExtent1d r = uv->GetNaturalInterval();
+      for (int i = 0; i <= 2000; ++i) {
+        QkVector3d p, q, on;
+        ASSERT_EQ(c.EvaluatePoint(iv.Evaluate(i / 2000.0), p), 1000);
+        ASSERT_EQ(uv->EvaluatePoint(r.Evaluate(i / 2000.0), q), 1000);
+        ASSERT_EQ(face->GetSurface()->EvaluatePoint(QkVector2d(q.x, q.y), on), 1000);
+        strays = std::fmax(strays, on.DistanceBetween(p));
+      }
+    }
+    // The circles' pieces (the seam's cut lies on the side).
+    if (strays < 1e-6) continue;
+    ++off;
+    EXPECT_GT(strays, 5.9e-4) << "edge " << e;
+    EXPECT_GE(edges[e]->GetTolerance(), strays) << "edge " << e;
+    EXPECT_LE(edges[e]->GetTolerance(), 1.05 * strays) << "edge " << e;
+  }
+  EXPECT_GE(off, 2u);
+  if (qkcheck::OcctAvailable()) {
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    EXPECT_TRUE(check.valid) << check.problem;
+    // The edges hold the solid only to how far they lie off it.
+    EXPECT_NEAR(check.occtVolume, 12 * kPi, 6e-4 * (12 * kPi + 8 * kPi));
+  }
+  delete brep;
 }
 
 // Without a projection (OCCT switched off as in a build without it), readying a face on a

@@ -1,6 +1,7 @@
 // The corpus goal: every file imports through ImportFile with 1000, and each body the reference
-// calls a solid should arrive as one B-rep that OCCT's check accepts, with a volume within 1e-6
-// relative of the reference. Each file prints its row ("goal FILE: solids S, arrived A, ..."):
+// calls a solid arrives as one B-rep that OCCT's check accepts, with a volume within 1e-6
+// relative of the reference (a solid that does not fails the case, unless its file is listed as
+// a known loss below). Each file prints its row ("goal FILE: solids S, arrived A, ..."):
 // the rows make the per-file table of the goal. A solid that arrives valid with a volume that
 // matches no reference body fails the case.
 #include <gtest/gtest.h>
@@ -31,6 +32,21 @@
 #include "ZvTestBuild.h"
 
 namespace {
+
+// Files whose reference solids do not all arrive yet, with why: each must keep losing one (a
+// file that no longer does fails its case, so that it leaves this table); every other file's
+// reference solids must all arrive.
+struct KnownLoss {
+  const char* file;
+  const char* why;
+};
+const std::vector<KnownLoss> kKnownLosses = {};  // none now
+
+const KnownLoss* FindKnownLoss(const std::string& file) {
+  for (const KnownLoss& k : kKnownLosses)
+    if (file == k.file) return &k;
+  return nullptr;
+}
 
 std::vector<std::string> Files() {
   std::vector<std::string> files = zvtest::CorpusSatFiles();
@@ -98,6 +114,10 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   std::printf("goal %s: solids %zu, arrived %u, invalid %u, unmatched %u, without reference %u\n",
               GetParam().c_str(), reference.size() + unchecked, arrived, invalid, stray,
               unchecked);
+  if (const KnownLoss* known = FindKnownLoss(GetParam()))
+    EXPECT_LT(arrived, reference.size()) << "a known loss no longer shows: " << known->why;
+  else
+    EXPECT_EQ(arrived, reference.size()) << "reference solids lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ZvCorpusGoalTest, ::testing::ValuesIn(Files()),

@@ -185,6 +185,7 @@ const std::vector<Group>& Groups() {
       {"keelform", {"keelform_v1500"}},
       {"seams_turned", {"seams_37", "seams_mixed"}},
       {"seams_at_vertex_and_edge", {"seams_at_vertex", "seams_mid_edge"}},
+      {"seams_beside_knots", {"seams_before_knot", "seams_after_knot"}},
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
       {"intcurves", {"intcurves_bounded", "intcurves_reversed"}},
   };

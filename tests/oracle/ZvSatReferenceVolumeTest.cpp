@@ -26,6 +26,7 @@ bool ReadSat(const std::string& path, ZvSatFile& file) {
 struct Case {
   const char* file;
   std::vector<double> volumes;  // of the solid bodies, in record order
+  double relative = 1e-10;      // how near the reference comes to them
 };
 
 class ZvSatReferenceVolumeTest : public ::testing::TestWithParam<Case> {};
@@ -44,7 +45,7 @@ TEST_P(ZvSatReferenceVolumeTest, MatchesTheClosedForm) {
   ASSERT_EQ(volumes.size(), GetParam().volumes.size());
   for (size_t i = 0; i < volumes.size(); ++i) {
     const double expected = GetParam().volumes[i];
-    EXPECT_NEAR(volumes[i], expected, 1e-10 * std::fabs(expected)) << "body " << i;
+    EXPECT_NEAR(volumes[i], expected, GetParam().relative * std::fabs(expected)) << "body " << i;
   }
 }
 
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mozman__ezdxf__torus_r2000_from-dxf.sat", {kTorus}},
         Case{"mozman__ezdxf__torus_r2004_from-dxf.sat", {kTorus}},
         Case{"mozman__ezdxf__torus_r2007_from-dxf.sat", {kTorus}},
-        Case{"mozman__ezdxf__torus_r2010_from-dxf.sat", {kTorus}}),
+        Case{"mozman__ezdxf__torus_r2010_from-dxf.sat", {kTorus}},
+        // Planes, cones and two tori, one of them a spindle torus, from an independent
+        // computation: the file's plane cuts of the spindle torus stray from it by up to 6.7e-4
+        // between their ends, and the records' own volume follows them within 3e-7.
+        Case{"calculix__Cubit-CalculiX__knuckle.sat", {11973.470042613}, 1e-6}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = info.param.file;
       for (char& c : name)

@@ -597,8 +597,27 @@ ZvsatVec FrameTurn(int frame, const ZvsatVec& v) {
   return Turn(v, axis, (10.0 + std::fmod(frame * golden, 170.0)) * kDegree);
 }
 
+// The plain coedges' parameter-space curves left out, as a writer may leave them (they would
+// no longer fit a surface whose seam turns): false, with nothing changed, where a tolerant
+// coedge has one (its curve is made from it).
+bool DropPcurves(ZvSatFile& file) {
+  std::vector<ZvSatEntityCoedge*> coedges;
+  for (ZvSatEntityBase* r : Records(file)) {
+    ZvSatEntityCoedge* coedge = const_cast<ZvSatEntityCoedge*>(As<ZvSatEntityCoedge>(r, kZvSatTagEntityCoedge));
+    if (!coedge || coedge->m_pcurve < 0) continue;
+    if (r->CanSafelyCastToType(kZvSatTagEntityTCoedge)) return false;
+    coedges.push_back(coedge);
+  }
+  for (ZvSatEntityCoedge* coedge : coedges) coedge->m_pcurve = -1;
+  return true;
+}
+
 std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int frame) {
-  if (HasPcurves(file)) return "the file has parameter-space curves";
+  // Beside a knot the file's own B-spline edges are what matters: its pcurves are left out.
+  if (HasPcurves(file)) {
+    if (kind != ZvSatVariantKind::kSeamBesideKnot) return "the file has parameter-space curves";
+    if (!DropPcurves(file)) return "the file has tolerant coedges with parameter-space curves";
+  }
   std::map<int, std::vector<const ZvSatEntityFace*>> faces;
   for (ZvSatEntityBase* r : Records(file))
     if (const ZvSatEntityFace* face = As<ZvSatEntityFace>(r, kZvSatTagEntityFace))
@@ -653,6 +672,41 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
             const bool crosses = signed_(at, before) * signed_(at, after) < 0.0;
             if (offM > 1e-3 * f.size && crosses && (offA <= 1e-3 * f.size || Apart(at, sa) > 1e-3) &&
                 (offB <= 1e-3 * f.size || Apart(at, sb) > 1e-3) && std::fabs(at) > 1e-6)
+              by = at, found = true;
+          }
+        break;
+      case ZvSatVariantKind::kSeamBesideKnot:
+        // The first B-spline edge with an inner knot inside it that it crosses the seam's
+        // direction at (not along it), off the axis: the seam through its point a hair beside
+        // the knot nearest its middle.
+        for (size_t i = 0; i < on.size() && !found; ++i)
+          for (const ZvSatEntityEdge* edge : FaceEdges(file, *on[i])) {
+            ZvsatRecordCurve curve;
+            ZvsatVec a, b;
+            double t0 = 0, t1 = 0;
+            if (found || edge->m_curve < 0 || !PointOf(file, edge->m_startVertex, a) ||
+                !PointOf(file, edge->m_endVertex, b) ||
+                !curve.Make(file, edge->m_curve, ZvsatPlacement()) ||
+                !(curve.Foot(a, t0) <= 1e-6 * (1 + Length(a))) ||
+                !(curve.Foot(b, t1) <= 1e-6 * (1 + Length(b))))
+              continue;
+            const double lo = std::fmin(t0, t1), hi = std::fmax(t0, t1), span = hi - lo;
+            double knot = 0, nearest = HUGE_VAL;
+            for (double k : curve.Breaks())
+              if (k > lo + 1e-3 * span && k < hi - 1e-3 * span &&
+                  std::fabs(k - 0.5 * (lo + hi)) < nearest)
+                knot = k, nearest = std::fabs(k - 0.5 * (lo + hi));
+            if (!std::isfinite(nearest)) continue;
+            // Before and after in the edge's own direction.
+            const double along = (t1 >= t0) != edge->m_reversed ? 1.0 : -1.0;
+            const double t = knot + (angle > 0 ? 1.0 : -1.0) * along * 1e-7 * span;
+            double off = 0, offBefore = 0, offAfter = 0;
+            const double at = f.AngleOf(curve.At(t), off);
+            const double before = f.AngleOf(curve.At(t - 1e-3 * span), offBefore);
+            const double after = f.AngleOf(curve.At(t + 1e-3 * span), offAfter);
+            const double r0 = std::remainder(before - at, 2 * 3.14159265358979323846);
+            const double r1 = std::remainder(after - at, 2 * 3.14159265358979323846);
+            if (off > 1e-3 * f.size && r0 * r1 < 0.0 && std::fabs(at) > 1e-6)
               by = at, found = true;
           }
         break;
@@ -757,6 +811,7 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
     case ZvSatVariantKind::kSeamsTurned:
     case ZvSatVariantKind::kSeamAtVertex:
     case ZvSatVariantKind::kSeamMidEdge:
+    case ZvSatVariantKind::kSeamBesideKnot:
     case ZvSatVariantKind::kPolesTurned:
       expectation.facesCutOtherwise = true;
       return TurnSeams(file, variant.kind, variant.angle, variant.frame);
@@ -807,6 +862,8 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kSeamsTurned, "seams_mixed", 0, 0},
       {ZvSatVariantKind::kSeamAtVertex, "seams_at_vertex"},
       {ZvSatVariantKind::kSeamMidEdge, "seams_mid_edge"},
+      {ZvSatVariantKind::kSeamBesideKnot, "seams_before_knot", 0, -1},
+      {ZvSatVariantKind::kSeamBesideKnot, "seams_after_knot", 0, 1},
       {ZvSatVariantKind::kPolesTurned, "poles_oblique", 0, 50},
       {ZvSatVariantKind::kPolesTurned, "poles_in_face"},
       {ZvSatVariantKind::kIntcurvesBounded, "intcurves_bounded"},

@@ -26,6 +26,10 @@ enum class ZvSatVariantKind {
   kSeamsTurned,    // by the variant's `angle` (degrees); with 0, by 300, 137, 200, 90 in turn
   kSeamAtVertex,   // so that the seam runs through a vertex of a face on the surface
   kSeamMidEdge,    // so that the seam crosses an edge of a face on the surface at its middle
+  // so that the seam crosses a B-spline edge of a face on the surface a hair (a ten-millionth of
+  // the edge) before one of its inner knots, or after it with a positive `angle`: the piece of
+  // the edge cut there at the seam begins or ends with a span a hair long
+  kSeamBesideKnot,
   // Every sphere's pole direction (with its reference direction) turned: by the variant's
   // `angle` about an oblique axis, or, with `angle` 0, to the middle of a face on the sphere
   // (the pole strictly inside that face).

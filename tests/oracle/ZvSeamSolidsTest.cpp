@@ -41,6 +41,47 @@ const double kFrustumSlack = 5e-4 * (kPi * 16.0 * kSlant + kPi * (100.0 + 36.0))
 // A quarter of the cylinder of radius 5 and height 8 whose arcs end 1e-3 from its sides: the
 // volume held to that times the area.
 const double kWedgeSlack = 1e-3 * (2 * 5.0 * 8 + kPi * 25 / 2 + kPi * 5 * 8 / 2);
+// Spindle tori about the z axis: major radius R below the minor radius r, the tube passing
+// through the axis at z = +-c. The solid of a sheet between the planes z0 and z1 (|z| <= c) turns
+// rho(z) = R + s (the apple) or s - R (the lemon), s = sqrt(r^2 - z^2): pi times the integral of
+// rho^2, (R^2 + r^2) z - z^3 / 3 + 2 R sign (z s + r^2 asin(z / r)) / 2 from z0 to z1.
+double Turned(double R, double r, double sign, double z) {
+  const double s = std::sqrt(r * r - z * z);
+  return kPi * ((R * R + r * r) * z - z * z * z / 3 + R * sign * (z * s + r * r * std::asin(z / r)));
+}
+double SheetBand(double R, double r, bool apple, double z0, double z1) {
+  const double sign = apple ? 1.0 : -1.0;
+  return Turned(R, r, sign, z1) - Turned(R, r, sign, z0);
+}
+// The bands of the fixtures: z from -0.55 c to 0.75 c; holes through a cylinder of 1.5 times the
+// band's widest radius.
+double Band(double R, double r, bool apple) {
+  const double c = std::sqrt(r * r - R * R);
+  return SheetBand(R, r, apple, -0.55 * c, 0.75 * c);
+}
+double Hole(double R, double r, bool apple) {
+  const double c = std::sqrt(r * r - R * R);
+  const double wide = 1.5 * (apple ? R + r : r - R);
+  return kPi * wide * wide * 1.3 * c - Band(R, r, apple);
+}
+// The B-spline circles that stray up to 5e-4 from the torus between their ends hold the solid
+// only to that: the volume to the offset times the area of the band and its discs.
+double BandSlack(double R, double r, bool apple) {
+  const double c = std::sqrt(r * r - R * R), z0 = -0.55 * c, z1 = 0.75 * c;
+  const double v0 = std::asin(z0 / r), v1 = std::asin(z1 / r), Rs = apple ? R : -R;
+  const double band = 2 * kPi * r * (Rs * (v1 - v0) + r * (std::sin(v1) - std::sin(v0)));
+  const double r0 = Rs + std::sqrt(r * r - z0 * z0), r1 = Rs + std::sqrt(r * r - z1 * z1);
+  return 5e-4 * (band + kPi * (r0 * r0 + r1 * r1));
+}
+// The torus of a file written from a DXF, its tube six times its major radius.
+constexpr double kDxfR = 617.3635277726542, kDxfr = 4036.9108949266224;
+// Its apple below the plane through the DXF file's vertex (z 4027.44, above the upper point on
+// the axis), down to the equator: the whole disc below c, the ring about the dimple above it.
+double DimpledApple() {
+  const double c = std::sqrt(kDxfr * kDxfr - kDxfR * kDxfR), z1 = 4027.44229641738;
+  return SheetBand(kDxfR, kDxfr, true, 0.0, z1) -
+         (Turned(kDxfR, kDxfr, -1.0, z1) - Turned(kDxfR, kDxfr, -1.0, c));
+}
 
 const SeamSolid kSolids[] = {
     // Radius 5, height 8; both circles' vertices at angle 0, the seam at the angle named.
@@ -83,6 +124,32 @@ const SeamSolid kSolids[] = {
     // them to its sides 1e-3 away: the seam through its curved face, or along one side.
     {"wedge-tolerant-joints-seam-45.sat", 5, kPi * 25 * 8 / 4, kWedgeSlack},
     {"wedge-tolerant-joints-seam-0.sat", 5, kPi * 25 * 8 / 4, kWedgeSlack},
+    // Spindle tori of radii 3 and 5: bands of either sheet, bounding the solid or a hole through
+    // a cylinder, the minor radius of either sign (the face turned over to match).
+    {"spindle-apple-band.sat", 3, Band(3, 5, true), 0},
+    {"spindle-lemon-band.sat", 3, Band(3, 5, false), 0},
+    {"spindle-apple-band-minor-negative.sat", 3, Band(3, 5, true), 0},
+    {"spindle-lemon-band-minor-negative.sat", 3, Band(3, 5, false), 0},
+    {"spindle-apple-hole.sat", 4, Hole(3, 5, true), 0},
+    {"spindle-lemon-hole-minor-negative.sat", 4, Hole(3, 5, false), 0},
+    // Their circles B-splines of 32 arcs whose seam crossing falls at a joint, a hair before
+    // or after one, running either way round.
+    {"spindle-apple-spline-seam-at-joint.sat", 3, Band(3, 5, true), 0},
+    {"spindle-apple-spline-seam-before-joint.sat", 3, Band(3, 5, true), 0},
+    {"spindle-apple-spline-seam-after-joint.sat", 3, Band(3, 5, true), 0},
+    {"spindle-apple-spline-clockwise-seam-before-joint.sat", 3, Band(3, 5, true), 0},
+    {"spindle-lemon-spline-clockwise-seam-after-joint.sat", 3, Band(3, 5, false), 0},
+    // Their circles straying up to 5e-4 from the torus between their vertices: with tolerances
+    // of 6e-4 on their edges and pcurves on the discs, or with nothing said in the file.
+    {"spindle-apple-tolerant-edges.sat", 3, Band(3, 5, true), BandSlack(3, 5, true)},
+    {"spindle-lemon-edges-off.sat", 3, Band(3, 5, false), BandSlack(3, 5, false)},
+    {"spindle-apple-edges-off-clockwise.sat", 3, Band(3, 5, true), BandSlack(3, 5, true)},
+    {"spindle-lemon-hole-edges-off.sat", 4, Hole(3, 5, false), BandSlack(3, 5, false)},
+    // The radii of the DXF file: a band of each sheet, and the apple whose face holds the point
+    // on the axis, its dimple, inside it.
+    {"spindle-apple-band-dxf.sat", 3, Band(kDxfR, kDxfr, true), 0},
+    {"spindle-lemon-band-dxf.sat", 3, Band(kDxfR, kDxfr, false), 0},
+    {"spindle-apple-dimpled-dxf.sat", 3, DimpledApple(), 0},
 };
 
 // The part of the solid torus of radii 10 and 5 beyond the plane 3 from its middle plane (the

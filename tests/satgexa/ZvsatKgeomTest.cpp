@@ -67,6 +67,17 @@ TEST_F(ZvsatKgeom, EachVertexSolvesAndEachEdgeDropsAndLiftsBack) {
   EXPECT_EQ(Run(cylinder, " --body top").status, 2);
 }
 
+// The solids on spindle tori: on either sheet, about the points on the axis and in the apple's
+// dimple, across seams at and beside the joints of B-spline circles, and where those circles
+// stray from the torus between their vertices (each lifted point at its point's foot).
+TEST_F(ZvsatKgeom, EverySolidOnASpindleTorusPasses) {
+  OnSpindleSolids([](const sattest::DriverRun& run) {
+    EXPECT_EQ(Lines(run.out, "record 0 B-rep: ").size(), 1u) << run.out;
+    EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
+    EXPECT_NE(run.out.find("kgeom: 1 bodies checked, 0 failed, 0 lost"), std::string::npos) << run.out;
+  });
+}
+
 // Geometry that does not fit together is a miss, named with the item and the distance.
 TEST_F(ZvsatKgeom, AVertexOffItsEdgeOrAnEdgeOffItsFaceFails) {
   const std::string cylinder = Fixture("kgeom-cylinder-700.sat");

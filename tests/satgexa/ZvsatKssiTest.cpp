@@ -63,6 +63,16 @@ TEST_F(ZvsatKssi, EachEdgeIsTracedAndAFaceOffItsEdgeFails) {
   EXPECT_EQ(misses[0].rfind("miss: edge 1 (ellipse) on face ", 0), 0u) << misses[0];
 }
 
+// The solids on spindle tori: every edge traced between the torus and its plane, on either
+// sheet and about the points on the axis; the B-spline circles that stray from the torus between
+// their vertices (their seeds and points moved onto the intersection) too.
+TEST_F(ZvsatKssi, EveryEdgeOfASolidOnASpindleTorusIsTraced) {
+  OnSpindleSolids([](const sattest::DriverRun& run) {
+    EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
+    EXPECT_NE(run.out.find("kssi: 1 bodies checked, 0 failed"), std::string::npos) << run.out;
+  });
+}
+
 // ---- The corpus --------------------------------------------------------------------------------
 
 // Under the sanitizers a share of the corpus; the normal build runs all of it.

@@ -32,6 +32,28 @@ inline std::string Fixture(const char* name) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A small solid of tests/data/seams (made-seam-solids.py), or empty when it cannot be read.
+inline std::string SeamSolid(const std::string& name) {
+  std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/seams/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The seam solids on spindle tori whose edges the probes take: every one but the one whose
+// tolerant edges are curves lifted from plane pcurves, whose NURBS forms the probes' kernel
+// geometry refuses (as frustum-tolerant-edges.sat's).
+inline std::vector<std::string> SpindleSolids() {
+  return {"spindle-apple-band.sat", "spindle-lemon-band.sat",
+          "spindle-apple-band-minor-negative.sat", "spindle-lemon-band-minor-negative.sat",
+          "spindle-apple-hole.sat", "spindle-lemon-hole-minor-negative.sat",
+          "spindle-apple-spline-seam-at-joint.sat", "spindle-apple-spline-seam-before-joint.sat",
+          "spindle-apple-spline-seam-after-joint.sat",
+          "spindle-apple-spline-clockwise-seam-before-joint.sat",
+          "spindle-lemon-spline-clockwise-seam-after-joint.sat", "spindle-lemon-edges-off.sat",
+          "spindle-apple-edges-off-clockwise.sat", "spindle-lemon-hole-edges-off.sat",
+          "spindle-apple-band-dxf.sat", "spindle-lemon-band-dxf.sat",
+          "spindle-apple-dimpled-dxf.sat"};
+}
+
 // The text with the first `from` replaced by `to`.
 inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -106,6 +128,18 @@ class CommandTest : public ::testing::Test {
   sattest::DriverRun Run(const std::string& text, const std::string& more = "") {
     std::ofstream(m_folder + "/in.sat") << text;
     return sattest::RunDriver(std::string(Command()) + " in.sat" + more, "cd " + m_folder + " && ");
+  }
+  // Runs the command on every solid of SpindleSolids(), each run handed to `check`.
+  template <class Check>
+  void OnSpindleSolids(Check check) {
+    for (const std::string& name : SpindleSolids()) {
+      SCOPED_TRACE(name);
+      const std::string text = SeamSolid(name);
+      ASSERT_FALSE(text.empty());
+      const sattest::DriverRun run = Run(text);
+      EXPECT_EQ(run.status, 0) << run.out;
+      check(run);
+    }
   }
   std::string m_folder;
 };

@@ -90,6 +90,16 @@ TEST_F(ZvsatRuvoIntersect, EveryMethodRebuildsTheCylindersCircles) {
   EXPECT_NE(moved.out.find("; FAILED"), std::string::npos) << moved.out;
 }
 
+// The solids on spindle tori: every edge made again between the torus and its plane by every
+// method, on either sheet and about the points on the axis; the B-spline circles that stray from
+// the torus between their vertices (their samples and points moved onto the intersection) too.
+TEST_F(ZvsatRuvoIntersect, EveryEdgeOfASolidOnASpindleTorusIsMadeAgain) {
+  OnSpindleSolids([](const sattest::DriverRun& run) {
+    EXPECT_EQ(run.out.find("; FAILED"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" 0 failed;"), std::string::npos) << run.out;
+  });
+}
+
 // ---- The corpus --------------------------------------------------------------------------------
 
 bool InSanitizerShare(const std::string& name) {

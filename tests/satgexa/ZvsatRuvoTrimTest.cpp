@@ -15,6 +15,7 @@
 
 #include "../sat/ZvSatDriverSupport.h"
 #include "ZvTestPaths.h"
+#include "ZvsatProbeTestSupport.h"
 #include "ZvTestBuild.h"
 
 namespace {
@@ -132,6 +133,21 @@ TEST_F(ZvsatRuvoTrim, TheCylinderTheToriAndTheConesComeOutWhole) {
     if (c.area > 0) {
       EXPECT_NEAR(sum, c.area, 1e-6 * c.area) << c.file;
     }
+  }
+}
+
+// Every face of the solids on spindle tori comes out valid: bands of either sheet about the
+// points on the axis, holes, the apple's face around its dimple, and faces whose B-spline circles
+// cross the seam at and beside their joints or stray from the torus between their vertices.
+TEST_F(ZvsatRuvoTrim, EveryFaceOnASpindleTorusComesOutWhole) {
+  for (const std::string& name : zvsatprobe::SpindleSolids()) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seams/" + name;
+    const sattest::DriverRun run = Run("ruvo trim " + path + " --log trim.log");
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::vector<TrimmedFace> faces = Faces(run.out);
+    EXPECT_GE(faces.size(), 3u) << run.out;
+    for (const TrimmedFace& f : faces) EXPECT_TRUE(f.made && !f.failed) << run.out;
   }
 }
 

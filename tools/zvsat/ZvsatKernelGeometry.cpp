@@ -15,6 +15,7 @@
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkExtent3d.h"
+#include "qk/QkSolutionArray.h"
 #include "qk/QkSurface.h"
 #include "qk/qkos.h"
 
@@ -226,4 +227,98 @@ double ZvsatKernelBody::Size() const {
   if (!any) return 1;
   const double d = box.GetMin().DistanceBetween(box.GetMax());
   return d > 0 ? d : 1;
+}
+
+bool ZvsatKernelBody::OwnFoot(int face, const QkVector3d& p, QkVector3d& foot,
+                              double& distance) const {
+  if (face < 0 || face >= static_cast<int>(faces.size()) || !faces[face].gexa) return false;
+  std::unique_ptr<ZvsatSurfaceView>& view = m_views[face];
+  if (!view) {
+    const ZvsatKernelFace& f = faces[face];
+    view = ZvsatGexaSurfaceView(f.gexa, f.sense, f.tolerance, 1e-9 * Size(), false);
+    if (!view || !view->Why().empty()) return false;
+  }
+  const ZvsatVec q{p.x, p.y, p.z};
+  ZvsatVec normal;
+  if (!view->Near(q, distance, normal) || !std::isfinite(distance)) return false;
+  // The foot lies along the normal one way or the other: the way whose point is on the surface.
+  foot = p;
+  if (distance > 0) {
+    double best = HUGE_VAL;
+    for (double side : {-1.0, 1.0}) {
+      const ZvsatVec at = q + (side * distance) * normal;
+      double off = 0;
+      ZvsatVec n;
+      if (view->Near(at, off, n) && off < best) {
+        best = off;
+        foot = QkVector3d(at.x, at.y, at.z);
+      }
+    }
+    if (!std::isfinite(best)) return false;
+  }
+  return true;
+}
+
+double ZvsatKernelBody::OwnOffset(int edge, int face, int n) const {
+  if (edge < 0 || edge >= static_cast<int>(edges.size()) || !edges[edge].curve || n < 2) return 0;
+  const QkCurve& c = *edges[edge].curve;
+  const QkExtent1d range = c.GetNaturalInterval();
+  double far = 0;
+  for (int i = 0; i < n; ++i) {
+    QkVector3d p, foot;
+    double d = 0;
+    if (c.EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / (n - 1), p) == 1000 &&
+        OwnFoot(face, p, foot, d))
+      far = std::max(far, d);
+  }
+  qkos_ClearTrace();
+  return far;
+}
+
+double ZvsatKernelBody::StraysBetweenEnds(int edge, int faceA, int faceB, double limit,
+                                          int n) const {
+  if (edge < 0 || edge >= static_cast<int>(edges.size())) return 0;
+  const ZvsatKernelEdge& e = edges[edge];
+  for (int v : {e.start, e.end})
+    for (int f : {faceA, faceB}) {
+      QkVector3d foot;
+      double d = 0;
+      if (v < 0 || !OwnFoot(f, vertices[v].point, foot, d) || !(d <= limit)) return 0;
+    }
+  return std::max(OwnOffset(edge, faceA, n), OwnOffset(edge, faceB, n));
+}
+
+bool ZvsatOntoIntersection(const QkSurface& a, const QkSurface& b, double tolerance,
+                           QkVector3d& p) {
+  auto foot = [&](const QkSurface& s, const QkVector3d& q, QkVector3d& at, QkVector3d& normal) {
+    QkSolutionArray solutions;
+    if (s.GlobalPointSolve(s.GetNaturalUVDomain(), 3, q, 0.1 * tolerance, nullptr, 0, solutions) !=
+            1000 ||
+        solutions.GetSize() == 0)
+      return false;
+    const QkSolutionEnd& e = solutions.GetDataArray()[0].m_ends[0];
+    at = QkVector3d(e[2], e[3], e[4]);
+    if (s.EvaluateNormal(QkVector2d(e[0], e[1]), 1, 1, normal) != 1000 || !(normal.Length() > 0))
+      return false;
+    normal.Unitize();
+    return true;
+  };
+  QkVector3d q = p;
+  for (int step = 0; step < 30; ++step) {
+    QkVector3d fa, fb, na, nb;
+    if (!foot(a, q, fa, na) || !foot(b, q, fb, nb)) return false;
+    if (fa.DistanceBetween(fb) <= tolerance && fa.DistanceBetween(q) <= tolerance &&
+        fb.DistanceBetween(q) <= tolerance) {
+      if (step > 0) p = q;
+      return true;
+    }
+    // q + x na + y nb on both tangent planes: na . (q' - fa) = 0, nb . (q' - fb) = 0.
+    const double c = na.Dot(nb), det = 1.0 - c * c;
+    if (!(det > 1e-12)) return false;
+    const double ra = na.Dot(fa - q), rb = nb.Dot(fb - q);
+    const double x = (ra - c * rb) / det, y = (rb - c * ra) / det;
+    q = q + na * x + nb * y;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) return false;
+  }
+  return false;
 }

@@ -7,10 +7,12 @@
 // interval. The faces, edges and vertices keep the store's topology: which faces use an edge,
 // which vertices bound it. An item whose geometry cannot be made keeps the reason instead.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ZvsatTopology.h"
 #include "qk/QkCurve.h"
 #include "qk/QkSurface.h"
 #include "qk/QkVector3d.h"
@@ -61,6 +63,14 @@ struct ZvsatKernelVertex {
   QkVector3d point;
 };
 
+// The point moved onto the intersection of the two surfaces nearest it, where its feet on them
+// lie farther than `tolerance` apart (an edge that lies off its faces, as an intersection
+// approximated between its ends does): Newton steps onto both tangent planes at once, each
+// foot found by the kernel's solve. False when a solve fails, the surfaces meet tangentially
+// there, or the steps do not settle; a point whose feet already meet stays as it is.
+bool ZvsatOntoIntersection(const QkSurface& a, const QkSurface& b, double tolerance,
+                           QkVector3d& p);
+
 class ZvsatKernelBody {
  public:
   // Makes the kernel geometry of every face and edge of `object` (a B-rep or non-manifold
@@ -71,8 +81,28 @@ class ZvsatKernelBody {
   // The diagonal of the box of the vertices and the edge curves; 1 when empty.
   double Size() const;
 
+  // The foot of p on the face's Gexa surface and its distance, by the probes' own view of that
+  // surface (ZvsatGexaTopology.h), not by the kernel: what a check of the kernel's solves and
+  // drops compares them with where the file's own vertices and edges lie off their faces. False
+  // when the face has no Gexa surface or the view finds no foot.
+  bool OwnFoot(int face, const QkVector3d& p, QkVector3d& foot, double& distance) const;
+  // The farthest the edge's curve lies from the face's surface at n points (its ends among them),
+  // by the same view; 0 where that cannot be measured.
+  double OwnOffset(int edge, int face, int n) const;
+  // How far an edge whose ends lie on its faces (within `limit`) strays from them between its
+  // ends, at n points (an intersection approximated between its ends, as files write them): the
+  // larger of its own offsets from the faces; 0 for an edge whose ends miss a face (misplaced,
+  // not approximated), and where the offsets cannot be measured.
+  double StraysBetweenEnds(int edge, int faceA, int faceB, double limit, int n) const;
+  // The index of an edge of the body.
+  int EdgeIndex(const ZvsatKernelEdge& edge) const { return static_cast<int>(&edge - edges.data()); }
+
   std::vector<ZvsatKernelVertex> vertices;
   std::vector<ZvsatKernelEdge> edges;
   std::vector<ZvsatKernelFace> faces;
   std::vector<ZvsatKernelShell> shells;
+
+ private:
+  // The views of the faces' surfaces, made when first asked for.
+  mutable std::map<int, std::unique_ptr<ZvsatSurfaceView>> m_views;
 };

@@ -5,8 +5,10 @@
 // both vertices solve onto the edge curve inside its interval and onto the surface of every
 // face that uses the edge, within 1e-6 of max(1, the body's size); the edge curve dropped onto
 // each of those surfaces gives parameter-space pieces that, lifted back onto the surface, stay
-// within the same distance of the edge curve at 17 points of its interval. The kernel works at
-// 1e-7 of max(1, size).
+// within the same distance of the edge curve at 17 points of its interval (of the feet of those
+// points on the surface, by the probes' own view of it, for an edge whose ends lie on the face
+// and whose middle strays from it, as an intersection approximated between its ends does). The
+// kernel works at 1e-7 of max(1, size).
 //
 // Prints per body the counts (faces, edges, vertices; solves, drops, the pieces they gave and
 // how many of those are straight lines in parameter space) and the largest deviations, then a
@@ -176,7 +178,8 @@ class BodyCheck {
   }
 
   // The edge dropped onto the face's surface and its pieces lifted back.
-  void Drop(const ZvsatKernelEdge& edge, const ZvsatKernelFace& face) {
+  void Drop(const ZvsatKernelEdge& edge, int faceIndex) {
+    const ZvsatKernelFace& face = m_body.faces[faceIndex];
     const QkCurve& curve = *edge.curve;
     const QkSurface& surface = *face.surface;
     const std::string at = Name(edge) + " on " + face.name;
@@ -220,7 +223,18 @@ class BodyCheck {
       lifted.curves.push_back(made);
       spans.push_back(span);
     }
-    // 17 points of the edge against the lifted piece whose span holds them.
+    // 17 points of the edge against the lifted piece whose span holds them. An edge whose ends
+    // lie on the face and whose middle strays from it (an intersection approximated, as files
+    // write them; the import raises such an edge's tolerance to what it strays) drops onto the
+    // feet of its points: each lifted point at its point's foot, by the probes' own view of the
+    // surface. An edge whose ends miss the face is held to the face itself.
+    bool endsOn = true;
+    for (int v : {edge.start, edge.end}) {
+      QkVector3d foot;
+      double own = 0;
+      endsOn = endsOn && v >= 0 && m_body.OwnFoot(faceIndex, m_body.vertices[v].point, foot, own) &&
+               own <= m_limit;
+    }
     double worst = 0;
     for (int i = 0; i <= 16; ++i) {
       const double t = range.GetMin() + (range.GetMax() - range.GetMin()) * i / 16;
@@ -232,7 +246,10 @@ class BodyCheck {
         Miss(at + ": the lifted piece cannot be evaluated: " + Refusal(1001));
         return;
       }
-      const double d = p.DistanceBetween(q);
+      QkVector3d foot = p;
+      double own = 0;
+      if (!endsOn || !m_body.OwnFoot(faceIndex, p, foot, own)) foot = p;
+      const double d = foot.DistanceBetween(q);
       if (std::isnan(d) || d > worst) worst = d;
     }
     m_lifted.Add(worst, at);
@@ -248,7 +265,7 @@ class BodyCheck {
     Vertex(edge, edge.start, "start");
     Vertex(edge, edge.end, "end");
     for (int f : edge.faces)
-      if (m_body.faces[f].surface) Drop(edge, m_body.faces[f]);
+      if (m_body.faces[f].surface) Drop(edge, f);
   }
 
   const QkContext& m_context;

@@ -3,10 +3,14 @@
 // curves become kernel B-splines (ZvsatKernelGeometry.h). For every edge and every pair of the
 // faces that use it whose normals differ by more than 2 degrees at the edge's midpoint, the two
 // surfaces are intersected by QkSurface::PointBasedSurfaceIntersect from 19 seed pairs on the
-// edge (its points at even parameters, solved onto both surfaces; the first and last equal on a
-// closed edge), running along the edge at its start. The traced curve and the edge are compared
-// both ways at 41 points each: every point of one must lie within 1e-6 of max(1, the body's
-// size) of the other. The kernel works at 1e-7 of max(1, size).
+// edge (its points at even parameters, moved onto the intersection where the edge strays from
+// its faces, as an intersection approximated between its ends does, and solved onto both
+// surfaces; the first and last equal on a closed edge), running along the edge at its start.
+// The traced curve and the edge are compared both ways at 41 points each: every point of the
+// traced curve must lie within 1e-6 of max(1, the body's size) of the edge, beyond how far the
+// edge strays from its faces (by the probes' own view of them), and every point of the edge,
+// moved onto the intersection, within that of the traced curve. The kernel works at 1e-7 of
+// max(1, size).
 //
 // Prints per body the edges traced, the tangent edges skipped and the largest deviation, then a
 // line for every miss (a solve or trace the kernel refuses, a distance beyond the limit).
@@ -75,7 +79,7 @@ class BodyTrace {
         for (size_t j = i + 1; j < edge.faces.size(); ++j) {
           const ZvsatKernelFace& a = m_body.faces[edge.faces[i]];
           const ZvsatKernelFace& b = m_body.faces[edge.faces[j]];
-          if (a.surface && b.surface) Pair(edge, a, b);
+          if (a.surface && b.surface) Pair(edge, edge.faces[i], edge.faces[j]);
         }
     }
   }
@@ -109,7 +113,10 @@ class BodyTrace {
   }
 
   // The distance of p from the curve (its best foot).
-  bool Distance(const QkCurve& c, const QkVector3d& p, double& distance, std::string& why) {
+  // The distance of p from the curve (its best foot; moved onto the intersection of `a` and `b`
+  // first, when they are given).
+  bool Distance(const QkCurve& c, const QkVector3d& p, double& distance, std::string& why,
+                const QkSurface* a = nullptr, const QkSurface* b = nullptr) {
     QkSolutionArray solutions;
     qkos_ClearTrace();
     const int32_t rc = c.GlobalPointSolve(c.GetNaturalInterval(), 3, p, m_tolerance, nullptr,
@@ -119,11 +126,22 @@ class BodyTrace {
       return false;
     }
     distance = solutions.GetDataArray()[0].m_ends[0][5];
+    if (!a || !b) return true;
+    const QkSolutionEnd& e = solutions.GetDataArray()[0].m_ends[0];
+    QkVector3d foot(e[2], e[3], e[4]);
+    if (!ZvsatOntoIntersection(*a, *b, m_tolerance, foot)) {
+      why = "a point cannot be moved onto the intersection: " + Refusal(1001);
+      return false;
+    }
+    distance = foot.DistanceBetween(p);
     return true;
   }
 
-  // The larger of the distances of one curve's points from the other.
-  bool OneWay(const QkCurve& from, const QkCurve& to, double& worst, std::string& why) {
+  // The larger of the distances of one curve's points from the other. For an edge that strays
+  // from its faces (`a` and `b` given) the edge's points are moved onto their intersection: the
+  // points of `from` when `movedFrom`, else the nearest points of `to`.
+  bool OneWay(const QkCurve& from, const QkCurve& to, double& worst, std::string& why,
+              const QkSurface* a = nullptr, const QkSurface* b = nullptr, bool movedFrom = false) {
     const QkExtent1d iv = from.GetNaturalInterval();
     worst = 0;
     for (int i = 0; i < kComparePoints; ++i) {
@@ -132,14 +150,20 @@ class BodyTrace {
         why = "a point cannot be evaluated: " + Refusal(1001);
         return false;
       }
+      if (a && b && movedFrom && !ZvsatOntoIntersection(*a, *b, m_tolerance, p)) {
+        why = "a point cannot be moved onto the intersection: " + Refusal(1001);
+        return false;
+      }
       double d = 0;
-      if (!Distance(to, p, d, why)) return false;
+      if (!Distance(to, p, d, why, movedFrom ? nullptr : a, movedFrom ? nullptr : b)) return false;
       if (std::isnan(d) || d > worst) worst = d;
     }
     return true;
   }
 
-  void Pair(const ZvsatKernelEdge& edge, const ZvsatKernelFace& fa, const ZvsatKernelFace& fb) {
+  void Pair(const ZvsatKernelEdge& edge, int faceA, int faceB) {
+    const ZvsatKernelFace& fa = m_body.faces[faceA];
+    const ZvsatKernelFace& fb = m_body.faces[faceB];
     const QkCurve& curve = *edge.curve;
     const QkSurface& a = *fa.surface;
     const QkSurface& b = *fb.surface;
@@ -168,7 +192,13 @@ class BodyTrace {
       ++m_tangent;
       return;
     }
-    // The seeds: points at even parameters of the edge, solved onto both surfaces.
+    // How far the edge strays from its faces between its ends (an intersection approximated
+    // between them; an edge whose ends miss its faces is held to them as it is).
+    const double own =
+        m_body.StraysBetweenEnds(m_body.EdgeIndex(edge), faceA, faceB, m_limit, kComparePoints);
+    const bool strays = own > m_tolerance;
+    // The seeds: points at even parameters of the edge, moved onto the intersection where the
+    // edge strays from its faces, solved onto both surfaces.
     QkVector3d start, end;
     curve.EvaluatePoint(iv.GetMin(), start);
     curve.EvaluatePoint(iv.GetMax(), end);
@@ -178,6 +208,10 @@ class BodyTrace {
       QkVector3d p;
       curve.EvaluatePoint(iv.GetMin() + iv.GetLength() * k / (kSeeds - 1), p);
       if (closed && k == kSeeds - 1) p = start;
+      if (strays && !ZvsatOntoIntersection(a, b, m_tolerance, p)) {
+        Miss(at + ": a seed onto the intersection: " + Refusal(1001));
+        return;
+      }
       QkVector2d sa, sb;
       if (!Foot(a, p, sa, da, why) || !Foot(b, p, sb, db, why)) {
         Miss(at + ": a seed onto a surface: " + why);
@@ -203,8 +237,13 @@ class BodyTrace {
       Miss(at + ": the trace is refused: " + Refusal(rc));
       return;
     }
+    // The traced curve against the edge both ways (the edge's points moved onto the
+    // intersection where it strays from its faces).
+    const QkSurface* onA = strays ? &a : nullptr;
+    const QkSurface* onB = strays ? &b : nullptr;
     double there = 0, back = 0;
-    if (!OneWay(*traced.curve, curve, there, why) || !OneWay(curve, *traced.curve, back, why)) {
+    if (!OneWay(*traced.curve, curve, there, why, onA, onB) ||
+        !OneWay(curve, *traced.curve, back, why, onA, onB, true)) {
       Miss(at + ": comparing the traced curve with the edge: " + why);
       return;
     }

@@ -157,6 +157,10 @@ class ZvsatRecordCurve {
   double Last() const;
   // +1, or -1 for an intcurve that runs against its block's parameter.
   int Direction() const { return m_direction; }
+  // A B-spline block's distinct knot values within its domain (none for other curves).
+  std::vector<double> Breaks() const {
+    return m_type == kSpline ? m_spline.Breaks() : std::vector<double>();
+  }
 
   // The point and the derivative by the parameter, placed.
   void Evaluate(double t, ZvsatVec& p, ZvsatVec& d) const;

@@ -3,13 +3,16 @@
 // curves become kernel B-splines (ZvsatKernelGeometry.h). Every edge used by two faces on
 // different surfaces, unless they meet tangentially (normals within 1 degree at five points of
 // the edge), has its curve made again from N (default 20) samples of it as the intersection of
-// the two surfaces, by every method that applies:
+// the two surfaces (its samples moved onto that intersection where the edge strays from its
+// faces beyond the file's resabs, as an intersection approximated between its ends does), by
+// every method that applies:
 //   conic     the exact conic of a plane through a sphere, circular cylinder or cone, through the
 //             analytic curve's points at its start, middle and end;
 //   analytic  the analytic intersection, when both surfaces convert to implicit surfaces;
 //   tracing   the tracing of the surfaces' kernel B-spline forms (careful, then quick).
 // Each result is measured at 100 points against both face surfaces (their kernel forms) and the
-// edge curve, and its ends against the edge's (a closed edge's result must close on itself, as
+// edge curve (the edge's nearest points moved onto the intersection, for such an edge), and its
+// ends against the edge's (a closed edge's result must close on itself, as
 // its start may lie anywhere on it); the limit is 1e-6 of max(1, the edge's length)
 // for conic and analytic, 10 x the file's resabs for tracing.
 //
@@ -122,6 +125,11 @@ class Intersections {
       const ZvsatKernelFace& a = m_body.faces[edge.faces[0]];
       const ZvsatKernelFace& b = m_body.faces[edge.faces[1]];
       if (!a.surface || !b.surface || !a.gexa || !b.gexa || a.gexa == b.gexa) continue;
+      // How far the edge strays from its faces between its ends (an intersection approximated
+      // between them): beyond the file's resabs its samples and points are moved onto the
+      // intersection. An edge whose ends miss its faces is taken as it is.
+      m_own = m_body.StraysBetweenEnds(m_body.EdgeIndex(edge), edge.faces[0], edge.faces[1],
+                                       1e-6 * std::max(1.0, m_body.Size()), 41);
       Edge(edge, a, b);
     }
   }
@@ -229,7 +237,16 @@ class Intersections {
         measured = result->At(i / 99.0, p);
         if (measured && (measured = NearFoot(*a.surface, p, i > 0, uvA, limit, d))) offA = std::max(offA, d);
         if (measured && (measured = NearFoot(*b.surface, p, i > 0, uvB, limit, d))) offB = std::max(offB, d);
-        if (measured && (measured = NearCurve(*edge.curve, p, i > 0, t, limit, d))) offEdge = std::max(offEdge, d);
+        if (measured && (measured = NearCurve(*edge.curve, p, i > 0, t, limit, d))) {
+          // An edge that strays from its faces: the result follows the edge's nearest point
+          // moved onto the intersection.
+          QkVector3d e;
+          if (m_own > m_resabs)
+            measured = edge.curve->EvaluatePoint(t, e) == 1000 &&
+                       ZvsatOntoIntersection(*a.surface, *b.surface, m_resabs, e) &&
+                       (d = e.DistanceBetween(p), true);
+          if (measured) offEdge = std::max(offEdge, d);
+        }
       }
       QkVector3d s0, s1, e0, e1;
       measured = measured && result->At(0, s0) && result->At(1, s1) &&
@@ -279,11 +296,18 @@ class Intersections {
       return;
     }
     ++edges;
+    // The samples of the edge, moved onto the intersection where the edge strays from its
+    // faces beyond the file's resabs (each method takes the samples as lying on both).
     ZvStdVector<QkVector3d> samples;
     const KernelMeasured original(edge.curve.get());
     for (uint32_t i = 0; i < m_samples; ++i) {
       QkVector3d p;
       original.At(static_cast<double>(i) / (m_samples - 1), p);
+      if (m_own > m_resabs && !ZvsatOntoIntersection(*a.surface, *b.surface, m_resabs, p)) {
+        ++failures;
+        lines.push_back(at + ": a sample cannot be moved onto the intersection; FAILED");
+        return;
+      }
       samples.push_back(p);
     }
     if (samples.IsOkay() != ZV_OK) {
@@ -396,6 +420,7 @@ class Intersections {
   const ZvsatKernelBody& m_body;
   double m_resabs;
   uint32_t m_samples;
+  double m_own = 0;  // how far the edge at hand strays from its faces
 };
 
 bool Check(const ZvsatArgs& args) {

@@ -522,6 +522,184 @@ def tolerant_wedge(seam, turn):
     return m, 5, PI * r * r * h / 4, off * area
 
 
+def spline_circle(centre, radius, start, spans, lie_off=0.0, turn=1):
+    """A closed circle about the z axis through `centre` (a point on it), from the angle `start`
+    (degrees) counter-clockwise about +z (clockwise with `turn` -1), as a cubic B-spline of
+    `spans` Bezier arcs (knots of full multiplicity at their joints, each arc within about 1e-9
+    of the radius for 32 spans) over [0, 2 pi] in proportion to the angle: its knot text and
+    its poles. With `lie_off` the poles move outwards, none at the start and `lie_off` half way
+    round, so that the curve strays from the circle between its ends as an intersection
+    approximated between its ends strays from its surfaces."""
+    step = turn * 2 * PI / spans
+    k = 4.0 / 3.0 * math.tan(step / 4)
+    a0 = math.radians(start)
+
+    def pole(angle, along):
+        # The point at `angle`, moved outwards by the offset there and `along` radii along the
+        # circle's counter-clockwise tangent.
+        rho = radius + lie_off * (1 - math.cos(angle - a0)) / 2
+        return (centre[0] + rho * math.cos(angle) - along * radius * math.sin(angle),
+                centre[1] + rho * math.sin(angle) + along * radius * math.cos(angle), centre[2])
+
+    poles = []
+    for i in range(spans):
+        a, b = a0 + i * step, a0 + (i + 1) * step
+        poles += ([pole(a, 0)] if i == 0 else []) + [pole(a, k), pole(b, -k), pole(b, 0)]
+    knots = "%d %s" % (spans + 1, " ".join("%s 3" % num(i * abs(step)) for i in range(spans + 1)))
+    return knots, poles
+
+
+def intcurve(knots, poles):
+    """An exact intcurve of a cubic B-spline."""
+    return ("intcurve-curve $-1 -1 $-1 forward { exactcur full nubs 3 open %s %s 0 null_surface "
+            "null_surface nullbs nullbs I I 0 0 0 I I } I I #" % (knots, " ".join(vec(q) for q in poles)))
+
+
+def plane_pcurve(knots, poles, up, sense):
+    """The same cubic B-spline as the pcurve of a plane z = const with u along x and the normal
+    up (`up` 1) or down (-1), written inside it, running along the coedge of `sense` (its poles
+    in reverse for a reversed coedge; the knots are even)."""
+    z = poles[0][2]
+    surface = "plane 0 0 %s 0 0 %s 1 0 0 forward_v I I I I" % (num(z), num(up))
+    ordered = poles if sense == "forward" else poles[::-1]
+    uv = " ".join("%s %s" % (num(q[0]), num(up * q[1])) for q in ordered)
+    return "pcurve $-1 -1 $-1 0 forward { exppc nubs 3 open %s %s 0 %s } 0 0 #" % (knots, uv, surface)
+
+
+class Spindle:
+    """A spindle torus about the z axis through the origin: major radius R below its minor
+    radius r, so that its tube passes through the axis at z = +-c. Its outer sheet (an apple)
+    lies at rho = R + s(z) and, above c and below -c, also at R - s(z) (the dimples about the
+    two points on the axis); its inner sheet (a lemon) at rho = s(z) - R for |z| <= c, where
+    s(z) = sqrt(r^2 - z^2). A SAT torus of major radius -R stands for the lemon."""
+
+    def __init__(self, R, r):
+        self.R, self.r, self.c = R, r, math.sqrt(r * r - R * R)
+
+    def s(self, z):
+        return math.sqrt(max(0.0, self.r * self.r - z * z))
+
+    def rho(self, z, outer, dimple=False):
+        return self.R - self.s(z) if dimple else self.R + self.s(z) if outer else self.s(z) - self.R
+
+    def turned(self, z, outer, sign):
+        """pi times the integral of (R + sign s)^2 dz from 0 to z (sign -1 for the lemon's
+        (s - R)^2 and the dimples' (R - s)^2 alike)."""
+        R, r = self.R, self.r
+        area = 0.5 * (z * self.s(z) + r * r * math.asin(max(-1.0, min(1.0, z / r))))
+        return PI * ((R * R + r * r) * z - z ** 3 / 3 + 2 * R * sign * area)
+
+    def band_area(self, z0, z1, outer):
+        """The area of the sheet between the planes z0 < z1 (|z| <= c): 2 pi rho r dv along the
+        tube's circle, z = r sin v, rho = R + r cos v on the apple and -R + r cos v on the lemon."""
+        v0, v1 = math.asin(z0 / self.r), math.asin(z1 / self.r)
+        R = self.R if outer else -self.R
+        return 2 * PI * self.r * (R * (v1 - v0) + self.r * (math.sin(v1) - math.sin(v0)))
+
+    def band(self, z0, z1, outer):
+        """The volume of the sheet's solid between the planes z0 < z1 (|z| <= c)."""
+        sign = 1 if outer else -1
+        return self.turned(z1, outer, sign) - self.turned(z0, outer, sign)
+
+    def record(self, outer, minor_sign, seam):
+        return torus((0, 0, 0), (0, 0, 1), self.R if outer else -self.R, minor_sign * self.r,
+                     turned(seam))
+
+
+def spindle_band(outer, edges="ellipse", minor_sign=1, seam=37.0, hollow=False, big=False,
+                 turn=1):
+    """The solid of a spindle torus's sheet (the apple, or the lemon) between two planes across
+    its axis: the torus face a band between two circles, the planes' faces discs. With `hollow`
+    the band bounds a hole through a cylinder of radius 1.5 times the band's widest circle
+    (the torus face the other way round, its planes annuli). The circles are ellipse records, or
+    B-spline intcurves of 32 arcs ("spline"), or such intcurves that stray up to 5e-4 off the
+    torus between their ends, with tolerances of 6e-4 on their edges ("tolerant") or with
+    nothing said in the file ("off"); the
+    torus's seam at `seam` degrees (the circles' vertices at 0, a joint of their arcs every 11.25
+    degrees; with `turn` -1 the B-splines run clockwise about the axis), its minor radius of the
+    sign given (the face turned over to match). `big` takes the torus of the radii of a file
+    written from a DXF, 617.36 and 4036.91."""
+    t = Spindle(617.3635277726542, 4036.9108949266224) if big else Spindle(3.0, 5.0)
+    z0, z1 = -0.55 * t.c, 0.75 * t.c
+    r0, r1 = t.rho(z0, outer), t.rho(z1, outer)
+    off = 5e-4 if edges in ("tolerant", "off") else 0.0
+    tol = 6e-4 if edges == "tolerant" else None
+    m = Model()
+    v0, v1 = m.vertex((r0, 0, z0), tol), m.vertex((r1, 0, z1), tol)
+    along, against = ("forward", "reversed") if turn > 0 else ("reversed", "forward")
+    if edges == "ellipse":
+        low = m.circle(v0, (0, 0, z0), (0, 0, 1))
+        high = m.circle(v1, (0, 0, z1), (0, 0, 1))
+        on_bottom, on_top = (low,), (high,)
+    else:
+        k0, p0 = spline_circle((0, 0, z0), r0, 0.0, 32, off, turn)
+        k1, p1 = spline_circle((0, 0, z1), r1, 0.0, 32, off, turn)
+        low = m.edge(v0, v0, intcurve(k0, p0), 0.0, 2 * PI, tol)
+        high = m.edge(v1, v1, intcurve(k1, p1), 0.0, 2 * PI, tol)
+        # A tolerant coedge's curve is its pcurve: the planes' uses carry the B-splines (the
+        # planes come first, so that each edge's own coedge is one of theirs).
+        on_bottom = (low, lambda sense: plane_pcurve(k0, p0, -1, sense)) if tol else (low,)
+        on_top = (high, lambda sense: plane_pcurve(k1, p1, 1, sense)) if tol else (high,)
+    volume = t.band(z0, z1, outer)
+    # The band counter-clockwise about its outward normal: the lower circle with the material
+    # above it, the upper one against it; the other way round about the hole.
+    def use(on, sense):
+        return (on[0], sense) + tuple(pc(sense) for pc in on[1:])
+
+    band = [[(low, along)], [(high, against)]]
+    bottom, top = [use(on_bottom, against)], [use(on_top, along)]
+    sense = "forward" if minor_sign > 0 else "reversed"
+    side = None
+    if hollow:
+        band = [[(low, against)], [(high, along)]]
+        bottom, top = [use(on_bottom, along)], [use(on_top, against)]
+        sense = "reversed" if minor_sign > 0 else "forward"
+        wide = 1.5 * max(t.rho(z, outer) for z in (z0, z1, 0.0))
+        w0, w1 = m.vertex((wide, 0, z0)), m.vertex((wide, 0, z1))
+        outer_low = m.circle(w0, (0, 0, z0), (0, 0, 1))
+        outer_high = m.circle(w1, (0, 0, z1), (0, 0, 1))
+        side = [[(outer_low, "forward")], [(outer_high, "reversed")]]
+        bottom = [[(outer_low, "reversed")], bottom]
+        top = [[(outer_high, "forward")], top]
+        volume = PI * wide * wide * (z1 - z0) - volume
+        side_surface = cone((0, 0, 0), (0, 0, 1), (wide, 0, 0), 0.0, 1.0)
+    else:
+        bottom, top = [bottom], [top]
+    m.face(plane((0, 0, z0), (0, 0, -1), (1, 0, 0)), bottom)
+    m.face(plane((0, 0, z1), (0, 0, 1), (1, 0, 0)), top)
+    if side:
+        m.face(side_surface, side)
+    m.face(t.record(outer, minor_sign, seam), band, sense)
+    faces = 4 if hollow else 3
+    # Edges off the torus hold the solid only to that: the volume to the offset times the area
+    # of the band and the discs.
+    slack = off * (t.band_area(z0, z1, outer) + PI * (r0 * r0 + r1 * r1))
+    return m, faces, volume, slack
+
+
+def dimpled_apple(seam=37.0):
+    """The apple of the torus of radii 617.36 and 4036.91 (as a file written from a DXF has it)
+    below a plane across the axis above its upper point on the axis: the plane cuts the outer
+    sheet in two circles, the outer one and the one round the dimple, so that the torus face
+    holds the point on the axis inside it. Its faces: that torus face (three circles), the
+    annulus on top, the disc at the equator. The seam at `seam` degrees."""
+    t = Spindle(617.3635277726542, 4036.9108949266224)
+    z0 = 0.0
+    z1 = 4027.44229641738  # the DXF file's vertex (2124.392, 2136.601) lies on this circle
+    r0, ro, ri = t.rho(z0, True), t.rho(z1, True), t.rho(z1, True, dimple=True)
+    m = Model()
+    v0, vo, vi = m.vertex((r0, 0, z0)), m.vertex((ro, 0, z1)), m.vertex((ri, 0, z1))
+    low = m.circle(v0, (0, 0, z0), (0, 0, 1))
+    high = m.circle(vo, (0, 0, z1), (0, 0, 1))
+    dimple = m.circle(vi, (0, 0, z1), (0, 0, 1))
+    m.face(t.record(True, 1, seam), [[(low, "forward")], [(high, "reversed")], [(dimple, "forward")]])
+    m.face(plane((0, 0, z0), (0, 0, -1), (1, 0, 0)), [[(low, "reversed")]])
+    m.face(plane((0, 0, z1), (0, 0, 1), (1, 0, 0)), [[(high, "forward")], [(dimple, "reversed")]])
+    # Below c the apple's whole disc, above it the ring between the outer circle and the dimple's.
+    volume = t.band(z0, z1, True) - (t.turned(z1, True, -1) - t.turned(t.c, True, -1))
+    return m, 3, volume, 0
+
+
 SOLIDS = [
     ("cylinder-seam-0", lambda: cylinder(0)),
     ("cylinder-seam-37", lambda: cylinder(37)),
@@ -560,6 +738,35 @@ SOLIDS = [
     # curved face's middle or at one of its sides.
     ("wedge-tolerant-joints-seam-45", lambda: tolerant_wedge(45, 2e-4)),
     ("wedge-tolerant-joints-seam-0", lambda: tolerant_wedge(0, 2e-4)),
+    # Spindle tori (radii 3 and 5): bands of either sheet between two planes, bounding the solid
+    # or a hole through a cylinder, the minor radius of either sign; the circles exact, B-splines
+    # whose seam crossing falls at a joint of their arcs (seam 0) or just beside one, and
+    # B-splines off the torus within a tolerance of their own or of none.
+    ("spindle-apple-band", lambda: spindle_band(True)),
+    ("spindle-lemon-band", lambda: spindle_band(False)),
+    ("spindle-apple-band-minor-negative", lambda: spindle_band(True, minor_sign=-1)),
+    ("spindle-lemon-band-minor-negative", lambda: spindle_band(False, minor_sign=-1)),
+    ("spindle-apple-hole", lambda: spindle_band(True, hollow=True)),
+    ("spindle-lemon-hole-minor-negative", lambda: spindle_band(False, minor_sign=-1, hollow=True)),
+    ("spindle-apple-spline-seam-at-joint", lambda: spindle_band(True, "spline", seam=0.0)),
+    ("spindle-apple-spline-seam-before-joint",
+     lambda: spindle_band(True, "spline", seam=11.25 - 1e-6)),
+    ("spindle-apple-spline-seam-after-joint",
+     lambda: spindle_band(True, "spline", seam=11.25 + 1e-6)),
+    ("spindle-apple-spline-clockwise-seam-before-joint",
+     lambda: spindle_band(True, "spline", seam=-11.25 + 1e-6, turn=-1)),
+    ("spindle-lemon-spline-clockwise-seam-after-joint",
+     lambda: spindle_band(False, "spline", seam=-11.25 - 1e-6, turn=-1)),
+    ("spindle-apple-tolerant-edges", lambda: spindle_band(True, "tolerant", seam=22.5 + 1e-6)),
+    ("spindle-lemon-edges-off", lambda: spindle_band(False, "off", seam=22.5 - 1e-6)),
+    ("spindle-apple-edges-off-clockwise",
+     lambda: spindle_band(True, "off", seam=-22.5 + 1e-6, turn=-1)),
+    ("spindle-lemon-hole-edges-off",
+     lambda: spindle_band(False, "off", minor_sign=-1, seam=1e-6, hollow=True)),
+    # The radii of the DXF file: a band of each sheet, and the apple with a dimple in its face.
+    ("spindle-apple-band-dxf", lambda: spindle_band(True, big=True)),
+    ("spindle-lemon-band-dxf", lambda: spindle_band(False, "spline", seam=1e-6, big=True)),
+    ("spindle-apple-dimpled-dxf", dimpled_apple),
 ]
 
 
