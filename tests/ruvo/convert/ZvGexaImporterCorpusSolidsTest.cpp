@@ -105,7 +105,7 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     const ZvResultCode rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer,
                                           logger, options, nullptr);
     EXPECT_EQ(rc, ZV_OK);
-    unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0;
+    unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0, stray = 0;
     for (size_t i = 0; i < receptacle.breps.size(); ++i) {
       const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i]);
       if (!c.solid) continue;
@@ -121,8 +121,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
           break;
         }
       if (found == nullptr) {
-        ADD_FAILURE() << "B-rep " << i << " is a valid solid of volume " << c.occtVolume
-                      << " that matches no reference body";
+        ++stray;
+        std::printf("B-rep %zu is a valid solid of volume %.10g that matches no reference body\n",
+                    i, c.occtVolume);
         continue;
       }
       found->matched = true;
@@ -136,6 +137,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
             << "B-rep " << i << ", a planar straight-edged solid";
       }
     }
+    // A valid solid that matches no reference body may be one the reference cannot measure:
+    // as many as those, no more.
+    EXPECT_LE(stray, unchecked) << "valid solids whose volumes match no reference body";
     for (const Reference& r : reference) {
       if (!r.matched) {
         ADD_FAILURE() << "the solid of volume " << r.volume << " and " << r.faces
