@@ -10,6 +10,7 @@
 #include "QkBrepEditor.h"
 #include "QkGeomSupport.h"
 #include "QkSearchSupport.h"
+#include "QkTopologySearch.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -431,14 +432,7 @@ class SeamCutter {
   }
 
   static double SignedArea(const std::vector<QkVector2d>& polygon) {
-    double twice = 0.0;
-    const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i) {
-      const QkVector2d& p = polygon[i];
-      const QkVector2d& q = polygon[(i + 1) % n];
-      twice += p.x * q.y - q.x * p.y;
-    }
-    return 0.5 * twice;
+    return 0.5 * qksearch::TwiceArea(polygon);
   }
 
   static size_t FirstWithPoints(const std::vector<TracedUse>& uses) {

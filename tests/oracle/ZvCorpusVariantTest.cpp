@@ -262,6 +262,10 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   const Case& c = GetParam();
   if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
   if (c.file == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "its import takes too long";
+  // Its import takes tens of seconds (its trimming fails and falls back face by face): its own
+  // corpus cases import it, the variants would import it again some forty times.
+  if (c.file == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
+    GTEST_SKIP() << "its import takes too long";
   if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build sweeps the variants";
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
   // The variants first: a group none of whose variants applies to the file imports nothing.

@@ -35,7 +35,7 @@ constexpr uint32_t kColourAttribute = 100;  // the colour of a kernel object, fr
 struct Arrived {
   uint32_t faces = 0;
   bool solid = false, valid = false;
-  double volume = 0;
+  double volume = 0, area = 0;
   std::vector<std::vector<double>> colours;  // of the faces that carry one
 };
 
@@ -60,6 +60,7 @@ Imported Import(const std::string& path, int32_t targetUnits) {
     a.solid = c.solid;
     a.valid = c.valid;
     a.volume = c.occtVolume;
+    a.area = c.occtArea;
     QkTA<QkFace*> faces;
     outputs.breps[i]->GetFaces(faces);
     for (uint32_t f = 0; f < faces.GetSize(); ++f) {
@@ -123,6 +124,17 @@ TEST_F(ZvKeelformRecordsImport, BothBodiesArriveWholeWithTheirColours) {
   EXPECT_TRUE(Near(lens.volume, LensVolume(), 2e-4)) << lens.volume << " " << LensVolume();
 }
 
+// A variant's solid against the original's: volumes within 1e-6, or within what the kernel's
+// working tolerance (1e-7 of max(1, size); these bodies are a tenth across) over the solid's area
+// allows, which a face cut at another seam may move by: the lens's 1e-7 over 0.06 is 5e-6 of its
+// volume.
+bool SameVolume(const Arrived& variant, const Arrived& original, double factor) {
+  const double expected = original.volume * factor;
+  const double scale = std::cbrt(std::fabs(factor));  // of lengths
+  const double allowed = std::fmax(1e-6 * std::fabs(expected), 1e-7 * original.area * scale * scale);
+  return std::fabs(variant.volume - expected) <= allowed;
+}
+
 std::set<std::vector<double>> DistinctColours(const Arrived& b) {
   return std::set<std::vector<double>>(b.colours.begin(), b.colours.end());
 }
@@ -184,7 +196,7 @@ TEST_F(ZvKeelformRecordsImport, EveryVariantImportsAsTheFileDoes) {
                                    ? DistinctColours(b) == DistinctColours(a)
                                    : b.faces == a.faces && b.colours == a.colours;
         if (used[m] || !sameFaces || !b.solid || !b.valid ||
-            !Near(b.volume, a.volume * expected.volumeFactor, 1e-6))
+            !SameVolume(b, a, expected.volumeFactor))
           continue;
         used[m] = found = true;
       }

@@ -112,6 +112,38 @@ TEST_F(ZvsatKgeom, AVertexOffItsEdgeOrAnEdgeOffItsFaceFails) {
   }
 }
 
+// A file's tolerances hold what lies off within them, and only that: the quarter cylinder whose
+// tolerant arc (1e-3) ends at a vertex moved off the cylinder, within and beyond that tolerance
+// (the vertex's tolerance is its edges' largest, which its plain straight edge shares).
+TEST_F(ZvsatKgeom, WhatLiesOffWithinTheFilesTolerancesPassesAndBeyondThemFails) {
+  const std::string quarter = Fixture("tolerant-cylinder-700.sat");
+  ASSERT_FALSE(quarter.empty());
+  const struct {
+    const char* x;
+    std::vector<std::string> misses;
+  } cases[] = {
+      {"1.0008", {}},
+      {"1.002",
+       {"miss: edge 0 (curve on surface: NURBS curve lifted onto swapped reparameterized cylinder) "
+        "start vertex lies 0.002 from its curve, beyond the file's tolerance 0.001",
+        "miss: edge 0 (curve on surface: NURBS curve lifted onto swapped reparameterized cylinder) "
+        "start vertex on face 0: it lies 0.002 from the surface, beyond the file's tolerance 0.001",
+        "miss: edge 3 (straight) end vertex on face 0: it lies 0.002 from the surface, beyond the "
+        "file's tolerance 0.001",
+        "miss: edge 3 (straight) on face 0: dropped and lifted back it lies 0.002 from the edge, "
+        "beyond the file's tolerance 0.001"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    const auto run = Run(Replaced(quarter, "point $-1 -1 $-1 1 0 0 #",
+                                  std::string("point $-1 -1 $-1 ") + c.x + " 0 0 #"));
+    EXPECT_EQ(run.status, c.misses.empty() ? 0 : 1) << run.out;
+    const std::vector<std::string> misses = Lines(run.out, "miss: ");
+    ASSERT_EQ(misses.size(), c.misses.size()) << run.out;
+    for (size_t i = 0; i < misses.size(); ++i) EXPECT_EQ(misses[i], c.misses[i]);
+  }
+}
+
 // A body that does not arrive is named and fails the command unless losses are allowed.
 TEST_F(ZvsatKgeom, ABodyThatDoesNotArriveFailsUnlessAllowed) {
   // Two bodies, a wire and an empty one that cannot be converted.

@@ -94,6 +94,11 @@ TEST_P(ZvsatKssiCorpus, EveryTracedEdgeFollowsItsEdge) {
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
   const auto run = RunDriver("kssi '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+  if (const char* known = zvsatprobe::IntersectionKnownFault(name)) {
+    EXPECT_NE(run.status, 0) << "the known fault no longer shows (" << known
+                             << "): take the file out of the table\n" << run.out;
+    return;
+  }
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(Lines(run.out, "miss: ").empty()) << run.out;
   EXPECT_FALSE(Lines(run.out, "kssi: ").empty()) << run.out;

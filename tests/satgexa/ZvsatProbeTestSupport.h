@@ -144,4 +144,15 @@ class CommandTest : public ::testing::Test {
   std::string m_folder;
 };
 
+// Corpus files on which the intersection probes (kssi, ruvo intersect) still fail, with why:
+// each must keep failing (a file that passes fails its case, so that it leaves this table).
+inline const char* IntersectionKnownFault(const std::string& name) {
+  if (name == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
+    return "the edges where its B-spline faces meet (up to 7.4e-4 off them, within their tedge "
+           "tolerances) give samples that Newton steps onto both tangent planes do not move onto "
+           "an intersection, and the seeds of six of its NURBS-curve edges lie beyond ten times "
+           "the trace's tolerance from a face";
+  return nullptr;
+}
+
 }  // namespace zvsatprobe

@@ -120,6 +120,11 @@ TEST_P(ZvsatRuvoIntersectCorpus, EveryMethodFollowsEveryEdge) {
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
   const auto run =
       RunDriver("ruvo intersect '" + GetParam() + "'", "cd '" + ::testing::TempDir() + "' && ");
+  if (const char* known = zvsatprobe::IntersectionKnownFault(name)) {
+    EXPECT_NE(run.status, 0) << "the known fault no longer shows (" << known
+                             << "): take the file out of the table\n" << run.out;
+    return;
+  }
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Count(run.out, "FAILED"), 0u) << run.out;
   EXPECT_EQ(Count(run.out, "not judged"), 0u) << run.out;

@@ -94,6 +94,7 @@ class Maker {
     edge.name = "edge " + std::to_string(index) + Of(store);
     edge.start = Vertex(store, record.p_start_vertex);
     edge.end = Vertex(store, record.p_end_vertex);
+    if (std::isfinite(record.p_tolerance) && record.p_tolerance > 0) edge.tolerance = record.p_tolerance;
     if (!record.p_curve) {
       edge.kind = "no curve";
       edge.why = "the edge has no curve";

@@ -56,6 +56,7 @@ struct ZvsatKernelEdge {
   std::string why;
   int start = -1, end = -1;  // vertices
   std::vector<int> faces;    // the faces whose loops use it, each once
+  double tolerance = 0;      // how far the file lets it lie from its faces (0: no more than resabs)
 };
 
 struct ZvsatKernelVertex {

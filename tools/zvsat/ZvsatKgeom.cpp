@@ -3,12 +3,14 @@
 // of assembly instances too; with --body only the body of record N) has its face surfaces and
 // edge curves made kernel B-splines from their NURBS forms (ZvsatKernelGeometry.h). Per edge:
 // both vertices solve onto the edge curve inside its interval and onto the surface of every
-// face that uses the edge, within 1e-6 of max(1, the body's size); the edge curve dropped onto
+// face that uses the edge, within 1e-6 of max(1, the body's size) or the tolerance the file
+// gives (an edge's own; a vertex the largest of its edges'); the edge curve dropped onto
 // each of those surfaces gives parameter-space pieces that, lifted back onto the surface, stay
 // within the same distance of the edge curve at 17 points of its interval (of the feet of those
 // points on the surface, by the probes' own view of it, for an edge whose ends lie on the face
-// and whose middle strays from it, as an intersection approximated between its ends does). The
-// kernel works at 1e-7 of max(1, size).
+// and whose middle strays from it, as an intersection approximated between its ends does), held
+// to the tolerance the file gives the edge or its vertices where that is larger. The kernel
+// works at 1e-7 of max(1, size).
 //
 // Prints per body the counts (faces, edges, vertices; solves, drops, the pieces they gave and
 // how many of those are straight lines in parameter space) and the largest deviations, then a
@@ -79,6 +81,11 @@ class BodyCheck {
     m_size = body.Size();
     m_limit = 1e-6 * std::max(1.0, m_size);
     m_tolerance = 1e-7 * std::max(1.0, m_size);
+    // What the file lets each vertex lie off: the largest tolerance of its edges.
+    m_vertexAllowed.assign(body.vertices.size(), m_limit);
+    for (const ZvsatKernelEdge& edge : body.edges)
+      for (int v : {edge.start, edge.end})
+        if (v >= 0) m_vertexAllowed[v] = std::max(m_vertexAllowed[v], edge.tolerance);
   }
 
   void Run() {
@@ -106,6 +113,10 @@ class BodyCheck {
 
  private:
   void Miss(const std::string& line) { m_misses.push_back(line); }
+  // The limit a distance was held to, where the file's tolerance raised it.
+  std::string Beyond(double allowed) const {
+    return allowed > m_limit ? ", beyond the file's tolerance " + Number(allowed) : "";
+  }
 
   std::string Name(const ZvsatKernelEdge& edge) const { return edge.name + " (" + edge.kind + ")"; }
 
@@ -158,13 +169,14 @@ class BodyCheck {
       return;
     }
     const QkVector3d p = m_body.vertices[index].point;
+    const double allowed = m_vertexAllowed[index];
     double d = 0;
     std::string why;
     ++m_curveSolves;
     if (!OnCurve(*edge.curve, p, d, why))
       Miss(at + " onto its curve: " + why);
-    else if (m_onCurve.Add(d, at), !(d <= m_limit))
-      Miss(at + " lies " + Number(d) + " from its curve");
+    else if (m_onCurve.Add(d, at), !(d <= allowed))
+      Miss(at + " lies " + Number(d) + " from its curve" + Beyond(allowed));
     for (int f : edge.faces) {
       const ZvsatKernelFace& face = m_body.faces[f];
       if (!face.surface) continue;
@@ -172,8 +184,8 @@ class BodyCheck {
       const std::string on = at + " on " + face.name;
       if (!OnSurface(*face.surface, p, d, why))
         Miss(on + ": " + why);
-      else if (m_onSurface.Add(d, on), !(d <= m_limit))
-        Miss(on + ": it lies " + Number(d) + " from the surface");
+      else if (m_onSurface.Add(d, on), !(d <= allowed))
+        Miss(on + ": it lies " + Number(d) + " from the surface" + Beyond(allowed));
     }
   }
 
@@ -253,7 +265,12 @@ class BodyCheck {
       if (std::isnan(d) || d > worst) worst = d;
     }
     m_lifted.Add(worst, at);
-    if (!(worst <= m_limit)) Miss(at + ": dropped and lifted back it lies " + Number(worst) + " from the edge");
+    // Near a tolerant vertex the edge may lie as far off as the vertex.
+    double allowed = std::max(m_limit, edge.tolerance);
+    for (int v : {edge.start, edge.end})
+      if (v >= 0) allowed = std::max(allowed, m_vertexAllowed[v]);
+    if (!(worst <= allowed))
+      Miss(at + ": dropped and lifted back it lies " + Number(worst) + " from the edge" + Beyond(allowed));
   }
 
   void Edge(const ZvsatKernelEdge& edge) {
@@ -271,6 +288,7 @@ class BodyCheck {
   const QkContext& m_context;
   const ZvsatKernelBody& m_body;
   double m_size = 1, m_limit = 1e-6, m_tolerance = 1e-7;
+  std::vector<double> m_vertexAllowed;
   std::map<std::string, unsigned> m_kinds;
   unsigned m_curveSolves = 0, m_surfaceSolves = 0, m_drops = 0, m_pieces = 0, m_straight = 0;
   Largest m_onCurve, m_onSurface, m_lifted;
