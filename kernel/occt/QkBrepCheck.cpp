@@ -6,6 +6,7 @@
 
 #include "QkBrepMeasure.h"
 #include "qk/QkBrep.h"
+#include "qk/QkVector3d.h"
 #include "qk/qkos.h"
 
 #if KERNEL_WITH_OCCT
@@ -13,7 +14,11 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_XYZ.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
 
@@ -52,8 +57,8 @@ namespace {
 
 uint32_t Size(uint32_t n) { return n; }
 
-// The native part: counts and measures.
-void Native(const QkBrep& brep, BrepCheck& c) {
+// The native part: counts and measures, the volume about `reference` when given.
+void Native(const QkBrep& brep, BrepCheck& c, const QkVector3d* reference = nullptr) {
   QkTA<QkFace*> faces;
   QkTA<QkEdge*> edges;
   QkTA<QkVertex*> vertices;
@@ -73,11 +78,24 @@ void Native(const QkBrep& brep, BrepCheck& c) {
       if (qkmeasure::IsClosedShell(*shells[s])) c.solid = true;
   }
   c.nativeCode = qkmeasure::BrepArea(brep, c.nativeArea);
-  if (c.nativeCode == 1000 && c.solid) c.nativeCode = qkmeasure::BrepVolume(brep, c.nativeVolume);
+  if (c.nativeCode == 1000 && c.solid)
+    c.nativeCode = reference ? qkmeasure::BrepVolume(brep, *reference, c.nativeVolume)
+                             : qkmeasure::BrepVolume(brep, c.nativeVolume);
   if (c.nativeCode != 1000 && c.problem.empty()) c.problem = "the native measures failed";
 }
 
 #if KERNEL_WITH_OCCT
+// The point OCCT's volume integrals take as their reference: the mean of the shape's vertices
+// as its explorer meets them (once for each edge of each face they bound).
+QkVector3d OcctReference(const TopoDS_Shape& shape) {
+  gp_XYZ sum(0, 0, 0);
+  int n = 0;
+  for (TopExp_Explorer ex(shape, TopAbs_VERTEX); ex.More(); ex.Next(), ++n)
+    sum += BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())).XYZ();
+  if (n > 0) sum /= n;
+  return QkVector3d(sum.X(), sum.Y(), sum.Z());
+}
+
 void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
   try {
     c.valid = BRepCheck_Analyzer(shape, Standard_True).IsValid() == Standard_True;
@@ -116,18 +134,24 @@ void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
 
 BrepCheck CheckBrep(const QkBrep& brep, Measures measures) {
   BrepCheck c;
-  Native(brep, c);
 #if KERNEL_WITH_OCCT
+  // Both volumes about the same point: a B-rep whose tolerant edges leave cracks between their
+  // faces (within their tolerances) has a volume that depends on the point by what the cracks
+  // add, up to 1.4e-5 of Door_Lock's body of 116 faces between its own centre and OCCT's.
   TopoDS_Shape shape;
   qkocct::BrepMaps maps;
   std::string why;
   c.occtCode = qkocct::BridgeBrep(brep, shape, maps, why);
   if (c.occtCode != 1000) {
+    Native(brep, c);
     if (c.problem.empty()) c.problem = why;
     return c;
   }
+  const QkVector3d reference = OcctReference(shape);
+  Native(brep, c, &reference);
   Occt(shape, measures, c);
 #else
+  Native(brep, c);
   (void)measures;
   c.occtCode = 1001;
   if (c.problem.empty()) c.problem = "not available in this build";

@@ -627,10 +627,12 @@ class FaceVolumeMemo {
   std::vector<Entry> m_entries;
 };
 
-int32_t ShellVolumeWith(const QkShell& shell, FaceVolumeMemo* memo, double& volume) {
+// About `reference` when given, else about the shell's own centre.
+int32_t ShellVolumeWith(const QkShell& shell, FaceVolumeMemo* memo, double& volume,
+                        const QkVector3d* reference = nullptr) {
   volume = 0;
   if (!shell.IsFaceuseShell()) return 1000;
-  const QkVector3d centre = CentreOf(shell);
+  const QkVector3d centre = reference ? *reference : CentreOf(shell);
   double sum = 0;
   for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
     double v = 0;
@@ -644,13 +646,13 @@ int32_t ShellVolumeWith(const QkShell& shell, FaceVolumeMemo* memo, double& volu
 }
 
 int32_t RegionVolumeWith(const QkRegion& region, FaceVolumeMemo* memo, double& volume,
-                         uint32_t& closedShells) {
+                         uint32_t& closedShells, const QkVector3d* reference = nullptr) {
   volume = 0;
   closedShells = 0;
   for (QkShell* shell : E::Children<QkShell>(&region)) {
     if (!qkmeasure::IsClosedShell(*shell)) continue;
     double v = 0;
-    const int32_t rc = ShellVolumeWith(*shell, memo, v);
+    const int32_t rc = ShellVolumeWith(*shell, memo, v, reference);
     if (rc != 1000) return rc;
     volume += v;
     ++closedShells;
@@ -684,17 +686,29 @@ int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShe
   return RegionVolumeWith(region, nullptr, volume, closedShells);
 }
 
-int32_t BrepVolume(const QkBrep& brep, double& volume) {
+namespace {
+
+int32_t BrepVolumeAbout(const QkBrep& brep, const QkVector3d* reference, double& volume) {
   volume = 0;
   for (QkRegion* region : E::Children<QkRegion>(&brep)) {
     if (region->IsInfinite() || region->IsVoid()) continue;
     double v = 0;
     uint32_t closed = 0;
-    const int32_t rc = RegionVolume(*region, v, closed);
+    const int32_t rc = RegionVolumeWith(*region, nullptr, v, closed, reference);
     if (rc != 1000) return rc;
     volume += v;
   }
   return 1000;
+}
+
+}  // namespace
+
+int32_t BrepVolume(const QkBrep& brep, double& volume) {
+  return BrepVolumeAbout(brep, nullptr, volume);
+}
+
+int32_t BrepVolume(const QkBrep& brep, const QkVector3d& reference, double& volume) {
+  return BrepVolumeAbout(brep, &reference, volume);
 }
 
 int32_t BrepArea(const QkBrep& brep, double& area) {

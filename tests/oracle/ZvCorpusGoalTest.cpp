@@ -106,9 +106,15 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
       }
     }
     if (!found) {
+      // Without a reference the solid's two measures must agree at least.
       ++stray;
-      std::printf("B-rep %u is a valid solid of volume %.10g that matches no reference body\n", i,
-                  c.occtVolume);
+      std::printf("B-rep %u is a valid solid of volume %.10g (native %.10g) that matches no "
+                  "reference body\n",
+                  i, c.occtVolume, c.nativeVolume);
+      EXPECT_EQ(c.nativeCode, 1000) << "B-rep " << i << ": " << c.problem;
+      EXPECT_LE(c.RelativeDifference(), 1e-6)
+          << "B-rep " << i << ": OCCT's volume " << c.occtVolume << ", the native "
+          << c.nativeVolume;
     }
   }
   // A valid solid that matches no reference body may be one the reference cannot measure (a
