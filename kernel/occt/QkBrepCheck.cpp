@@ -77,10 +77,8 @@ void Native(const QkBrep& brep, BrepCheck& c, const QkVector3d* reference = null
     for (uint32_t s = 0; s < shells.GetSize(); ++s)
       if (qkmeasure::IsClosedShell(*shells[s])) c.solid = true;
   }
-  c.nativeCode = qkmeasure::BrepArea(brep, c.nativeArea);
-  if (c.nativeCode == 1000 && c.solid)
-    c.nativeCode = reference ? qkmeasure::BrepVolume(brep, *reference, c.nativeVolume)
-                             : qkmeasure::BrepVolume(brep, c.nativeVolume);
+  c.nativeCode =
+      qkmeasure::BrepMeasures(brep, reference, c.nativeArea, c.solid ? &c.nativeVolume : nullptr);
   if (c.nativeCode != 1000 && c.problem.empty()) c.problem = "the native measures failed";
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "QkBrepEditor.h"
@@ -709,6 +710,47 @@ int32_t BrepVolume(const QkBrep& brep, double& volume) {
 
 int32_t BrepVolume(const QkBrep& brep, const QkVector3d& reference, double& volume) {
   return BrepVolumeAbout(brep, &reference, volume);
+}
+
+int32_t BrepMeasures(const QkBrep& brep, const QkVector3d* reference, double& area,
+                     double* volume) {
+  area = 0;
+  if (volume) *volume = 0;
+  QkTA<QkFace*> faces;
+  if (brep.GetFaces(faces) != 1000) return QKG_FAIL(1002, "no memory for the list of faces");
+  // Each face's share about the reference of the closed shell of a solid region that holds it.
+  std::map<const QkFace*, std::pair<double, double>> shares;  // area, volume share
+  if (volume) {
+    for (QkRegion* region : E::Children<QkRegion>(&brep)) {
+      if (region->IsInfinite() || region->IsVoid()) continue;
+      for (QkShell* shell : E::Children<QkShell>(region)) {
+        if (!shell->IsFaceuseShell() || !IsClosedShell(*shell)) continue;
+        const QkVector3d centre = reference ? *reference : CentreOf(*shell);
+        double sum = 0;
+        for (QkFaceuse* fu : E::Children<QkFaceuse>(shell)) {
+          const QkFace* face = fu->GetFace();
+          double a = 0, v = 0;
+          const int32_t rc = FaceIntegrator(*face, centre).Run(a, v);
+          if (rc != 1000) return rc;
+          shares[face] = {a, v};
+          sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
+        }
+        *volume += sum;
+      }
+    }
+  }
+  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+    const auto known = shares.find(faces[i]);
+    double a = 0;
+    if (known != shares.end()) {
+      a = known->second.first;
+    } else {
+      const int32_t rc = FaceArea(*faces[i], a);
+      if (rc != 1000) return rc;
+    }
+    area += a;
+  }
+  return 1000;
 }
 
 int32_t BrepArea(const QkBrep& brep, double& area) {

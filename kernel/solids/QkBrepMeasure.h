@@ -45,5 +45,10 @@ int32_t BrepVolume(const QkBrep& brep, double& volume);
 int32_t BrepVolume(const QkBrep& brep, const QkVector3d& reference, double& volume);
 // The sum of the areas of the B-rep's faces.
 int32_t BrepArea(const QkBrep& brep, double& area);
+// Both at once, each face integrated once (its area and its volume share come from the same
+// integrals): the area, and with `volume` the material volume, about `reference` when given
+// (else each shell's own centre).
+int32_t BrepMeasures(const QkBrep& brep, const QkVector3d* reference, double& area,
+                     double* volume);
 
 }  // namespace qkmeasure
