@@ -153,13 +153,14 @@ const SeamSolid kSolids[] = {
 };
 
 // The part of the solid torus of radii 10 and 5 beyond the plane 3 from its middle plane (the
-// tube's disc beyond a chord 3 from its centre, turned about the axis), and the half of it. The
-// solid whose closure vertex sits at its curves' bound is missing: its tolerant vertex (2.3e-5
-// off the curves' ends) is beyond what the kernel's trimming projects.
+// tube's disc beyond a chord 3 from its centre, turned about the axis), and the half of it; the
+// ring's closure vertex where the curves' bound is too, a tolerant vertex 2.3e-5 off the curves'
+// ends.
 const double kTubeSegment = 25 * std::acos(0.6) - 3 * 4;
 const SeamSolid kIntcurveSolids[] = {
     {"ring-cap-bounded-subtype.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-bounded-record-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"ring-cap-vertex-at-bound.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-tolerant.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-tolerant-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"half-cap-bounded-subtype.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
