@@ -337,10 +337,13 @@ class Bridge {
 };
 
 // Every edge of the shape made same-parameter by OCCT, each on its own (as OCCT's pass over a
-// shape does, forced). Where OCCT cannot (it turns a pcurve that is only C0 at a knot into a C1
-// one first, and throws when it cannot join the pieces again, "Courbes non jointives"; or it
-// gives up on an edge that lies off a face's surface by nearly its whole tolerance, which its
-// reparameterisation needs room beyond), the edge keeps its pcurves, which follow the edge's
+// shape does, forced), at the edge's own tolerance: pcurves that follow the edge within it stay
+// as built (a tolerant edge lying off its face by most of its tolerance was otherwise
+// approximated again, and near an end of the edge OCCT's new pcurve could swing across the face,
+// through the loop's other edges). Where OCCT cannot (it turns a pcurve that is only C0 at a knot
+// into a C1 one first, and throws when it cannot join the pieces again, "Courbes non jointives";
+// or it gives up on an edge that lies off a face's surface by nearly its whole tolerance, which
+// its reparameterisation needs room beyond), the edge keeps its pcurves, which follow the edge's
 // parameter by construction: OCCT's check measures them against the tolerance then, and one
 // edge no longer fails the whole bridge.
 void SameParameter(const TopoDS_Shape& shape) {
@@ -353,7 +356,7 @@ void SameParameter(const TopoDS_Shape& shape) {
     b.SameParameter(e, Standard_False);
     bool made = false;
     try {
-      BRepLib::SameParameter(e, kMinTolerance);
+      BRepLib::SameParameter(e, std::max(BRep_Tool::Tolerance(e), kMinTolerance));
       made = BRep_Tool::SameParameter(e) == Standard_True;
     } catch (const Standard_Failure&) {
     }

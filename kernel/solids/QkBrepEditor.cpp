@@ -9,6 +9,8 @@
 #include "qk/QkAttribute.h"
 #include "qk/QkCurve.h"
 #include "qk/QkPlane.h"
+#include "qk/QkSurface.h"
+#include "qk/QkContext.h"
 #include "QkGeomSupport.h"
 
 namespace {
@@ -232,6 +234,118 @@ QkVertex* QkBrepEditor::EndOf(const QkEdgeuse* use) {
     return use->GetOrientation() == QK_OR_OPPOSITE ? edge->GetStartVertex()
                                                    : edge->GetEndVertex();
   return use->GetVertexuse() ? use->GetVertexuse()->GetVertex() : nullptr;
+}
+
+double QkBrepEditor::AllowedOff(const QkEdge& edge, double floor) {
+  double allowed = std::fmax(floor, edge.GetTolerance());
+  for (const QkVertex* v : {edge.GetStartVertex(), edge.GetEndVertex()})
+    if (v) allowed = std::fmax(allowed, v->GetTolerance());
+  return allowed;
+}
+
+bool QkBrepEditor::JoinPiecesBesideSeams(const QkContext& context, const QkSurface& surface,
+                                         const QkCurve& curve, double tolerance,
+                                         QkTA<QkBSplineCurve*>& pieces) {
+  const uint32_t n = pieces.GetSize();
+  if (n < 2 || !(tolerance > 0.0)) return false;
+  const QkExtent2d domain = surface.GetNaturalUVDomain();
+  const QkVector2d lo = domain.GetMin(), hi = domain.GetMax(), width = domain.GetSize();
+  if (!qkg::Finite(lo) || !qkg::Finite(hi) || !(width.x > 0) || !(width.y > 0) ||
+      width.x >= 1e19 || width.y >= 1e19)
+    return false;
+  const bool closed[2] = {surface.IsClosed(domain, QK_U_PARAM, nullptr) != 0,
+                          surface.IsClosed(domain, QK_V_PARAM, nullptr) != 0};
+  if (!closed[0] && !closed[1]) return false;
+  struct Ends {
+    QkVector3d start, end;
+    QkExtent1d interval;
+  };
+  std::vector<Ends> ends(n);
+  uint32_t longest = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    ends[k].interval = pieces[k]->GetNaturalInterval();
+    if (pieces[k]->GetEnds(ends[k].start, ends[k].end) != 1000) return false;
+    if (ends[k].interval.GetLength() > ends[longest].interval.GetLength()) longest = k;
+  }
+  // Whole periods that carry `from` next to `to`.
+  auto periods = [&](const QkVector3d& to, const QkVector3d& from) {
+    QkVector2d s(0.0, 0.0);
+    if (closed[0]) s.x = std::round((to.x - from.x) / width.x) * width.x;
+    if (closed[1]) s.y = std::round((to.y - from.y) / width.y) * width.y;
+    return s;
+  };
+  std::vector<QkVector2d> shift(n, QkVector2d(0.0, 0.0));
+  for (uint32_t k = longest + 1; k < n; ++k) {
+    const QkVector3d before = ends[k - 1].end + QkVector3d(shift[k - 1].x, shift[k - 1].y, 0.0);
+    shift[k] = periods(before, ends[k].start);
+  }
+  for (uint32_t k = longest; k-- > 0;) {
+    const QkVector3d after = ends[k + 1].start + QkVector3d(shift[k + 1].x, shift[k + 1].y, 0.0);
+    shift[k] = periods(after, ends[k].end);
+  }
+  // Where a piece leaves the domain, the curve lies within the tolerance of the seam.
+  for (uint32_t k = 0; k < n; ++k) {
+    if (shift[k].x == 0.0 && shift[k].y == 0.0) continue;
+    const QkExtent1d r = ends[k].interval;
+    for (int i = 0; i <= 8; ++i) {
+      const double t = r.Evaluate(i / 8.0);
+      QkVector3d uv, on, at;
+      if (pieces[k]->EvaluatePoint(t, uv) != 1000) return false;
+      const QkVector2d held(std::clamp(uv.x + shift[k].x, lo.x, hi.x),
+                            std::clamp(uv.y + shift[k].y, lo.y, hi.y));
+      if (surface.EvaluatePoint(held, on) != 1000 || curve.EvaluatePoint(t, at) != 1000 ||
+          !(on.DistanceBetween(at) <= tolerance))
+        return false;
+    }
+  }
+  QkTA<QkBSplineCurve*> copies;
+  auto dropCopies = [&]() {
+    for (uint32_t k = 0; k < copies.GetSize(); ++k) delete copies[k];
+  };
+  for (uint32_t k = 0; k < n; ++k) {
+    QkBSplineCurve* copy = new (context) QkBSplineCurve(*pieces[k]);
+    if (!copy) {
+      dropCopies();
+      return false;
+    }
+    copies.Add(copy);
+    if (copies.GetSize() != k + 1) {
+      delete copy;
+      dropCopies();
+      return false;
+    }
+    for (uint32_t i = 0; i < copy->GetNumberControlPoints(); ++i) {
+      QkVector3d p;
+      double w = 1.0;
+      if (copy->GetControlPoint(i, 0, p, w) != 1000 ||
+          copy->SetControlPoint(i, 0, p + QkVector3d(shift[k].x, shift[k].y, 0.0), -1.0) != 1000) {
+        dropCopies();
+        return false;
+      }
+    }
+  }
+  QkBSplineCurve* joined = nullptr;
+  const int32_t rc = QkBSplineCurve::CreateByJoining(context, copies, nullptr, joined);
+  dropCopies();
+  if (rc != 1000 || !joined) return false;
+  // Held in the domain: the poles kept in it (the curve lies in their hull).
+  for (uint32_t i = 0; i < joined->GetNumberControlPoints(); ++i) {
+    QkVector3d p;
+    double w = 1.0;
+    if (joined->GetControlPoint(i, 0, p, w) != 1000 ||
+        joined->SetControlPoint(i, 0,
+                                QkVector3d(std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
+                                           p.z),
+                                -1.0) != 1000) {
+      delete joined;
+      return false;
+    }
+  }
+  for (uint32_t k = 0; k < n; ++k) delete pieces[k];
+  pieces.SetSize(0);
+  pieces.Add(joined);
+  if (pieces.GetSize() != 1) delete joined;  // no memory: no piece left, which callers refuse
+  return true;
 }
 
 bool QkBrepEditor::TolerantJoint(const QkSurface& surface, const QkVertex* vertex,

@@ -68,6 +68,20 @@ class QkBrepEditor {
   static QkVertex* StartOf(const QkEdgeuse* use);
   static QkVertex* EndOf(const QkEdgeuse* use);
 
+  // How far the edge may lie from its faces: the largest tolerance of the edge and its
+  // vertices, and the floor.
+  static double AllowedOff(const QkEdge& edge, double floor);
+  // The pieces of a curve dropped onto a closed surface (each in the natural domain, over
+  // consecutive stretches of the curve's interval) made one where the curve only strays across a
+  // seam by no more than `tolerance`: a vertex beside the seam within its tolerance (a sliver
+  // past the seam at the curve's end), or a curve along the seam whose feet fall on either side
+  // of it. The pieces are unwrapped about the longest one (whole periods), and where they then
+  // leave the domain the curve must lie within the tolerance of the seam; joined and held in the
+  // domain they make the one piece, which replaces them. Whether they were joined.
+  static bool JoinPiecesBesideSeams(const QkContext& context, const QkSurface& surface,
+                                    const QkCurve& curve, double tolerance,
+                                    QkTA<QkBSplineCurve*>& pieces);
+
   // Whether q, where a use of a face's loop ends in (u, v), and p, where the next use starts,
   // are both the vertex between them as tolerant edges reach it: apart on the surface by at most
   // twice its tolerance (each edge curve may end that far from it), or twice `floor` when that

@@ -84,36 +84,58 @@ bool Step(F& f, double lo, double hi, Piece15& out) {
   return true;
 }
 
-// The integral of f over [a, b] split first at the breaks (inside it), with the integral of the
-// magnitudes. 1001 when f fails or the error does not come down within the budget of pieces. An
-// error below `noise` times the integral of the magnitudes is rounding noise: a value that cancels
-// to about zero (a face through the reference point) converges there.
+// An integral of f over [a, b] in progress: its pieces, first [a, b] split at the breaks
+// (inside it), then split further where the error is largest.
+struct Quadrature {
+  std::vector<Piece15> pieces;
+  double sign = 1.0;
+  Pair Total() const {
+    Pair total;
+    for (const Piece15& p : pieces) total = total + p.k;
+    return total * sign;
+  }
+};
+
+// The first pieces of the integral of f over [a, b]; false when f fails.
 template <class F>
-int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, uint32_t budget,
-                  double noise, Pair& result) {
-  result = Pair();
-  if (a == b) return 1000;
-  const double sign = a < b ? 1.0 : -1.0;
+bool Begin(F& f, double a, double b, const std::vector<double>& breaks, Quadrature& q) {
+  q.pieces.clear();
+  q.sign = a < b ? 1.0 : -1.0;
+  if (a == b) return true;
   const double lo = std::min(a, b), hi = std::max(a, b);
   std::vector<double> cuts{lo};
   for (double t : breaks)
     if (t > lo && t < hi) cuts.push_back(t);
   cuts.push_back(hi);
   std::sort(cuts.begin(), cuts.end());
-  std::vector<Piece15> pieces;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     if (!(cuts[i + 1] > cuts[i])) continue;
     Piece15 p;
-    if (!Step(f, cuts[i], cuts[i + 1], p)) return 1001;
-    pieces.push_back(p);
+    if (!Step(f, cuts[i], cuts[i + 1], p)) return false;
+    q.pieces.push_back(p);
   }
+  return true;
+}
+
+// The begun integral refined until its error is below kRelTol of its value, below `noise` times
+// the integral of the magnitudes (an error there is rounding noise: a value that cancels to about
+// zero, a face through the reference point, converges there), or below `allowed` (absolute, per
+// value: what the caller's sum of such integrals may carry). 1001 when f fails or the error does
+// not come down within the budget of pieces.
+template <class F>
+int32_t Refine(F& f, Quadrature& q, uint32_t budget, double noise, const Pair& allowed,
+               Pair& result) {
+  result = Pair();
+  std::vector<Piece15>& pieces = q.pieces;
+  if (pieces.empty()) return 1000;
   for (;;) {
     Pair total, err;
     for (const Piece15& p : pieces) {
       total = total + p.k;
       err = err + p.err;
     }
-    const double floorA = noise * total.ma, floorB = noise * total.mb;
+    const double floorA = std::max(noise * total.ma, allowed.a);
+    const double floorB = std::max(noise * total.mb, allowed.b);
     // The piece to split: the one whose error is largest against what its value may carry.
     size_t worst = 0;
     double worstErr = -1;
@@ -134,7 +156,7 @@ int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, u
             err.b > std::max(1e-8 * std::fabs(total.b), 1e3 * floorB))
           return 1001;
       }
-      result = total * sign;
+      result = total * q.sign;
       return 1000;
     }
     const Piece15 w = pieces[worst];
@@ -149,6 +171,17 @@ int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, u
     pieces[worst] = left;
     pieces.push_back(right);
   }
+}
+
+// The integral of f over [a, b] split first at the breaks (inside it), with the integral of the
+// magnitudes, refined as above with nothing allowed beyond the noise.
+template <class F>
+int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, uint32_t budget,
+                  double noise, Pair& result) {
+  result = Pair();
+  Quadrature q;
+  if (!Begin(f, a, b, breaks, q)) return 1001;
+  return Refine(f, q, budget, noise, Pair(), result);
 }
 
 // ---- the loops of a face as pieces in (u, v) -------------------------------------------------
@@ -189,19 +222,11 @@ class FaceIntegrator {
     QkTA<double> knots;
     if (m_surface->GetKnots(QK_U_PARAM, knots, nullptr) == 1000)
       for (uint32_t i = 0; i < knots.GetSize(); ++i) m_uKnots.push_back(knots[i]);
-    Pair total;
-    for (const LoopPiece& piece : m_pieces) {
-      // A piece along an iso line of v whose v' is noise all along adds nothing. Decided for
-      // the whole piece, since noise that grows along it would cross the test below part way and
-      // leave the quadrature a step it could never settle.
-      bool along = true;
-      for (int k = 0; k <= 16 && along; ++k) {
-        UVPoint p;
-        along = At(piece, piece.a + (piece.b - piece.a) * k / 16.0, p) &&
-                std::fabs(p.dv) <= 1e-9 * std::fabs(p.du);
-      }
-      if (along) continue;
-      auto outer = [&](double t, Pair& value) -> bool {
+    // Each piece's loop integral begun; what every piece may then carry is kRelTol of the
+    // whole face's magnitude, so that a piece whose share is small against the face (one that
+    // runs almost along an iso line of v) is not refined to a precision the face never needs.
+    auto outerOf = [&](const LoopPiece& piece) {
+      return [&piece, this](double t, Pair& value) -> bool {
         UVPoint p;
         if (!At(piece, t, p)) return false;
         // Along an iso line of v the fitted UV curve's v' is rounding noise: nothing to add
@@ -215,8 +240,37 @@ class FaceIntegrator {
         value = inner * p.dv;
         return true;
       };
+    };
+    std::vector<const LoopPiece*> measured;
+    std::vector<Quadrature> begun;
+    Pair magnitude;
+    for (const LoopPiece& piece : m_pieces) {
+      // A piece along an iso line of v whose v' is noise all along adds nothing. Decided for
+      // the whole piece, since noise that grows along it would cross the test below part way and
+      // leave the quadrature a step it could never settle.
+      bool along = true;
+      for (int k = 0; k <= 16 && along; ++k) {
+        UVPoint p;
+        along = At(piece, piece.a + (piece.b - piece.a) * k / 16.0, p) &&
+                std::fabs(p.dv) <= 1e-9 * std::fabs(p.du);
+      }
+      if (along) continue;
+      auto outer = outerOf(piece);
+      Quadrature q;
+      if (!Begin(outer, piece.a, piece.b, piece.breaks, q))
+        return QKG_FAIL(1001, "the loop integral did not converge");
+      const Pair t = q.Total();
+      magnitude.ma += t.ma;
+      magnitude.mb += t.mb;
+      measured.push_back(&piece);
+      begun.push_back(std::move(q));
+    }
+    const Pair allowed{kRelTol * magnitude.ma, kRelTol * magnitude.mb, 0.0, 0.0};
+    Pair total;
+    for (size_t i = 0; i < measured.size(); ++i) {
+      auto outer = outerOf(*measured[i]);
       Pair part;
-      rc = Integrate(outer, piece.a, piece.b, piece.breaks, 4000, kOuterFloor, part);
+      rc = Refine(outer, begun[i], 4000, kOuterFloor, allowed, part);
       if (rc != 1000) return QKG_FAIL(rc, "the loop integral did not converge");
       total = total + part;
     }

@@ -361,6 +361,38 @@ int32_t QkPeriodicSurface::LiftCurve(const QkContext& context, const QkExtent2d&
   return QkSurface::LiftCurve(context, domain, uvCurve, interval, tolerance, achieved, curve, flag);
 }
 
+namespace {
+
+// A sample of a curve dropped onto a surface: its point and how far its foot lies.
+struct Sample {
+  QkVector3d point;
+  double d = 0.0;
+};
+
+// Whether the foot polished from the one before stands for the nearest foot of a curve that
+// lies off the surface (a tolerant edge): a foot where the surface's normal points at the point,
+// inside the box, and no farther than the foot before plus the step between the two points,
+// which is as far as the nearest foot can have moved away. (A foot held on the box's side, a
+// seam's or a boundary's, is not one: the curve may have passed it.) Such a curve then needs no
+// search of the whole surface at every sample.
+bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p,
+                    const Foot& foot, const Sample& before) {
+  if (!(foot.d > 0.0) || !std::isfinite(foot.d)) return false;
+  if (!(foot.d <= before.d + p.DistanceBetween(before.point))) return false;
+  const QkVector2d lo = box.GetMin(), hi = box.GetMax(), w = box.GetSize();
+  if (!(foot.u > lo.x + 1e-9 * w.x && foot.u < hi.x - 1e-9 * w.x && foot.v > lo.y + 1e-9 * w.y &&
+        foot.v < hi.y - 1e-9 * w.y))
+    return false;
+  QkVector3d d[3];
+  if (s.Evaluate(QkVector2d(foot.u, foot.v), 1, 1, 1, 1, 1, d) != 1000) return false;
+  const QkVector3d r = p - d[0];
+  const double su = d[2].Length(), sv = d[1].Length(), rl = r.Length();
+  if (!(su > 0.0 && sv > 0.0 && rl > 0.0)) return false;
+  return std::fabs(r.Dot(d[2])) <= 1e-6 * rl * su && std::fabs(r.Dot(d[1])) <= 1e-6 * rl * sv;
+}
+
+}  // namespace
+
 int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
                              const QkCurve& curve3d, const QkExtent1d& interval, double tolerance,
                              double& distance, double& second,
@@ -401,6 +433,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   std::vector<QkVector2d> uvs(ts.size());  // unwrapped
   std::vector<int> pole(ts.size(), 0);      // 1 on a pole row along u, 2 along v
   std::vector<QkVector2d> found(ts.size());  // the best foot of each, inside the box
+  std::vector<Sample> previous(ts.size());  // each sample's point and its foot's distance
   double far = 0.0;
   // Whether a point lies farther from the surface's box than a billion times the box's
   // diagonal: then every point of the surface is as far from it to within a billionth, since
@@ -457,7 +490,9 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       local.v = found[i - 1].y;
       qks::PolishOnSurface(*this, box, p, local);
       Foot twin;
-      if (local.d <= 0.5 * tolerance) {
+      if (local.d > 0.5 * tolerance && OffSurfaceFoot(*this, box, p, local, previous[i - 1])) {
+        feet.push_back(local);
+      } else if (local.d <= 0.5 * tolerance) {
         const Twin which = seamTwin(p, local, twin);
         if (which == Twin::kNone || which == Twin::kFarther) {
           feet.push_back(local);
@@ -504,6 +539,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       }
     }
     found[i] = QkVector2d(feet[0].u, feet[0].v);
+    previous[i] = {p, feet[0].d};
     QkVector2d best(feet[0].u, feet[0].v);
     if (i > 0) {
       // Copies of each foot around the copy of the one before.

@@ -85,6 +85,11 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
       rc = surface.DropCurve(context, f.domain, *edge->GetCurve(), edge->GetInterval(), looser,
                              distance, second, pieces);
     }
+    // An edge that strays across a seam by no more than its tolerance (or the cut's), at a
+    // vertex beside the seam or along it, is not cut there: its drop keeps to one side.
+    if (rc == 1000 && pieces.GetSize() > 1)
+      E::JoinPiecesBesideSeams(context, surface, *edge->GetCurve(), E::AllowedOff(*edge, looser),
+                               pieces);
     std::vector<QkVector2d> samples;
     for (uint32_t i = 0; i < pieces.GetSize() && rc == 1000; ++i) {
       const QkExtent1d r = pieces[i]->GetNaturalInterval();
@@ -492,6 +497,7 @@ class SeamCutter {
       if (!m_f.closed[d]) continue;
       const double lo = d == 0 ? m_lo.x : m_lo.y, hi = d == 0 ? m_hi.x : m_hi.y;
       const double tol = 1e-9 * (hi - lo);
+      const QkSurface& surface = *m_face->GetSurface();
       for (TracedUse& tu : uses) {
         std::vector<QkVector2d>& p = tu.points;
         if (p.size() < 2) continue;
@@ -500,6 +506,24 @@ class SeamCutter {
           const double x = d == 0 ? q.x : q.y;
           onLo = onLo && std::fabs(x - lo) <= tol;
           onHi = onHi && std::fabs(x - hi) <= tol;
+        }
+        // A tolerant edge along the seam: its drop a little off the seam line on one side, as
+        // far in space as the edge may lie off.
+        if (!onLo && !onHi && tu.use->GetEdge()) {
+          const double allowed = E::AllowedOff(*tu.use->GetEdge(), m_tolerance);
+          auto near = [&](double at) {
+            for (const QkVector2d& q : p) {
+              QkVector2d on = q;
+              (d == 0 ? on.x : on.y) = at;
+              QkVector3d a, b;
+              if (surface.EvaluatePoint(q, a) != 1000 || surface.EvaluatePoint(on, b) != 1000 ||
+                  !(a.DistanceBetween(b) <= allowed))
+                return false;
+            }
+            return true;
+          };
+          onLo = near(lo);
+          onHi = !onLo && near(hi);
         }
         if (!onLo && !onHi) continue;
         // Its run along the other parameter, in the working frame.

@@ -166,9 +166,7 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
       if (c.EvaluatePoint(interval.Evaluate(0.5), middle) != 1000 ||
           surface->ClosestPoint(middle, found, uv, closest, off) != 1000 || !found)
         off = 0.0;
-      double allowed = std::fmax(off, edge->GetTolerance());
-      for (const QkVertex* v : {edge->GetStartVertex(), edge->GetEndVertex()})
-        if (v) allowed = std::fmax(allowed, v->GetTolerance());
+      const double allowed = E::AllowedOff(*edge, off);
       for (const double share : {1e-2, 1e-1, 1.0}) {
         if (rc != 1001 || !(share * allowed > tolerance)) continue;
         for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
@@ -182,6 +180,13 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
     if (rc != 1000) {
       for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];
       return rc;
+    }
+    // An edge that strays across a seam by no more than its tolerance and its vertices' (or the
+    // B-rep's), at a vertex beside the seam or along it, keeps to one side of it.
+    if (pieces.GetSize() > 1) {
+      const QkBrep* brep = edge->GetBrep();
+      E::JoinPiecesBesideSeams(*context, *surface, c,
+                               E::AllowedOff(*edge, brep ? brep->GetTolerance() : 0.0), pieces);
     }
     if (pieces.GetSize() != 1) {
       for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];

@@ -3,7 +3,8 @@
 // relative of the reference (a solid that does not fails the case, unless its file is listed as
 // a known loss below). Each file prints its row ("goal FILE: solids S, arrived A, ..."):
 // the rows make the per-file table of the goal. A solid that arrives valid with a volume that
-// matches no reference body fails the case.
+// matches no reference body fails the case, unless the file has as many solids the reference
+// cannot measure.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,10 +107,13 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
     }
     if (!found) {
       ++stray;
-      ADD_FAILURE() << "B-rep " << i << " is a valid solid of volume " << c.occtVolume
-                    << " that matches no reference body";
+      std::printf("B-rep %u is a valid solid of volume %.10g that matches no reference body\n", i,
+                  c.occtVolume);
     }
   }
+  // A valid solid that matches no reference body may be one the reference cannot measure (a
+  // surface or curve of a kind it does not read): as many as those, no more.
+  EXPECT_LE(stray, unchecked) << "valid solids whose volumes match no reference body";
   qkos_ClearTrace();
   std::printf("goal %s: solids %zu, arrived %u, invalid %u, unmatched %u, without reference %u\n",
               GetParam().c_str(), reference.size() + unchecked, arrived, invalid, stray,

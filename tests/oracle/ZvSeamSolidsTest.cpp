@@ -153,9 +153,8 @@ const SeamSolid kSolids[] = {
 };
 
 // The part of the solid torus of radii 10 and 5 beyond the plane 3 from its middle plane (the
-// tube's disc beyond a chord 3 from its centre, turned about the axis), and the half of it; the
-// ring's closure vertex where the curves' bound is too, a tolerant vertex 2.3e-5 off the curves'
-// ends.
+// tube's disc beyond a chord 3 from its centre, turned about the axis), and the half of it; one
+// with its closure vertex at its curves' bound, a tolerant vertex 2.3e-5 off their ends.
 const double kTubeSegment = 25 * std::acos(0.6) - 3 * 4;
 const SeamSolid kIntcurveSolids[] = {
     {"ring-cap-bounded-subtype.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},

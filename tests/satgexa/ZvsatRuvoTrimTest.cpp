@@ -190,8 +190,8 @@ TEST_F(ZvsatRuvoTrim, BothRoadsAgreeOnTheFacesBothMake) {
 // Every face of the corpus (its largest file aside: some 1800 faces, over ten minutes of one
 // core, left to the driver's own runs) becomes a valid face by both roads: counted face by face,
 // so that one face lost, failed, or measured apart from Green's theorem or from the other road
-// fails the case. The figures are the corpus's: 716 faces, 15 of them known to fail (below), 476
-// of the rest planar with Green's area, 675 made again in parameter space. The one the
+// fails the case. The figures are the corpus's: 716 faces, 2 of them known to fail (below), 476
+// of the rest planar with Green's area, 693 made again in parameter space. The one the
 // parameter-space road refuses is holysurf's plane: one of its loops joins two circles by a
 // bridge edge used twice, so the loop passes twice through each end of the bridge, and in
 // parameter space such a pinch is an hourglass (2321). Its exact trim curves are small enough for
@@ -207,21 +207,9 @@ struct KnownFaces {
 };
 const KnownFaces kKnownFaces[] = {
     {"calculix__Cubit-CalculiX__Door_Lock_Assembly.sat",
-     {"face 0 NURBS surface", "face 22 inverted plane", "face 33 swapped reparameterized cylinder",
-      "face 36 swapped reparameterized cylinder",
-      "face 41 inverted swapped reparameterized cylinder",
-      "face 42 inverted swapped reparameterized cylinder",
-      "face 44 inverted periodic NURBS surface",
-      "face 50 inverted swapped reparameterized cylinder",
-      "face 54 inverted periodic NURBS surface", "face 61 plane",
-      "face 74 inverted swapped reparameterized cylinder",
-      "face 77 inverted periodic NURBS surface", "face 89 NURBS surface",
-      "face 103 inverted NURBS surface", "face 109 NURBS surface"},
-     "faces whose edges lie up to 4.6e-3 off them (within their tedge tolerances) measure their "
-     "areas natively and through OCCT a few millionths apart; two planes' loops take extra curves "
-     "in the repair and OCCT finds them not valid; on periodic and other B-spline surfaces the "
-     "native measures' loop integrals fail, and one periodic face is made as two faces whose "
-     "area differs from OCCT's"},
+     {"face 22 inverted plane", "face 61 plane"},
+     "two planes whose edges lie up to 4.6e-3 off them (within their tedge tolerances): their "
+     "loops take extra curves in the repair and OCCT finds them not valid"},
 };
 
 TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
@@ -281,9 +269,9 @@ TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
   std::printf("ruvo trim over the corpus: faces %zu, good %zu, planar %zu, both roads %zu, "
               "pinched %zu, known to fail %zu\n", faces, good, planar, both, pinched, knownFailing);
   EXPECT_EQ(faces, 716u) << failures;
-  EXPECT_EQ(good, 701u) << failures;
+  EXPECT_EQ(good, 714u) << failures;
   EXPECT_EQ(planar, 476u) << failures;
-  EXPECT_EQ(both, 675u) << failures;
+  EXPECT_EQ(both, 693u) << failures;
   EXPECT_EQ(pinched, 1u) << failures;
   EXPECT_TRUE(failures.empty()) << failures;
 }

@@ -62,10 +62,15 @@ class KeepingReceptacle : public RecordingReceptacle {
 
 // Files whose solids do not all arrive valid yet, with why: each must keep losing one (a file
 // that no longer does fails its case, so that it leaves this table).
+struct KnownLossEntry {
+  const char* file;
+  const char* why;
+};
+const std::vector<KnownLossEntry> kKnownLosses = {};  // none now
+
 const char* KnownLoss(const std::string& file) {
-  if (file == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
-    return "its body of 80 faces arrives closed but not valid by OCCT and its body of 116 faces "
-           "as open faces: the trimming of its periodic B-spline and tolerant cylinder faces fails";
+  for (const KnownLossEntry& k : kKnownLosses)
+    if (file == k.file) return k.why;
   return nullptr;
 }
 
@@ -117,7 +122,7 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     EXPECT_EQ(rc, ZV_OK);
     const char* known = KnownLoss(GetParam());
     std::vector<std::string> losses;
-    unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0;
+    unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0, stray = 0;
     for (size_t i = 0; i < receptacle.breps.size(); ++i) {
       const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i]);
       if (!c.solid) continue;
@@ -133,8 +138,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
           break;
         }
       if (found == nullptr) {
-        ADD_FAILURE() << "B-rep " << i << " is a valid solid of volume " << c.occtVolume
-                      << " that matches no reference body";
+        ++stray;
+        std::printf("B-rep %zu is a valid solid of volume %.10g that matches no reference body\n",
+                    i, c.occtVolume);
         continue;
       }
       found->matched = true;
@@ -148,6 +154,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
             << "B-rep " << i << ", a planar straight-edged solid";
       }
     }
+    // A valid solid that matches no reference body may be one the reference cannot measure:
+    // as many as those, no more.
+    EXPECT_LE(stray, unchecked) << "valid solids whose volumes match no reference body";
     for (const Reference& r : reference) {
       if (!r.matched) {
         std::ostringstream loss;
