@@ -81,10 +81,10 @@ class ZvCorpusGoalTest : public ZvInScratchFolder<std::string> {
 
 TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
-  // The largest file (1,794 faces of one non-manifold body, each trimmed on its own) takes
-  // longer to import than a test case may, and the reference finds no solid in it.
+  // The largest file (1,794 faces of one non-manifold body, each trimmed on its own): the
+  // reference finds no solid in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "its import takes longer than a case may";
+    GTEST_SKIP() << "the reference finds no solid in it";
   // Under the sanitizer the entry points' corpus cases import the smaller files already; the
   // goal, minutes per file there, is the normal build's.
   if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build measures the goal";
