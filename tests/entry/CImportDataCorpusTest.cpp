@@ -27,8 +27,9 @@ using zventrytest::EntryTest;
 // solid ten times over, minutes each (many minutes under the sanitizer).
 const size_t kLargestCutFile = zvtest::Sanitized() ? 20000 : 40000;
 
-// The largest corpus file (1,794 faces of one non-manifold body, each trimmed on its own) takes
-// longer to import than a test case may (named in the README).
+// The largest corpus file (1,794 faces of one non-manifold body, each trimmed on its own) is left
+// to the driver's runs (named in the README): its import's log of some 32,000 lines would be its
+// expectation file.
 // Under the sanitizer the files above 40 KB (each of them minutes there) are left to the normal
 // build.
 bool TooSlowToImport(const std::string& name) {
@@ -70,7 +71,9 @@ class CImportDataCorpusTest : public EntryTest,
 
 TEST_P(CImportDataCorpusTest, ImportsWithSuccess) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
-  if (TooSlowToImport(GetParam())) GTEST_SKIP() << "its import takes longer than a case may";
+  if (TooSlowToImport(GetParam()))
+    GTEST_SKIP() << (zvtest::Sanitized() ? "left to the normal build"
+                                         : "its log of some 32,000 lines is left to the driver");
   const std::string path = std::string(zvtest::CorpusDir()) + "/" + GetParam();
   if (zvtest::Sanitized()) {
     // The comparison with the expectation files checks every B-rep through OCCT: the normal

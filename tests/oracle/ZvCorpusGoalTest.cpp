@@ -1,7 +1,7 @@
 // The corpus goal: every file imports through ImportFile with 1000, and each body the reference
 // calls a solid arrives as one B-rep that OCCT's check accepts, with a volume within 1e-6
 // relative of the reference (a solid that does not fails the case, unless its file is listed as
-// a known loss below). Each file prints its row ("goal FILE: solids S, arrived A, ..."):
+// a known loss below), and with OCCT's and the native volumes within 1e-6 of each other. Each file prints its row ("goal FILE: solids S, arrived A, ..."):
 // the rows make the per-file table of the goal. A solid that arrives valid with a volume that
 // matches no reference body fails the case, unless the file has as many solids the reference
 // cannot measure.
@@ -49,6 +49,25 @@ const KnownLoss* FindKnownLoss(const std::string& file) {
   return nullptr;
 }
 
+// Solids whose two volumes, OCCT's and the native one, do not agree within 1e-6 yet, with why:
+// each must keep disagreeing (one that agrees fails its case, so that it leaves this table).
+struct KnownDisagreement {
+  const char* file;
+  uint32_t brep;
+  const char* why;
+};
+const std::vector<KnownDisagreement> kKnownDisagreements = {
+    {"calculix__Cubit-CalculiX__Door_Lock_Assembly.sat", 1,
+     "OCCT's volume 14662.1691 against the native 14662.3757 (1.4e-5), though each of its faces' "
+     "areas agrees both ways within 1e-7 (zvsat ruvo trim)"},
+};
+
+const KnownDisagreement* FindKnownDisagreement(const std::string& file, uint32_t brep) {
+  for (const KnownDisagreement& k : kKnownDisagreements)
+    if (file == k.file && brep == k.brep) return &k;
+  return nullptr;
+}
+
 std::vector<std::string> Files() {
   std::vector<std::string> files = zvtest::CorpusSatFiles();
   if (files.empty()) files.push_back("(no corpus)");
@@ -62,10 +81,10 @@ class ZvCorpusGoalTest : public ZvInScratchFolder<std::string> {
 
 TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
-  // The largest file (1,794 faces of one non-manifold body, each trimmed on its own) takes
-  // longer to import than a test case may, and the reference finds no solid in it.
+  // The largest file (1,794 faces of one non-manifold body, each trimmed on its own): the
+  // reference finds no solid in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "its import takes longer than a case may";
+    GTEST_SKIP() << "the reference finds no solid in it";
   // Under the sanitizer the entry points' corpus cases import the smaller files already; the
   // goal, minutes per file there, is the normal build's.
   if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build measures the goal";
@@ -98,6 +117,15 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
       ++invalid;
       continue;
     }
+    // Two measures of the same B-rep, OCCT's and the native one, agree: the only check of a
+    // solid the reference cannot measure.
+    if (const KnownDisagreement* known = FindKnownDisagreement(GetParam(), i))
+      EXPECT_GT(c.RelativeDifference(), 1e-6) << "a known disagreement no longer shows: "
+                                              << known->why;
+    else
+      EXPECT_LE(c.RelativeDifference(), 1e-6)
+          << "B-rep " << i << ": OCCT's volume " << c.occtVolume << ", the native one "
+          << c.nativeVolume;
     bool found = false;
     for (size_t r = 0; r < reference.size() && !found; ++r) {
       if (!matched[r] && std::fabs(c.occtVolume - reference[r]) <= 1e-6 * std::fabs(reference[r])) {

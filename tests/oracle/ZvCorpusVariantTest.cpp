@@ -261,6 +261,7 @@ const Original* KeptOriginal(const std::string& path) {
 TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   const Case& c = GetParam();
   if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
+  // Some forty variants of its 1,794 faces, seconds each, would take minutes.
   if (c.file == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "its import takes too long";
   // Its import takes tens of seconds (its trimming fails and falls back face by face): its own
   // corpus cases import it, the variants would import it again some forty times.

@@ -159,9 +159,9 @@ const double kTubeSegment = 25 * std::acos(0.6) - 3 * 4;
 const SeamSolid kIntcurveSolids[] = {
     {"ring-cap-bounded-subtype.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-bounded-record-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
+    {"ring-cap-vertex-at-bound.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-tolerant.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"ring-cap-tolerant-reversed.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
-    {"ring-cap-vertex-at-bound.sat", 2, 2 * kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"half-cap-bounded-subtype.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"half-cap-bounded-reversed.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},
     {"half-cap-tolerant.sat", 4, kPi * 10 * kTubeSegment, 0, "intcurves"},

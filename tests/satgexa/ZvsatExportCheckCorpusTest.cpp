@@ -32,10 +32,9 @@ struct Entry {
   const char* reason;
 };
 
-// Every file not named here must pass. Every file but the two skipped imports and exports in
-// under 15 s in the normal build.
+// Every file not named here must pass. Every file but the one skipped imports and exports in
+// under 15 s in the normal build (huge's 1,794 faces about 11 s).
 const Entry kTable[] = {
-    {"vibraphone__cgma__huge.sat", Expect::kSkipped, "1,794 faces: minutes to import"},
     {"calculix__Cubit-CalculiX__Door_Lock_Assembly.sat", Expect::kSkipped,
      "its import takes tens of seconds, the check's minutes"},
     {"svalinn__DAGMC__sample01.sat", Expect::kPassesWith2352,

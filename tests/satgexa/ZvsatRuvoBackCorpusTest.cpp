@@ -54,7 +54,6 @@ TEST_P(ZvsatRuvoBackCorpus, BrepsComeBackAsTheyWent) {
   const std::string& path = std::get<0>(GetParam());
   const bool analytic = std::get<1>(GetParam());
   const std::string name = BaseName(path);
-  if (name == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "1,794 faces: minutes to import";
   if (name == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
     GTEST_SKIP() << "its import takes tens of seconds, and minutes both ways";
   if (zvsatprobe::kSanitized) {

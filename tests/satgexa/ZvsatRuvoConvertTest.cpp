@@ -195,9 +195,6 @@ TEST_P(ZvsatRuvoConvertCorpus, EveryBodyIsAccountedFor) {
   const std::string name = BaseName(GetParam());
   if (kSanitized && !InSanitizerShare(name))
     GTEST_SKIP() << "the sanitizer build runs a share of the corpus; the normal build all of it";
-  if (name == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "one non-manifold body exploded into 1794 faces, each trimmed alone: more "
-                    "than an hour";
   // Without the face-by-face rescue of failed solids, which takes minutes on some files: each
   // failed solid is accounted for by its exception.
   const auto run = RunDriver("ruvo convert '" + GetParam() + "' --log probe.msg --no-rescue",

@@ -79,10 +79,10 @@ class ZvGexaImporterCorpusSolidsTest : public zvruvotest::RuvoTest,
 
 TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces) {
   if (GetParam() == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
-  // Its one non-manifold body is exploded and trimmed face by face for minutes, and the
-  // reference finds no solid in it.
+  // Its one non-manifold body is exploded and trimmed face by face: the reference finds no solid
+  // in it.
   if (GetParam() == "vibraphone__cgma__huge.sat")
-    GTEST_SKIP() << "its import takes longer than a case may";
+    GTEST_SKIP() << "the reference finds no solid in it";
   // Seconds per file in the normal build, minutes under the sanitizers: the reader's road over
   // the corpus (ZvGexaImporterCorpusTest) runs there.
   if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build converts the corpus solids";
