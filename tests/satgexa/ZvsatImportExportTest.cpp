@@ -1,7 +1,8 @@
 // zvsat import and export: the set-up's sample arrives as valid solids with their volumes, the
 // log lands in the current folder, wrong arguments and failed imports exit non-zero, and a
 // block whose body and faces carry colours comes back from zvsat export --check as it was, in
-// the same size whatever units it was written in.
+// the same size whatever units it was written in, and so do solids whose edges lie off their
+// faces within their tolerances.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,39 @@ TEST_F(ZvsatImportExportTest, TheExportKeepsTheSizeInEveryUnit) {
     ASSERT_EQ(back.status, 0) << back.out;
     ASSERT_EQ(SolidVolumes(back.out).size(), 1u) << back.out;
     EXPECT_NEAR(SolidVolumes(back.out)[0], volume, 1e-7 * volume) << back.out;
+  }
+}
+
+// Solids whose edges lie off their faces within their tolerances (tests/data/seams/ and
+// intcurves/, written by the scripts there). Where the curves in (u, v) of a face's loop end
+// apart at a tolerant vertex, beyond any parameter noise, the vertex goes out tolerant (the
+// reader joins the loop there as the import did) and the export finds no hole; the others come
+// back as they went too.
+TEST_F(ZvsatImportExportTest, SolidsWithTolerantEdgesComeBackWhole) {
+  struct Case {
+    const char* file;
+    const char* code;       // the export's answer
+    bool tolerantVertices;  // the written file holds tolerant vertices
+  } cases[] = {
+      {"seams/wedge-tolerant-joints-seam-0.sat", "export: 1000\n", true},
+      {"seams/wedge-tolerant-joints-seam-45.sat", "export: 1000\n", true},
+      {"intcurves/ring-cap-vertex-at-bound.sat", "export: 1000\n", true},
+      {"seams/frustum-tolerant-edges.sat", "export: 1000\n", false},
+      {"seams/spindle-apple-tolerant-edges.sat", "export: 1000\n", false},
+      {"seams/spindle-lemon-edges-off.sat", "export: 1000\n", false},
+      // The apex is bridged by a vertex use in (u, v).
+      {"seams/cone-apex-edge-off.sat", "export: 2352 ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string in = std::string(ZV_TEST_DATA_DIR) + "/" + c.file;
+    const sattest::DriverRun run = Run("export '" + in + "' out.sat --check");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(c.code), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("check: 0 faces, 1 solids, 0 mismatches"), std::string::npos)
+        << run.out;
+    const std::string written = sattest::ReadWholeFile(m_folder + "/out.sat");
+    EXPECT_EQ(written.find(" tvertex-vertex ") != std::string::npos, c.tolerantVertices);
   }
 }
 

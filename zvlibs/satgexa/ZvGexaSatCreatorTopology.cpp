@@ -28,6 +28,14 @@ double ToleranceOr(double tolerance) { return tolerance == 0.0 ? kDefaultToleran
 // The file's resabs, as far as it says one.
 double FileResabs(const ZvSatFile& file) { return file.GetHeader().m_resabs; }
 
+// A vertex whose tolerance is coarser than the file's resabs is written as a tolerant vertex:
+// a reader joins the edges that end apart there, and the curves in (u, v) of the loops through
+// it, within that tolerance as the B-rep did.
+bool IsTolerantVertex(double vertexTolerance, double resabs) {
+  const double ceiling = resabs > 0.0 && std::isfinite(resabs) ? resabs : kDefaultTolerance;
+  return std::isfinite(vertexTolerance) && vertexTolerance > ceiling;
+}
+
 // Records made by one builder, with their indices, in order.
 template <class Record>
 struct RecordList {
@@ -435,7 +443,15 @@ ZvResultCode ZvGexaSatCreator::WriteVertex(const ZvGexaSolidComponents& store,
     return ZV_OK;
   }
   if (vertexIndex >= store.GetNumberVertices()) ZV_FAIL_WITH(ZV_FAIL);
-  ZvSatEntityVertex* record = new ZvSatEntityVertex;
+  const double tolerance = store.GetVertexTolerance(vertexIndex);
+  ZvSatEntityVertex* record = nullptr;
+  if (IsTolerantVertex(tolerance, FileResabs(*p_sat_file))) {
+    ZvSatEntityTVertex* tolerant = new ZvSatEntityTVertex;
+    if (tolerant) tolerant->m_tolerance = tolerance;
+    record = tolerant;
+  } else {
+    record = new ZvSatEntityVertex;
+  }
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
   const point position = store.GetVertex(vertexIndex);

@@ -141,6 +141,31 @@ TEST_F(ZvGexaParameterLoopRepairTest, SmallGapsAreSnappedAndWideOnesOffPolesStay
   }
 }
 
+// A gap of 0.1 off every singular side, before use 2 (at vertex 2): a tolerant joint when
+// vertex 2's tolerance reaches half of it, left as it is and reported; a hole otherwise.
+TEST_F(ZvGexaParameterLoopRepairTest, AGapWithinItsVertexToleranceIsATolerantJoint) {
+  struct Case {
+    double tolerance;
+    bool unfixed;
+  };
+  const Case cases[] = {{0, true}, {0.049, true}, {0.051, false}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tolerance);
+    ZvGexaSolidComponents store;
+    ASSERT_EQ(BuildUvFace(store, &plane, Square(2, 0.1)), ZV_OK);
+    ASSERT_EQ(store.SetVertexTolerance(2, c.tolerance), ZV_OK);
+    const point end = UvEnd(Loop(store)->p_edge_uses[1]);
+    ZvStdSet<uint32_t> joints;
+    bool unfixed = !c.unfixed;
+    ASSERT_EQ(store.FixUVHoles(unfixed, &joints), ZV_OK);
+    EXPECT_EQ(unfixed, c.unfixed);
+    EXPECT_EQ(joints.size(), c.unfixed ? 0u : 1u);
+    if (!c.unfixed) EXPECT_NE(joints.find(2u), joints.end());
+    EXPECT_EQ(Loop(store)->p_edge_uses.size(), 4u);
+    EXPECT_TRUE(Near(UvEnd(Loop(store)->p_edge_uses[1]), end, 0));
+  }
+}
+
 TEST_F(ZvGexaParameterLoopRepairTest, AHoleAtThePoleIsBridgedByAVertexUse) {
   for (bool firstReversed : {false, true}) {
     SCOPED_TRACE(firstReversed);

@@ -103,10 +103,22 @@ double PlaneDistance(const point& p, const point& q) {
   return std::hypot(q.x - p.x, q.y - p.y);
 }
 
+// Whether the gap from e to s in the parameter plane closes within the tolerance of the vertex
+// there: their points on the surface lie within twice that of each other.
+bool IsTolerantJoint(const ZvGexaSurface* surface, const point& e, const point& s,
+                     double tolerance) {
+  if (!(tolerance > 0.0)) return false;
+  point a, b;
+  if (surface->Evaluate(e.x, e.y, a) != ZV_OK || surface->Evaluate(s.x, s.y, b) != ZV_OK)
+    return false;
+  return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z) <= 2.0 * tolerance;
+}
+
 }  // namespace
 
 ZvResultCode ZvGexaSolidLoop::FixUVHoles(ZvGexaSolidComponents& store,
-                                         const ZvGexaSurface* surface, bool& unfixed) {
+                                         const ZvGexaSurface* surface, bool& unfixed,
+                                         ZvStdSet<uint32_t>* tolerantJoints) {
   unfixed = false;
   // A loop of one vertex (an apex) has no curves in (u, v) and no gap to close.
   if (p_edge_uses.size() == 1 && !p_edge_uses[0]->p_is_edge) return ZV_OK;
@@ -128,17 +140,24 @@ ZvResultCode ZvGexaSolidLoop::FixUVHoles(ZvGexaSolidComponents& store,
       continue;
     }
     if (!use->p_is_edge) ZV_FAIL_WITH(ZV_FAIL);
+    const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
+    const uint32_t joint = use->p_forward ? edge.p_end_vertex : edge.p_start_vertex;
     point a, b;
     if (SnapGapToSingularSide(surface, e, s, a, b) != ZV_OK) {
+      if (IsTolerantJoint(surface, e, s, store.GetVertexTolerance(joint))) {
+        if (tolerantJoints) {
+          tolerantJoints->insert(joint);
+          if (tolerantJoints->IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+        }
+        continue;
+      }
       unfixed = true;
       return ZV_OK;
     }
     // Everything that can fail is done before the loop changes.
     if (!IsMovableCurve(ending) || !IsMovableCurve(starting)) ZV_FAIL_WITH(ZV_FAIL);
-    const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
     ZvStdAutoPtr<ZvGexaSolidEdgeUse> bridge;
-    ZV_CHECK(MakeBridgeUse(use->p_forward ? edge.p_end_vertex : edge.p_start_vertex, a, b,
-                           bridge));
+    ZV_CHECK(MakeBridgeUse(joint, a, b, bridge));
     ZV_CHECK(ChangeCurveEndPoint(ending, false, a));
     ZV_CHECK(ChangeCurveEndPoint(starting, true, b));
     ZV_CHECK(InsertUse(p_edge_uses, i + 1, bridge.get()));
@@ -175,14 +194,15 @@ void ZvGexaSolidLoop::RemoveParameterCurves() {
   }
 }
 
-ZvResultCode ZvGexaSolidComponents::FixUVHoles(bool& unfixed) {
+ZvResultCode ZvGexaSolidComponents::FixUVHoles(bool& unfixed,
+                                               ZvStdSet<uint32_t>* tolerantJoints) {
   unfixed = false;
   for (uint32_t f = 0; f < GetNumberFaces(); ++f) {
     const ZvGexaSolidFace* face = GetFace(f);
     for (uint32_t l = 0; l < face->p_loop_indices.size(); ++l) {
       bool loopUnfixed = false;
       ZvGexaSolidLoop* loop = p_internal->p_loops[face->p_loop_indices[l]];
-      if (loop->FixUVHoles(*this, face->p_surface, loopUnfixed) != ZV_OK)
+      if (loop->FixUVHoles(*this, face->p_surface, loopUnfixed, tolerantJoints) != ZV_OK)
         ZV_FAIL_WITH(ZV_FAIL);
       if (loopUnfixed) unfixed = true;
     }

@@ -1,5 +1,7 @@
 // The store's records, its body and handle, and the members that append vertices, edges, loops
 // and faces.
+#include <cmath>
+
 #include "ZvGexaSolidComponents.h"
 
 #include "ZvCoordinateSystem.h"
@@ -117,6 +119,16 @@ ZvResultCode ZvGexaSolidComponents::AddLoopEdge(uint32_t loop, bool isEdge, uint
 ZvResultCode ZvGexaSolidComponentsInternal::AddVertex(const point& p, uint32_t& index) {
   index = p_vertices.size();
   ZV_CHECK(ZvAppendKeeping(p_vertices, p));
+  return ZV_OK;
+}
+
+ZvResultCode ZvGexaSolidComponents::SetVertexTolerance(uint32_t i, double tolerance) {
+  if (i >= GetNumberVertices()) ZV_FAIL_WITH(ZV_FAIL);
+  ZvStdMap<uint32_t, double>& tolerances = p_internal->p_vertex_tolerances;
+  const bool exact = !(tolerance > 0.0) || !std::isfinite(tolerance);
+  if (exact && tolerances.find(i) == tolerances.end()) return ZV_OK;
+  tolerances[i] = exact ? 0.0 : tolerance;
+  if (tolerances.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   return ZV_OK;
 }
 

@@ -23,6 +23,7 @@
 #include "ZvStdAutoPtr.h"
 #include "ZvStdMap.h"
 #include "ZvStdPair.h"
+#include "ZvStdSet.h"
 #include "ZvStdVector.h"
 
 // Records of the store that live singly on the runtime heap; new answers null when memory runs
@@ -96,10 +97,13 @@ class ZvGexaSolidLoop : public ZvGexaHeapRecord {
   // a gap below 1e-6 by moving the end of the earlier use's curve, a larger one along a
   // singular side of the face's surface by a new vertex use between the two uses. A hole off
   // every singular side stops the walk with `unfixed` true (1000); edits made so far stay.
+  // A gap at a tolerant vertex whose ends lie on the surface within twice its tolerance of each
+  // other is no hole: the edges meet there within that tolerance (a tolerant joint). It is left
+  // as it is and, given `tolerantJoints`, its vertex is added to them.
   // 1001 for a use without curves, a vertex use before a hole, or a curve to be moved that is
   // neither a NURBS curve nor a straight.
   ZvResultCode FixUVHoles(ZvGexaSolidComponents& store, const ZvGexaSurface* surface,
-                          bool& unfixed);
+                          bool& unfixed, ZvStdSet<uint32_t>* tolerantJoints = nullptr);
   // Gives each edge use's curve the parameter range of its edge's curve (a reparameterised
   // wrapper replaces it when either end differs by more than 1e-6). 1001 for an edge use with
   // no or several curves.
@@ -213,6 +217,9 @@ class ZvGexaSolidComponentsInternal : public ZvGexaHeapRecord {
   ZvResultCode RealignTorus(const ZvGexaSolidFace* face, ZvGexaTorus* torus);
 
   ZvStdVector<point> p_vertices;
+  // The tolerances of the vertices that have one (a tolerant vertex: the edges meeting there end
+  // within it of its point), by index; every other vertex is exact.
+  ZvStdMap<uint32_t, double> p_vertex_tolerances;
   ZvStdVector<ZvGexaSolidEdge> p_edges;
   ZvStdVector<ZvGexaSolidLoop*> p_loops;
   ZvStdVector<ZvGexaSolidFace*> p_faces;
@@ -267,6 +274,14 @@ class ZvGexaSolidComponents {
 
   uint32_t GetNumberVertices() const { return p_internal->p_vertices.size(); }
   point GetVertex(uint32_t i) const { return p_internal->p_vertices[i]; }
+  // Vertex i's tolerance, 0 for an exact vertex.
+  double GetVertexTolerance(uint32_t i) const {
+    const ZvStdPair<uint32_t, double>* found = p_internal->p_vertex_tolerances.find(i);
+    return found != p_internal->p_vertex_tolerances.end() ? found->second : 0.0;
+  }
+  // Gives vertex i a tolerance (a positive finite one; any other makes it exact); 1002 when the
+  // record cannot be grown, 1001 for an index at or above the count.
+  ZvResultCode SetVertexTolerance(uint32_t i, double tolerance);
   uint32_t GetNumberEdges() const { return p_internal->p_edges.size(); }
   const ZvGexaSolidEdge& GetEdge(uint32_t i) const { return p_internal->p_edges[i]; }
   ZvGexaSolidEdge& GetEdge(uint32_t i) { return p_internal->p_edges[i]; }
@@ -337,7 +352,7 @@ class ZvGexaSolidComponents {
 
   // ZvGexaSolidLoop::FixUVHoles over every face's loops; `unfixed` is true when a hole stayed
   // open anywhere. Any loop failure gives 1001.
-  ZvResultCode FixUVHoles(bool& unfixed);
+  ZvResultCode FixUVHoles(bool& unfixed, ZvStdSet<uint32_t>* tolerantJoints = nullptr);
   // ZvGexaSolidLoop::FixUVParameterization over every face's loops; the first failure's code.
   ZvResultCode FixUVParameterization();
 

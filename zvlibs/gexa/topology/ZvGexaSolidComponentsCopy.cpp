@@ -71,6 +71,9 @@ ZvResultCode ZvGexaSolidComponentsInternal::MakeCopy(ZvGexaSolidComponentsIntern
   if (!copy.get()) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   copy->p_vertices = p_vertices;
   if (copy->p_vertices.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (const ZvStdPair<uint32_t, double>& t : p_vertex_tolerances)
+    copy->p_vertex_tolerances[t.first] = t.second;
+  if (copy->p_vertex_tolerances.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
 
   copy->p_edges.reserve(p_edges.size() + 1);
   if (copy->p_edges.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);

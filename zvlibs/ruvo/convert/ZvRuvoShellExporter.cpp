@@ -36,6 +36,15 @@ uint32_t CountLoopUses(const ZvGexaSolidComponents& store) {
   return count;
 }
 
+// Only the vertices at which the loops' curves in (u, v) end apart, within their tolerance,
+// keep it: every other vertex is written exact, as it was before tolerant joints were kept.
+ZvResultCode KeepJointTolerances(ZvGexaSolidComponents& store,
+                                 const ZvStdSet<uint32_t>& joints) {
+  for (uint32_t v = 0; v < store.GetNumberVertices(); ++v)
+    if (joints.find(v) == joints.end()) ZV_RTG_CHECK(store.SetVertexTolerance(v, 0.0));
+  return ZV_OK;
+}
+
 template <class Map>
 void Empty(Map& map) {
   Map empty;
@@ -110,16 +119,18 @@ ZvResultCode ZvRuvoShellExporter::ConvertBrep(const QkBrep* brep, ZvGexaAbstract
   }
   ZV_RTG_CHECK(converter.ConvertQkAttributes(brep, made.get()));
   bool holes = false;
+  ZvGexaSolidComponents& store = made->GetComponents();
+  ZvStdSet<uint32_t> joints;
   if (converter.GetRequiresSyncedUVCurves() && ZvRuvoTrimmingTools::AreUVCurvesPresent(brep)) {
-    ZvGexaSolidComponents& store = made->GetComponents();
     // Any hole the repair had to bridge or could not close is reported (2352), the solid kept:
     // the kernel's loops did not close in (u, v) as they came.
     const uint32_t before = CountLoopUses(store);
     bool unfixed = false;
-    ZV_RTG_CHECK(store.FixUVHoles(unfixed));
+    ZV_RTG_CHECK(store.FixUVHoles(unfixed, &joints));
     holes = unfixed || CountLoopUses(store) != before;
     ZV_RTG_CHECK(store.FixUVParameterization());
   }
+  ZV_RTG_CHECK(KeepJointTolerances(store, joints));
   solid = made.release();
   if (exploded || holes || p_lost_faces) {
     ZV_RTG_REPORT(kZvExportedWithProblems);
@@ -488,6 +499,9 @@ ZvResultCode ZvRuvoShellExporter::ConvertVertex(const QkVertex* vertex, unsigned
     return ZV_OK;
   }
   ZV_RTG_CHECK(components.AddVertex(ZvConvertPoint(vertex->GetPoint()), index));
+  // A tolerant vertex (the edges meeting there end apart within its tolerance, as their curves
+  // in (u, v) do) stays one.
+  ZV_RTG_CHECK(components.SetVertexTolerance(index, vertex->GetTolerance()));
   vertexMap[vertex] = index;
   ZV_RTG_CHECK(Grown(vertexMap));
   return ZV_OK;
