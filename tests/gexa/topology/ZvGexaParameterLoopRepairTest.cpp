@@ -160,7 +160,9 @@ TEST_F(ZvGexaParameterLoopRepairTest, AGapWithinItsVertexToleranceIsATolerantJoi
     ASSERT_EQ(store.FixUVHoles(unfixed, &joints), ZV_OK);
     EXPECT_EQ(unfixed, c.unfixed);
     EXPECT_EQ(joints.size(), c.unfixed ? 0u : 1u);
-    if (!c.unfixed) EXPECT_NE(joints.find(2u), joints.end());
+    if (!c.unfixed) {
+      EXPECT_NE(joints.find(2u), joints.end());
+    }
     EXPECT_EQ(Loop(store)->p_edge_uses.size(), 4u);
     EXPECT_TRUE(Near(UvEnd(Loop(store)->p_edge_uses[1]), end, 0));
   }
