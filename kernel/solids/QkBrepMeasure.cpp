@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "QkBrepEditor.h"
@@ -602,9 +601,10 @@ bool IsClosedShell(const QkShell& shell) {
 
 namespace {
 
-// The volume shares already measured, by face and reference point. A closed shell and its mate
-// shell on the other side hold the same faces about the same centre: with this memo each face is
-// integrated once for both, and both sums add the very same shares as before.
+// The volume shares already measured, by face and reference point, with the areas the same
+// integrals gave. A closed shell and its mate shell on the other side hold the same faces about
+// the same centre: with this memo each face is integrated once for both, and both sums add the
+// very same shares as before.
 class FaceVolumeMemo {
  public:
   int32_t Get(const QkFace& face, const QkVector3d& reference, double& volume) {
@@ -614,16 +614,23 @@ class FaceVolumeMemo {
         volume = e.volume;
         return 1000;
       }
-    const int32_t rc = qkmeasure::FaceVolume(face, reference, volume);
-    if (rc == 1000) m_entries.push_back({&face, reference, volume});
+    double area = 0;
+    const int32_t rc = FaceIntegrator(face, reference).Run(area, volume);
+    if (rc == 1000) m_entries.push_back({&face, reference, volume, area});
     return rc;
+  }
+  // The face's area when one of its shares was measured, else null.
+  const double* AreaOf(const QkFace& face) const {
+    for (const Entry& e : m_entries)
+      if (e.face == &face) return &e.area;
+    return nullptr;
   }
 
  private:
   struct Entry {
     const QkFace* face;
     QkVector3d reference;
-    double volume;
+    double volume, area;
   };
   std::vector<Entry> m_entries;
 };
@@ -687,29 +694,17 @@ int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShe
   return RegionVolumeWith(region, nullptr, volume, closedShells);
 }
 
-namespace {
-
-int32_t BrepVolumeAbout(const QkBrep& brep, const QkVector3d* reference, double& volume) {
+int32_t BrepVolume(const QkBrep& brep, double& volume) {
   volume = 0;
   for (QkRegion* region : E::Children<QkRegion>(&brep)) {
     if (region->IsInfinite() || region->IsVoid()) continue;
     double v = 0;
     uint32_t closed = 0;
-    const int32_t rc = RegionVolumeWith(*region, nullptr, v, closed, reference);
+    const int32_t rc = RegionVolume(*region, v, closed);
     if (rc != 1000) return rc;
     volume += v;
   }
   return 1000;
-}
-
-}  // namespace
-
-int32_t BrepVolume(const QkBrep& brep, double& volume) {
-  return BrepVolumeAbout(brep, nullptr, volume);
-}
-
-int32_t BrepVolume(const QkBrep& brep, const QkVector3d& reference, double& volume) {
-  return BrepVolumeAbout(brep, &reference, volume);
 }
 
 int32_t BrepMeasures(const QkBrep& brep, const QkVector3d* reference, double& area,
@@ -718,32 +713,23 @@ int32_t BrepMeasures(const QkBrep& brep, const QkVector3d* reference, double& ar
   if (volume) *volume = 0;
   QkTA<QkFace*> faces;
   if (brep.GetFaces(faces) != 1000) return QKG_FAIL(1002, "no memory for the list of faces");
-  // Each face's share about the reference of the closed shell of a solid region that holds it.
-  std::map<const QkFace*, std::pair<double, double>> shares;  // area, volume share
+  // The solid regions' volumes first: each face of their closed shells integrated once, about
+  // the reference (or its shell's centre), which gives its area too.
+  FaceVolumeMemo memo;
   if (volume) {
     for (QkRegion* region : E::Children<QkRegion>(&brep)) {
       if (region->IsInfinite() || region->IsVoid()) continue;
-      for (QkShell* shell : E::Children<QkShell>(region)) {
-        if (!shell->IsFaceuseShell() || !IsClosedShell(*shell)) continue;
-        const QkVector3d centre = reference ? *reference : CentreOf(*shell);
-        double sum = 0;
-        for (QkFaceuse* fu : E::Children<QkFaceuse>(shell)) {
-          const QkFace* face = fu->GetFace();
-          double a = 0, v = 0;
-          const int32_t rc = FaceIntegrator(*face, centre).Run(a, v);
-          if (rc != 1000) return rc;
-          shares[face] = {a, v};
-          sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
-        }
-        *volume += sum;
-      }
+      double v = 0;
+      uint32_t closed = 0;
+      const int32_t rc = RegionVolumeWith(*region, &memo, v, closed, reference);
+      if (rc != 1000) return rc;
+      *volume += v;
     }
   }
   for (uint32_t i = 0; i < faces.GetSize(); ++i) {
-    const auto known = shares.find(faces[i]);
     double a = 0;
-    if (known != shares.end()) {
-      a = known->second.first;
+    if (const double* known = memo.AreaOf(*faces[i])) {
+      a = *known;
     } else {
       const int32_t rc = FaceArea(*faces[i], a);
       if (rc != 1000) return rc;

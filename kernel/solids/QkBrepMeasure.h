@@ -39,15 +39,13 @@ bool IsClosedShell(const QkShell& shell);
 int32_t RegionVolume(const QkRegion& region, double& volume, uint32_t& closedShells);
 // The material volume of the B-rep: the sum of its solid regions' volumes.
 int32_t BrepVolume(const QkBrep& brep, double& volume);
-// The same about one reference point for every shell. Where tolerant edges leave cracks between
-// their faces (within their tolerances) the volume depends on the point by what the cracks add:
-// two measures about the same point measure the same thing.
-int32_t BrepVolume(const QkBrep& brep, const QkVector3d& reference, double& volume);
 // The sum of the areas of the B-rep's faces.
 int32_t BrepArea(const QkBrep& brep, double& area);
 // Both at once, each face integrated once (its area and its volume share come from the same
 // integrals): the area, and with `volume` the material volume, about `reference` when given
-// (else each shell's own centre).
+// (else each shell's own centre). Where tolerant edges leave cracks between their faces (within
+// their tolerances) the volume depends on the point by what the cracks add: two measures about
+// the same point measure the same thing.
 int32_t BrepMeasures(const QkBrep& brep, const QkVector3d* reference, double& area,
                      double* volume);
 
