@@ -50,21 +50,6 @@ const KnownLoss* FindKnownLoss(const std::string& file) {
   return nullptr;
 }
 
-// Solids whose two volumes, OCCT's and the native one, do not agree within 1e-6 yet, with why:
-// each must keep disagreeing (one that agrees fails its case, so that it leaves this table).
-struct KnownDisagreement {
-  const char* file;
-  uint32_t brep;
-  const char* why;
-};
-const std::vector<KnownDisagreement> kKnownDisagreements = {};  // none now
-
-const KnownDisagreement* FindKnownDisagreement(const std::string& file, uint32_t brep) {
-  for (const KnownDisagreement& k : kKnownDisagreements)
-    if (file == k.file && brep == k.brep) return &k;
-  return nullptr;
-}
-
 std::vector<std::string> Files() {
   std::vector<std::string> files = zvtest::CorpusSatFiles();
   if (files.empty()) files.push_back("(no corpus)");
@@ -116,13 +101,9 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
     }
     // Two measures of the same B-rep, OCCT's and the native one, agree: the only check of a
     // solid the reference cannot measure.
-    if (const KnownDisagreement* known = FindKnownDisagreement(GetParam(), i))
-      EXPECT_GT(c.RelativeDifference(), 1e-6) << "a known disagreement no longer shows: "
-                                              << known->why;
-    else
-      EXPECT_LE(c.RelativeDifference(), 1e-6)
-          << "B-rep " << i << ": OCCT's volume " << c.occtVolume << ", the native one "
-          << c.nativeVolume;
+    EXPECT_LE(c.RelativeDifference(), 1e-6)
+        << "B-rep " << i << ": OCCT's volume " << c.occtVolume << ", the native one "
+        << c.nativeVolume;
     bool found = false;
     for (size_t r = 0; r < reference.size() && !found; ++r) {
       if (!matched[r] && std::fabs(c.occtVolume - reference[r]) <= 1e-6 * std::fabs(reference[r])) {

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,20 +59,6 @@ class KeepingReceptacle : public RecordingReceptacle {
   }
 };
 
-// Files whose solids do not all arrive valid yet, with why: each must keep losing one (a file
-// that no longer does fails its case, so that it leaves this table).
-struct KnownLossEntry {
-  const char* file;
-  const char* why;
-};
-const std::vector<KnownLossEntry> kKnownLosses = {};  // none now
-
-const char* KnownLoss(const std::string& file) {
-  for (const KnownLossEntry& k : kKnownLosses)
-    if (file == k.file) return k.why;
-  return nullptr;
-}
-
 class ZvGexaImporterCorpusSolidsTest : public zvruvotest::RuvoTest,
                                        public ::testing::WithParamInterface<std::string> {};
 
@@ -120,15 +105,13 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     const ZvResultCode rc = ZvGexaSatRead(ZvStdString(path.c_str()), nullptr, stack(), importer,
                                           logger, options, nullptr);
     EXPECT_EQ(rc, ZV_OK);
-    const char* known = KnownLoss(GetParam());
-    std::vector<std::string> losses;
     unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0, stray = 0;
     for (size_t i = 0; i < receptacle.breps.size(); ++i) {
       const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i]);
       if (!c.solid) continue;
       if (!c.valid) {
         ++invalid;
-        losses.push_back("B-rep " + std::to_string(i) + " is a solid that is not valid: " + c.problem);
+        ADD_FAILURE() << "B-rep " << i << " is a solid that is not valid: " << c.problem;
         continue;
       }
       Reference* found = nullptr;
@@ -159,18 +142,9 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     EXPECT_LE(stray, unchecked) << "valid solids whose volumes match no reference body";
     for (const Reference& r : reference) {
       if (!r.matched) {
-        std::ostringstream loss;
-        loss << "the solid of volume " << r.volume << " and " << r.faces
-             << " faces did not arrive valid";
-        losses.push_back(loss.str());
+        ADD_FAILURE() << "the solid of volume " << r.volume << " and " << r.faces
+                      << " faces did not arrive valid";
       }
-    }
-    if (known) {
-      EXPECT_FALSE(losses.empty())
-          << "the known loss no longer shows (" << known << "): take the file out of the table";
-      for (const std::string& loss : losses) std::printf("known loss: %s\n", loss.c_str());
-    } else {
-      for (const std::string& loss : losses) ADD_FAILURE() << loss;
     }
     std::printf(
         "importer %s: solids %zu, arrived %u, invalid %u, split %u, polyhedral %u, without "
