@@ -184,6 +184,36 @@ int32_t Integrate(F& f, double a, double b, const std::vector<double>& breaks, u
   return Refine(f, q, budget, noise, Pair(), result);
 }
 
+// The integral of f over [a, b] by the 7-point Gauss rule on each piece between the breaks (the
+// Kronrod rule's Gauss nodes), with no error estimate and no refinement: a rough value, for a
+// sign that the caller holds against the magnitudes.
+template <class F>
+bool Rough(F& f, double a, double b, const std::vector<double>& breaks, Pair& result) {
+  result = Pair();
+  if (a == b) return true;
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  double from = lo;
+  // The breaks come sorted (a curve's or a surface's knots).
+  for (size_t i = 0; i <= breaks.size(); ++i) {
+    const double to = i < breaks.size() ? breaks[i] : hi;
+    if (i < breaks.size() && !(to > from && to < hi)) continue;
+    const double c = 0.5 * (from + to), h = 0.5 * (to - from);
+    Pair piece;
+    for (int k = 1; k < 8; k += 2) {
+      const int n = k == 7 ? 1 : 2;
+      for (int sgn = 0; sgn < n; ++sgn) {
+        Pair v;
+        if (!f(c + (sgn ? -1.0 : 1.0) * h * kXk[k], v)) return false;
+        piece = piece + v * kWg[k / 2];
+      }
+    }
+    result = result + piece * h;
+    from = to;
+  }
+  if (b < a) result = result * -1.0;
+  return true;
+}
+
 // ---- the loops of a face as pieces in (u, v) -------------------------------------------------
 
 struct UVPoint {
@@ -206,6 +236,12 @@ class FaceIntegrator {
   // angle under which the face is seen from the reference, instead of the volume share.
   FaceIntegrator(const QkFace& face, const QkVector3d& reference, bool solidAngle = false)
       : m_face(face), m_reference(reference), m_solidAngle(solidAngle) {}
+
+  // Rough values instead: each loop piece and each inner integral by the 7-point Gauss rule
+  // per knot span, nothing refined; with the integral of the volume share's magnitude, against
+  // which the caller judges whether the rough volume's sign can be trusted.
+  void SetRough() { m_rough = true; }
+  double VolumeMagnitude() const { return m_volumeMagnitude; }
 
   // The area and the volume share.
   int32_t Run(double& area, double& volume) {
@@ -243,7 +279,7 @@ class FaceIntegrator {
     };
     std::vector<const LoopPiece*> measured;
     std::vector<Quadrature> begun;
-    Pair magnitude;
+    Pair magnitude, rough;
     for (const LoopPiece& piece : m_pieces) {
       // A piece along an iso line of v whose v' is noise all along adds nothing. Decided for
       // the whole piece, since noise that grows along it would cross the test below part way and
@@ -256,6 +292,13 @@ class FaceIntegrator {
       }
       if (along) continue;
       auto outer = outerOf(piece);
+      if (m_rough) {
+        Pair part;
+        if (!Rough(outer, piece.a, piece.b, piece.breaks, part))
+          return QKG_FAIL(1001, "the loop integral did not converge");
+        rough = rough + part;
+        continue;
+      }
       Quadrature q;
       if (!Begin(outer, piece.a, piece.b, piece.breaks, q))
         return QKG_FAIL(1001, "the loop integral did not converge");
@@ -264,6 +307,13 @@ class FaceIntegrator {
       magnitude.mb += t.mb;
       measured.push_back(&piece);
       begun.push_back(std::move(q));
+    }
+    const double sense = m_face.GetSense() == QK_OR_OPPOSITE ? -1.0 : 1.0;
+    if (m_rough) {
+      area = sense * rough.a;
+      volume = rough.b;
+      m_volumeMagnitude = rough.mb;
+      return 1000;
     }
     const Pair allowed{kRelTol * magnitude.ma, kRelTol * magnitude.mb, 0.0, 0.0};
     Pair total;
@@ -274,7 +324,6 @@ class FaceIntegrator {
       if (rc != 1000) return QKG_FAIL(rc, "the loop integral did not converge");
       total = total + part;
     }
-    const double sense = m_face.GetSense() == QK_OR_OPPOSITE ? -1.0 : 1.0;
     area = sense * total.a;
     volume = total.b;
     return 1000;
@@ -509,6 +558,10 @@ class FaceIntegrator {
       }
       return qkg::Finite(d[0]) && std::isfinite(value.a) && std::isfinite(value.b);
     };
+    if (m_rough) {
+      if (!Rough(f, m_u0, u, m_uKnots, out)) return 1001;
+      return 1000;
+    }
     const int32_t rc = Integrate(f, m_u0, u, m_uKnots, 400, kInnerFloor, out);
     if (rc != 1000) return rc;
     // F carries the rounding of its end u: along a loop piece at u about u0 its values are noise
@@ -536,6 +589,8 @@ class FaceIntegrator {
   const QkFace& m_face;
   const QkVector3d m_reference;
   const bool m_solidAngle;
+  bool m_rough = false;
+  double m_volumeMagnitude = 0;
   const QkSurface* m_surface = nullptr;
   std::vector<std::vector<LoopPiece>> m_loops;
   std::vector<std::vector<QkVector2d>> m_starts, m_ends;
@@ -604,19 +659,26 @@ namespace {
 // The volume shares already measured, by face and reference point, with the areas the same
 // integrals gave. A closed shell and its mate shell on the other side hold the same faces about
 // the same centre: with this memo each face is integrated once for both, and both sums add the
-// very same shares as before.
+// very same shares as before. A rough memo holds rough shares with their magnitudes.
 class FaceVolumeMemo {
  public:
-  int32_t Get(const QkFace& face, const QkVector3d& reference, double& volume) {
+  explicit FaceVolumeMemo(bool rough = false) : m_rough(rough) {}
+  int32_t Get(const QkFace& face, const QkVector3d& reference, double& volume,
+              double* magnitude = nullptr) {
     for (const Entry& e : m_entries)
       if (e.face == &face && e.reference.x == reference.x && e.reference.y == reference.y &&
           e.reference.z == reference.z) {
         volume = e.volume;
+        if (magnitude) *magnitude = e.magnitude;
         return 1000;
       }
     double area = 0;
-    const int32_t rc = FaceIntegrator(face, reference).Run(area, volume);
-    if (rc == 1000) m_entries.push_back({&face, reference, volume, area});
+    FaceIntegrator integrator(face, reference);
+    if (m_rough) integrator.SetRough();
+    const int32_t rc = integrator.Run(area, volume);
+    const double size = m_rough ? integrator.VolumeMagnitude() : 0.0;
+    if (magnitude) *magnitude = size;
+    if (rc == 1000) m_entries.push_back({&face, reference, volume, area, size});
     return rc;
   }
   // The face's area when one of its shares was measured, else null.
@@ -630,37 +692,42 @@ class FaceVolumeMemo {
   struct Entry {
     const QkFace* face;
     QkVector3d reference;
-    double volume, area;
+    double volume, area, magnitude;
   };
+  const bool m_rough;
   std::vector<Entry> m_entries;
 };
 
-// About `reference` when given, else about the shell's own centre.
+// About `reference` when given, else about the shell's own centre; with a rough memo the sum of
+// the shares' magnitudes is added to `magnitude`.
 int32_t ShellVolumeWith(const QkShell& shell, FaceVolumeMemo* memo, double& volume,
-                        const QkVector3d* reference = nullptr) {
+                        const QkVector3d* reference = nullptr, double* magnitude = nullptr) {
   volume = 0;
   if (!shell.IsFaceuseShell()) return 1000;
   const QkVector3d centre = reference ? *reference : CentreOf(shell);
   double sum = 0;
   for (QkFaceuse* fu : E::Children<QkFaceuse>(&shell)) {
-    double v = 0;
-    const int32_t rc = memo ? memo->Get(*fu->GetFace(), centre, v)
+    double v = 0, m = 0;
+    const int32_t rc = memo ? memo->Get(*fu->GetFace(), centre, v, &m)
                             : qkmeasure::FaceVolume(*fu->GetFace(), centre, v);
     if (rc != 1000) return rc;
     sum += fu->GetOrientation() == QK_OR_OPPOSITE ? v : -v;
+    if (magnitude) *magnitude += m;
   }
   volume = sum;
   return 1000;
 }
 
 int32_t RegionVolumeWith(const QkRegion& region, FaceVolumeMemo* memo, double& volume,
-                         uint32_t& closedShells, const QkVector3d* reference = nullptr) {
+                         uint32_t& closedShells, const QkVector3d* reference = nullptr,
+                         double* magnitude = nullptr) {
   volume = 0;
   closedShells = 0;
+  if (magnitude) *magnitude = 0;
   for (QkShell* shell : E::Children<QkShell>(&region)) {
     if (!qkmeasure::IsClosedShell(*shell)) continue;
     double v = 0;
-    const int32_t rc = ShellVolumeWith(*shell, memo, v, reference);
+    const int32_t rc = ShellVolumeWith(*shell, memo, v, reference, magnitude);
     if (rc != 1000) return rc;
     volume += v;
     ++closedShells;
@@ -793,13 +860,35 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
   std::vector<uint32_t> closed(regions.size(), 0);
   bool any = false;
   double scale = 0;
-  FaceVolumeMemo memo;
-  for (size_t i = 0; i < regions.size(); ++i) {
-    const int32_t rc = RegionVolumeWith(*regions[i], &memo, volume[i], closed[i]);
-    if (rc != 1000)
-      return QKG_FAIL(rc, "the regions' volumes cannot be measured");
-    any = any || closed[i] > 0;
-    scale = std::max(scale, std::fabs(volume[i]));
+  // Only the volumes' signs are read. Rough volumes serve where each is clear of zero by far
+  // more than a rough value's error can be: a thousandth of the magnitude of its shares, and a
+  // millionth of the largest volume; otherwise every volume is measured in full.
+  {
+    FaceVolumeMemo rough(true);
+    std::vector<double> magnitude(regions.size(), 0.0);
+    bool clear = true;
+    for (size_t i = 0; i < regions.size() && clear; ++i) {
+      clear = RegionVolumeWith(*regions[i], &rough, volume[i], closed[i], nullptr,
+                               &magnitude[i]) == 1000 &&
+              std::isfinite(volume[i]) && std::isfinite(magnitude[i]);
+      any = any || closed[i] > 0;
+      scale = std::max(scale, std::fabs(volume[i]));
+    }
+    for (size_t i = 0; i < regions.size() && clear; ++i)
+      clear = !closed[i] || (std::fabs(volume[i]) > 1e-3 * magnitude[i] &&
+                             std::fabs(volume[i]) > 1e-6 * scale);
+    if (!clear) {
+      any = false;
+      scale = 0;
+      FaceVolumeMemo memo;
+      for (size_t i = 0; i < regions.size(); ++i) {
+        const int32_t rc = RegionVolumeWith(*regions[i], &memo, volume[i], closed[i]);
+        if (rc != 1000)
+          return QKG_FAIL(rc, "the regions' volumes cannot be measured");
+        any = any || closed[i] > 0;
+        scale = std::max(scale, std::fabs(volume[i]));
+      }
+    }
   }
   if (!any) return 1000;  // open shells only: nothing to decide
   const double zero = 1e-12 * scale;

@@ -637,13 +637,20 @@ TEST_F(QkBrepEditTest, TheInfiniteRegionIsFoundFromTheVolumes) {
   // sum that took any face's share for another's would come out with the wrong sign.
   solid::BodySpec holeFirst = solid::BlockWithHole();
   std::rotate(holeFirst.faces.begin(), holeFirst.faces.begin() + 6, holeFirst.faces.end());
+  // A slab 1000 x 1000 x 0.01: its volume is a few millionths of its faces' shares' magnitudes,
+  // too little for the volumes' quick rough pass to be trusted, so they are measured in full.
+  solid::BodySpec slab = solid::UnitCube();
+  auto scaled = [](const QkVector3d& p) { return QkVector3d(1000 * p.x, 1000 * p.y, 0.01 * p.z); };
+  for (QkVector3d& v : slab.vertices) v = scaled(v);
+  for (solid::FaceSpec& f : slab.faces) f.point = scaled(f.point);
   const struct {
     const char* name;
     solid::BodySpec body;
     double volume;
   } cases[] = {{"unit cube", solid::UnitCube(), 1.0},
                {"block with a hole", solid::BlockWithHole(), 840.0},
-               {"block with a hole, the hole's faces first", holeFirst, 840.0}};
+               {"block with a hole, the hole's faces first", holeFirst, 840.0},
+               {"thin slab", slab, 1e4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     solid::BodySpec body = c.body;
