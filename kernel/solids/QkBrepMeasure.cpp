@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "QkBrepEditor.h"
@@ -20,6 +22,7 @@
 #include "qk/QkCurve.h"
 #include "qk/QkPlane.h"
 #include "qk/QkSurface.h"
+#include "qk/Varnex_Gexa_Fenn.h"
 
 using E = QkBrepEditor;
 
@@ -214,6 +217,156 @@ bool Rough(F& f, double a, double b, const std::vector<double>& breaks, Pair& re
   return true;
 }
 
+// ---- a plain B-spline surface along u at a fixed v ---------------------------------------------
+
+// The inner integrals run across u at one v: the poles' rows contracted with the basis in v once
+// (each row's homogeneous point and its derivative in v, made when a span first needs the row),
+// and each point then needs only the basis in u. The same spans and the same polynomial
+// extension beyond the knots as the library's derivatives (the span on the lower side at a knot).
+class RowsAtV {
+ public:
+  static constexpr int kMaxOrder = GX_MAX_DEGREE + 1;
+
+  explicit RowsAtV(const surface& record) : m_s(record) {
+    m_made.assign(static_cast<size_t>(record.n) + 1, 0);
+    m_rows.resize(static_cast<size_t>(record.n) + 1);
+  }
+
+  // Whether the record can be read this way: poles, knots and degrees in range.
+  static bool Usable(const surface* r) {
+    return r && r->n >= 0 && r->m >= 0 && r->p >= 0 && r->q >= 0 && r->p <= GX_MAX_DEGREE &&
+           r->q <= GX_MAX_DEGREE && r->n >= r->p && r->m >= r->q && r->U && r->V && r->P;
+  }
+
+  void SetV(double v) {
+    if (v == m_v && m_haveV) return;
+    m_v = v;
+    m_haveV = true;
+    m_kv = Span(m_s.m, m_s.q, m_s.V, v);
+    Basis(m_s.V, m_kv, m_s.q, v, m_nv, m_dnv);
+    std::fill(m_made.begin(), m_made.end(), 0);
+  }
+
+  // S, Sv and Su at (u, v) (the order of the surface's Evaluate with one derivative each way);
+  // false when a value is not finite.
+  bool At(double u, QkVector3d d[3]) {
+    const int p = m_s.p;
+    const int32_t ku = Span(m_s.n, p, m_s.U, u);
+    double nu[kMaxOrder], dnu[kMaxOrder];
+    Basis(m_s.U, ku, p, u, nu, dnu);
+    double a[4] = {0, 0, 0, 0}, au[4] = {0, 0, 0, 0}, av[4] = {0, 0, 0, 0};
+    for (int i = 0; i <= p; ++i) {
+      const Row& r = RowAt(ku - p + i);
+      for (int c = 0; c < 4; ++c) {
+        a[c] += nu[i] * r.h[c];
+        au[c] += dnu[i] * r.h[c];
+        av[c] += nu[i] * r.dh[c];
+      }
+    }
+    const double w = a[3];
+    const QkVector3d point(a[0] / w, a[1] / w, a[2] / w);
+    d[0] = point;
+    d[1] = QkVector3d((av[0] - av[3] * point.x) / w, (av[1] - av[3] * point.y) / w,
+                      (av[2] - av[3] * point.z) / w);
+    d[2] = QkVector3d((au[0] - au[3] * point.x) / w, (au[1] - au[3] * point.y) / w,
+                      (au[2] - au[3] * point.z) / w);
+    return qkg::Finite(d[0]) && qkg::Finite(d[1]) && qkg::Finite(d[2]);
+  }
+
+ private:
+  struct Row {
+    double h[4], dh[4];  // the homogeneous point and its derivative in v
+  };
+
+  // The span of t: the largest k in [p, n] with U[k] < t, clamped to the ends.
+  static int32_t Span(int32_t n, int p, const double* U, double t) {
+    if (t >= U[n + 1]) return n;
+    if (t <= U[p]) return p;
+    int32_t lo = p, hi = n;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo + 1) / 2;
+      if (U[mid] < t)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  }
+
+  // The p + 1 basis functions of degree p that do not vanish in span k, and their derivatives,
+  // from those of degree p - 1 (a term over an empty knot interval counts nothing).
+  static void Basis(const double* U, int32_t k, int p, double t, double* n, double* dn) {
+    double lower[kMaxOrder];  // lower[r]: the function of degree p - 1 that starts at k - p + 1 + r
+    double left[kMaxOrder], right[kMaxOrder];
+    lower[0] = 1.0;
+    for (int j = 1; j < p; ++j) {
+      left[j] = t - U[k + 1 - j];
+      right[j] = U[k + j] - t;
+      double saved = 0.0;
+      for (int r = 0; r < j; ++r) {
+        const double span = right[r + 1] + left[j - r];
+        const double temp = span != 0.0 ? lower[r] / span : 0.0;
+        lower[r] = saved + right[r + 1] * temp;
+        saved = left[j - r] * temp;
+      }
+      lower[j] = saved;
+    }
+    if (p == 0) {
+      n[0] = 1.0;
+      dn[0] = 0.0;
+      return;
+    }
+    for (int a = 0; a <= p; ++a) {
+      const int32_t i = k - p + a;  // the function N_i of degree p
+      double value = 0.0, slope = 0.0;
+      if (a >= 1) {  // N_i of degree p - 1, over [U[i], U[i + p]]
+        const double width = U[i + p] - U[i];
+        if (width != 0.0) {
+          value += (t - U[i]) / width * lower[a - 1];
+          slope += p * lower[a - 1] / width;
+        }
+      }
+      if (a <= p - 1) {  // N_(i + 1) of degree p - 1, over [U[i + 1], U[i + p + 1]]
+        const double width = U[i + p + 1] - U[i + 1];
+        if (width != 0.0) {
+          value += (U[i + p + 1] - t) / width * lower[a];
+          slope -= p * lower[a] / width;
+        }
+      }
+      n[a] = value;
+      dn[a] = slope;
+    }
+  }
+
+  const Row& RowAt(int32_t i) {
+    Row& row = m_rows[static_cast<size_t>(i)];
+    if (m_made[static_cast<size_t>(i)]) return row;
+    m_made[static_cast<size_t>(i)] = 1;
+    const int q = m_s.q;
+    for (int c = 0; c < 4; ++c) row.h[c] = row.dh[c] = 0.0;
+    const cpoint* poles = m_s.P[i] + (m_kv - q);
+    for (int j = 0; j <= q; ++j) {
+      const cpoint& c = poles[j];
+      const double w = c.w != GX_NO_WEIGHT ? c.w : 1.0;
+      const double z = c.z != GX_NO_Z ? c.z : 0.0;
+      const double h[4] = {w * c.x, w * c.y, w * z, w};
+      for (int e = 0; e < 4; ++e) {
+        row.h[e] += m_nv[j] * h[e];
+        row.dh[e] += m_dnv[j] * h[e];
+      }
+    }
+    return row;
+  }
+
+  const surface& m_s;
+  std::vector<Row> m_rows;
+  std::vector<char> m_made;
+  double m_v = 0;
+  bool m_haveV = false;
+  int32_t m_kv = 0;
+  double m_nv[kMaxOrder], m_dnv[kMaxOrder];
+};
+
 // ---- the loops of a face as pieces in (u, v) -------------------------------------------------
 
 struct UVPoint {
@@ -254,6 +407,10 @@ class FaceIntegrator {
         m_form = *form;
         m_haveForm = true;
       }
+    }
+    if (!m_haveForm && typeid(*m_surface) == typeid(QkBSplineSurface)) {
+      const surface* record = static_cast<const QkBSplineSurface*>(m_surface)->GetGwNurbPointer();
+      if (RowsAtV::Usable(record)) m_rows.reset(new RowsAtV(*record));
     }
     QkTA<double> knots;
     if (m_surface->GetKnots(QK_U_PARAM, knots, nullptr) == 1000)
@@ -541,9 +698,12 @@ class FaceIntegrator {
   // F(u, v): the integrals of both integrands across u from u0 to u.
   int32_t Inner(double u, double v, Pair& out) const {
     if (m_haveForm && ClosedInner(u, v, out)) return 1000;
+    if (m_rows) m_rows->SetV(v);
     auto f = [&](double s, Pair& value) -> bool {
       QkVector3d d[3];
-      if (m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000) return false;
+      if (m_rows ? !m_rows->At(s, d)
+                 : m_surface->Evaluate(QkVector2d(s, v), 1, 1, 1, 1, 1, d) != 1000)
+        return false;
       const QkVector3d n = d[2] * d[1];  // du x dv
       value.a = n.Length();
       value.ma = value.a;
@@ -599,6 +759,7 @@ class FaceIntegrator {
   double m_u0 = 0;
   qkform::Form m_form;  // the surface's form when it is a plane or a surface of revolution
   bool m_haveForm = false;
+  std::unique_ptr<RowsAtV> m_rows;  // a plain B-spline surface's rows at the inner integral's v
   QkVector2d m_planeOrigin;
   QkVector2d m_planeJ[3];
 };
