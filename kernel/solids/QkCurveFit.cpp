@@ -851,6 +851,9 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       const double unseen = std::fmax(1e-3 * tolerance, rounding);
       for (int side = 0; side < 2; ++side) {
         const QkVector2d keep = side == 0 ? QkVector2d(g.x, ft.v) : QkVector2d(ft.u, g.y);
+        // A parameter the polish left at the guess's value is kept as it is (its point is the
+        // foot's own): most feet of a curve along an iso line keep one.
+        if (keep.x == ft.u && keep.y == ft.v) continue;
         QkVector3d q;
         if (EvaluatePoint(keep, q) == 1000 && q.DistanceBetween(ft.point) <= unseen) {
           ft.u = keep.x;
