@@ -93,7 +93,7 @@ TEST_P(ZvCorpusGoalTest, SolidsArriveWithTheirVolumes) {
   std::vector<bool> matched(reference.size(), false);
   unsigned arrived = 0, invalid = 0, stray = 0;
   for (uint32_t i = 0; i < breps.GetSize(); ++i) {
-    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i]);
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i], qkcheck::Measures::kSummary);
     if (!c.solid) continue;
     if (!c.valid) {
       ++invalid;

@@ -61,7 +61,7 @@ ImportSummary Import(const std::string& path, int32_t targetUnits) {
   out.rc = outputs.Import(request, path.c_str());
   out.scale = outputs.scale;
   for (uint32_t i = 0; i < breps.GetSize(); ++i) {
-    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i]);
+    const qkcheck::BrepCheck c = qkcheck::CheckBrep(*breps[i], qkcheck::Measures::kSummary);
     BrepSummary b{c.faces, c.solid, c.valid, c.occtVolume, c.occtArea};
     QkExtent3d box;
     if (breps[i]->CalculateBoundingBox(box, 1) == 1000) {

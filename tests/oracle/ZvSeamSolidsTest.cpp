@@ -180,7 +180,7 @@ TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   CImportData request;
   ASSERT_EQ(outputs.Import(request, path.c_str()), 1000);
   ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
-  const qkcheck::BrepCheck c = qkcheck::CheckBrep(*outputs.breps[0]);
+  const qkcheck::BrepCheck c = qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kSummary);
   qkos_ClearTrace();
   EXPECT_TRUE(c.solid) << c.problem;
   EXPECT_TRUE(c.valid) << c.problem;

@@ -82,7 +82,7 @@ std::string NameOf(const QkAObject& object) {
 
 Measures Measure(const QkBrep& brep) {
   Measures m;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
   m.faces = check.faces;
   m.valid = check.valid;
   m.solid = check.solid;

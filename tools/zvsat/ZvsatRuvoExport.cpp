@@ -293,7 +293,7 @@ struct Measure {
 
 Measure MeasureOf(const QkBrep& brep) {
   Measure m;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
   m.faces = check.faces;
   m.size = check.solid ? check.nativeVolume : check.nativeArea;
   QkTA<QkFace*> faces;

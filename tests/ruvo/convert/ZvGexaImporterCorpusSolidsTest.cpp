@@ -107,7 +107,7 @@ TEST_P(ZvGexaImporterCorpusSolidsTest, SolidsArriveValidWithTheirVolumeAndFaces)
     EXPECT_EQ(rc, ZV_OK);
     unsigned arrived = 0, invalid = 0, split = 0, polyhedral = 0, stray = 0;
     for (size_t i = 0; i < receptacle.breps.size(); ++i) {
-      const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i]);
+      const qkcheck::BrepCheck c = qkcheck::CheckBrep(*receptacle.breps[i], qkcheck::Measures::kSummary);
       if (!c.solid) continue;
       if (!c.valid) {
         ++invalid;
