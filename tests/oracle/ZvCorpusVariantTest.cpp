@@ -216,10 +216,23 @@ std::vector<std::string> CorpusFiles() {
   return zvtest::CorpusSatFiles();
 }
 
+// Every group of every file, in an order that keeps a file's groups in one shard when the
+// program runs as shards (GoogleTest gives case k to shard k modulo the shards): the files go
+// in blocks of as many files as there are shards, and a block's cases take the files in turn, so
+// that each file's cases lie a whole number of turns apart. A shard then imports and measures
+// each of its originals once, where spread over every shard each original would be made in
+// each. Files beyond the last whole block follow file by file.
 std::vector<Case> Cases() {
   std::vector<Case> cases;
-  for (const std::string& file : CorpusFiles())
-    for (size_t g = 0; g < Groups().size(); ++g) cases.push_back({file, g});
+  const std::vector<std::string> files = CorpusFiles();
+  const char* shardsText = std::getenv("GTEST_TOTAL_SHARDS");
+  const long shards = shardsText ? std::max(1L, std::strtol(shardsText, nullptr, 10)) : 1L;
+  const size_t n = static_cast<size_t>(shards), blocked = files.size() / n * n;
+  for (size_t block = 0; block < blocked; block += n)
+    for (size_t g = 0; g < Groups().size(); ++g)
+      for (size_t f = block; f < block + n; ++f) cases.push_back({files[f], g});
+  for (size_t f = blocked; f < files.size(); ++f)
+    for (size_t g = 0; g < Groups().size(); ++g) cases.push_back({files[f], g});
   if (cases.empty()) cases.push_back({"(no corpus)", 0});
   return cases;
 }
