@@ -370,43 +370,25 @@ struct Sample {
 };
 
 // Whether the foot polished from the one before stands for the nearest foot of a curve that
-// lies off the surface (a tolerant edge): a foot no farther than the foot before plus the step
-// between the two points, which is as far as the nearest foot can have moved away, where the
-// surface's normal points at the point, or where it is held on a side of the box that is no seam
-// (the surface's or the domain's boundary) with the point beyond that side. The normal is judged
-// to within the rounding of the points' coordinates as well: a point a few nanometres off a part
-// far from the origin has a direction to its foot that no evaluation gives more closely. (A foot
-// on a seam is not one: its twin across may be the nearer, the curve may have passed it.) Such a
-// curve then needs no search of the whole surface at every sample.
-bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, bool closedU, bool closedV,
-                    const QkVector3d& p, const Foot& foot, const Sample& before) {
+// lies off the surface (a tolerant edge): a foot where the surface's normal points at the point,
+// inside the box, and no farther than the foot before plus the step between the two points,
+// which is as far as the nearest foot can have moved away. (A foot held on the box's side, a
+// seam's or a boundary's, is not one: the curve may have passed it.) Such a curve then needs no
+// search of the whole surface at every sample.
+bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p,
+                    const Foot& foot, const Sample& before) {
   if (!(foot.d > 0.0) || !std::isfinite(foot.d)) return false;
   if (!(foot.d <= before.d + p.DistanceBetween(before.point))) return false;
   const QkVector2d lo = box.GetMin(), hi = box.GetMax(), w = box.GetSize();
-  auto nearSide = [](double x, double a, double b, double width) {
-    return !(x > a + 1e-9 * width && x < b - 1e-9 * width);
-  };
-  if ((closedU && nearSide(foot.u, lo.x, hi.x, w.x)) || (closedV && nearSide(foot.v, lo.y, hi.y, w.y)))
+  if (!(foot.u > lo.x + 1e-9 * w.x && foot.u < hi.x - 1e-9 * w.x && foot.v > lo.y + 1e-9 * w.y &&
+        foot.v < hi.y - 1e-9 * w.y))
     return false;
-  // The side a parameter is held on: -1 the low one, 1 the high one, 0 none.
-  const int atU = foot.u <= lo.x ? -1 : foot.u >= hi.x ? 1 : 0;
-  const int atV = foot.v <= lo.y ? -1 : foot.v >= hi.y ? 1 : 0;
   QkVector3d d[3];
-  if (s.Evaluate(QkVector2d(foot.u, foot.v), 1, 1, atU < 0 ? 2 : 1, atV < 0 ? 2 : 1, 1, d) != 1000)
-    return false;
+  if (s.Evaluate(QkVector2d(foot.u, foot.v), 1, 1, 1, 1, 1, d) != 1000) return false;
   const QkVector3d r = p - d[0];
   const double su = d[2].Length(), sv = d[1].Length(), rl = r.Length();
   if (!(su > 0.0 && sv > 0.0 && rl > 0.0)) return false;
-  double size = 0.0;
-  for (const QkVector3d& q : {p, d[0]})
-    size = std::fmax(size, std::fmax(std::fabs(q.x), std::fmax(std::fabs(q.y), std::fabs(q.z))));
-  const double slack = 1e-6 * rl + 16.0 * std::numeric_limits<double>::epsilon() * size;
-  // Along a parameter: the normal points at the point, or the point lies beyond the side the
-  // parameter is held on (a step off the box would come nearer).
-  auto holds = [&](double g, double speed, int at) {
-    return std::fabs(g) <= slack * speed || (at < 0 && g < 0.0) || (at > 0 && g > 0.0);
-  };
-  return holds(r.Dot(d[2]), su, atU) && holds(r.Dot(d[1]), sv, atV);
+  return std::fabs(r.Dot(d[2])) <= 1e-6 * rl * su && std::fabs(r.Dot(d[1])) <= 1e-6 * rl * sv;
 }
 
 }  // namespace
@@ -508,7 +490,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       local.v = found[i - 1].y;
       qks::PolishOnSurface(*this, box, p, local);
       Foot twin;
-      if (local.d > 0.5 * tolerance && OffSurfaceFoot(*this, box, closedU, closedV, p, local, previous[i - 1])) {
+      if (local.d > 0.5 * tolerance && OffSurfaceFoot(*this, box, p, local, previous[i - 1])) {
         feet.push_back(local);
       } else if (local.d <= 0.5 * tolerance) {
         const Twin which = seamTwin(p, local, twin);
