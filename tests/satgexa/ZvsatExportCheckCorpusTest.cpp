@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,19 +26,25 @@ enum class Expect {
   kPassesWith2352,  // the check passes; the export answers 2352 for the reason given
   kSkipped,     // not run: too slow for a test case
   kKnownFault,  // export fails with the code given; the reason names the fault
+  kKnownVolumeOff,  // exported with 2352; read back, one B-rep's volume alone is off, as the
+                    // reason says, within the entry's relative bound and beyond the check's
 };
 
 struct Entry {
   const char* name;
   Expect expect;
   const char* reason;
+  const char* brep = nullptr;  // kKnownVolumeOff: the B-rep, as the check names it
+  double bound = 0;            // kKnownVolumeOff: how far off its volume may come back
 };
 
-// Every file not named here must pass. Every file but the one skipped imports and exports in
-// under 15 s in the normal build (huge's 1,794 faces about 11 s).
+// Every file not named here must pass. Every file imports and exports in under 25 s in the
+// normal build (huge's 1,794 faces about 11 s, Door_Lock's 205 about 20 s).
 const Entry kTable[] = {
-    {"calculix__Cubit-CalculiX__Door_Lock_Assembly.sat", Expect::kSkipped,
-     "its import takes tens of seconds, the check's minutes"},
+    {"calculix__Cubit-CalculiX__Door_Lock_Assembly.sat", Expect::kKnownVolumeOff,
+     "its B-spline faces beside tolerant joints come back with areas about 1e-6 apart: the body "
+     "of 116 faces reads back whole and valid, its volume 9.8e-7 off",
+     "B-rep 1", 2e-6},
     {"svalinn__DAGMC__sample01.sat", Expect::kPassesWith2352,
      "a parameter loop with a hole along a singular side of its surface is bridged there"},
     {"svalinn__DAGMC__geom.sat", Expect::kPassesWith2352, "as sample01: a bridged hole"},
@@ -86,6 +94,23 @@ TEST_P(ZvsatExportCheckCorpus, WrittenAndReadBackAsImported) {
   }
   const sattest::DriverRun run =
       RunDriver("export '" + GetParam() + "' out.sat --check", "cd '" + m_folder + "' && ");
+  if (entry && entry->expect == Expect::kKnownVolumeOff) {
+    // Whole and valid, every other B-rep as written; the one volume within its bound. When the
+    // check passes, the fault is mended: take the file out of the table.
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("export: 2352 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" 1 mismatches\n"), std::string::npos) << entry->reason << "\n"
+                                                                  << run.out;
+    const std::string line = std::string("mismatch: ") + entry->brep + ": volume ";
+    const size_t at = run.out.find(line);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    double read = 0, written = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at + line.size(), "%lf, written %lf", &read, &written),
+              2)
+        << run.out;
+    EXPECT_LE(std::fabs(read - written), entry->bound * std::fabs(written)) << run.out;
+    return;
+  }
   if (entry && entry->expect == Expect::kKnownFault) {
     // When this starts to pass, the fault is mended: take the file out of the table.
     EXPECT_EQ(run.status, 1) << run.out;

@@ -55,7 +55,8 @@ TEST_P(ZvsatRuvoBackCorpus, BrepsComeBackAsTheyWent) {
   const bool analytic = std::get<1>(GetParam());
   const std::string name = BaseName(path);
   if (name == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
-    GTEST_SKIP() << "its import takes tens of seconds, and minutes both ways";
+    GTEST_SKIP() << "over half a minute each way; its body of 116 faces comes back 9.8e-7 off, "
+                    "as the export check's case holds";
   if (zvsatprobe::kSanitized) {
     bool listed = false;
     for (const char* file : kSanitizerFiles) listed = listed || name == file;
