@@ -317,6 +317,10 @@ bool NormalFieldOffset(const Surface& base, double d, double tol, surface* out, 
   return true;
 }
 
+// The shortest half span, relative to its parameter (at least 1): knots closer than this are
+// not told apart from rounding by the curve's users.
+constexpr double kShortestHalf = 1e-10;
+
 // Halves the spans whose flag is set (the new breaks simple, when multiplicities are kept); false
 // with type 19 when that makes more than the most spans or a span too short to halve.
 bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks* s) {
@@ -332,7 +336,11 @@ bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks*
     nb[at++] = b[j];
     if (split[j]) {
       const double mid = 0.5 * (b[j] + b[j + 1]);
-      if (!(mid > b[j] && mid < b[j + 1])) return Fail(kTolerance), false;
+      // Too short to halve: halves whose knots would lie within rounding of each other (a
+      // deviation that halving never settles, a jump of the followed function).
+      if (!(mid > b[j] && mid < b[j + 1]) ||
+          !(mid - b[j] > kShortestHalf * std::fmax(1.0, std::fabs(mid))))
+        return Fail(kTolerance), false;
       nm[at] = 1;
       nb[at++] = mid;
     }

@@ -80,6 +80,7 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
     const char* name;
     int (*eval)(double, point*);
     bool follows;
+    int mostCalls;  // when it gives up
   };
   const Case cases[] = {
       {"jump",
@@ -88,21 +89,30 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
          *out = Pt(t < 0.3 ? 0.0 : 1.0, 0, 0);
          return 0;
        },
-       false},
+       false, 10000},
+      // Ten tolerances: too small for the fit to see halving stall, it halved on until its
+      // knots lay within rounding of each other (a record OCCT refuses, its knots merged).
+      {"jump of ten tolerances",
+       [](double t, point* out) {
+         ++t_calls;
+         *out = Pt(t < 0.3 ? 0.0 : 1e-8, 0, 0);
+         return 0;
+       },
+       false, 100000},
       {"kink",
        [](double t, point* out) {
          ++t_calls;
          *out = Pt(std::fabs(t - 0.3), 0, 0);
          return 0;
        },
-       true},
+       true, 0},
       {"steep rise",
        [](double t, point* out) {
          ++t_calls;
          *out = Pt(std::tanh((t - 0.3) / 1e-3), 0, 0);
          return 0;
        },
-       true},
+       true, 0},
   };
   const double tol = 1e-9;
   for (const Case& k : cases) {
@@ -114,8 +124,9 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
     if (!k.follows) {
       EXPECT_NE(rc, 0);
       EXPECT_TRUE(ErrorIs(19, "N_APPPCA"));
-      // Halving on to the most spans takes over 100,000 calls of this evaluator.
-      EXPECT_LT(t_calls, 10000);
+      // Halving on to the most spans takes over 100,000 calls of the first evaluator; the second
+      // halves one span on down to the shortest.
+      EXPECT_LT(t_calls, k.mostCalls);
       continue;
     }
     ASSERT_EQ(rc, 0) << E_errtyp();
