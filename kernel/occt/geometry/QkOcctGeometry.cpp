@@ -467,7 +467,7 @@ namespace {
 void SetUpSearch(Extrema_ExtPS& search, const GeomAdaptor_Surface& adaptor, double u0, double u1,
                  double v0, double v1, double tu, double tv) {
   search.SetFlag(Extrema_ExtFlag_MIN);
-  search.SetAlgo(Extrema_ExtAlgo_Grad);
+  search.SetAlgo(Extrema_ExtAlgo_Tree);
   search.Initialize(adaptor, u0, u1, v0, v1, tu, tv);
 }
 
