@@ -296,26 +296,13 @@ class RowsAtV {
   // The p + 1 basis functions of degree p that do not vanish in span k, and their derivatives,
   // from those of degree p - 1 (a term over an empty knot interval counts nothing).
   static void Basis(const double* U, int32_t k, int p, double t, double* n, double* dn) {
-    double lower[kMaxOrder];  // lower[r]: the function of degree p - 1 that starts at k - p + 1 + r
-    double left[kMaxOrder], right[kMaxOrder];
-    lower[0] = 1.0;
-    for (int j = 1; j < p; ++j) {
-      left[j] = t - U[k + 1 - j];
-      right[j] = U[k + j] - t;
-      double saved = 0.0;
-      for (int r = 0; r < j; ++r) {
-        const double span = right[r + 1] + left[j - r];
-        const double temp = span != 0.0 ? lower[r] / span : 0.0;
-        lower[r] = saved + right[r + 1] * temp;
-        saved = left[j - r] * temp;
-      }
-      lower[j] = saved;
-    }
     if (p == 0) {
       n[0] = 1.0;
       dn[0] = 0.0;
       return;
     }
+    double lower[kMaxOrder];  // lower[r]: the function of degree p - 1 that starts at k - p + 1 + r
+    qkg::BasisFunctions(U, k, p - 1, t, lower);
     for (int a = 0; a <= p; ++a) {
       const int32_t i = k - p + a;  // the function N_i of degree p
       double value = 0.0, slope = 0.0;

@@ -237,4 +237,21 @@ int32_t NewSurface(const QkContext& context, const surface* record, QkBSplineSur
   return 1000;
 }
 
+void BasisFunctions(const double* U, int64_t k, int p, double t, double* N) {
+  double left[GX_MAX_DEGREE + 1], right[GX_MAX_DEGREE + 1];
+  N[0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = t - U[k + 1 - j];
+    right[j] = U[k + j] - t;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      const double span = right[r + 1] + left[j - r];
+      const double temp = span != 0.0 ? N[r] / span : 0.0;
+      N[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    N[j] = saved;
+  }
+}
+
 }  // namespace qkg

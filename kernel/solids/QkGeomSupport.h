@@ -153,4 +153,9 @@ int32_t ToRmatrix(const Affine& affine, rmatrix& out, stacks* stk);
 // that jumps (relative 1e-6), or curvature-continuous.
 int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size);
 
+// The p + 1 basis functions of degree p that do not vanish in the knot span k (U[k] <= t <
+// U[k + 1]) at t: N[0 .. p] for the poles k - p .. k (a term over an empty knot interval counts
+// nothing). p at most GX_MAX_DEGREE.
+void BasisFunctions(const double* U, int64_t k, int p, double t, double* N);
+
 }  // namespace qkg

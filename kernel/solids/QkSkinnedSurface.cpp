@@ -15,24 +15,6 @@ namespace {
 
 constexpr uint32_t kMaxSections = 1000;
 
-// The non-zero basis functions of degree q at t (span s): N[0..q] for poles s - q .. s.
-void Basis(const std::vector<double>& V, uint32_t q, uint32_t s, double t, double* N) {
-  std::vector<double> left(q + 1), right(q + 1);
-  N[0] = 1.0;
-  for (uint32_t j = 1; j <= q; ++j) {
-    left[j] = t - V[s + 1 - j];
-    right[j] = V[s + j] - t;
-    double saved = 0.0;
-    for (uint32_t r = 0; r < j; ++r) {
-      const double d = right[r + 1] + left[j - r];
-      const double temp = d != 0.0 ? N[r] / d : 0.0;
-      N[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    N[j] = saved;
-  }
-}
-
 // The span of t in the clamped knot vector with `count` poles of degree q.
 uint32_t Span(const std::vector<double>& V, uint32_t q, uint32_t count, double t) {
   if (t >= V[count]) return count - 1;
@@ -125,7 +107,7 @@ int32_t QkBSplineSurface::CreateSkinnedSurface(const QkContext& context,
   std::vector<double> N(q + 1);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t s = Span(V, q, count, parameters[i]);
-    Basis(V, q, s, parameters[i], N.data());
+    qkg::BasisFunctions(V.data(), s, static_cast<int>(q), parameters[i], N.data());
     for (uint32_t r = 0; r <= q; ++r) A[static_cast<size_t>(i) * count + s - q + r] = N[r];
   }
   for (uint32_t k = 0; k < count; ++k) {
