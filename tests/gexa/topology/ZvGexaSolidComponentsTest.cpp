@@ -381,6 +381,39 @@ TEST_F(ZvGexaSolidComponentsTest, TransformMovesGeometryButNotParameterCurves) {
   EXPECT_TRUE(Near(q, P(1.5, 2.5, 4), 1e-12));
 }
 
+// The tolerances are lengths of the body's space: a placement that scales the body (turned or
+// mirrored as well) scales its tolerant vertices', edges' and faces' tolerances with it, or a gap
+// they bridged before opens after.
+TEST_F(ZvGexaSolidComponentsTest, APlacementThatScalesScalesTheTolerances) {
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const struct {
+    const char* what;
+    double rows[4][4];
+    double scale;
+  } cases[] = {
+      {"moved", {{1, 0, 0, 4}, {0, 1, 0, 5}, {0, 0, 1, 6}, {0, 0, 0, 1}}, 1.0},
+      {"turned and scaled by 2.5",
+       {{2.5 * c, -2.5 * s, 0, 1}, {2.5 * s, 2.5 * c, 0, 2}, {0, 0, 2.5, 3}, {0, 0, 0, 1}},
+       2.5},
+      {"mirrored and scaled by 0.5", {{-0.5, 0, 0, 0}, {0, 0.5, 0, 0}, {0, 0, 0.5, 0}, {0, 0, 0, 1}},
+       0.5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ZvGexaSolidComponents store;
+    ASSERT_EQ(BuildCube(store), ZV_OK);
+    ASSERT_EQ(store.SetVertexTolerance(2, 1e-4), ZV_OK);
+    store.GetEdge(3).p_tolerance = 3e-4;
+    const double face = store.GetFace(1)->p_tolerance;
+    ZvGexaStack stack;
+    ASSERT_EQ(store.Transform(zvgexatest::Matrix(stack(), k.rows)), ZV_OK);
+    EXPECT_NEAR(store.GetVertexTolerance(2), 1e-4 * k.scale, 1e-15);
+    EXPECT_EQ(store.GetVertexTolerance(1), 0.0);
+    EXPECT_NEAR(store.GetEdge(3).p_tolerance, 3e-4 * k.scale, 1e-15);
+    EXPECT_NEAR(store.GetFace(1)->p_tolerance, face * k.scale, 1e-15);
+  }
+}
+
 TEST_F(ZvGexaSolidComponentsTest, TwoStoresThatSharedABodyKeepTheirOwnVertices) {
   ZvGexaSolidComponents a;
   ASSERT_EQ(BuildCube(a), ZV_OK);

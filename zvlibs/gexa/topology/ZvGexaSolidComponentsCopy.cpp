@@ -2,6 +2,8 @@
 // the explosion of faces into faces with their own edges and vertices.
 #include "ZvGexaSolidComponents.h"
 
+#include <cmath>
+
 #include "ZvCoordinateSystem.h"
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaWrapperSurface.h"
@@ -115,6 +117,18 @@ bool Mirrors(const rmatrix* matrix) {
   return triple < 0;
 }
 
+// How far the matrix stretches lengths: the longest image of a unit axis (the scale of a placement
+// that turns, mirrors and scales alike).
+double Stretch(const rmatrix* matrix) {
+  point axes[3] = {ZvMakeVector(1, 0, 0), ZvMakeVector(0, 1, 0), ZvMakeVector(0, 0, 1)};
+  double most = 0.0;
+  for (point& a : axes) {
+    TransformVector(matrix, a);
+    most = std::fmax(most, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+  }
+  return most;
+}
+
 // True when the surface under the wrappers is a sphere or a torus: those keep a right-handed
 // frame through a mirror, so their normal ends up against the mirrored one, where every other
 // surface's parameters (and so its normal) follow the mirror.
@@ -137,6 +151,14 @@ ZvResultCode ZvGexaSolidComponentsInternal::Transform(const rmatrix* matrix) {
     p_vertices[i] = moved;
   }
   for (uint32_t i = 0; i < p_edges.size(); ++i) ZV_CHECK(p_edges[i].p_curve->Transform(matrix));
+  // The tolerances are lengths of the body's own space: a placement that scales the body scales
+  // the gaps its tolerant vertices, edges and faces bridge, and so the tolerances with them.
+  const double stretch = Stretch(matrix);
+  if (std::isfinite(stretch) && stretch > 0.0 && stretch != 1.0) {
+    for (ZvStdPair<uint32_t, double>& t : p_vertex_tolerances) t.second *= stretch;
+    for (uint32_t i = 0; i < p_edges.size(); ++i) p_edges[i].p_tolerance *= stretch;
+    for (uint32_t i = 0; i < p_faces.size(); ++i) p_faces[i]->p_tolerance *= stretch;
+  }
   const bool mirrors = Mirrors(matrix);
   for (uint32_t i = 0; i < p_faces.size(); ++i) {
     ZvGexaSolidFace* face = p_faces[i];
