@@ -321,6 +321,12 @@ bool NormalFieldOffset(const Surface& base, double d, double tol, surface* out, 
 // not told apart from rounding by the curve's users.
 constexpr double kShortestHalf = 1e-10;
 
+// Whether the span from a to b is too short to halve.
+bool TooShortToHalve(double a, double b) {
+  const double mid = 0.5 * (a + b);
+  return !(mid - a > kShortestHalf * std::fmax(1.0, std::fabs(mid)));
+}
+
 // Halves the spans whose flag is set (the new breaks simple, when multiplicities are kept); false
 // with type 19 when that makes more than the most spans or a span too short to halve.
 bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks* s) {
@@ -336,11 +342,7 @@ bool Halve(double* b, int* mult, int32_t& k, const unsigned char* split, stacks*
     nb[at++] = b[j];
     if (split[j]) {
       const double mid = 0.5 * (b[j] + b[j + 1]);
-      // Too short to halve: halves whose knots would lie within rounding of each other (a
-      // deviation that halving never settles, a jump of the followed function).
-      if (!(mid > b[j] && mid < b[j + 1]) ||
-          !(mid - b[j] > kShortestHalf * std::fmax(1.0, std::fabs(mid))))
-        return Fail(kTolerance), false;
+      if (!(mid > b[j] && mid < b[j + 1])) return Fail(kTolerance), false;
       nm[at] = 1;
       nb[at++] = mid;
     }
@@ -360,7 +362,9 @@ extern "C" {
 // A polynomial curve of the degree over exactly [t0, t1] that follows t -> eval(t) within tol,
 // parametrically. Starts from the given breaks (else four equal spans) and halves every span
 // whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19, as when six rounds
-// of halving leave the worst deviation above half of what it was and above 1,000 tol). The
+// of halving leave the worst deviation above half of what it was and above 1,000 tol); a span
+// whose halves would be shorter than 1e-10 of their parameter (at least 1) is not halved, and
+// keeps what deviation it has (a small jump of the function). The
 // continuity is that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is
 // called on the calling thread only, one call at a time, and is not kept.
 short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
@@ -401,7 +405,10 @@ short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const do
     bool any = false;
     double most = 0;
     for (int32_t j = 0; j < k; ++j) {
-      any = (split[j] = err[j] > 0.5 * tol) || any;
+      // A span too short to halve stays as it is: a deviation that halving never settles there
+      // (a jump of the followed function) is left within it, where halving on would leave knots
+      // within rounding of each other.
+      any = (split[j] = err[j] > 0.5 * tol && !TooShortToHalve(b[j], b[j + 1])) || any;
       most = std::fmax(most, err[j]);
     }
     worst[rounds % (kStalledRounds + 1)] = most;

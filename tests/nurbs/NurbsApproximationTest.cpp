@@ -80,7 +80,6 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
     const char* name;
     int (*eval)(double, point*);
     bool follows;
-    int mostCalls;  // when it gives up
   };
   const Case cases[] = {
       {"jump",
@@ -89,30 +88,21 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
          *out = Pt(t < 0.3 ? 0.0 : 1.0, 0, 0);
          return 0;
        },
-       false, 10000},
-      // Ten tolerances: too small for the fit to see halving stall, it halved on until its
-      // knots lay within rounding of each other (a record OCCT refuses, its knots merged).
-      {"jump of ten tolerances",
-       [](double t, point* out) {
-         ++t_calls;
-         *out = Pt(t < 0.3 ? 0.0 : 1e-8, 0, 0);
-         return 0;
-       },
-       false, 100000},
+       false},
       {"kink",
        [](double t, point* out) {
          ++t_calls;
          *out = Pt(std::fabs(t - 0.3), 0, 0);
          return 0;
        },
-       true, 0},
+       true},
       {"steep rise",
        [](double t, point* out) {
          ++t_calls;
          *out = Pt(std::tanh((t - 0.3) / 1e-3), 0, 0);
          return 0;
        },
-       true, 0},
+       true},
   };
   const double tol = 1e-9;
   for (const Case& k : cases) {
@@ -124,9 +114,8 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
     if (!k.follows) {
       EXPECT_NE(rc, 0);
       EXPECT_TRUE(ErrorIs(19, "N_APPPCA"));
-      // Halving on to the most spans takes over 100,000 calls of the first evaluator; the second
-      // halves one span on down to the shortest.
-      EXPECT_LT(t_calls, k.mostCalls);
+      // Halving on to the most spans takes over 100,000 calls of this evaluator.
+      EXPECT_LT(t_calls, 10000);
       continue;
     }
     ASSERT_EQ(rc, 0) << E_errtyp();
@@ -138,6 +127,35 @@ TEST(NurbsApproximate, EvaluatorCurveGivesUpOnAJumpOnly) {
       worst = std::fmax(worst, Dist(At(c, t), want));
     }
     EXPECT_LE(worst, tol);
+  }
+}
+
+// A jump of ten tolerances is too small for halving to be seen to stall: the fit halves the span
+// that holds it down to the shortest it halves (1e-10 of the parameter) and leaves the jump
+// there, its knots told apart by the curve's users. Halving on, it left knots within rounding of
+// each other, a record OCCT refuses once it merges them.
+TEST(NurbsApproximate, AJumpTooSmallToStallIsLeftInASpanNoShorterThanTheShortest) {
+  Stack s;
+  curve* c = S_getcus(s());
+  auto step = [](double t, point* out) {
+    *out = Pt(t < 0.3 ? 0.0 : 1e-8, 0, 0);
+    return 0;
+  };
+  const double tol = 1e-9;
+  ASSERT_EQ(N_apppca(step, 0, 1, nullptr, 0, 3, 2, nullptr, tol, 1.0, 1e-6, c, s()), 0)
+      << E_errtyp();
+  EXPECT_TRUE(ValidRecord(c));
+  double shortest = 1;
+  for (int i = 0; i < c->n + c->p + 1; ++i)
+    if (c->U[i + 1] > c->U[i]) shortest = std::fmin(shortest, c->U[i + 1] - c->U[i]);
+  EXPECT_GE(shortest, 1e-10);
+  // Followed within the tolerance but for the short span that holds the jump.
+  for (int i = 0; i <= 20000; ++i) {
+    const double t = i / 20000.0;
+    if (std::fabs(t - 0.3) < 1e-6) continue;
+    point want{};
+    step(t, &want);
+    EXPECT_LE(Dist(At(c, t), want), tol) << t;
   }
 }
 
