@@ -1008,35 +1008,34 @@ int32_t QkBrep::FindAndSetInfiniteRegion(QkShell* shell) {
   std::vector<uint32_t> closed(regions.size(), 0);
   bool any = false;
   double scale = 0;
-  // Only the volumes' signs are read. Rough volumes serve where each is clear of zero by far
-  // more than a rough value's error can be: a thousandth of the magnitude of its shares, and a
-  // millionth of the largest volume; otherwise every volume is measured in full.
-  {
-    FaceVolumeMemo rough(true);
-    std::vector<double> magnitude(regions.size(), 0.0);
-    bool clear = true;
-    for (size_t i = 0; i < regions.size() && clear; ++i) {
-      clear = RegionVolumeWith(*regions[i], &rough, volume[i], closed[i], nullptr,
-                               &magnitude[i]) == 1000 &&
-              std::isfinite(volume[i]) && std::isfinite(magnitude[i]);
+  // Every region's volume through the memo, with the magnitudes of its shares when asked; false
+  // when one cannot be measured.
+  std::vector<double> magnitude(regions.size(), 0.0);
+  auto measure = [&](FaceVolumeMemo& memo, bool withMagnitudes, int32_t& rc) {
+    any = false;
+    scale = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+      rc = RegionVolumeWith(*regions[i], &memo, volume[i], closed[i], nullptr,
+                            withMagnitudes ? &magnitude[i] : nullptr);
+      if (rc != 1000) return false;
       any = any || closed[i] > 0;
       scale = std::max(scale, std::fabs(volume[i]));
     }
-    for (size_t i = 0; i < regions.size() && clear; ++i)
-      clear = !closed[i] || (std::fabs(volume[i]) > 1e-3 * magnitude[i] &&
-                             std::fabs(volume[i]) > 1e-6 * scale);
-    if (!clear) {
-      any = false;
-      scale = 0;
-      FaceVolumeMemo memo;
-      for (size_t i = 0; i < regions.size(); ++i) {
-        const int32_t rc = RegionVolumeWith(*regions[i], &memo, volume[i], closed[i]);
-        if (rc != 1000)
-          return QKG_FAIL(rc, "the regions' volumes cannot be measured");
-        any = any || closed[i] > 0;
-        scale = std::max(scale, std::fabs(volume[i]));
-      }
-    }
+    return true;
+  };
+  // Only the volumes' signs are read. Rough volumes serve where each is clear of zero by far
+  // more than a rough value's error can be: a thousandth of the magnitude of its shares, and a
+  // millionth of the largest volume; otherwise every volume is measured in full.
+  int32_t rc = 1000;
+  FaceVolumeMemo rough(true);
+  bool clear = measure(rough, true, rc);
+  for (size_t i = 0; i < regions.size() && clear; ++i)
+    clear = !closed[i] || (std::isfinite(volume[i]) && std::isfinite(magnitude[i]) &&
+                           std::fabs(volume[i]) > 1e-3 * magnitude[i] &&
+                           std::fabs(volume[i]) > 1e-6 * scale);
+  if (!clear) {
+    FaceVolumeMemo memo;
+    if (!measure(memo, false, rc)) return QKG_FAIL(rc, "the regions' volumes cannot be measured");
   }
   if (!any) return 1000;  // open shells only: nothing to decide
   const double zero = 1e-12 * scale;
