@@ -14,6 +14,8 @@ pkgs=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev locales
 pkgs+=(ccache mold)
 # Open CASCADE for the kernel stand-ins' geometric algorithms (libtbb-dev is needed to link it).
 pkgs+=(libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libtbb-dev)
+# valgrind's memcheck, under which a kernel test watches OCCT for reads of memory never written.
+pkgs+=(valgrind)
 # OCCT's STEP reader and writer, which the import benchmark times beside our import.
 pkgs+=(libocct-data-exchange-dev)
 # Unpacking Debian's OCCT source for the MinGW-w64 build (scripts/occt-mingw.sh).

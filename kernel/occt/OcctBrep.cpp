@@ -3,6 +3,9 @@
 
 #if KERNEL_WITH_OCCT
 #include <BRepLib.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BSplCLib.hxx>
@@ -336,6 +339,36 @@ class Bridge {
   BRep_Builder m_b;
 };
 
+// True when OCCT's same-parameter step must not see one of the edge's pcurves: a rational pcurve
+// only C0 at a knot, one of whose pieces between such knots (or an end) is shorter than 1e-6.
+// OCCT's step makes a C0 pcurve C1 first, piece by piece; a rational piece whose end weights
+// differ from 1 it reparameterises through a product of B-splines whose knots it merges within
+// 1e-7, and a piece no longer than that leaves the product's pole count unset: OCCT allocates by
+// a value it never wrote (an exception at best, gigabytes on end at worst). Such an edge keeps
+// its pcurves, as when OCCT fails on it.
+bool HasShortRationalC0Piece(const TopoDS_Edge& e) {
+  constexpr double kShortPiece = 1e-6;
+  const Handle(BRep_TEdge) te = Handle(BRep_TEdge)::DownCast(e.TShape());
+  if (te.IsNull()) return false;
+  for (BRep_ListIteratorOfListOfCurveRepresentation it(te->Curves()); it.More(); it.Next()) {
+    const Handle(BRep_CurveRepresentation)& cr = it.Value();
+    if (!cr->IsCurveOnSurface()) continue;
+    for (int side = 0; side < (cr->IsCurveOnClosedSurface() ? 2 : 1); ++side) {
+      const Handle(Geom2d_BSplineCurve) c =
+          Handle(Geom2d_BSplineCurve)::DownCast(side ? cr->PCurve2() : cr->PCurve());
+      if (c.IsNull() || !c->IsRational() || c->Continuity() != GeomAbs_C0) continue;
+      const int first = c->FirstUKnotIndex(), last = c->LastUKnotIndex();
+      double from = c->Knot(first);
+      for (int i = first + 1; i <= last; ++i) {
+        if (i < last && c->Multiplicity(i) != c->Degree()) continue;
+        if (c->Knot(i) - from <= kShortPiece) return true;
+        from = c->Knot(i);
+      }
+    }
+  }
+  return false;
+}
+
 // Every edge of the shape made same-parameter by OCCT, each on its own (as OCCT's pass over a
 // shape does, forced), at the edge's own tolerance: pcurves that follow the edge within it stay
 // as built (a tolerant edge lying off its face by most of its tolerance was otherwise
@@ -345,7 +378,8 @@ class Bridge {
 // or it gives up on an edge that lies off a face's surface by nearly its whole tolerance, which
 // its reparameterisation needs room beyond), the edge keeps its pcurves, which follow the edge's
 // parameter by construction: OCCT's check measures them against the tolerance then, and one
-// edge no longer fails the whole bridge.
+// edge no longer fails the whole bridge. Edges with a pcurve OCCT's step would read memory it
+// never wrote for (above) keep their pcurves without it.
 void SameParameter(const TopoDS_Shape& shape) {
   BRep_Builder b;
   TopTools_IndexedMapOfShape edges;
@@ -355,10 +389,12 @@ void SameParameter(const TopoDS_Shape& shape) {
     b.SameRange(e, Standard_False);
     b.SameParameter(e, Standard_False);
     bool made = false;
-    try {
-      BRepLib::SameParameter(e, std::max(BRep_Tool::Tolerance(e), kMinTolerance));
-      made = BRep_Tool::SameParameter(e) == Standard_True;
-    } catch (const Standard_Failure&) {
+    if (!HasShortRationalC0Piece(e)) {
+      try {
+        BRepLib::SameParameter(e, std::max(BRep_Tool::Tolerance(e), kMinTolerance));
+        made = BRep_Tool::SameParameter(e) == Standard_True;
+      } catch (const Standard_Failure&) {
+      }
     }
     if (!made) {
       b.SameRange(e, Standard_True);

@@ -215,6 +215,70 @@ TEST_F(QkBrepEditTest, FixturesBuildValidAndMeasureTheirClosedForms) {
   ExpectNoTrace();
 }
 
+// The unit cube whose first edge runs on a curve of degree 1 that ends in a piece of no length at
+// its end vertex, rational or not (one of Door_Lock's edges arrives so, placed by a body
+// transform). Its planar faces' UV curves carry that piece, so they are only C0 at its knot. OCCT's same-parameter step makes such a curve C1 piece by piece, and a
+// rational piece shorter than 1e-7 made it read a pole count it never wrote and allocate by it
+// (an exception, or gigabytes on end): the bridge must not hand such an edge to that step. The
+// check must find the cube valid, whole and of volume 1 either way. The read shows only to
+// valgrind's memcheck: test_kernel.Memcheck runs this case under it.
+TEST_F(QkBrepEditTest, AnEdgeWithAShortRationalPieceBridgesWhole) {
+  const struct {
+    const char* name;
+    double piece;
+    bool rational;
+  } cases[] = {
+      {"rational, a piece of 1e-8", 1e-8, true},
+      {"rational, a piece of 1e-7", 1e-7, true},
+      {"rational, a piece of 1e-3", 1e-3, true},
+      {"polynomial, a piece of 1e-8", 1e-8, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool uv : {false, true}) {
+      SCOPED_TRACE(uv ? "with UV curves" : "from the edges' curves");
+      const solid::BodySpec body = solid::UnitCube();
+      QkTA<QkAttribute*> attributes;
+      QkBrepData* data = solid::MakeData(context, body, attributes);
+      const QkVector3d a = body.vertices[body.edges[0].first];
+      const QkVector3d b = body.vertices[body.edges[0].second];
+      QkTA<QkVector3d> points;
+      for (const QkVector3d& p : {a, b, b}) points.Add(p);
+      QkTA<uint32_t> mults;
+      for (uint32_t m : {2u, 1u, 2u}) mults.Add(m);
+      QkTA<double> knots, weights;
+      for (double k : {0.0, 1.0, 1.0 + c.piece}) knots.Add(k);
+      for (double w : {1.0, 2.0, 1.0}) weights.Add(w);
+      QkBSplineCurve* curve = nullptr;
+      ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 1, points, 0, mults, knots, 0,
+                                                c.rational ? &weights : nullptr, nullptr, curve),
+                1000)
+          << DescribeTrace();
+      QkEdgeData& edge = data->m_edges->GetDataArray()[0];
+      QkCurve*& slot = data->m_curves->GetDataArray()[edge.m_curve];
+      delete slot;
+      slot = curve;
+      edge.m_interval = QkExtent1d(0.0, 1.0 + c.piece);
+      QkBrep* brep = new (context) QkBrep();
+      ASSERT_EQ(brep->MakeTopologyFromData(data, attributes, 0, 1), 1000) << DescribeTrace();
+      delete data;
+      if (uv) {
+        EXPECT_EQ(solid::SetPlanarUVCurves(*brep), 1000) << DescribeTrace();
+      }
+      ExpectNear(Volume(*brep), 1.0, 1e-12);
+      const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+      ASSERT_EQ(check.occtCode, 1000) << check.problem;
+      EXPECT_TRUE(check.valid);
+      EXPECT_EQ(check.occtSolids, 1u);
+      EXPECT_EQ(check.occtFaces, 6u);
+      EXPECT_EQ(check.occtEdges, 12u);
+      ExpectNear(check.occtVolume, 1.0, 1e-9);
+      delete brep;
+    }
+  }
+  ExpectNoTrace();
+}
+
 // The block with three edge-use senses written the wrong way: it builds (the loops can be
 // joined), fails ValidatePointers, and FixBadEdgeOrientations turns exactly those three pairs.
 TEST_F(QkBrepEditTest, SensesWrittenWrongAreCountedAndTurnedBack) {
