@@ -217,11 +217,12 @@ TEST_F(QkBrepEditTest, FixturesBuildValidAndMeasureTheirClosedForms) {
 
 // The unit cube whose first edge runs on a curve of degree 1 that ends in a piece of no length at
 // its end vertex, rational or not (one of Door_Lock's edges arrives so, placed by a body
-// transform). Its planar faces' UV curves carry that piece, so they are only C0 at its knot. OCCT's same-parameter step makes such a curve C1 piece by piece, and a
-// rational piece shorter than 1e-7 made it read a pole count it never wrote and allocate by it
-// (an exception, or gigabytes on end): the bridge must not hand such an edge to that step. The
-// check must find the cube valid, whole and of volume 1 either way. The read shows only to
-// valgrind's memcheck: test_kernel.Memcheck runs this case under it.
+// transform). Its planar faces' UV curves carry that piece, so they are only C0 at its knot.
+// OCCT's same-parameter step makes such a curve C1 piece by piece, and a rational piece shorter
+// than 1e-7 made it read a pole count it never wrote and allocate by it (an exception, or
+// gigabytes on end): the bridge must not hand such an edge to that step. The check must find the
+// cube valid, whole and of volume 1 either way. The read shows only to valgrind's memcheck:
+// test_kernel.Memcheck runs this case under it.
 TEST_F(QkBrepEditTest, AnEdgeWithAShortRationalPieceBridgesWhole) {
   const struct {
     const char* name;
