@@ -364,9 +364,9 @@ extern "C" {
 // whose sampled deviation exceeds tol / 2, up to 1,000 spans (then type 19, as when six rounds
 // of halving leave the worst deviation above half of what it was and above 1,000 tol); a span
 // whose halves would be shorter than 1e-10 of their parameter (at least 1) is not halved, and
-// keeps what deviation it has (a small jump of the function). The
-// continuity is that of simple knots (C^(degree - 1)); factor and eps are not needed. eval is
-// called on the calling thread only, one call at a time, and is not kept.
+// keeps what deviation it has (a small jump of the function). The continuity is that of simple
+// knots (C^(degree - 1)); factor and eps are not needed. eval is called on the calling thread
+// only, one call at a time, and is not kept.
 short N_apppca(int (*eval)(double t, point* out), double t0, double t1, const double* breaks,
                int32_t nbreaks, short degree, short, void*, double tol, double, double, curve* out,
                stacks* s) {

@@ -242,7 +242,7 @@ class RowsAtV {
     if (v == m_v && m_haveV) return;
     m_v = v;
     m_haveV = true;
-    m_kv = Span(m_s.m, m_s.q, m_s.V, v);
+    m_kv = static_cast<int32_t>(qkg::KnotSpan(m_s.V, m_s.m, m_s.q, v, true));
     Basis(m_s.V, m_kv, m_s.q, v, m_nv, m_dnv);
     std::fill(m_made.begin(), m_made.end(), 0);
   }
@@ -251,7 +251,7 @@ class RowsAtV {
   // false when a value is not finite.
   bool At(double u, QkVector3d d[3]) {
     const int p = m_s.p;
-    const int32_t ku = Span(m_s.n, p, m_s.U, u);
+    const int32_t ku = static_cast<int32_t>(qkg::KnotSpan(m_s.U, m_s.n, p, u, true));
     double nu[kMaxOrder], dnu[kMaxOrder];
     Basis(m_s.U, ku, p, u, nu, dnu);
     double a[4] = {0, 0, 0, 0}, au[4] = {0, 0, 0, 0}, av[4] = {0, 0, 0, 0};
@@ -277,21 +277,6 @@ class RowsAtV {
   struct Row {
     double h[4], dh[4];  // the homogeneous point and its derivative in v
   };
-
-  // The span of t: the largest k in [p, n] with U[k] < t, clamped to the ends.
-  static int32_t Span(int32_t n, int p, const double* U, double t) {
-    if (t >= U[n + 1]) return n;
-    if (t <= U[p]) return p;
-    int32_t lo = p, hi = n;
-    while (lo < hi) {
-      const int32_t mid = lo + (hi - lo + 1) / 2;
-      if (U[mid] < t)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
-    return lo;
-  }
 
   // The p + 1 basis functions of degree p that do not vanish in span k, and their derivatives,
   // from those of degree p - 1 (a term over an empty knot interval counts nothing).

@@ -237,6 +237,20 @@ int32_t NewSurface(const QkContext& context, const surface* record, QkBSplineSur
   return 1000;
 }
 
+int64_t KnotSpan(const double* U, int64_t n, int p, double t, bool fromBelow) {
+  if (t >= U[n + 1]) return n;
+  if (t <= U[p]) return p;
+  int64_t lo = p, hi = n;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo + 1) / 2;
+    if (fromBelow ? U[mid] < t : U[mid] <= t)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
 void BasisFunctions(const double* U, int64_t k, int p, double t, double* N) {
   double left[GX_MAX_DEGREE + 1], right[GX_MAX_DEGREE + 1];
   N[0] = 1.0;

@@ -153,6 +153,11 @@ int32_t ToRmatrix(const Affine& affine, rmatrix& out, stacks* stk);
 // that jumps (relative 1e-6), or curvature-continuous.
 int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size);
 
+// The knot span of t among the n + 1 poles of degree p over the knots U: the largest k in
+// [p, n] with U[k] < t when `fromBelow` (the polynomial that reaches a knot from below), else
+// with U[k] <= t; outside the knots the end spans.
+int64_t KnotSpan(const double* U, int64_t n, int p, double t, bool fromBelow);
+
 // The p + 1 basis functions of degree p that do not vanish in the knot span k (U[k] <= t <
 // U[k + 1]) at t: N[0 .. p] for the poles k - p .. k (a term over an empty knot interval counts
 // nothing). p at most GX_MAX_DEGREE.

@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint32_t kMaxSections = 1000;
 
-// The span of t in the clamped knot vector with `count` poles of degree q.
-uint32_t Span(const std::vector<double>& V, uint32_t q, uint32_t count, double t) {
-  if (t >= V[count]) return count - 1;
-  uint32_t low = q, high = count;
-  while (high - low > 1) {
-    const uint32_t mid = (low + high) / 2;
-    if (t < V[mid]) high = mid;
-    else low = mid;
-  }
-  return low;
-}
-
 bool SameKnots(const curve* a, const curve* b) {
   if (a->n != b->n || a->p != b->p) return false;
   const int32_t m = a->n + a->p + 1;
@@ -106,7 +94,8 @@ int32_t QkBSplineSurface::CreateSkinnedSurface(const QkContext& context,
   std::vector<double> A(static_cast<size_t>(count) * count, 0.0);
   std::vector<double> N(q + 1);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t s = Span(V, q, count, parameters[i]);
+    const uint32_t s = static_cast<uint32_t>(
+        qkg::KnotSpan(V.data(), count - 1, static_cast<int>(q), parameters[i], false));
     qkg::BasisFunctions(V.data(), s, static_cast<int>(q), parameters[i], N.data());
     for (uint32_t r = 0; r <= q; ++r) A[static_cast<size_t>(i) * count + s - q + r] = N[r];
   }

@@ -120,11 +120,11 @@ bool Mirrors(const rmatrix* matrix) {
 // How far the matrix stretches lengths: the longest image of a unit axis (the scale of a placement
 // that turns, mirrors and scales alike).
 double Stretch(const rmatrix* matrix) {
-  point axes[3] = {ZvMakeVector(1, 0, 0), ZvMakeVector(0, 1, 0), ZvMakeVector(0, 0, 1)};
   double most = 0.0;
-  for (point& a : axes) {
-    TransformVector(matrix, a);
-    most = std::fmax(most, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+  for (point a : {ZvMakeVector(1, 0, 0), ZvMakeVector(0, 1, 0), ZvMakeVector(0, 0, 1)}) {
+    double length = 0.0;
+    TransformVector(matrix, a, length);
+    most = std::fmax(most, length);
   }
   return most;
 }
