@@ -189,17 +189,25 @@ const std::vector<Group>& Groups() {
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
       {"intcurves", {"intcurves_bounded", "intcurves_reversed"}},
   };
-  // The spheres' whole frames turned to each rotation of the spread, two to a group.
+  // The spheres' whole frames turned to each rotation of the spread, and turned to put a pole
+  // beside an edge, two to a group.
   static const std::vector<Group> withFrames = [] {
     std::vector<Group> all = groups;
-    static std::vector<std::string> names(kZvSatFrameTurns / 2);
+    static std::vector<std::string> names(kZvSatFrameTurns);
     for (int k = 0; k < kZvSatFrameTurns / 2; ++k) {
       names[k] = "frames_turned_" + std::to_string(k);
       all.push_back({names[k].c_str(), {}});
     }
-    for (const ZvSatVariant& v : ZvSatAllVariants())
+    for (int k = 0; k < kZvSatFrameTurns / 2; ++k) {
+      names[kZvSatFrameTurns / 2 + k] = "poles_beside_edges_" + std::to_string(k);
+      all.push_back({names[kZvSatFrameTurns / 2 + k].c_str(), {}});
+    }
+    for (const ZvSatVariant& v : ZvSatAllVariants()) {
       if (v.kind == ZvSatVariantKind::kFramesTurned)
         all[groups.size() + v.frame / 2].variants.push_back(v.name);
+      if (v.kind == ZvSatVariantKind::kPolesBesideEdges)
+        all[groups.size() + kZvSatFrameTurns / 2 + v.frame / 2].variants.push_back(v.name);
+    }
     return all;
   }();
   return withFrames;

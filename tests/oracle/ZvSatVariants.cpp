@@ -576,6 +576,40 @@ bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
   return Finite(middle);
 }
 
+// The point of an edge at the fraction of its way along its curve, in its own direction, and the
+// curve's direction there.
+bool PointAlong(ZvSatFile& file, const ZvSatEntityEdge& edge, double fraction, ZvsatVec& at,
+                ZvsatVec& tangent) {
+  ZvsatVec a, b;
+  if (edge.m_curve < 0 || !PointOf(file, edge.m_startVertex, a) ||
+      !PointOf(file, edge.m_endVertex, b))
+    return false;
+  ZvsatRecordCurve curve;
+  if (!curve.Make(file, edge.m_curve, ZvsatPlacement())) return false;
+  double t0 = 0, t1 = 0;
+  if (!(curve.Foot(a, t0) <= 1e-6 * (1 + Length(a))) ||
+      !(curve.Foot(b, t1) <= 1e-6 * (1 + Length(b))))
+    return false;
+  const double first = curve.First(), last = curve.Last();
+  const bool closed = edge.m_startVertex == edge.m_endVertex || Gap(a, b) <= 1e-9 * (1 + Length(a));
+  if (curve.Periodic() && std::isfinite(first) && std::isfinite(last)) {
+    const double period = last - first;
+    if (closed) {
+      t1 = t0 + (edge.m_reversed ? -period : period);
+    } else if (!edge.m_reversed && t1 < t0) {
+      t1 += period;
+    } else if (edge.m_reversed && t1 > t0) {
+      t1 -= period;
+    }
+  } else if (closed) {
+    return false;
+  }
+  const double t = t0 + fraction * (t1 - t0), h = 1e-4 * (t1 - t0);
+  at = curve.At(t);
+  tangent = curve.At(t + h) - curve.At(t - h);
+  return Finite(at) && Finite(tangent) && Length(tangent) > 0;
+}
+
 // The angle a to b the shortest way round.
 double Apart(double a, double b) {
   const double twoPi = 2 * 3.14159265358979323846;
@@ -595,6 +629,30 @@ ZvsatVec FrameTurn(int frame, const ZvsatVec& v) {
   const double r = std::sqrt(std::fmax(0.0, 1.0 - z * z));
   const ZvsatVec axis{r * std::cos(frame * golden * kDegree), r * std::sin(frame * golden * kDegree), z};
   return Turn(v, axis, (10.0 + std::fmod(frame * golden, 170.0)) * kDegree);
+}
+
+// Where rotation number `frame` puts a sphere's pole beside an edge: the angle off the edge
+// (degrees), the side (+1 to the left of the edge's direction seen from outside, -1 to the right),
+// the fraction along the edge, whether the south pole, and the seam's turn about the pole. The
+// angles cycle through 1e-5 to 1 degree; the first eight rotations put the pole on the left, the
+// next eight on the right, the last eight the south pole on either side in turn.
+struct PoleBeside {
+  double angle, side, fraction;
+  bool south;
+  double seamTurn;
+};
+
+PoleBeside PoleBesideEdge(int frame) {
+  static const double kAngles[] = {1e-5, 1e-3, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0};
+  const int block = frame / 8, j = frame % 8;
+  const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+  PoleBeside b;
+  b.angle = kAngles[j];
+  b.side = block == 0 ? 1.0 : block == 1 ? -1.0 : (j % 2 ? 1.0 : -1.0);
+  b.fraction = 0.05 + 0.9 * std::fmod(0.5 + frame * golden, 1.0);
+  b.south = block == 2;
+  b.seamTurn = 10.0 + std::fmod(frame * 360.0 * (1.0 - golden), 340.0);
+  return b;
 }
 
 // The plain coedges' parameter-space curves left out, as a writer may leave them (they would
@@ -626,9 +684,10 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
   for (const ZvSatData::Entry* e = file.BeginData(); e != file.EndData(); ++e) {
     SeamFrame f;
     if (!e->second || !FrameOf(e->second, static_cast<int>(e->first), f)) continue;
-    if ((kind == ZvSatVariantKind::kPolesTurned || kind == ZvSatVariantKind::kFramesTurned) &&
-        !f.sphere)
-      continue;
+    const bool spheresOnly = kind == ZvSatVariantKind::kPolesTurned ||
+                             kind == ZvSatVariantKind::kFramesTurned ||
+                             kind == ZvSatVariantKind::kPolesBesideEdges;
+    if (spheresOnly && !f.sphere) continue;
     ++frames;
     const std::vector<const ZvSatEntityFace*>& on = faces[f.index];
     double by = 0;
@@ -737,6 +796,36 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
         ++turned;
         continue;
       }
+      case ZvSatVariantKind::kPolesBesideEdges: {
+        // The edge of the first face on the sphere that the rotation names, the point along it,
+        // and the direction across it on the sphere there.
+        const PoleBeside b = PoleBesideEdge(frame);
+        std::vector<const ZvSatEntityEdge*> edges;
+        if (!on.empty()) edges = FaceEdges(file, *on[0]);
+        ZvsatVec at, tangent;
+        bool placed = false;
+        for (size_t n = 0; n < edges.size() && !placed; ++n) {
+          const ZvSatEntityEdge* edge = edges[(static_cast<size_t>(frame) * 7 + n) % edges.size()];
+          placed = PointAlong(file, *edge, b.fraction, at, tangent);
+        }
+        if (!placed) continue;
+        const ZvsatVec d = Unit(at - f.centre);
+        const ZvsatVec across = Unit(Cross(d, tangent));
+        ZvsatVec pole = Unit(std::cos(b.angle * kDegree) * d +
+                             std::sin(b.angle * kDegree) * b.side * across);
+        if (b.south) pole = -1.0 * pole;
+        // The whole frame by one rotation: the least one taking the pole there, then a turn
+        // about the new pole.
+        const ZvsatVec hinge = Cross(f.axis, pole);
+        const double tilt = std::atan2(Length(hinge), Dot(f.axis, pole));
+        ZvsatVec reference = Length(hinge) > 1e-12 ? Turn(f.reference, hinge, tilt) : f.reference;
+        reference = Turn(Across(reference, pole), pole, b.seamTurn * kDegree);
+        f.axis = pole;
+        f.reference = Across(reference, pole);
+        f.Write();
+        ++turned;
+        continue;
+      }
       case ZvSatVariantKind::kFramesTurned:
         // Pole and reference by the same rotation: the same sphere in another frame.
         f.axis = Unit(FrameTurn(frame, f.axis));
@@ -753,9 +842,10 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
     ++turned;
   }
   if (frames == 0)
-    return kind == ZvSatVariantKind::kPolesTurned || kind == ZvSatVariantKind::kFramesTurned
+    return kind == ZvSatVariantKind::kPolesTurned || kind == ZvSatVariantKind::kFramesTurned ||
+                   kind == ZvSatVariantKind::kPolesBesideEdges
                ? "no sphere"
-                                                  : "no cone, sphere or torus whose seam can turn";
+               : "no cone, sphere or torus whose seam can turn";
   return turned ? "" : "no seam that the variant moves";
 }
 
@@ -813,6 +903,7 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
     case ZvSatVariantKind::kSeamMidEdge:
     case ZvSatVariantKind::kSeamBesideKnot:
     case ZvSatVariantKind::kPolesTurned:
+    case ZvSatVariantKind::kPolesBesideEdges:
       expectation.facesCutOtherwise = true;
       return TurnSeams(file, variant.kind, variant.angle, variant.frame);
     case ZvSatVariantKind::kFramesTurned: {
@@ -871,10 +962,15 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
   };
   static const std::vector<ZvSatVariant> withFrames = [] {
     std::vector<ZvSatVariant> v = all;
-    static std::vector<std::string> names(kZvSatFrameTurns);
+    static std::vector<std::string> names(2 * kZvSatFrameTurns);
     for (int k = 0; k < kZvSatFrameTurns; ++k) {
       names[k] = "frames_" + std::to_string(k);
       v.push_back({ZvSatVariantKind::kFramesTurned, names[k].c_str(), 0, 0, k});
+    }
+    for (int k = 0; k < kZvSatFrameTurns; ++k) {
+      names[kZvSatFrameTurns + k] = "poles_beside_edges_" + std::to_string(k);
+      v.push_back({ZvSatVariantKind::kPolesBesideEdges,
+                   names[kZvSatFrameTurns + k].c_str(), 0, 0, k});
     }
     return v;
   }();

@@ -39,6 +39,12 @@ enum class ZvSatVariantKind {
   // its own turn of the seam about it; at odd frames every face's sense is turned as well (as
   // kFacesReversed), so that the spheres face the other way.
   kFramesTurned,
+  // Every sphere's whole frame turned so that a pole lies beside an edge of a face on it: the
+  // variant's `frame` of kZvSatFrameTurns says how far (1e-5 to 1 degree, seen from the
+  // centre), on which side, at which point along which edge, whether the north or the south
+  // pole, and how far the seam turns about the pole (a ball with a small flat or a fine hole at
+  // its pole puts its pole so).
+  kPolesBesideEdges,
   // Every intcurve with a B-spline of its own bounded just inside its knots (in its subtype's
   // range and its record's: its ends 1e-5 in), its edges still running to the knots' ends, past
   // the bound, as a writer of approximated intersections bounds them.
@@ -56,7 +62,7 @@ struct ZvSatVariant {
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
   double angle = 0.0;   // kSeamsTurned, kPolesTurned: degrees
-  int frame = 0;        // kFramesTurned: which rotation, 0 to kZvSatFrameTurns - 1
+  int frame = 0;  // kFramesTurned, kPolesBesideEdges: which rotation, 0 to kZvSatFrameTurns - 1
 };
 
 // What the import of the variant must give, relative to that of the original.

@@ -386,6 +386,22 @@ ZvResultCode ZvCheckSurfaceDerivatives(const QkSurface* surface);
 // its offset on the same side of the geometry.
 ZvResultCode ZvInvertKernelSurface(QkSurface* surface);
 
+class ZvGexaSolidComponents;
+class ZvGexaSolidFace;
+class ZvGexaTrimmedSurface;
+
+// A copy of the face's surface whose sphere (under any wrappers) is turned so that its poles
+// keep clear of the face's edges, when they lie near them; `turned` stays empty where the
+// surface is no sphere, its poles are clear already or its edges cannot be sampled (the face
+// keeps its own frame). Only a lack of memory fails.
+ZvResultCode ZvClearSpherePolesOfFace(const ZvGexaSolidComponents& store,
+                                      const ZvGexaSolidFace& face,
+                                      ZvStdAutoPtr<ZvGexaSurface>& turned);
+// The same for a trimmed surface with model-space loops: a copy whose sphere is turned and whose
+// parameter-space loops, which no longer fit it, are gone.
+ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
+                                                ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned);
+
 // Reverses a kernel curve in place over its own natural interval.
 ZvResultCode ZvReverseCurve(QkBSplineCurve* curve);
 

@@ -9,8 +9,13 @@
 #include "ZvGexaParameterWrappers.h"
 #include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaRuledSurface.h"
+#include "ZvGexaSolidComponents.h"
+#include "ZvGexaSphere.h"
 #include "ZvGexaStack.h"
 #include "ZvGexaSurface.h"
+#include "ZvGexaSurfaceRealign.h"
+#include "ZvGexaTrimmedSurface.h"
+#include "ZvGexaWrapperSurface.h"
 #include "ZvProgressTracker.h"
 #include "ZvRuvoConvertTrace.h"
 
@@ -33,6 +38,67 @@ ZvResultCode Finish(ZvGexaObjectToRuvo& worker, const ZvGexaObject* source, QkSu
 }
 
 }  // namespace
+
+namespace {
+
+// The sphere under the surface's wrappers, or null.
+ZvGexaSphere* WrappedSphere(ZvGexaSurface* surface) {
+  while (surface != nullptr && surface->GetMinorType() != kZvGexaSurfaceSphere) {
+    ZvGexaWrapperSurface* wrapper = dynamic_cast<ZvGexaWrapperSurface*>(surface);
+    surface = wrapper != nullptr ? wrapper->GetBaseSurface() : nullptr;
+  }
+  return static_cast<ZvGexaSphere*>(surface);
+}
+
+// A failure to turn a sphere leaves it in its own frame; only a lack of memory goes on.
+ZvResultCode OnlyMemoryFails(ZvResultCode rc) {
+  if (rc == ZV_OUT_OF_MEMORY) ZV_RGO_FAIL_WITH(rc);
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ZvClearSpherePolesOfFace(const ZvGexaSolidComponents& store,
+                                      const ZvGexaSolidFace& face,
+                                      ZvStdAutoPtr<ZvGexaSurface>& turned) {
+  turned.reset();
+  if (face.p_surface == nullptr || GetBaseType(face.p_surface) != kZvGexaSurfaceSphere)
+    return ZV_OK;
+  ZvGexaSurface* copy = nullptr;
+  ZvResultCode rc = face.p_surface->MakeCopy(copy);
+  ZvStdAutoPtr<ZvGexaSurface> held(copy);
+  if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
+  if (rc != ZV_OK) return OnlyMemoryFails(rc);
+  ZvGexaSphere* sphere = WrappedSphere(copy);
+  if (sphere == nullptr) return ZV_OK;
+  bool changed = false;
+  rc = ClearSpherePoles(store, face, sphere, changed);
+  if (rc != ZV_OK) return OnlyMemoryFails(rc);
+  if (changed) turned.reset(held.release());
+  return ZV_OK;
+}
+
+ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
+                                                ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned) {
+  turned.reset();
+  if (trimmed.GetSurface() == nullptr || GetBaseType(trimmed.GetSurface()) != kZvGexaSurfaceSphere ||
+      trimmed.GetTrimLoops().size() == 0 || !trimmed.HasModelSpaceLoops())
+    return ZV_OK;
+  ZvGexaTrimmedSurface* copy = nullptr;
+  ZvResultCode rc = trimmed.MakeCopy(copy);
+  ZvStdAutoPtr<ZvGexaTrimmedSurface> held(copy);
+  if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
+  if (rc != ZV_OK) return OnlyMemoryFails(rc);
+  ZvGexaSphere* sphere = WrappedSphere(copy->GetSurface());
+  if (sphere == nullptr) return ZV_OK;
+  bool changed = false;
+  rc = ClearSpherePoles(*copy, sphere, changed);
+  if (rc != ZV_OK) return OnlyMemoryFails(rc);
+  if (!changed) return ZV_OK;
+  copy->InvalidateParameterSpaceLoops();
+  turned.reset(held.release());
+  return ZV_OK;
+}
 
 ZvResultCode ZvCheckSurfaceDerivatives(const QkSurface* surface) {
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);

@@ -67,6 +67,11 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedSurface(const ZvGexaTrimmedSurfac
                                                        QkBrep*& brep) {
   brep = nullptr;
   if (trimmed == nullptr || trimmed->GetSurface() == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
+  // A sphere whose poles lie near the loops is trimmed in a frame of its own, by its model-space
+  // loops.
+  ZvStdAutoPtr<ZvGexaTrimmedSurface> turned;
+  ZV_RGO_CHECK(ZvClearSpherePolesOfTrimmedSurface(*trimmed, turned));
+  if (turned.get() != nullptr) trimmed = turned.get();
   unsigned methods[3];
   unsigned count = 0;
   if (HasModelLoops(trimmed)) methods[count++] = kModelLoops;

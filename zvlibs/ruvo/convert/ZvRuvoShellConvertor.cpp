@@ -403,8 +403,12 @@ ZvResultCode ZvRuvoShellConvertor::ConvertFaceRecord(unsigned face, unsigned& re
   const ZvGexaSolidFace* gexaFace = Components.GetFace(face);
   ZV_RGO_CHECK(ZvCollectFaceVertexPoints(Components, gexaFace,
                                          Worker.GetCurrentVerticesReference()));
+  // A sphere whose poles lie near the face's edges goes to the kernel in a frame of its own.
+  ZvStdAutoPtr<ZvGexaSurface> turned;
+  ZV_RGO_CHECK(ZvClearSpherePolesOfFace(Components, *gexaFace, turned));
   QkSurface* surface = nullptr;
-  ZV_RGO_CHECK(Worker.ConvertFaceSurface(gexaFace->p_surface, surface));
+  ZV_RGO_CHECK(Worker.ConvertFaceSurface(turned.get() ? turned.get() : gexaFace->p_surface,
+                                         surface));
   if (surface == nullptr) ZV_RGO_FAIL_WITH(ZV_FAIL);
   QkFaceData data;
   data.m_tolerance = gexaFace->p_tolerance > Worker.Get3dTolerance() ? gexaFace->p_tolerance : 0.0;
