@@ -631,28 +631,50 @@ ZvsatVec FrameTurn(int frame, const ZvsatVec& v) {
   return Turn(v, axis, (10.0 + std::fmod(frame * golden, 170.0)) * kDegree);
 }
 
-// Where rotation number `frame` puts a sphere's pole beside an edge: the angle off the edge
-// (degrees), the side (+1 to the left of the edge's direction seen from outside, -1 to the right),
-// the fraction along the edge, whether the south pole, and the seam's turn about the pole. The
-// angles cycle through 1e-5 to 1 degree; the first eight rotations put the pole on the left, the
-// next eight on the right, the last eight the south pole on either side in turn.
-struct PoleBeside {
-  double angle, side, fraction;
-  bool south;
-  double seamTurn;
-};
-
-PoleBeside PoleBesideEdge(int frame) {
+// Where rotation number `frame` puts a sphere's pole beside an edge. The angles cycle through
+// 1e-5 to 1 degree; the first eight rotations put the pole on the left, the next eight on the
+// right, the last eight the south pole on either side in turn; the points along the edges and
+// the seams' turns step by the golden ratio.
+ZvSatPoleBesideEdge PoleBesideEdge(int frame) {
   static const double kAngles[] = {1e-5, 1e-3, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0};
   const int block = frame / 8, j = frame % 8;
   const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-  PoleBeside b;
+  ZvSatPoleBesideEdge b;
   b.angle = kAngles[j];
   b.side = block == 0 ? 1.0 : block == 1 ? -1.0 : (j % 2 ? 1.0 : -1.0);
   b.fraction = 0.05 + 0.9 * std::fmod(0.5 + frame * golden, 1.0);
   b.south = block == 2;
   b.seamTurn = 10.0 + std::fmod(frame * 360.0 * (1.0 - golden), 340.0);
+  b.edge = 7 * frame;
   return b;
+}
+
+// Turns the sphere's frame to put its pole beside an edge of the face as `b` says: false, with
+// nothing changed, where the face has no edge whose point can be found.
+bool PutPoleBesideEdge(ZvSatFile& file, SeamFrame& f, const ZvSatEntityFace* face,
+                       const ZvSatPoleBesideEdge& b) {
+  std::vector<const ZvSatEntityEdge*> edges;
+  if (face) edges = FaceEdges(file, *face);
+  ZvsatVec at, tangent;
+  bool placed = false;
+  for (size_t n = 0; n < edges.size() && !placed; ++n) {
+    const ZvSatEntityEdge* edge = edges[(static_cast<size_t>(b.edge) + n) % edges.size()];
+    placed = PointAlong(file, *edge, b.fraction, at, tangent);
+  }
+  if (!placed) return false;
+  const ZvsatVec d = Unit(at - f.centre);
+  const ZvsatVec across = Unit(Cross(d, tangent));
+  ZvsatVec pole = Unit(std::cos(b.angle * kDegree) * d + std::sin(b.angle * kDegree) * b.side * across);
+  if (b.south) pole = -1.0 * pole;
+  // The least rotation taking the pole there, then a turn about the new pole.
+  const ZvsatVec hinge = Cross(f.axis, pole);
+  const double tilt = std::atan2(Length(hinge), Dot(f.axis, pole));
+  ZvsatVec reference = Length(hinge) > 1e-12 ? Turn(f.reference, hinge, tilt) : f.reference;
+  reference = Turn(Across(reference, pole), pole, b.seamTurn * kDegree);
+  f.axis = pole;
+  f.reference = Across(reference, pole);
+  f.Write();
+  return true;
 }
 
 // The plain coedges' parameter-space curves left out, as a writer may leave them (they would
@@ -670,7 +692,8 @@ bool DropPcurves(ZvSatFile& file) {
   return true;
 }
 
-std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int frame) {
+std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int frame,
+                      const std::function<ZvSatPoleBesideEdge(int)>* where = nullptr) {
   // Beside a knot the file's own B-spline edges are what matters: its pcurves are left out.
   if (HasPcurves(file)) {
     if (kind != ZvSatVariantKind::kSeamBesideKnot) return "the file has parameter-space curves";
@@ -797,33 +820,9 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
         continue;
       }
       case ZvSatVariantKind::kPolesBesideEdges: {
-        // The edge of the first face on the sphere that the rotation names, the point along it,
-        // and the direction across it on the sphere there.
-        const PoleBeside b = PoleBesideEdge(frame);
-        std::vector<const ZvSatEntityEdge*> edges;
-        if (!on.empty()) edges = FaceEdges(file, *on[0]);
-        ZvsatVec at, tangent;
-        bool placed = false;
-        for (size_t n = 0; n < edges.size() && !placed; ++n) {
-          const ZvSatEntityEdge* edge = edges[(static_cast<size_t>(frame) * 7 + n) % edges.size()];
-          placed = PointAlong(file, *edge, b.fraction, at, tangent);
-        }
-        if (!placed) continue;
-        const ZvsatVec d = Unit(at - f.centre);
-        const ZvsatVec across = Unit(Cross(d, tangent));
-        ZvsatVec pole = Unit(std::cos(b.angle * kDegree) * d +
-                             std::sin(b.angle * kDegree) * b.side * across);
-        if (b.south) pole = -1.0 * pole;
-        // The whole frame by one rotation: the least one taking the pole there, then a turn
-        // about the new pole.
-        const ZvsatVec hinge = Cross(f.axis, pole);
-        const double tilt = std::atan2(Length(hinge), Dot(f.axis, pole));
-        ZvsatVec reference = Length(hinge) > 1e-12 ? Turn(f.reference, hinge, tilt) : f.reference;
-        reference = Turn(Across(reference, pole), pole, b.seamTurn * kDegree);
-        f.axis = pole;
-        f.reference = Across(reference, pole);
-        f.Write();
-        ++turned;
+        const ZvSatPoleBesideEdge b = where ? (*where)(static_cast<int>(turned))
+                                            : PoleBesideEdge(frame);
+        if (PutPoleBesideEdge(file, f, on.empty() ? nullptr : on[0], b)) ++turned;
         continue;
       }
       case ZvSatVariantKind::kFramesTurned:
@@ -919,6 +918,11 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
       return ReverseIntcurves(file);
   }
   return "unknown variant";
+}
+
+std::string ZvSatPutPolesBesideEdges(ZvSatFile& file,
+                                     const std::function<ZvSatPoleBesideEdge(int)>& where) {
+  return TurnSeams(file, ZvSatVariantKind::kPolesBesideEdges, 0, 0, &where);
 }
 
 std::string ZvSatWriteVariant(const ZvSatFile& file, const ZvSatVariant& variant,

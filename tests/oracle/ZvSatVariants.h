@@ -4,6 +4,7 @@
 // how the import of the variant must relate to the import of the original.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,25 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
 // their indices. "" when written, else why not.
 std::string ZvSatWriteVariant(const ZvSatFile& file, const ZvSatVariant& variant,
                               const std::string& path);
+
+// Where a sphere's pole goes beside an edge of the first face on the sphere: `angle` degrees
+// (seen from the centre) off the point `fraction` of the way along the face's edge number `edge`
+// (loop by loop, modulo their number; the next that can be measured where that one cannot), on
+// the edge's left (`side` +1, seen from outside along the edge's own direction) or right (-1),
+// the north pole there or the south one; the seam turned `seamTurn` degrees about the pole. The
+// whole frame (pole and reference) moves by one rotation: the same sphere in another frame.
+struct ZvSatPoleBesideEdge {
+  double angle = 0, side = 1, fraction = 0.5;
+  bool south = false;
+  double seamTurn = 0;
+  int edge = 0;
+};
+
+// Turns the frame of every sphere record on which a face with edges lies, the n-th such record
+// (in the file's order) as `where(n)` says: "" when at least one turned, else why none did.
+// Files with parameter-space curves are refused (they would no longer fit their spheres).
+std::string ZvSatPutPolesBesideEdges(ZvSatFile& file,
+                                     const std::function<ZvSatPoleBesideEdge(int)>& where);
 
 // Every variant the corpus sweep runs.
 const std::vector<ZvSatVariant>& ZvSatAllVariants();
