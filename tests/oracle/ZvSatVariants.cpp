@@ -540,17 +540,15 @@ bool PointOf(ZvSatFile& file, int vertexIndex, ZvsatVec& p) {
   return Finite(p);
 }
 
-// The point in the middle of an edge, along its curve in its own direction, and two points a
-// little before and after it.
-bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
-              ZvsatVec* around = nullptr) {
+// The curve of an edge and the stretch of its parameter from the edge's start to its end, in
+// the edge's own direction (a closed edge once round).
+bool EdgeStretch(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatRecordCurve& curve,
+                 double& t0, double& t1) {
   ZvsatVec a, b;
   if (edge.m_curve < 0 || !PointOf(file, edge.m_startVertex, a) ||
       !PointOf(file, edge.m_endVertex, b))
     return false;
-  ZvsatRecordCurve curve;
   if (!curve.Make(file, edge.m_curve, ZvsatPlacement())) return false;
-  double t0 = 0, t1 = 0;
   if (!(curve.Foot(a, t0) <= 1e-6 * (1 + Length(a))) ||
       !(curve.Foot(b, t1) <= 1e-6 * (1 + Length(b))))
     return false;
@@ -568,6 +566,16 @@ bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
   } else if (closed) {
     return false;
   }
+  return true;
+}
+
+// The point in the middle of an edge, along its curve in its own direction, and two points a
+// little before and after it.
+bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
+              ZvsatVec* around = nullptr) {
+  ZvsatRecordCurve curve;
+  double t0 = 0, t1 = 0;
+  if (!EdgeStretch(file, edge, curve, t0, t1)) return false;
   middle = curve.At(0.5 * (t0 + t1));
   if (around) {
     around[0] = curve.At(0.5 * (t0 + t1) - 1e-3 * (t1 - t0));
@@ -580,30 +588,9 @@ bool MiddleOf(ZvSatFile& file, const ZvSatEntityEdge& edge, ZvsatVec& middle,
 // curve's direction there.
 bool PointAlong(ZvSatFile& file, const ZvSatEntityEdge& edge, double fraction, ZvsatVec& at,
                 ZvsatVec& tangent) {
-  ZvsatVec a, b;
-  if (edge.m_curve < 0 || !PointOf(file, edge.m_startVertex, a) ||
-      !PointOf(file, edge.m_endVertex, b))
-    return false;
   ZvsatRecordCurve curve;
-  if (!curve.Make(file, edge.m_curve, ZvsatPlacement())) return false;
   double t0 = 0, t1 = 0;
-  if (!(curve.Foot(a, t0) <= 1e-6 * (1 + Length(a))) ||
-      !(curve.Foot(b, t1) <= 1e-6 * (1 + Length(b))))
-    return false;
-  const double first = curve.First(), last = curve.Last();
-  const bool closed = edge.m_startVertex == edge.m_endVertex || Gap(a, b) <= 1e-9 * (1 + Length(a));
-  if (curve.Periodic() && std::isfinite(first) && std::isfinite(last)) {
-    const double period = last - first;
-    if (closed) {
-      t1 = t0 + (edge.m_reversed ? -period : period);
-    } else if (!edge.m_reversed && t1 < t0) {
-      t1 += period;
-    } else if (edge.m_reversed && t1 > t0) {
-      t1 -= period;
-    }
-  } else if (closed) {
-    return false;
-  }
+  if (!EdgeStretch(file, edge, curve, t0, t1)) return false;
   const double t = t0 + fraction * (t1 - t0), h = 1e-4 * (t1 - t0);
   at = curve.At(t);
   tangent = curve.At(t + h) - curve.At(t - h);

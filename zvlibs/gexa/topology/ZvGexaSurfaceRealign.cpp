@@ -453,31 +453,18 @@ ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSo
       const ZvGexaSolidEdgeUse* use = loop->p_edge_uses[u];
       if (use == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
       if (!use->p_is_edge) return ZV_OK;
+      if (use->p_index >= body.p_edges.size() || body.p_edges[use->p_index].p_curve == nullptr)
+        ZV_FAIL_WITH(ZV_INVALID_INPUT);
       used.push_back(use->p_index);
     }
   }
-  if (used.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  std::sort(used.begin(), used.end());
-  if (std::adjacent_find(used.begin(), used.end()) != used.end()) return ZV_OK;
+  ZvStdVector<uint32_t> sorted(used);
+  if (used.IsOkay() != ZV_OK || sorted.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return ZV_OK;
   ZvStdVector<point> points;
-  for (uint32_t l = 0; l < face.p_loop_indices.size(); ++l) {
-    if (face.p_loop_indices[l] >= body.p_loops.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-    const ZvGexaSolidLoop* loop = body.p_loops[face.p_loop_indices[l]];
-    if (loop == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-    for (uint32_t u = 0; u < loop->p_edge_uses.size(); ++u) {
-      const ZvGexaSolidEdgeUse* use = loop->p_edge_uses[u];
-      if (use == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-      if (!use->p_is_edge) {
-        if (use->p_index >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-        ZV_CHECK(AppendPoint(points, body.p_vertices[use->p_index]));
-        continue;
-      }
-      if (use->p_index >= body.p_edges.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-      const ZvGexaSolidEdge& edge = body.p_edges[use->p_index];
-      if (edge.p_curve == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-      ZV_CHECK(SampleBoundaryPoints(edge.p_curve, points));
-    }
-  }
+  for (uint32_t i = 0; i < used.size(); ++i)
+    ZV_CHECK(SampleBoundaryPoints(body.p_edges[used[i]].p_curve, points));
   ZV_CHECK(ClearSpherePoles(sphere, points, turned));
   return ZV_OK;
 }
