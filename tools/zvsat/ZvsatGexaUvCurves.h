@@ -18,6 +18,14 @@ struct ZvsatMovedEdge {
   double by = 0;
 };
 
+// An edge that cannot be moved onto its faces: its curve's ends and middle, how far it lies from
+// them (the largest distance of its points from each face's form) and the tolerance it now
+// carries.
+struct ZvsatTolerantEdge {
+  point start{}, middle{}, end{};
+  double gap = 0, tolerance = 0;
+};
+
 // How far the edges that end at the vertex at a position may lie off their faces (the file's
 // tolerance of that vertex; 0 for none).
 using ZvsatVertexTolerance = std::function<double(const point&)>;
@@ -30,6 +38,8 @@ struct ZvsatUvReport {
   unsigned moved = 0;      // edges moved onto their faces
   double movedBy = 0;      // the farthest an edge lay from its faces before it moved
   std::vector<ZvsatMovedEdge> movedEdges;
+  // Edges left off their faces beyond the resolution, given a tolerance that covers the gap.
+  std::vector<ZvsatTolerantEdge> tolerantEdges;
 
   // Adds another body's figures to these.
   void Add(const ZvsatUvReport& other);
@@ -56,8 +66,13 @@ struct ZvsatUvReport {
 // tenth of the resolution, at most 1e-7), so that the curves of its uses meet it. Where the two
 // faces meet tangentially the edge runs midway between their forms instead, when they lie within
 // a quarter of the resolution of that, or within the edge's tolerance. `report` lists such edges.
-// An edge that cannot be moved so keeps its curve. With `moveEdges` false (a test hook) no edge
-// moves, so that curves that cannot meet their edges can be seen to fail the limit.
+// An edge that cannot be moved so keeps its curve and says how far off its faces it lies: where
+// the gap (the largest distance of its points from each face's form, measured at many points,
+// at every knot line of the forms it crosses and at its own knots) exceeds the resolution and
+// the edge's tolerance, that tolerance becomes the gap and what a fit may add, so that the SAT
+// creator (with tolerant edges on) writes it as a tolerant edge. `report` lists those edges too.
+// With `moveEdges` false (a test hook) no edge moves or takes a tolerance, so that curves that
+// cannot meet their edges can be seen to fail the limit.
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
                                  double resabs, const ZvsatVertexTolerance& vertexTolerance,
                                  bool moveEdges, stacks* stack, ZvsatUvReport& report);
