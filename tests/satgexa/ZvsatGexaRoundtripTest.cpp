@@ -1040,8 +1040,11 @@ double ImportedVolume(const Scratch& scratch, const std::string& file, std::stri
 // as a plain edge whose curves in (u, v) lay as far from it as it lay from the face, and the
 // round trip failed. Each now goes back as a tolerant edge whose tolerance covers the gap, its
 // coedges tolerant coedges, and the written file imports to the same valid solid with the same
-// volume. At a version without tolerant records the edge stays plain and the round trip names it
-// and how far off it lies.
+// volume. So do solids whose edges end apart at tolerant vertices (a wedge whose tolerant edges
+// end 2e-4 apart at its joints, a ring cap whose circle meets its vertex at the bound of its
+// curve): written with plain vertices, their curves in (u, v) did not join there and they came
+// back open; the vertices now go out tolerant. At a version without tolerant records the edge
+// stays plain and the round trip names it and how far off it lies.
 TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
   if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
   Scratch scratch;
@@ -1058,6 +1061,9 @@ TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
       {"bowed-4e-5", nullptr, 4e-5, false, 1e-9},
       {"bowed-4e-4", nullptr, 4e-4, false, 1e-9},
       {"tangent-4e-5", nullptr, 4e-5, true, 1e-9},
+      {"wedge", "seams/wedge-tolerant-joints-seam-0.sat", 0, false, 1e-9},
+      // Its circle comes back as its coedge's curve, within the 5e-5 of its vertex.
+      {"ring-cap", "intcurves/ring-cap-vertex-at-bound.sat", 0, false, 1e-6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,7 +13,7 @@
 // positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
 // plus IN's resabs, within which the creator approximates what has no exact form; an edge
 // besides within the tolerances IN gives it and its vertices, as far as the supply moved it
-// onto its faces and within the tolerances OUT gives it, a face within the largest of its
+// onto its faces and within OUT's own tolerance of it, a face within the largest of its
 // edges'), in each face's sense, each coedge's direction and the edges of each loop. The curves
 // that the reader hands over for the wires of a body (or a curve record of its own) are written
 // as one wire body, whose wires must hold the same edges as IN's. A body, face, edge or wire of
@@ -260,6 +260,30 @@ std::vector<std::string> MissingTolerances(const std::vector<ZvsatTolerantEdge>&
                       ", not the " + Number(t.tolerance) + " it was given");
   }
   return missing;
+}
+
+// OUT's edges may lie as far from where they stand for as their own tolerances and those IN
+// gives their vertices, and no farther: the tolerances the supply gave vertices (where the ends
+// of the curves of edges it moved, or left off their faces, lie from them) say only that, and
+// must not widen the comparison of whole edges and faces.
+void HoldToOwnTolerances(const ZvSatFile& output, const VertexTolerances& in,
+                         ZvsatTopology& back) {
+  auto tolerance = [&](int v) {
+    if (v < 0) return 0.0;
+    const ZvsatVec& at = back.vertices[v];
+    return in(ZvMakePoint(at.x, at.y, at.z));
+  };
+  for (ZvsatTopology::Edge& edge : back.edges) {
+    double own = 0;
+    const size_t hash = edge.name.find('#');
+    const ZvSatEntityEdge* record =
+        hash == std::string::npos
+            ? nullptr
+            : ZvSatEntityEdge::Get(output, std::atoi(edge.name.c_str() + hash + 1));
+    if (record && record->CanSafelyCastToType(kZvSatTagEntityTEdge))
+      own = std::fmax(0.0, static_cast<const ZvSatEntityTEdge*>(record)->m_tolerance);
+    edge.allowance = std::max({own, tolerance(edge.start), tolerance(edge.end)});
+  }
 }
 
 // Keeps what the creator tells, line by line.
@@ -526,6 +550,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     const double match = std::max(10 * limit, 1e-6 * size);
     const ZvsatUvReport& uv = uvOfRecord[record];
     AllowMoves(uv.movedEdges, match, from);
+    HoldToOwnTolerances(output, vertexTolerances.at(record), back);
     const ZvsatComparison c = ZvsatCompare(from, back, limit, match);
 
     // What of the body did not come back, and why.

@@ -781,6 +781,36 @@ ZvResultCode TolerateEdge(ZvGexaSolidEdge& edge, const EdgeOnForms& e, const Lim
   return ZV_OK;
 }
 
+// The tolerance each vertex of the use needs: the distance at which the ends of its curves lie
+// from it (the edge's, and the use's curve lifted onto the form), where that exceeds the
+// resolution and the edge's own tolerance, and what a fit may add; into `needs` where larger
+// than what it holds. A reader then finds the curves ending at their vertices (an edge moved
+// onto its faces ends where it was moved to; a tolerant edge's curve is taken from its
+// coedge's) within the larger of the edge's and the vertex's tolerances.
+ZvResultCode CoverEnds(const Form& form, const UseSamples& samples, const curve* fitted,
+                       const Limits& limits, const ZvGexaSolidComponents& store,
+                       std::map<uint32_t, double>& needs) {
+  const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
+  const double covered = std::fmax(limits.resolution, edge.p_tolerance);
+  double s0 = 0, s1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_curpar(fitted, &s0, &s1)));
+  for (int end = 0; end < 2; ++end) {
+    // The use's start is the edge's start where the use runs with the edge.
+    const uint32_t vertex =
+        (end == 0) == samples.use->p_forward ? edge.p_start_vertex : edge.p_end_vertex;
+    const point at = store.GetVertex(vertex);
+    point uv, lifted, own;
+    ZV_CHECK(ZvNurbsResult(N_curevn(fitted, end == 0 ? s0 : s1, end == 0 ? 2 : 1, &uv)));
+    ZV_CHECK(form.At(uv.x, uv.y, lifted));
+    const double s = end == 0 ? samples.t0 : samples.t1;
+    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(s),
+                                    samples.EdgeParameter(s) < samples.t1 ? 2 : 1, &own)));
+    const double needed = std::fmax(Distance(at, lifted), Distance(at, own));
+    if (needed > covered) needs[vertex] = std::fmax(needs[vertex], needed + limits.accuracy);
+  }
+  return ZV_OK;
+}
+
 }  // namespace
 
 void ZvsatUvReport::Add(const ZvsatUvReport& other) {
@@ -850,6 +880,16 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     }
   }
 
+  // The file's tolerances of the vertices, where larger than their own.
+  for (const auto& entry : edgeFaces) {
+    const ZvGexaSolidEdge& edge = store.GetEdge(entry.first);
+    for (uint32_t vertex : {edge.p_start_vertex, edge.p_end_vertex}) {
+      const double tolerance = vertexTolerance(store.GetVertex(vertex));
+      if (tolerance > store.GetVertexTolerance(vertex))
+        ZV_CHECK(store.SetVertexTolerance(vertex, tolerance));
+    }
+  }
+
   // Edges that lie off the forms of their faces (the approximation of an intersection, say)
   // move onto them, so that their parameter-space curves can meet them; those that cannot move
   // take a tolerance that says how far off they lie.
@@ -892,6 +932,9 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     report.movedEdges.push_back(figures);
   }
 
+  // The tolerances the vertices need, raised once every curve is made against the ones they
+  // held.
+  std::map<uint32_t, double> needs;
   for (uint32_t loopIndex = 0; loopIndex < loopFace.size(); ++loopIndex) {
     if (loopFace[loopIndex] < 0) continue;
     const Form& form = forms[static_cast<size_t>(loopFace[loopIndex])]->form;
@@ -911,11 +954,12 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
       // it ends at.
       const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
       const double limit = std::max({limits.resolution, edge.p_tolerance,
-                                     vertexTolerance(store.GetVertex(edge.p_start_vertex)),
-                                     vertexTolerance(store.GetVertex(edge.p_end_vertex))});
+                                     store.GetVertexTolerance(edge.p_start_vertex),
+                                     store.GetVertexTolerance(edge.p_end_vertex)});
       curve* fitted = nullptr;
       double deviation = 0;
       ZV_CHECK(FitWithin(form, samples, limits, limit, stack, fitted, deviation));
+      ZV_CHECK(CoverEnds(form, samples, fitted, limits, store, needs));
       ++report.curves;
       if (!(deviation <= limit)) ++report.beyond;
       report.deviation = std::fmax(report.deviation, deviation);
@@ -929,5 +973,8 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
       made.release();
     }
   }
+  for (const auto& [vertex, needed] : needs)
+    if (needed > store.GetVertexTolerance(vertex))
+      ZV_CHECK(store.SetVertexTolerance(vertex, needed));
   return ZV_OK;
 }

@@ -53,9 +53,14 @@ struct ZvsatUvReport {
 // the form's box, an edge that runs on past the end of its face's surface). The edge's points are
 // those of the form the SAT creator writes for it (ZvSatEdgeWriteTolerance with the file's
 // `resabs`). Each curve must lie within the file's resolution (its `resabs`, 1e-6 when it has
-// none) of its edge, or within the tolerance of the edge or of a vertex it ends at
-// (`vertexTolerance`); a curve that does not is fitted again, closer, and `report` counts those
-// that still do not. Curves the uses held before are deleted. The new curves' records live on
+// none) of its edge, or within the tolerance of the edge or of a vertex it ends at (each vertex
+// first takes the file's tolerance of it, `vertexTolerance`, where that is larger than its own,
+// so that the file's tolerant vertices go out tolerant); a curve that does not is fitted again,
+// closer, and `report` counts those that still do not. A vertex from which the ends of the
+// curves of an edge (its own, and those of its uses lifted onto the forms) lie farther than the
+// resolution and the edge's tolerance then takes that distance as its tolerance (raised, never
+// lowered), so that a reader finds every curve ending at it. Curves the uses held before are
+// deleted. The new curves' records live on
 // `stack`, which must outlive the store. A loop listed by several faces gets the curves of the
 // first. Answers the first failure's code.
 //
