@@ -662,6 +662,13 @@ std::string Num(double v) {
   return text;
 }
 
+// A figure as the round trip prints it.
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
 Revolution RevolutionOf(Side kind, double x) {
   const std::string at = Num(x) + " 0 ";
   Revolution r;
@@ -850,6 +857,247 @@ TEST(ZvsatGexaRoundtrip, EdgesOffTheirFacesMoveOntoThemAndComeBackThere) {
     }
     EXPECT_EQ(failed + said, kinds.size()) << run.out;
   }
+}
+
+// ---- Edges that cannot move onto their faces ------------------------------------------------
+
+// A body of straight edges between its vertices, each face a surface record's text and one loop
+// of (edge, runs with the edge) pairs, written as a file of version 700 whose every face is
+// forward.
+struct StraightEdgedBody {
+  std::vector<Vec> vertices;
+  std::vector<std::pair<int, int>> edges;
+  std::vector<std::pair<std::string, std::vector<std::pair<int, bool>>>> faces;
+};
+
+std::string StraightEdgedBodyFile(const StraightEdgedBody& b) {
+  auto ref = [](size_t index) { return "$" + std::to_string(index); };
+  auto vec = [](const Vec& v) { return Num(v.x) + " " + Num(v.y) + " " + Num(v.z); };
+  size_t uses = 0;
+  for (const auto& face : b.faces) uses += face.second.size();
+  const size_t nf = b.faces.size(), ne = b.edges.size(), nv = b.vertices.size();
+  const size_t face0 = 3, surface0 = face0 + nf, loop0 = surface0 + nf, coedge0 = loop0 + nf,
+               edge0 = coedge0 + uses, curve0 = edge0 + ne, vertex0 = curve0 + ne,
+               point0 = vertex0 + nv;
+  std::vector<std::string> records(point0 + nv);
+  OneShellBody(records, 0, 1, 2, face0);
+  // The coedges of each edge, in face order: the first is the edge's own.
+  std::vector<std::vector<size_t>> coedgesOf(ne);
+  std::vector<size_t> firstOf(nf);
+  for (size_t f = 0, c = coedge0; f < nf; c += b.faces[f].second.size(), ++f) {
+    firstOf[f] = c;
+    for (size_t k = 0; k < b.faces[f].second.size(); ++k)
+      coedgesOf[b.faces[f].second[k].first].push_back(c + k);
+  }
+  for (size_t f = 0; f < nf; ++f) {
+    const auto& loop = b.faces[f].second;
+    records[face0 + f] = "face $-1 -1 $-1 " + (f + 1 < nf ? ref(face0 + f + 1) : "$-1") + " " +
+                         ref(loop0 + f) + " $2 $-1 " + ref(surface0 + f) + " forward single #";
+    records[surface0 + f] = b.faces[f].first;
+    records[loop0 + f] = "loop $-1 -1 $-1 $-1 " + ref(firstOf[f]) + " " + ref(face0 + f) + " #";
+    const size_t n = loop.size();
+    for (size_t k = 0; k < n; ++k) {
+      const size_t me = firstOf[f] + k;
+      const std::vector<size_t>& two = coedgesOf[loop[k].first];
+      const size_t partner = two[0] == me ? two[1] : two[0];
+      records[me] = "coedge $-1 -1 $-1 " + ref(firstOf[f] + (k + 1) % n) + " " +
+                    ref(firstOf[f] + (k + n - 1) % n) + " " + ref(partner) + " " +
+                    ref(edge0 + loop[k].first) + (loop[k].second ? " forward " : " reversed ") +
+                    ref(loop0 + f) + " $-1 #";
+    }
+  }
+  for (size_t e = 0; e < ne; ++e) {
+    const Vec a = b.vertices[b.edges[e].first], d = b.vertices[b.edges[e].second] + -1 * a;
+    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    records[edge0 + e] = "edge $-1 -1 $-1 " + ref(vertex0 + b.edges[e].first) + " 0 " +
+                         ref(vertex0 + b.edges[e].second) + " " + Num(length) + " " +
+                         ref(coedgesOf[e][0]) + " " + ref(curve0 + e) + " forward @7 unknown #";
+    records[curve0 + e] =
+        "straight-curve $-1 -1 $-1 " + vec(a) + " " + vec((1 / length) * d) + " I I #";
+  }
+  for (size_t v = 0; v < nv; ++v) {
+    size_t e = 0;
+    while (b.edges[e].first != static_cast<int>(v) && b.edges[e].second != static_cast<int>(v)) ++e;
+    records[vertex0 + v] = "vertex $-1 -1 $-1 " + ref(edge0 + e) + " " + ref(point0 + v) + " #";
+    records[point0 + v] = "point $-1 -1 $-1 " + vec(b.vertices[v]) + " #";
+  }
+  std::string text =
+      "700 0 1 0\n14 Lorandel Tests 12 Lorandel 7.0 24 Mon Dec 14 00:00:00 2026\n"
+      "1 9.9999999999999995e-07 1e-10\n";
+  for (const std::string& record : records) text += record + "\n";
+  return text + "End-of-ACIS-data\n";
+}
+
+std::string PlaneRecord(const Vec& at, const Vec& normal, const Vec& reference) {
+  auto vec = [](const Vec& v) { return Num(v.x) + " " + Num(v.y) + " " + Num(v.z); };
+  return "plane-surface $-1 -1 $-1 " + vec(at) + " " + vec(normal) + " " + vec(reference) +
+         " forward_v I I I I #";
+}
+
+// An exact B-spline on the rectangle [x0, x1] x [y0, y1] at height z, cubic along x over
+// [0, x1 - x0] and linear along y over [0, y1 - y0], facing +z: its two middle poles at y0
+// moved by `pull`.
+std::string PulledSplineRecord(double x0, double x1, double y0, double y1, double z,
+                               const Vec& pull) {
+  std::string poles;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) {
+      Vec p = {x0 + (x1 - x0) * i / 3, j == 0 ? y0 : y1, z};
+      if (j == 0 && (i == 1 || i == 2)) p = p + pull;
+      poles += " " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z);
+    }
+  return "spline-surface $-1 -1 $-1 forward { exactsur full nubs 3 1 open open none none 2 2 "
+         "0 3 " + Num(x1 - x0) + " 3 0 1 " + Num(y1 - y0) + " 1" + poles +
+         " 0 0 0 0 0 0 0 I I I I } I I I I #";
+}
+
+// A block 2 by 3 by 1 of plane faces but its top at z = 1, an exact B-spline whose two middle
+// poles at y = 0 are pulled into the block by `pull` (the top's side at y = 0 bows in, up to
+// 0.75 pull): the edge from (0, 0, 1) to (2, 0, 1) lies that far from it, where the top and the
+// side y = 0 meet at right angles just past the top's box. With `tangent` the top is split at
+// y = 1.5 into a plane and that B-spline beyond it, whose middle poles at y = 1.5 sag by `pull`
+// instead: the two faces meet tangentially there, and the edge between them lies up to 0.75
+// pull above the B-spline.
+std::string PulledBlockFile(double pull, bool tangent) {
+  StraightEdgedBody b;
+  b.vertices = {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0},
+                {0, 0, 1}, {2, 0, 1}, {2, 3, 1}, {0, 3, 1}};
+  const std::string bottom = PlaneRecord({0, 0, 0}, {0, 0, -1}, {1, 0, 0});
+  const std::string front = PlaneRecord({0, 0, 0}, {0, -1, 0}, {1, 0, 0});
+  const std::string right = PlaneRecord({2, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::string back = PlaneRecord({0, 3, 0}, {0, 1, 0}, {1, 0, 0});
+  const std::string left = PlaneRecord({0, 0, 0}, {-1, 0, 0}, {0, 1, 0});
+  if (!tangent) {
+    b.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+               {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    b.faces = {{bottom, {{3, false}, {2, false}, {1, false}, {0, false}}},
+               {PulledSplineRecord(0, 2, 0, 3, 1, {0, pull, 0}),
+                {{4, true}, {5, true}, {6, true}, {7, true}}},
+               {front, {{0, true}, {9, true}, {4, false}, {8, false}}},
+               {right, {{1, true}, {10, true}, {5, false}, {9, false}}},
+               {back, {{2, true}, {11, true}, {6, false}, {10, false}}},
+               {left, {{3, true}, {8, true}, {7, false}, {11, false}}}};
+    return StraightEdgedBodyFile(b);
+  }
+  b.vertices.push_back({0, 1.5, 1});
+  b.vertices.push_back({2, 1.5, 1});
+  b.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 9}, {9, 6}, {6, 7},
+             {7, 8}, {8, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {8, 9}};
+  b.faces = {{bottom, {{3, false}, {2, false}, {1, false}, {0, false}}},
+             {PlaneRecord({0, 0, 1}, {0, 0, 1}, {1, 0, 0}),
+              {{4, true}, {5, true}, {14, false}, {9, true}}},
+             {PulledSplineRecord(0, 2, 1.5, 3, 1, {0, 0, -pull}),
+              {{14, true}, {6, true}, {7, true}, {8, true}}},
+             {front, {{0, true}, {11, true}, {4, false}, {10, false}}},
+             {right, {{1, true}, {12, true}, {6, false}, {5, false}, {11, false}}},
+             {back, {{2, true}, {13, true}, {7, false}, {12, false}}},
+             {left, {{3, true}, {10, true}, {9, false}, {8, false}, {13, false}}}};
+  return StraightEdgedBodyFile(b);
+}
+
+// The tolerances of the tolerant edge records of a SAT text, in order, and how many tolerant
+// coedge records it holds.
+std::vector<double> TolerantEdges(const std::string& text, size_t& coedges) {
+  std::vector<double> found;
+  coedges = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("tcoedge-coedge ") != std::string::npos) ++coedges;
+    if (line.find("tedge-edge ") == std::string::npos) continue;
+    std::istringstream words(line.substr(0, line.rfind('#')));
+    std::string word, last;
+    while (words >> word) last = word;
+    found.push_back(std::atof(last.c_str()));
+  }
+  return found;
+}
+
+// What the round trip wrote.
+std::string WrittenText(const Scratch& scratch) {
+  std::ifstream written(scratch.Path() + "/out.sat");
+  return std::string((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+}
+
+// The solid of one B-rep that `zvsat import` prints: valid, and its volume (NAN when the
+// output holds anything else).
+double ImportedVolume(const Scratch& scratch, const std::string& file, std::string& out) {
+  const auto run = RunDriver("import '" + file + "'", "cd '" + scratch.Path() + "' && ");
+  out = run.out;
+  const size_t brep = run.out.find("brep 0: ");
+  if (run.status != 0 || brep == std::string::npos ||
+      run.out.find("brep 1: ") != std::string::npos ||
+      run.out.find(" solid manifold 1 valid 1 volume ", brep) == std::string::npos ||
+      run.out.find("solids: 1 valid: 1") == std::string::npos)
+    return NAN;
+  return std::atof(run.out.c_str() + run.out.find(" volume ", brep) + 8);
+}
+
+// Edges that lie farther than the file's resabs from a face and cannot move onto it: a side of
+// the block's B-spline top bowed into it (the side face and the top's extension meet at right
+// angles just past the top's box, where no move reaches), by 4e-6, 4e-5 and 4e-4, and a
+// B-spline beside a plane that it meets tangentially, sagging by 4e-5 at their edge (the
+// crossing of the two runs off, and midway lies too far from both). Each such edge went back
+// as a plain edge whose curves in (u, v) lay as far from it as it lay from the face, and the
+// round trip failed. Each now goes back as a tolerant edge whose tolerance covers the gap, its
+// coedges tolerant coedges, and the written file imports to the same valid solid with the same
+// volume. So do solids whose edges end apart at tolerant vertices (a wedge whose tolerant edges
+// end 2e-4 apart at its joints, a ring cap whose circle meets its vertex at the bound of its
+// curve): written with plain vertices, their curves in (u, v) did not join there and they came
+// back open; the vertices now go out tolerant. At a version without tolerant records the edge
+// stays plain and the round trip names it and how far off it lies.
+TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string data = std::string(ZV_TEST_DATA_DIR) + "/";
+  const struct {
+    const char* name;
+    const char* file;  // a fixture, or null for the block of `pull`
+    double pull;
+    bool tangent;
+    double slack;  // of the volume read back, relative
+  } cases[] = {
+      {"bowed-4e-6", nullptr, 4e-6, false, 1e-9},
+      {"bowed-4e-5", nullptr, 4e-5, false, 1e-9},
+      {"bowed-4e-4", nullptr, 4e-4, false, 1e-9},
+      {"tangent-4e-5", nullptr, 4e-5, true, 1e-9},
+      {"wedge", "seams/wedge-tolerant-joints-seam-0.sat", 0, false, 1e-9},
+      // Its circle comes back as its coedge's curve, within the 5e-5 of its vertex.
+      {"ring-cap", "intcurves/ring-cap-vertex-at-bound.sat", 0, false, 1e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string in = c.file ? data + c.file : scratch.Path() + "/" + c.name + ".sat";
+    if (!c.file) std::ofstream(in) << PulledBlockFile(c.pull, c.tangent);
+    const auto run = Roundtrip(scratch, in);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+    std::string before, after;
+    const double volume = ImportedVolume(scratch, in, before);
+    EXPECT_FALSE(std::isnan(volume)) << before;
+    EXPECT_NEAR(ImportedVolume(scratch, scratch.Path() + "/out.sat", after), volume,
+                c.slack * volume)
+        << after;
+    if (c.file) continue;
+    const double gap = 0.75 * c.pull;
+    EXPECT_NE(run.out.find("  tolerant: 1 edges lie up to " + Number(gap)), std::string::npos)
+        << run.out;
+    const std::string text = WrittenText(scratch);
+    size_t coedges = 0;
+    const std::vector<double> tolerances = TolerantEdges(text, coedges);
+    EXPECT_EQ(coedges, 2u) << text;
+    EXPECT_EQ(tolerances.size(), 1u) << text;
+    if (tolerances.size() != 1) continue;
+    EXPECT_GE(tolerances[0], gap);
+    EXPECT_LE(tolerances[0], gap + 2e-7);
+  }
+  // Version 400: no tolerant records; the edge is named with its gap.
+  const auto run = Roundtrip(scratch, scratch.Path() + "/bowed-4e-5.sat", " --version 400");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("  untolerated: Edge from (0, 0, 1) to (2, 0, 1) lies up to 3"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(WrittenText(scratch).find("tedge-edge"), std::string::npos);
 }
 
 }  // namespace

@@ -2,26 +2,30 @@
 // back. IN is read through the main SAT read form; every edge use of its bodies gets a
 // parameter-space curve (ZvsatGexaUvCurves.cpp), since the reader brings none and the creator
 // writes one per coedge; everything is written through the SAT creator as the main write form
-// does (version N, default 500), a body only when the whole of it can be written. Non-manifold
-// B-reps are written as their member B-reps plus one open body per face of each non-manifold
-// shell, assembly instances as their parts.
+// does (version N, default 500; tolerant edges on, so that an edge the supply leaves off its
+// faces goes out as a tolerant edge), a body only when the whole of it can be written.
+// Non-manifold B-reps are written as their member B-reps plus one open body per face of each
+// non-manifold shell, assembly instances as their parts.
 //
 // OUT is then compared with IN through the SAT record model alone, independently of the reader
 // (ZvsatTopology.h): per body of IN, the bodies written from it together must hold a
 // counterpart of each face, loop, coedge, edge and vertex; counterparts must agree in vertex
 // positions, in edge curve and face surface samples both ways (within 1e-9 of the body's size
 // plus IN's resabs, within which the creator approximates what has no exact form; an edge
-// besides within the tolerances IN gives it and its vertices and as far as the supply moved it
-// onto its faces, a face within the largest of its edges'), in each face's sense, each coedge's
-// direction and the edges of each loop. The curves that the reader hands over for the wires of
-// a body (or a curve record of its own) are written as one wire body, whose wires must hold
-// the same edges as IN's. A body, face, edge or wire of IN that does not come back fails the
-// command unless --allow-loss is given (a body the creator refuses is named with its code); any
-// difference fails it.
+// besides within the tolerances IN gives it and its vertices, as far as the supply moved it
+// onto its faces and within OUT's own tolerance of it, a face within the largest of its
+// edges'), in each face's sense, each coedge's direction and the edges of each loop. The curves
+// that the reader hands over for the wires of a body (or a curve record of its own) are written
+// as one wire body, whose wires must hold the same edges as IN's. A body, face, edge or wire of
+// IN that does not come back fails the command unless --allow-loss is given (a body the creator
+// refuses is named with its code); any difference fails it. An edge the supply left off its
+// faces must come back with the tolerance it was given, at a version with tolerant records; at
+// another the creator's warning that it goes out plain is printed ("untolerated: ...").
 //
 // Per body of IN one line ("IN body #N: ...") with the counts of IN and OUT and the largest
 // distances, then one line per body written from it ("body record N ...: faces M/F ...": of its F
-// faces M stand for faces of IN), then what differs and what was lost; a summary ends the list.
+// faces M stand for faces of IN), then what the supply moved or left off the faces ("moved: ...",
+// "tolerant: ..."), what differs and what was lost; a summary ends the list.
 //
 // --mutation M is a test hook that breaks the road on purpose, so that the probe can be seen to
 // fail: face-sense writes every face with the other sense, coedge-sense every coedge the other
@@ -50,6 +54,7 @@
 #include "ZvGexaSurface.h"
 #include "ZvGexaSurfaceToBrep.h"
 #include "ZvGexaTrimmedSurface.h"
+#include "ZvMessageLogger.h"
 #include "ZvSatFile.h"
 #include "ZvSatTopology.h"
 #include "ZvsatCommand.h"
@@ -88,6 +93,7 @@ struct Body {
   std::vector<uint32_t> wires;  // the wire record of IN each curve came from (kZvNoWire)
   bool written = true;
   ZvResultCode refused = ZV_OK;
+  std::vector<std::string> told;  // what the creator told while writing it
 };
 
 // The bodies of a list of objects, with what had to be made for them.
@@ -169,6 +175,7 @@ uint32_t WireOfCurve(const ZvSatFile& source, const ZvGexaCurve* curve) {
 ZvResultCode TryBody(const Body& body, double tolerance, unsigned version) {
   ZvSatFile scratch;
   ZvGexaSatCreator creator(scratch, tolerance, version);
+  creator.SetTolerantEdgeWriting(true);
   ZV_CHECK(creator.Prelude(ZvStdString("trial")));
   ZV_CHECK(WriteBody(creator, body));
   return ZV_OK;
@@ -204,31 +211,91 @@ class VertexTolerances {
   std::vector<std::pair<ZvsatVec, double>> m_tolerant;
 };
 
-// Each edge of IN that the supply moved onto its faces may come back as far as it moved: the
-// edge of the view whose vertices lie at the moved curve's ends (within `match`) and whose curve
-// passes nearest its middle.
-void AllowMoves(const std::vector<ZvsatMovedEdge>& moved, double match, ZvsatTopology& view) {
+// The edge of the view whose vertices lie at a curve's ends (within `match`) and whose curve
+// passes nearest its middle; -1 for none.
+int EdgeAt(const ZvsatTopology& view, const point& from, const point& half, const point& to,
+           double match) {
   auto vec = [](const point& p) { return ZvsatVec{p.x, p.y, p.z}; };
+  const ZvsatVec start = vec(from), middle = vec(half), end = vec(to);
+  int best = -1;
+  double nearest = HUGE_VAL;
+  for (size_t k = 0; k < view.edges.size(); ++k) {
+    const ZvsatTopology::Edge& edge = view.edges[k];
+    if (edge.start < 0 || edge.end < 0 || !edge.curve || !edge.curve->Why().empty()) continue;
+    const double reach = match + edge.allowance + edge.curve->Allowance();
+    const ZvsatVec& a = view.vertices[edge.start];
+    const ZvsatVec& b = view.vertices[edge.end];
+    const bool ends = (Gap(a, start) <= reach && Gap(b, end) <= reach) ||
+                      (Gap(a, end) <= reach && Gap(b, start) <= reach);
+    double distance = 0;
+    ZvsatVec tangent;
+    if (!ends || !edge.curve->Near(middle, distance, tangent)) continue;
+    if (distance <= reach && distance < nearest) best = static_cast<int>(k), nearest = distance;
+  }
+  return best;
+}
+
+// Each edge of IN that the supply moved onto its faces may come back as far as it moved.
+void AllowMoves(const std::vector<ZvsatMovedEdge>& moved, double match, ZvsatTopology& view) {
   for (const ZvsatMovedEdge& m : moved) {
-    const ZvsatVec start = vec(m.start), middle = vec(m.middle), end = vec(m.end);
-    int best = -1;
-    double nearest = HUGE_VAL;
-    for (size_t k = 0; k < view.edges.size(); ++k) {
-      ZvsatTopology::Edge& edge = view.edges[k];
-      if (edge.start < 0 || edge.end < 0 || !edge.curve || !edge.curve->Why().empty()) continue;
-      const double reach = match + edge.allowance + edge.curve->Allowance();
-      const ZvsatVec& a = view.vertices[edge.start];
-      const ZvsatVec& b = view.vertices[edge.end];
-      const bool ends = (Gap(a, start) <= reach && Gap(b, end) <= reach) ||
-                        (Gap(a, end) <= reach && Gap(b, start) <= reach);
-      double distance = 0;
-      ZvsatVec tangent;
-      if (!ends || !edge.curve->Near(middle, distance, tangent)) continue;
-      if (distance <= reach && distance < nearest) best = static_cast<int>(k), nearest = distance;
-    }
-    if (best >= 0) view.edges[best].allowance += m.by;
+    const int edge = EdgeAt(view, m.start, m.middle, m.end, match);
+    if (edge >= 0) view.edges[edge].allowance += m.by;
   }
 }
+
+// Each edge that the supply left off its faces must come back with the tolerance it was given
+// (as a tolerant edge, or beside a tolerant vertex as large), at a version with tolerant
+// records: what differs otherwise.
+std::vector<std::string> MissingTolerances(const std::vector<ZvsatTolerantEdge>& tolerant,
+                                           double match, unsigned version,
+                                           const ZvsatTopology& back) {
+  std::vector<std::string> missing;
+  if (version < ZvGexaSatCreator::kFirstTolerantVersion) return missing;
+  for (const ZvsatTolerantEdge& t : tolerant) {
+    const int edge = EdgeAt(back, t.start, t.middle, t.end, match);
+    if (edge >= 0 && back.edges[edge].allowance >= t.tolerance) continue;
+    missing.push_back((edge >= 0 ? back.edges[edge].name : std::string("an edge")) +
+                      " lies up to " + Number(t.gap) + " off its faces but comes back with a "
+                      "tolerance of " + Number(edge >= 0 ? back.edges[edge].allowance : 0.0) +
+                      ", not the " + Number(t.tolerance) + " it was given");
+  }
+  return missing;
+}
+
+// OUT's edges may lie as far from where they stand for as their own tolerances and those IN
+// gives their vertices, and no farther: the tolerances the supply gave vertices (where the ends
+// of the curves of edges it moved, or left off their faces, lie from them) say only that, and
+// must not widen the comparison of whole edges and faces.
+void HoldToOwnTolerances(const ZvSatFile& output, const VertexTolerances& in,
+                         ZvsatTopology& back) {
+  auto tolerance = [&](int v) {
+    if (v < 0) return 0.0;
+    const ZvsatVec& at = back.vertices[v];
+    return in(ZvMakePoint(at.x, at.y, at.z));
+  };
+  for (ZvsatTopology::Edge& edge : back.edges) {
+    double own = 0;
+    const size_t hash = edge.name.find('#');
+    const ZvSatEntityEdge* record =
+        hash == std::string::npos
+            ? nullptr
+            : ZvSatEntityEdge::Get(output, std::atoi(edge.name.c_str() + hash + 1));
+    if (record && record->CanSafelyCastToType(kZvSatTagEntityTEdge))
+      own = std::fmax(0.0, static_cast<const ZvSatEntityTEdge*>(record)->m_tolerance);
+    edge.allowance = std::max({own, tolerance(edge.start), tolerance(edge.end)});
+  }
+}
+
+// Keeps what the creator tells, line by line.
+class CreatorLines : public ZvNullLogger {
+ public:
+  using ZvAbstractMessageLogger::Send;
+  ZvResultCode Send(ZvMessageSeverityClass, const ZvStdString& text) override {
+    lines.emplace_back(text.begin(), text.end());
+    return ZV_OK;
+  }
+  std::vector<std::string> lines;
+};
 
 // The test hook's changes to the records written.
 void MutateWritten(const std::string& mutation, ZvSatFile& file) {
@@ -390,6 +457,9 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
   const unsigned version = options.version;
   ZvSatFile satFile;
   ZvGexaSatCreator creator(satFile, tolerance, version);
+  creator.SetTolerantEdgeWriting(true);
+  CreatorLines told;
+  creator.SetLogger(&told);
   Bodies bodies;
   std::map<int, ZvsatUvReport> uvOfRecord;  // the curve reports of each body record of IN
   std::map<int, size_t> wireBodyOf;           // the wire body of each record's curves
@@ -433,6 +503,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       continue;
     }
     rc = WriteBody(creator, bodies.list[b]);
+    bodies.list[b].told.swap(told.lines);
+    told.lines.clear();
   }
   if (rc == ZV_OK) rc = creator.Postlude();
   if (rc != ZV_OK) return ZvsatFailure("converting", in.c_str(), rc);
@@ -478,6 +550,7 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     const double match = std::max(10 * limit, 1e-6 * size);
     const ZvsatUvReport& uv = uvOfRecord[record];
     AllowMoves(uv.movedEdges, match, from);
+    HoldToOwnTolerances(output, vertexTolerances.at(record), back);
     const ZvsatComparison c = ZvsatCompare(from, back, limit, match);
 
     // What of the body did not come back, and why.
@@ -511,6 +584,9 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
 
     std::vector<std::string> differences = c.failures;
     if (lost.empty()) differences.insert(differences.end(), c.extras.begin(), c.extras.end());
+    const std::vector<std::string> untolerated =
+        MissingTolerances(uv.tolerantEdges, match, version, back);
+    differences.insert(differences.end(), untolerated.begin(), untolerated.end());
     if (uv.beyond != 0)
       differences.push_back(std::to_string(uv.beyond) +
                             " parameter-space curves lie farther from their edges than the "
@@ -550,6 +626,19 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
       std::printf("  moved: %u edges onto their faces, which they lay up to %s from, by up to %s\n",
                   uv.moved, Number(uv.movedBy).c_str(), Number(farthest).c_str());
     }
+    if (!uv.tolerantEdges.empty()) {
+      double gap = 0, largest = 0;
+      for (const ZvsatTolerantEdge& t : uv.tolerantEdges) {
+        gap = std::max(gap, t.gap);
+        largest = std::max(largest, t.tolerance);
+      }
+      std::printf("  tolerant: %zu edges lie up to %s off their faces and cannot move onto them; "
+                  "they carry tolerances up to %s\n",
+                  uv.tolerantEdges.size(), Number(gap).c_str(), Number(largest).c_str());
+    }
+    for (const Body& body : bodies.list)
+      if (body.record == record)
+        for (const std::string& line : body.told) std::printf("  untolerated: %s\n", line.c_str());
     for (const std::string& d : differences) std::printf("  differs: %s\n", d.c_str());
     for (const std::string& l : lost) std::printf("  lost: %s\n", l.c_str());
     if (!c.uncheckedKinds.empty()) {

@@ -620,20 +620,91 @@ ZvResultCode MovedEdgePoint(const void* context, double t, point& out) {
   return ZV_OK;
 }
 
+// The largest distance of the point of the edge (`edge`, over the range of `e`) at t from the
+// forms.
+ZvResultCode OffFormsAt(const EdgeOnForms& e, const curve* edge, double t, double& off) {
+  point p;
+  ZV_CHECK(EdgePoint(edge, t, e.t1, p, nullptr));
+  off = 0;
+  for (size_t k = 0; k < e.forms.size(); ++k) {
+    double u = e.Reference(k, 0, t), v = e.Reference(k, 1, t);
+    e.forms[k]->Polish(p, u, v);
+    point at;
+    ZV_CHECK(e.forms[k]->At(u, v, at));
+    off = std::fmax(off, Distance(at, p));
+  }
+  return ZV_OK;
+}
+
 // The largest distance of the edge from the forms at the check's points.
 ZvResultCode EdgeOffForms(const EdgeOnForms& e, const curve* edge, double& off) {
   off = 0;
   for (int i = 0; i < kCheckPoints; ++i) {
-    const double t = e.t0 + (e.t1 - e.t0) * i / (kCheckPoints - 1);
-    point p;
-    ZV_CHECK(EdgePoint(edge, t, e.t1, p, nullptr));
-    for (size_t k = 0; k < e.forms.size(); ++k) {
-      double u = e.Reference(k, 0, t), v = e.Reference(k, 1, t);
-      e.forms[k]->Polish(p, u, v);
-      point at;
-      ZV_CHECK(e.forms[k]->At(u, v, at));
-      off = std::fmax(off, Distance(at, p));
+    double at = 0;
+    ZV_CHECK(OffFormsAt(e, edge, e.t0 + (e.t1 - e.t0) * i / (kCheckPoints - 1), at));
+    off = std::fmax(off, at);
+  }
+  return ZV_OK;
+}
+
+// Where to measure how far the edge lies off its forms, in order: many even steps, the edge's
+// own knots, and where its feet cross a knot line of a form (an approximated face may leave the
+// edge most at one of its knots), found between the samples by linear interpolation.
+std::vector<double> GapParameters(const EdgeOnForms& e) {
+  std::vector<double> at;
+  const int steps = 8 * kSamples;
+  for (int i = 0; i <= steps; ++i) at.push_back(e.t0 + (e.t1 - e.t0) * i / steps);
+  for (int32_t i = 0; i <= e.edge->n + e.edge->p + 1; ++i)
+    if (e.edge->U[i] > e.t0 && e.edge->U[i] < e.t1) at.push_back(e.edge->U[i]);
+  for (size_t k = 0; k < e.forms.size(); ++k) {
+    const Form& form = *e.forms[k];
+    for (int d = 0; d < 2; ++d) {
+      const double* knots = d == 0 ? form.record->U : form.record->V;
+      const int32_t last = d == 0 ? form.record->n + form.record->p + 1
+                                  : form.record->m + form.record->q + 1;
+      const double period = form.closed[d] ? form.Period(d) : 0;
+      for (int i = 0; i < kSamples; ++i) {
+        const double a = e.uv[d][k][i], b = e.uv[d][k][i + 1];
+        const double low = std::fmin(a, b), high = std::fmax(a, b);
+        if (!(high > low)) continue;
+        for (int32_t j = 0; j <= last; ++j) {
+          if (j > 0 && knots[j] == knots[j - 1]) continue;
+          // Every copy of the knot line in [low, high]: one, or one per period.
+          double x = knots[j];
+          if (period > 0) x += std::ceil((low - x) / period) * period;
+          for (; x < high; x += period) {
+            if (x > low) at.push_back(e.S(i) + (e.S(i + 1) - e.S(i)) * (x - a) / (b - a));
+            if (!(period > 0)) break;
+          }
+        }
+      }
     }
+  }
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  return at;
+}
+
+// How far the edge lies off its forms: the largest distance of its points from each at the
+// parameters of GapParameters, sharpened by a golden-section search about the largest.
+ZvResultCode GapOnForms(const EdgeOnForms& e, double& gap) {
+  const std::vector<double> at = GapParameters(e);
+  gap = 0;
+  size_t largest = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    double off = 0;
+    ZV_CHECK(OffFormsAt(e, e.edge, at[i], off));
+    if (off > gap) gap = off, largest = i;
+  }
+  double a = at[largest > 0 ? largest - 1 : 0], b = at[std::min(largest + 1, at.size() - 1)];
+  const double golden = 0.5 * (std::sqrt(5.0) - 1);
+  for (int it = 0; it < 30 && b > a; ++it) {
+    const double c = b - golden * (b - a), d = a + golden * (b - a);
+    double fc = 0, fd = 0;
+    ZV_CHECK(OffFormsAt(e, e.edge, c, fc));
+    ZV_CHECK(OffFormsAt(e, e.edge, d, fd));
+    gap = std::fmax(gap, std::fmax(fc, fd));
+    (fc > fd ? b : a) = fc > fd ? d : c;
   }
   return ZV_OK;
 }
@@ -691,6 +762,55 @@ ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, double tolerance, const Limits& l
   return ZV_OK;
 }
 
+// Gives an edge that stays off its faces, beyond the resolution and its own tolerance, a
+// tolerance that covers the gap and what a fit may add. `figures` gets the edge's place and
+// figures; the tolerance stays where it covers the gap.
+ZvResultCode TolerateEdge(ZvGexaSolidEdge& edge, const EdgeOnForms& e, const Limits& limits,
+                          bool& tolerated, ZvsatTolerantEdge& figures) {
+  tolerated = false;
+  double gap = 0;
+  ZV_CHECK(GapOnForms(e, gap));
+  if (!(gap > std::fmax(limits.resolution, edge.p_tolerance))) return ZV_OK;
+  edge.p_tolerance = gap + limits.accuracy;
+  ZV_CHECK(EdgePoint(e.edge, e.t0, e.t1, figures.start, nullptr));
+  ZV_CHECK(EdgePoint(e.edge, 0.5 * (e.t0 + e.t1), e.t1, figures.middle, nullptr));
+  ZV_CHECK(EdgePoint(e.edge, e.t1, e.t1, figures.end, nullptr));
+  figures.gap = gap;
+  figures.tolerance = edge.p_tolerance;
+  tolerated = true;
+  return ZV_OK;
+}
+
+// The tolerance each vertex of the use needs: the distance at which the ends of its curves lie
+// from it (the edge's, and the use's curve lifted onto the form), where that exceeds the
+// resolution and the edge's own tolerance, and what a fit may add; into `needs` where larger
+// than what it holds. A reader then finds the curves ending at their vertices (an edge moved
+// onto its faces ends where it was moved to; a tolerant edge's curve is taken from its
+// coedge's) within the larger of the edge's and the vertex's tolerances.
+ZvResultCode CoverEnds(const Form& form, const UseSamples& samples, const curve* fitted,
+                       const Limits& limits, const ZvGexaSolidComponents& store,
+                       std::map<uint32_t, double>& needs) {
+  const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
+  const double covered = std::fmax(limits.resolution, edge.p_tolerance);
+  double s0 = 0, s1 = 0;
+  ZV_CHECK(ZvNurbsResult(U_curpar(fitted, &s0, &s1)));
+  for (int end = 0; end < 2; ++end) {
+    // The use's start is the edge's start where the use runs with the edge.
+    const uint32_t vertex =
+        (end == 0) == samples.use->p_forward ? edge.p_start_vertex : edge.p_end_vertex;
+    const point at = store.GetVertex(vertex);
+    point uv, lifted, own;
+    ZV_CHECK(ZvNurbsResult(N_curevn(fitted, end == 0 ? s0 : s1, end == 0 ? 2 : 1, &uv)));
+    ZV_CHECK(form.At(uv.x, uv.y, lifted));
+    const double s = end == 0 ? samples.t0 : samples.t1;
+    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(s),
+                                    samples.EdgeParameter(s) < samples.t1 ? 2 : 1, &own)));
+    const double needed = std::fmax(Distance(at, lifted), Distance(at, own));
+    if (needed > covered) needs[vertex] = std::fmax(needs[vertex], needed + limits.accuracy);
+  }
+  return ZV_OK;
+}
+
 }  // namespace
 
 void ZvsatUvReport::Add(const ZvsatUvReport& other) {
@@ -700,6 +820,8 @@ void ZvsatUvReport::Add(const ZvsatUvReport& other) {
   moved += other.moved;
   movedBy = std::fmax(movedBy, other.movedBy);
   movedEdges.insert(movedEdges.end(), other.movedEdges.begin(), other.movedEdges.end());
+  tolerantEdges.insert(tolerantEdges.end(), other.tolerantEdges.begin(),
+                       other.tolerantEdges.end());
 }
 
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
@@ -758,8 +880,19 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     }
   }
 
+  // The file's tolerances of the vertices, where larger than their own.
+  for (const auto& entry : edgeFaces) {
+    const ZvGexaSolidEdge& edge = store.GetEdge(entry.first);
+    for (uint32_t vertex : {edge.p_start_vertex, edge.p_end_vertex}) {
+      const double tolerance = vertexTolerance(store.GetVertex(vertex));
+      if (tolerance > store.GetVertexTolerance(vertex))
+        ZV_CHECK(store.SetVertexTolerance(vertex, tolerance));
+    }
+  }
+
   // Edges that lie off the forms of their faces (the approximation of an intersection, say)
-  // move onto them, so that their parameter-space curves can meet them.
+  // move onto them, so that their parameter-space curves can meet them; those that cannot move
+  // take a tolerance that says how far off they lie.
   for (auto& [index, faceList] : edgeFaces) {
     if (faceList.size() > 2 || !moveEdges) continue;
     EdgeOnForms e;
@@ -771,6 +904,21 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     ZvsatMovedEdge figures;
     ZV_CHECK(MoveEdgeOntoForms(e, store.GetEdge(index).p_tolerance, limits, stack, moved, by,
                                figures));
+    if (!moved && by > limits.resolution) {
+      const double before = ZvSatEdgeWriteTolerance(store.GetEdge(index).p_tolerance, resabs);
+      bool tolerated = false;
+      ZvsatTolerantEdge off;
+      ZV_CHECK(TolerateEdge(store.GetEdge(index), e, limits, tolerated, off));
+      if (tolerated) report.tolerantEdges.push_back(off);
+      // The form the creator writes follows the edge's tolerance below the resabs.
+      const ZvGexaSolidEdge& edge = store.GetEdge(index);
+      const double after = ZvSatEdgeWriteTolerance(edge.p_tolerance, resabs);
+      if (after != before) {
+        curve* remade = nullptr;
+        ZV_CHECK(edge.p_curve->MakeSingleNurbs(work(), kZvGexaNurbsExact, after, remade));
+        edgeForms[index] = remade;
+      }
+    }
     if (!moved) continue;
     ZvGexaSolidEdge& edge = store.GetEdge(index);
     ZvStdAutoPtr<ZvGexaCurve> curve(new ZvGexaCURVE(moved, stack));
@@ -784,6 +932,9 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     report.movedEdges.push_back(figures);
   }
 
+  // The tolerances the vertices need, raised once every curve is made against the ones they
+  // held.
+  std::map<uint32_t, double> needs;
   for (uint32_t loopIndex = 0; loopIndex < loopFace.size(); ++loopIndex) {
     if (loopFace[loopIndex] < 0) continue;
     const Form& form = forms[static_cast<size_t>(loopFace[loopIndex])]->form;
@@ -803,11 +954,12 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
       // it ends at.
       const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
       const double limit = std::max({limits.resolution, edge.p_tolerance,
-                                     vertexTolerance(store.GetVertex(edge.p_start_vertex)),
-                                     vertexTolerance(store.GetVertex(edge.p_end_vertex))});
+                                     store.GetVertexTolerance(edge.p_start_vertex),
+                                     store.GetVertexTolerance(edge.p_end_vertex)});
       curve* fitted = nullptr;
       double deviation = 0;
       ZV_CHECK(FitWithin(form, samples, limits, limit, stack, fitted, deviation));
+      ZV_CHECK(CoverEnds(form, samples, fitted, limits, store, needs));
       ++report.curves;
       if (!(deviation <= limit)) ++report.beyond;
       report.deviation = std::fmax(report.deviation, deviation);
@@ -821,5 +973,8 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
       made.release();
     }
   }
+  for (const auto& [vertex, needed] : needs)
+    if (needed > store.GetVertexTolerance(vertex))
+      ZV_CHECK(store.SetVertexTolerance(vertex, needed));
   return ZV_OK;
 }

@@ -18,6 +18,14 @@ struct ZvsatMovedEdge {
   double by = 0;
 };
 
+// An edge that cannot be moved onto its faces: its curve's ends and middle, how far it lies from
+// them (the largest distance of its points from each face's form) and the tolerance it now
+// carries.
+struct ZvsatTolerantEdge {
+  point start{}, middle{}, end{};
+  double gap = 0, tolerance = 0;
+};
+
 // How far the edges that end at the vertex at a position may lie off their faces (the file's
 // tolerance of that vertex; 0 for none).
 using ZvsatVertexTolerance = std::function<double(const point&)>;
@@ -30,6 +38,8 @@ struct ZvsatUvReport {
   unsigned moved = 0;      // edges moved onto their faces
   double movedBy = 0;      // the farthest an edge lay from its faces before it moved
   std::vector<ZvsatMovedEdge> movedEdges;
+  // Edges left off their faces beyond the resolution, given a tolerance that covers the gap.
+  std::vector<ZvsatTolerantEdge> tolerantEdges;
 
   // Adds another body's figures to these.
   void Add(const ZvsatUvReport& other);
@@ -43,9 +53,14 @@ struct ZvsatUvReport {
 // the form's box, an edge that runs on past the end of its face's surface). The edge's points are
 // those of the form the SAT creator writes for it (ZvSatEdgeWriteTolerance with the file's
 // `resabs`). Each curve must lie within the file's resolution (its `resabs`, 1e-6 when it has
-// none) of its edge, or within the tolerance of the edge or of a vertex it ends at
-// (`vertexTolerance`); a curve that does not is fitted again, closer, and `report` counts those
-// that still do not. Curves the uses held before are deleted. The new curves' records live on
+// none) of its edge, or within the tolerance of the edge or of a vertex it ends at (each vertex
+// first takes the file's tolerance of it, `vertexTolerance`, where that is larger than its own,
+// so that the file's tolerant vertices go out tolerant); a curve that does not is fitted again,
+// closer, and `report` counts those that still do not. A vertex from which the ends of the
+// curves of an edge (its own, and those of its uses lifted onto the forms) lie farther than the
+// resolution and the edge's tolerance then takes that distance as its tolerance (raised, never
+// lowered), so that a reader finds every curve ending at it. Curves the uses held before are
+// deleted. The new curves' records live on
 // `stack`, which must outlive the store. A loop listed by several faces gets the curves of the
 // first. Answers the first failure's code.
 //
@@ -56,8 +71,13 @@ struct ZvsatUvReport {
 // tenth of the resolution, at most 1e-7), so that the curves of its uses meet it. Where the two
 // faces meet tangentially the edge runs midway between their forms instead, when they lie within
 // a quarter of the resolution of that, or within the edge's tolerance. `report` lists such edges.
-// An edge that cannot be moved so keeps its curve. With `moveEdges` false (a test hook) no edge
-// moves, so that curves that cannot meet their edges can be seen to fail the limit.
+// An edge that cannot be moved so keeps its curve and says how far off its faces it lies: where
+// the gap (the largest distance of its points from each face's form, measured at many points,
+// at every knot line of the forms it crosses and at its own knots) exceeds the resolution and
+// the edge's tolerance, that tolerance becomes the gap and what a fit may add, so that the SAT
+// creator (with tolerant edges on) writes it as a tolerant edge. `report` lists those edges too.
+// With `moveEdges` false (a test hook) no edge moves or takes a tolerance, so that curves that
+// cannot meet their edges can be seen to fail the limit.
 ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector<uint32_t>& faces,
                                  double resabs, const ZvsatVertexTolerance& vertexTolerance,
                                  bool moveEdges, stacks* stack, ZvsatUvReport& report);

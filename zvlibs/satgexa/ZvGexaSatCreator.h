@@ -34,6 +34,7 @@ class ZvGexaBlankedProperty;
 class ZvGexaFaceNumberProperty;
 class ZvGexaShell;
 class ZvGexaSolidEdgeUse;
+class ZvAbstractMessageLogger;
 
 // A curve of a wire body that came from no wire (ZvGexaSatCreator::WriteWireBody).
 constexpr uint32_t kZvNoWire = 0xFFFFFFFFu;
@@ -71,6 +72,18 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   void SetStraightWriting(bool write) override { p_straight_writing = write; }
   void SetCircleWriting(bool write) override { p_circle_writing = write; }
   void SetAnalyticSurfaceWriting(bool write) { p_analytic_surface_writing = write; }
+  // Tolerant edges, off until switched on: an edge of a B-rep whose tolerance exceeds the file's
+  // resabs goes out as a tolerant edge with that tolerance, its coedges tolerant coedges (see
+  // WriteEdge). A reader takes such an edge's curve from its coedge's parameter-space curve, so
+  // those must be as close to the edge as its own curve is to its faces.
+  void SetTolerantEdgeWriting(bool write) { p_tolerant_edge_writing = write; }
+  // Where the creator tells what the records it writes cannot say: an edge (with tolerant edges
+  // on) or a vertex whose tolerance exceeds the file's resabs, written plain because the version
+  // has no tolerant records (warnings that name it by position, with its tolerance). Null, the
+  // default, tells nothing.
+  void SetLogger(ZvAbstractMessageLogger* logger) { p_logger = logger; }
+  // The first SAT version whose files hold tolerant edges, coedges and vertices.
+  static constexpr unsigned int kFirstTolerantVersion = 500;
   ZvResultCode WriteTrimmedSurface(const ZvGexaTrimmedSurface* surface) override;
   bool InterfaceRequiresSyncedUVCurves() const override { return true; }
 
@@ -128,6 +141,7 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode WriteLoop(const ZvGexaSolidComponents& store, unsigned int loopIndex,
                          unsigned int faceIndex, ZvSatSurfaceBase* surface, bool sense,
                          ZvSatEntityLoop*& record, int& index);
+  // A coedge of a tolerant edge is a tolerant coedge, its range that of its pcurve.
   ZvResultCode WriteCoedge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
                            unsigned int loopIndex, ZvSatSurfaceBase* surface, bool sense,
                            ZvSatEntityCoedge*& record, int& index);
@@ -139,8 +153,14 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   ZvResultCode WriteDegenerateCoedge(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
                                      unsigned int loopIndex, ZvSatEntityCoedge*& coedge,
                                      int& index);
+  // With tolerant edges on, an edge whose tolerance exceeds the file's resabs is written as a
+  // tolerant edge with that tolerance, at a version with tolerant records, where its first use
+  // carries a parameter-space curve (`surface`; a reader makes a tolerant edge's curve from its
+  // coedge's).
   ZvResultCode WriteEdge(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
                          unsigned int coedgeIndex, ZvSatSurfaceBase* surface, int& index);
+  // A vertex whose tolerance exceeds the file's resabs is a tolerant vertex, at a version with
+  // tolerant records.
   ZvResultCode WriteVertex(const ZvGexaSolidComponents& store, unsigned int vertexIndex,
                            unsigned int edgeIndex, int& index);
   ZvResultCode WritePcurve(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
@@ -196,6 +216,12 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   // used, each other one written and handed back.
   ZvResultCode WriteWireCoedge(const ZvGexaCurve* c, unsigned int wireIndex, int32_t& startVertex,
                                int32_t& endVertex, ZvSatEntityCoedge*& record, int& index);
+  // Whether the use's edge goes out as a tolerant edge: the record already written for it, or
+  // the one WriteEdge will write from this use.
+  bool IsTolerantEdgeUse(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse* use,
+                         const ZvSatSurfaceBase* surface);
+  // Tells the logger that an item whose tolerance exceeds the file's resabs goes out plain.
+  ZvResultCode SayWrittenPlain(const char* what, const point* ends, int count, double tolerance);
 
   ZvSatFile* p_sat_file;
   double p_write_tolerance;
@@ -204,6 +230,8 @@ class ZvGexaSatCreator : public ZvGexaExporterInterface {
   bool p_straight_writing = false;
   bool p_circle_writing = false;
   bool p_analytic_surface_writing = false;
+  bool p_tolerant_edge_writing = false;
+  ZvAbstractMessageLogger* p_logger = nullptr;
   ZvGexaSolidComponents p_components;
   ZvStdMap<unsigned int, int> p_edge_records;
   ZvStdMap<unsigned int, int> p_vertex_records;

@@ -2,6 +2,7 @@
 // coedges over shared edges and vertices, and curves as wire bodies.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
@@ -9,12 +10,14 @@
 #include "ZvGexaNurbs.h"
 #include "ZvGexaSatCreator.h"
 #include "ZvGexaStack.h"
+#include "ZvMessageLogger.h"
 #include "ZvSatFile.h"
 #include "ZvSatGeometry.h"
 #include "ZvSatIntcurveSubtypes.h"
 #include "ZvSatTopology.h"
 #include "ZvShieldedPointerVector.h"
 #include "ZvStdAutoPtr.h"
+#include "ZvTempLocale.h"
 
 namespace {
 
@@ -28,12 +31,13 @@ double ToleranceOr(double tolerance) { return tolerance == 0.0 ? kDefaultToleran
 // The file's resabs, as far as it says one.
 double FileResabs(const ZvSatFile& file) { return file.GetHeader().m_resabs; }
 
-// A vertex whose tolerance is coarser than the file's resabs is written as a tolerant vertex:
-// a reader joins the edges that end apart there, and the curves in (u, v) of the loops through
-// it, within that tolerance as the B-rep did.
-bool IsTolerantVertex(double vertexTolerance, double resabs) {
+// Whether a tolerance is coarser than the file's resabs, so that the item needs a tolerant
+// record to say so: a reader then joins the edges that end apart at a tolerant vertex, and the
+// curves in (u, v) of the loops through it, and takes a tolerant edge's curves to lie within its
+// tolerance of each other, as the B-rep did.
+bool BeyondResabs(double tolerance, double resabs) {
   const double ceiling = resabs > 0.0 && std::isfinite(resabs) ? resabs : kDefaultTolerance;
-  return std::isfinite(vertexTolerance) && vertexTolerance > ceiling;
+  return std::isfinite(tolerance) && tolerance > ceiling;
 }
 
 // Records made by one builder, with their indices, in order.
@@ -335,11 +339,56 @@ ZvResultCode ZvGexaSatCreator::WriteLoop(const ZvGexaSolidComponents& store,
   return ZV_OK;
 }
 
+bool ZvGexaSatCreator::IsTolerantEdgeUse(const ZvGexaSolidComponents& store,
+                                         const ZvGexaSolidEdgeUse* use,
+                                         const ZvSatSurfaceBase* surface) {
+  if (!use->p_is_edge) return false;
+  const ZvStdPair<unsigned int, int>* known = p_edge_records.find(use->p_index);
+  if (known != p_edge_records.end()) return RecordAt<ZvSatEntityTEdge>(known->second) != nullptr;
+  if (!p_tolerant_edge_writing || use->p_index >= store.GetNumberEdges()) return false;
+  return HeaderVersion() >= kFirstTolerantVersion && surface != nullptr &&
+         BeyondResabs(store.GetEdge(use->p_index).p_tolerance, FileResabs(*p_sat_file));
+}
+
+ZvResultCode ZvGexaSatCreator::SayWrittenPlain(const char* what, const point* ends, int count,
+                                               double tolerance) {
+  if (!p_logger) return ZV_OK;
+  ZvTempLocale numbers("C");
+  char number[32];
+  // "Edge from (x, y, z) to (x, y, z) lies up to T off its faces", "Vertex at (x, y, z) joins
+  // its edges within T".
+  std::string text = what;
+  for (int k = 0; k < count; ++k) {
+    text += k == 0 ? (count == 1 ? " at (" : " from (") : " to (";
+    const double xyz[3] = {ends[k].x, ends[k].y, ends[k].z};
+    for (int i = 0; i < 3; ++i) {
+      ZV_CHECK(ZvDoubleToString(number, "%.6g", xyz[i]));
+      text += std::string(i == 0 ? "" : ", ") + number;
+    }
+    text += ")";
+  }
+  ZV_CHECK(ZvDoubleToString(number, "%.3g", tolerance));
+  text += std::string(count == 1 ? " joins its edges within " : " lies up to ") + number +
+          (count == 1 ? "" : " off its faces");
+  const double resabs = FileResabs(*p_sat_file);
+  ZV_CHECK(ZvDoubleToString(number, "%.3g", resabs > 0.0 ? resabs : kDefaultTolerance));
+  text += std::string(", beyond the file's resabs of ") + number + ", but goes out plain: ";
+  text += HeaderVersion() < kFirstTolerantVersion
+              ? "version " + std::to_string(HeaderVersion()) + " has no tolerant records"
+              : std::string("its first face is written without parameter-space curves");
+  const ZvStdString message(text.c_str());
+  if (message.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  ZV_CHECK(p_logger->Send(ZvSeverityWarning, message));
+  return ZV_OK;
+}
+
 ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaSolidComponents& store,
                                            const ZvGexaSolidEdgeUse* use, unsigned int loopIndex,
                                            ZvSatSurfaceBase* surface, bool sense,
                                            ZvSatEntityCoedge*& record, int& index) {
-  record = new ZvSatEntityCoedge;
+  const bool tolerantUse = IsTolerantEdgeUse(store, use, surface);
+  ZvSatEntityTCoedge* tolerant = tolerantUse ? new ZvSatEntityTCoedge : nullptr;
+  record = tolerantUse ? tolerant : new ZvSatEntityCoedge;
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
   record->m_partner = -1;
@@ -350,6 +399,14 @@ ZvResultCode ZvGexaSatCreator::WriteCoedge(const ZvGexaSolidComponents& store,
   // Both forms: the writer picks the integer or the logical by the file's version.
   record->SetReversed(!forward);
   record->m_owner = static_cast<int32_t>(loopIndex);
+  if (tolerant) {
+    // Without a pcurve (WritePcurve sets the range of one), the edge's own range, along the
+    // coedge.
+    const ZvSatEntityEdge* edge = RecordAt<ZvSatEntityEdge>(edgeIndex);
+    ZV_CHECK(zv_assert2(edge != nullptr, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
+    tolerant->m_rangeStart = (forward ? edge->m_startParameter : -edge->m_endParameter) + 0.0;
+    tolerant->m_rangeEnd = (forward ? edge->m_endParameter : -edge->m_startParameter) + 0.0;
+  }
   int pcurveIndex = -1;
   if (surface)
     ZV_CHECK(WritePcurve(store, use, static_cast<unsigned int>(index), surface, sense, forward,
@@ -369,7 +426,15 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
   } else {
     if (use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
     const ZvGexaSolidEdge& edge = store.GetEdge(use->p_index);
-    ZvSatEntityEdge* record = new ZvSatEntityEdge;
+    const bool tolerant = IsTolerantEdgeUse(store, use, surface);
+    ZvSatEntityEdge* record = nullptr;
+    if (tolerant) {
+      ZvSatEntityTEdge* made = new ZvSatEntityTEdge;
+      if (made) made->m_tolerance = edge.p_tolerance;
+      record = made;
+    } else {
+      record = new ZvSatEntityEdge;
+    }
     if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
     ZV_CHECK(StoreEntity(record, nullptr, index));
     const double tolerance = ZvSatEdgeWriteTolerance(edge.p_tolerance, FileResabs(*p_sat_file));
@@ -397,6 +462,12 @@ ZvResultCode ZvGexaSatCreator::WriteEdge(const ZvGexaSolidComponents& store,
     }
     record->m_reversed = false;
     ZV_CHECK(SetConvexityWords(*record));
+    if (p_tolerant_edge_writing && !tolerant &&
+        BeyondResabs(edge.p_tolerance, FileResabs(*p_sat_file))) {
+      const point ends[2] = {store.GetVertex(edge.p_start_vertex),
+                             store.GetVertex(edge.p_end_vertex)};
+      ZV_CHECK(SayWrittenPlain("Edge", ends, 2, edge.p_tolerance));
+    }
     ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
     p_edge_records[use->p_index] = index;
     if (p_edge_records.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -444,17 +515,20 @@ ZvResultCode ZvGexaSatCreator::WriteVertex(const ZvGexaSolidComponents& store,
   }
   if (vertexIndex >= store.GetNumberVertices()) ZV_FAIL_WITH(ZV_FAIL);
   const double tolerance = store.GetVertexTolerance(vertexIndex);
+  const point position = store.GetVertex(vertexIndex);
   ZvSatEntityVertex* record = nullptr;
-  if (IsTolerantVertex(tolerance, FileResabs(*p_sat_file))) {
-    ZvSatEntityTVertex* tolerant = new ZvSatEntityTVertex;
-    if (tolerant) tolerant->m_tolerance = tolerance;
-    record = tolerant;
-  } else {
-    record = new ZvSatEntityVertex;
+  if (BeyondResabs(tolerance, FileResabs(*p_sat_file))) {
+    if (HeaderVersion() >= kFirstTolerantVersion) {
+      ZvSatEntityTVertex* tolerant = new ZvSatEntityTVertex;
+      if (tolerant) tolerant->m_tolerance = tolerance;
+      record = tolerant;
+    } else {
+      ZV_CHECK(SayWrittenPlain("Vertex", &position, 1, tolerance));
+    }
   }
+  if (!record) record = new ZvSatEntityVertex;
   if (!record) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(StoreEntity(record, nullptr, index));
-  const point position = store.GetVertex(vertexIndex);
   ZV_CHECK(WritePoint(&position, nullptr, record->m_point));
   record->m_edge = static_cast<int32_t>(edgeIndex);
   ZV_CHECK(zv_assert2(index >= 0, __FILE__, __LINE__, ZV_ASSERT_FAILURE));
@@ -465,7 +539,7 @@ ZvResultCode ZvGexaSatCreator::WriteVertex(const ZvGexaSolidComponents& store,
 
 ZvResultCode ZvGexaSatCreator::WritePcurve(const ZvGexaSolidComponents& store,
                                            const ZvGexaSolidEdgeUse* use,
-                                           unsigned int /*coedgeIndex*/, ZvSatSurfaceBase* surface,
+                                           unsigned int coedgeIndex, ZvSatSurfaceBase* surface,
                                            bool sense, bool forward, int& index) {
   if (!use->p_is_edge || use->p_index >= store.GetNumberEdges()) ZV_FAIL_WITH(ZV_FAIL);
   ZvSatEntityPcurve* record = new ZvSatEntityPcurve;
@@ -493,6 +567,13 @@ ZvResultCode ZvGexaSatCreator::WritePcurve(const ZvGexaSolidComponents& store,
     U_curpar(nurbs, &start, &end);
     const double range[2] = {-end, -start};
     ZV_CHECK(ZvNurbsResult(U_curkts(nurbs, range)));
+  }
+  // A tolerant coedge's range is its pcurve's, along the coedge (a zero without its sign).
+  if (ZvSatEntityTCoedge* tolerant = RecordAt<ZvSatEntityTCoedge>(static_cast<int>(coedgeIndex))) {
+    double start = 0.0, end = 0.0;
+    U_curpar(nurbs, &start, &end);
+    tolerant->m_rangeStart = start + 0.0;
+    tolerant->m_rangeEnd = end + 0.0;
   }
   record->m_form = 0;
   record->m_definition.reversed = false;
