@@ -104,6 +104,8 @@ ZvResultCode ZvRuvoSatWrite(const char* fileName, ZvAbstractMessageLogger& logge
   ZvSatFile satFile;
   ZvGexaSatCreator creator(satFile, tolerance, options);
   creator.SetStandardOptions(options);
+  // Tolerances that the version written cannot hold are named in the log.
+  creator.SetLogger(&logger);
   ZvRuvoViaGexaExporter adaptor(creator, options, true);
   const ZvResultCode converted =
       ZvRuvoExport(adaptor, fileName, header, points, curves, nullptr, trimmedSurfaceBreps,

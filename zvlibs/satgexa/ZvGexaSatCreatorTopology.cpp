@@ -2,7 +2,6 @@
 // coedges over shared edges and vertices, and curves as wire bodies.
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "ZvGexaAssembly.h"
 #include "ZvGexaBrep.h"
@@ -17,6 +16,7 @@
 #include "ZvSatTopology.h"
 #include "ZvShieldedPointerVector.h"
 #include "ZvStdAutoPtr.h"
+#include "ZvStringAccumulator.h"
 #include "ZvTempLocale.h"
 
 namespace {
@@ -357,25 +357,35 @@ ZvResultCode ZvGexaSatCreator::SayWrittenPlain(const char* what, const point* en
   char number[32];
   // "Edge from (x, y, z) to (x, y, z) lies up to T off its faces", "Vertex at (x, y, z) joins
   // its edges within T".
-  std::string text = what;
+  ZvStringAccumulator text;
+  ZV_CHECK(text += what);
   for (int k = 0; k < count; ++k) {
-    text += k == 0 ? (count == 1 ? " at (" : " from (") : " to (";
+    ZV_CHECK(text += k == 0 ? (count == 1 ? " at (" : " from (") : " to (");
     const double xyz[3] = {ends[k].x, ends[k].y, ends[k].z};
     for (int i = 0; i < 3; ++i) {
       ZV_CHECK(ZvDoubleToString(number, "%.6g", xyz[i]));
-      text += std::string(i == 0 ? "" : ", ") + number;
+      if (i != 0) ZV_CHECK(text += ", ");
+      ZV_CHECK(text += number);
     }
-    text += ")";
+    ZV_CHECK(text += ")");
   }
   ZV_CHECK(ZvDoubleToString(number, "%.3g", tolerance));
-  text += std::string(count == 1 ? " joins its edges within " : " lies up to ") + number +
-          (count == 1 ? "" : " off its faces");
+  ZV_CHECK(text += count == 1 ? " joins its edges within " : " lies up to ");
+  ZV_CHECK(text += number);
+  if (count != 1) ZV_CHECK(text += " off its faces");
   const double resabs = FileResabs(*p_sat_file);
   ZV_CHECK(ZvDoubleToString(number, "%.3g", resabs > 0.0 ? resabs : kDefaultTolerance));
-  text += std::string(", beyond the file's resabs of ") + number + ", but goes out plain: ";
-  text += HeaderVersion() < kFirstTolerantVersion
-              ? "version " + std::to_string(HeaderVersion()) + " has no tolerant records"
-              : std::string("its first face is written without parameter-space curves");
+  ZV_CHECK(text += ", beyond the file's resabs of ");
+  ZV_CHECK(text += number);
+  ZV_CHECK(text += ", but goes out plain: ");
+  if (HeaderVersion() < kFirstTolerantVersion) {
+    ZV_CHECK(ZvDoubleToString(number, "%.0f", static_cast<double>(HeaderVersion())));
+    ZV_CHECK(text += "version ");
+    ZV_CHECK(text += number);
+    ZV_CHECK(text += " has no tolerant records");
+  } else {
+    ZV_CHECK(text += "its first face is written without parameter-space curves");
+  }
   const ZvStdString message(text.c_str());
   if (message.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   ZV_CHECK(p_logger->Send(ZvSeverityWarning, message));
