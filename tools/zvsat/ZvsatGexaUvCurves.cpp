@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -340,17 +341,17 @@ bool FootOnSide(const FitContext& context, double s) {
   return false;
 }
 
-// Where the feet of the use's points reach a side of the box that is not closed, or leave it:
-// an edge that runs on past the end of its face's surface (within its tolerance) has its feet
-// turn there to run along the side, a corner in (u, v). Found between samples by bisection.
-std::vector<double> SideCorners(const FitContext& context) {
-  const UseSamples& samples = *context.samples;
+// Where the feet of the use's points over [from, to] reach a side of the box that is not closed,
+// or leave it: an edge that runs on past the end of its face's surface (within its tolerance)
+// has its feet turn there to run along the side, a corner in (u, v). Found between samples by
+// bisection.
+std::vector<double> SideCorners(const FitContext& context, double from, double to) {
   std::vector<double> corners;
   const int steps = 4 * kSamples;
-  double before = samples.t0;
+  double before = from;
   bool side = FootOnSide(context, before);
   for (int i = 1; i <= steps; ++i) {
-    const double s = samples.t0 + (samples.t1 - samples.t0) * i / steps;
+    const double s = from + (to - from) * i / steps;
     const bool now = FootOnSide(context, s);
     if (now != side) {
       double a = before, b = s;
@@ -358,15 +359,110 @@ std::vector<double> SideCorners(const FitContext& context) {
         const double m = 0.5 * (a + b);
         (FootOnSide(context, m) == side ? a : b) = m;
       }
-      const double corner = 0.5 * (a + b);
-      if (corner > samples.t0 && corner < samples.t1 &&
-          (corners.empty() || corner > corners.back()))
-        corners.push_back(corner);
+      corners.push_back(0.5 * (a + b));
     }
     before = s;
     side = now;
   }
   return corners;
+}
+
+// The shortest stretch of a use's parameter between joints, relative to the parameter (at least
+// 1): knots closer than this are not told apart from rounding by the curve's users (OCCT).
+double ShortestStep(double s) { return 1e-10 * std::fmax(1.0, std::fabs(s)); }
+
+// The distinct knots of a NURBS direction (`knots` from 0 to `last`, degree `degree`) at which it
+// is no more than once differentiable, inside (low, high).
+std::vector<double> RoughKnots(const double* knots, int32_t last, int32_t degree, double low,
+                               double high) {
+  std::vector<double> rough;
+  for (int32_t j = 0; j <= last;) {
+    int32_t k = j;
+    while (k + 1 <= last && knots[k + 1] == knots[j]) ++k;
+    if (knots[j] > low && knots[j] < high && k - j + 1 >= degree - 1) rough.push_back(knots[j]);
+    j = k + 1;
+  }
+  return rough;
+}
+
+// The knots of an edge's NURBS form inside (t0, t1) at which it is no more than once
+// differentiable (the joints of a circle's arcs, or of a B-spline's Bezier pieces).
+std::vector<double> EdgeJoints(const curve* edge, double t0, double t1) {
+  return RoughKnots(edge->U, edge->n + edge->p + 1, edge->p, t0, t1);
+}
+
+// The joints sorted, those within the shortest step of the one before or of the ends left out.
+std::vector<double> Spaced(std::vector<double> joints, double from, double to) {
+  std::sort(joints.begin(), joints.end());
+  std::vector<double> kept;
+  for (double s : joints)
+    if (s - (kept.empty() ? from : kept.back()) > ShortestStep(s) && to - s > ShortestStep(s))
+      kept.push_back(s);
+  return kept;
+}
+
+// Where the feet over [from, to] cross a knot line of the form at which it is no more than once
+// differentiable (the joint of two arcs of a circle), found between samples by bisection.
+std::vector<double> KnotLineCrossings(const FitContext& context, double from, double to) {
+  const Form& form = *context.form;
+  const UseSamples& samples = *context.samples;
+  const ::surface* record = form.record;
+  std::vector<double> crossings;
+  for (int d = 0; d < 2; ++d) {
+    const std::vector<double> lines =
+        d == 0 ? RoughKnots(record->U, record->n + record->p + 1, record->p, form.low[0],
+                            form.high[0])
+               : RoughKnots(record->V, record->m + record->q + 1, record->q, form.low[1],
+                            form.high[1]);
+    const double period = form.closed[d] ? form.Period(d) : 0;
+    for (int i = 0; i < kSamples; ++i) {
+      const double sa = std::fmax(samples.S(i), from), sb = std::fmin(samples.S(i + 1), to);
+      if (!(sb > sa)) continue;
+      double foot[2][2];
+      if (Foot(context, sa, foot[0][0], foot[0][1]) != ZV_OK ||
+          Foot(context, sb, foot[1][0], foot[1][1]) != ZV_OK)
+        continue;
+      const double a = foot[0][d], b = foot[1][d];
+      const double low = std::fmin(a, b), high = std::fmax(a, b);
+      for (double line : lines) {
+        // Every copy of the line inside (low, high): one, or one per period.
+        double x = line;
+        if (period > 0) x += std::ceil((low - x) / period) * period;
+        for (; x < high; x += period) {
+          if (x > low) {
+            double lo = sa, hi = sb;
+            for (int k = 0; k < 60 && hi - lo > 1e-13 * (1 + std::fabs(lo)); ++k) {
+              const double m = 0.5 * (lo + hi);
+              double at[2] = {0, 0};
+              if (Foot(context, m, at[0], at[1]) != ZV_OK) break;
+              ((at[d] < x) == (a < x) ? lo : hi) = m;
+            }
+            crossings.push_back(0.5 * (lo + hi));
+          }
+          if (!(period > 0)) break;
+        }
+      }
+    }
+  }
+  return crossings;
+}
+
+// Where one curve twice differentiable throughout may not follow the feet over [from, to]: where
+// they turn at a side of the box (SideCorners), at the knots where the edge's form is no more
+// than once differentiable, and where they cross such a knot line of the face's form. There the
+// feet's second derivative jumps, which a fit refined by halving follows only four times closer
+// each time: on a form large against the accuracy (a circle of a torus thousands across) it ran
+// out of spans. Sorted, each joint at least the shortest step from the next and from the ends.
+std::vector<double> Joints(const FitContext& context, double from, double to) {
+  const UseSamples& samples = *context.samples;
+  std::vector<double> joints = SideCorners(context, from, to);
+  for (double t : EdgeJoints(samples.edge, samples.t0, samples.t1)) {
+    const double s = samples.use->p_forward ? t : samples.t0 + samples.t1 - t;
+    if (s > from && s < to) joints.push_back(s);
+  }
+  const std::vector<double> crossings = KnotLineCrossings(context, from, to);
+  joints.insert(joints.end(), crossings.begin(), crossings.end());
+  return Spaced(joints, from, to);
 }
 
 // Two curves of one degree without weights, the first ending where the second starts, as one
@@ -386,9 +482,85 @@ ZvResultCode Join(const curve* a, const curve* b, stacks* stack, curve*& joined)
   return ZV_OK;
 }
 
+// `piece` joined onto the end of `whole` (which it becomes when there is none yet).
+ZvResultCode Append(curve*& whole, curve* piece, stacks* stack) {
+  if (!whole) {
+    whole = piece;
+    return ZV_OK;
+  }
+  curve* joined = nullptr;
+  ZV_CHECK(Join(whole, piece, stack, joined));
+  whole = joined;
+  return ZV_OK;
+}
+
+// The fit's degree, that of the approximation's pieces.
+constexpr int32_t kFitDegree = 3;
+
+// The straight run over [from, to] from the point function's point at `from` to its point at
+// `to`, of the fit's degree.
+ZvResultCode Straight(ZvGexaPointFunction function, const void* context, double from, double to,
+                      stacks* stack, curve*& made) {
+  point a, b;
+  ZV_CHECK(function(context, from, a));
+  ZV_CHECK(function(context, to, b));
+  const int32_t p = kFitDegree;
+  ZV_CHECK(MakeRawCurve(stack, made));
+  ZV_CHECK(ZvNurbsResult(U_curchk(made, p, p, 2 * p + 1, "Straight", stack)));
+  for (int32_t i = 0; i <= p; ++i) {
+    made->U[i] = from;
+    made->U[p + 1 + i] = to;
+    const double f = static_cast<double>(i) / p;
+    made->P[i] = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f,
+                  GX_NO_WEIGHT};
+  }
+  return ZV_OK;
+}
+
+// The point function over [from, to] approximated within `accuracy` in one piece, or, where one
+// piece cannot follow it, piece by piece between the joints that `joints` finds there (sorted,
+// inside the range, at least the shortest step apart), the pieces joined where they meet. A
+// piece too short for the approximation's four first spans to keep the shortest step apart runs
+// straight: so short a stretch of the function is straight within rounding.
+ZvResultCode ApproximateInPieces(ZvGexaPointFunction function, const void* context, double from,
+                                 double to,
+                                 const std::function<std::vector<double>(double, double)>& joints,
+                                 double accuracy, stacks* stack, curve*& fitted) {
+  const ZvResultCode rc = ZvApproximatePointFunction(function, context, from, to, nullptr, 0,
+                                                     accuracy, stack, fitted);
+  if (rc == ZV_OK) return ZV_OK;
+  const std::vector<double> inside = joints(from, to);
+  if (inside.empty()) ZV_FAIL_WITH(rc);
+  E_clrerr();
+  curve* whole = nullptr;
+  double start = from;
+  for (size_t k = 0; k <= inside.size(); ++k) {
+    const double end = k < inside.size() ? inside[k] : to;
+    curve* piece = nullptr;
+    if (end - start < 8 * ShortestStep(end))
+      ZV_CHECK(Straight(function, context, start, end, stack, piece));
+    else
+      ZV_CHECK(ZvApproximatePointFunction(function, context, start, end, nullptr, 0, accuracy,
+                                          stack, piece));
+    ZV_CHECK(Append(whole, piece, stack));
+    start = end;
+  }
+  fitted = whole;
+  return ZV_OK;
+}
+
+// The feet over [from, to], in one piece or between their joints.
+ZvResultCode FitStretch(const FitContext& context, double from, double to, double accuracy,
+                        stacks* stack, curve*& fitted) {
+  return ApproximateInPieces(
+      FitPoint, &context, from, to,
+      [&context](double a, double b) { return Joints(context, a, b); }, accuracy, stack, fitted);
+}
+
 // A planar form is an affine map of its parameters: the use's curve is the edge's NURBS form
 // (run in the use's direction) with its poles taken back through that map, exactly. Other forms
-// get the approximation of the dropped points, within `accuracy` in model space.
+// get the approximation of the dropped points, within `accuracy` in model space, in pieces
+// between the feet's joints where one piece cannot follow them.
 ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, stacks* stack,
                  curve*& fitted) {
   if (form.planar) {
@@ -413,29 +585,7 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, s
   ZV_CHECK(LargestDerivatives(form, samples, largest));
   const FitContext context = {&form, &samples,
                               {largest[0] > 0 ? largest[0] : 1.0, largest[1] > 0 ? largest[1] : 1.0}};
-  ZvResultCode rc = ZvApproximatePointFunction(FitPoint, &context, samples.t0, samples.t1,
-                                               nullptr, 0, accuracy, stack, fitted);
-  if (rc != ZV_OK) {
-    // A corner in (u, v) that one smooth curve cannot follow: fitted piece by piece.
-    const std::vector<double> corners = SideCorners(context);
-    if (corners.empty()) ZV_FAIL_WITH(rc);
-    E_clrerr();
-    double from = samples.t0;
-    for (size_t k = 0; k <= corners.size(); ++k) {
-      const double to = k < corners.size() ? corners[k] : samples.t1;
-      curve* piece = nullptr;
-      ZV_CHECK(ZvApproximatePointFunction(FitPoint, &context, from, to, nullptr, 0, accuracy,
-                                          stack, piece));
-      if (k == 0) {
-        fitted = piece;
-      } else {
-        curve* joined = nullptr;
-        ZV_CHECK(Join(fitted, piece, stack, joined));
-        fitted = joined;
-      }
-      from = to;
-    }
-  }
+  ZV_CHECK(FitStretch(context, samples.t0, samples.t1, accuracy, stack, fitted));
   for (int32_t i = 0; i <= fitted->n; ++i) {
     fitted->P[i].x /= context.scale[0];
     fitted->P[i].y /= context.scale[1];
@@ -741,12 +891,15 @@ ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, double tolerance, const Limits& l
   if (off <= limits.resolution) return ZV_OK;
   curve* onForms = nullptr;
   e.between = false;
-  if (ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0, limits.accuracy,
-                                 stack, onForms) != ZV_OK) {
+  // In pieces between the edge's joints where it has them: the moved points' second derivative
+  // jumps there as the edge's does.
+  const auto joints = [&e](double a, double b) { return Spaced(EdgeJoints(e.edge, a, b), a, b); };
+  if (ApproximateInPieces(MovedEdgePoint, &e, e.t0, e.t1, joints, limits.accuracy, stack,
+                          onForms) != ZV_OK) {
     E_clrerr();
     e.between = e.forms.size() == 2;
-    if (!e.between || ZvApproximatePointFunction(MovedEdgePoint, &e, e.t0, e.t1, nullptr, 0,
-                                                 limits.accuracy, stack, onForms) != ZV_OK) {
+    if (!e.between || ApproximateInPieces(MovedEdgePoint, &e, e.t0, e.t1, joints,
+                                          limits.accuracy, stack, onForms) != ZV_OK) {
       E_clrerr();
       return ZV_OK;
     }
