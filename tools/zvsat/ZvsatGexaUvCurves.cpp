@@ -158,6 +158,37 @@ struct Form {
     if (closed[d]) return false;
     return (x <= low[d] && g < 0) || (x >= high[d] && g > 0);
   }
+
+  // The sides of the box that collapse to one point (a sphere's poles, a cone's apex, the points
+  // where a spindle torus's tube meets its axis): side 2 e + k lies at the low (k 0) or high
+  // (k 1) end of direction e, and direction 1 - e is free along it.
+  bool collapsed[4] = {false, false, false, false};
+  point pole[4] = {};
+  bool freed[2] = {false, false};  // whether a collapsed side frees direction d
+
+  void FindPoles() {
+    for (int e = 0; e < 2; ++e)
+      for (int k = 0; k < 2; ++k) {
+        const double x = k == 0 ? low[e] : high[e];
+        const int side = 2 * e + k;
+        collapsed[side] = e == 0 ? Free(1, x, low[1]) : Free(0, low[0], x);
+        if (collapsed[side] && At(e == 0 ? x : low[0], e == 0 ? low[1] : x, pole[side]) != ZV_OK)
+          collapsed[side] = false;
+        freed[1 - e] = freed[1 - e] || collapsed[side];
+      }
+  }
+  bool HasPoles() const { return collapsed[0] || collapsed[1] || collapsed[2] || collapsed[3]; }
+  // The collapsed side whose point lies nearest p (-1 for none), and how far.
+  int NearestPole(const point& p, double& distance) const {
+    int nearest = -1;
+    distance = HUGE_VAL;
+    for (int side = 0; side < 4; ++side)
+      if (collapsed[side] && Distance(p, pole[side]) < distance) {
+        nearest = side;
+        distance = Distance(p, pole[side]);
+      }
+    return nearest;
+  }
 };
 
 // The shift by whole periods of direction d that brings x nearest to `near`.
@@ -166,66 +197,280 @@ double NearestCopy(const Form& form, int d, double x, double near) {
   return x + std::round((near - x) / form.Period(d)) * form.Period(d);
 }
 
-// One edge use of a loop: its edge's NURBS form and range, the direction, and the sampled
-// parameters at equal steps of the use's parameter s (s runs over the edge's range; a reversed
-// use meets the edge at t0 + t1 - s).
+// The copy of x (by whole periods of the direction that the collapsed side `side` of the form
+// frees) that a loop reaches from `from` by running along the side: the way that keeps the face
+// on the loop's left, as the SAT creator writes the form with the face's side (next to the side
+// the box's inside is the face's). A full period where the loop leaves along the line it came in
+// on (the face all round the point).
+double AlongPole(const Form& form, int side, double x, double from) {
+  const int e = side / 2, k = side % 2, d = 1 - e;
+  if (!form.closed[d] || !(form.Period(d) > 0)) return x;
+  // Along v at the high end of u, or along u at the low end of v, the inside is on the left.
+  const bool increasing = (e == 0) == (k == 1);
+  const double period = form.Period(d);
+  double step = std::fmod(x - from, period);
+  if (step < 0) step += period;
+  if (increasing && step <= 1e-12 * period) step = period;
+  if (!increasing && step >= period * (1 - 1e-12)) step = 0;
+  if (!increasing) step -= period;
+  return from + step;
+}
+
+// One sample of a use: its parameter, the parameters of its point's foot on the form, which of
+// them are free there, the collapsed side of the form nearest the point and how far.
+struct UseSample {
+  double s = 0;
+  double uv[2] = {0, 0};
+  bool free[2] = {false, false};
+  int pole = -1;  // none
+  double poleOff = HUGE_VAL;
+  bool even = false;  // one of the samples at equal steps
+};
+
+// One edge use of a loop: its edge's NURBS form and range, the direction, and the feet of its
+// points on the face's form at samples of the use's parameter s (s runs over the edge's range;
+// a reversed use meets the edge at t0 + t1 - s): at equal steps, and more where the feet swing
+// round a collapsed side's point. Where the use runs through such a point (a passage, between
+// two samples beside it, on either side), its feet turn there by whatever the free direction
+// takes to carry on.
 struct UseSamples {
-  ZvGexaSolidEdgeUse* use = nullptr;
+  ZvGexaSolidEdgeUse* use = nullptr;  // none for an edge's own samples
   const curve* edge = nullptr;
   double t0 = 0, t1 = 0;
-  std::vector<double> uv[2];
-  std::vector<bool> free[2];
+  bool forward = true;  // whether the use runs with its edge
+  bool polish = false;  // whether the feet are polished after the surface's projection
+  std::vector<UseSample> at;  // s increasing from t0 to t1
+  struct Passage {
+    size_t i;  // between samples i and i + 1
+    int side;
+  };
+  std::vector<Passage> passages;
 
-  double EdgeParameter(double s) const { return use->p_forward ? s : t0 + t1 - s; }
-  double S(int i) const { return t0 + (t1 - t0) * i / kSamples; }
+  double EdgeParameter(double s) const { return forward ? s : t0 + t1 - s; }
   void Shift(int d, double by) {
-    for (double& x : uv[d]) x += by;
+    for (UseSample& sample : at) sample.uv[d] += by;
   }
   // The sampled parameters of direction d at s, linearly between the samples.
   double Reference(int d, double s) const {
-    if (t1 <= t0) return uv[d][0];
-    const double f = std::clamp((s - t0) / (t1 - t0), 0.0, 1.0) * kSamples;
-    const int i = std::min(static_cast<int>(f), kSamples - 1);
-    return uv[d][i] + (uv[d][i + 1] - uv[d][i]) * (f - i);
+    if (at.size() < 2) return at[0].uv[d];
+    const auto after = std::upper_bound(at.begin(), at.end(), s, [](double x, const UseSample& a) {
+      return x < a.s;
+    });
+    const size_t i = std::clamp<size_t>(after - at.begin(), 1, at.size() - 1) - 1;
+    const double f = std::clamp((s - at[i].s) / (at[i + 1].s - at[i].s), 0.0, 1.0);
+    return at[i].uv[d] + (at[i + 1].uv[d] - at[i].uv[d]) * f;
+  }
+  // Whether direction d of the feet swings farther between samples i and i + 1 than the steps
+  // of a use kept on one side of a collapsed side's point do (an eighth of the box).
+  bool Swings(const Form& form, int d, size_t i) const {
+    const double width = form.closed[d] ? form.Period(d) : form.high[d] - form.low[d];
+    const double to = NearestCopy(form, d, at[i + 1].uv[d], at[i].uv[d]);
+    return std::fabs(to - at[i].uv[d]) > 0.125 * width;
   }
 };
 
-// Drops the use's points onto the form, continuous along the use, free parameters taken from the
-// nearest sample where they are fixed.
-ZvResultCode Sample(const Form& form, UseSamples& samples) {
-  for (int d = 0; d < 2; ++d) {
-    samples.uv[d].assign(kSamples + 1, 0.0);
-    samples.free[d].assign(kSamples + 1, false);
+// The shortest stretch of a use's parameter between samples, relative to the parameter (at least
+// 1): knots closer than this are not told apart from rounding by the curve's users (OCCT).
+double ShortestStep(double s) { return 1e-10 * std::fmax(1.0, std::fabs(s)); }
+
+// The sample at s (`last` at the end of the range): the foot by the surface's own projection
+// (polished when the samples ask). A parameter freed by a collapsed side is free only at its
+// point, within a tenth of `reach`: beside it (within the rounding that Free allows on a large
+// form) the parameter still says which way the point lies.
+ZvResultCode Drop(const Form& form, const UseSamples& samples, double s, bool last, double reach,
+                  UseSample& sample) {
+  point p;
+  ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(s), last ? 1 : 2, &p)));
+  sample.s = s;
+  double* uv = sample.uv;
+  ZV_CHECK(form.surface->DropPoint(p, uv[0], uv[1]));
+  if (samples.polish) form.Polish(p, uv[0], uv[1]);
+  sample.free[0] = form.Free(0, uv[0], uv[1]);
+  sample.free[1] = form.Free(1, uv[0], uv[1]);
+  sample.pole = form.NearestPole(p, sample.poleOff);
+  if (sample.pole >= 0 && sample.poleOff > 0.1 * reach) sample.free[1 - sample.pole / 2] = false;
+  return ZV_OK;
+}
+
+ZvResultCode InsertSample(const Form& form, UseSamples& samples, size_t at, double s,
+                          double reach) {
+  UseSample sample;
+  ZV_CHECK(Drop(form, samples, s, false, reach, sample));
+  samples.at.insert(samples.at.begin() + at, sample);
+  return ZV_OK;
+}
+
+// At most this many samples of one use (a use that swings round a pole many times).
+constexpr size_t kMostSamples = 4096;
+
+// Whether samples i and i + 1 both lie within `reach` of the same collapsed side's point.
+bool BesidePole(const UseSamples& samples, size_t i, double reach) {
+  return samples.at[i].pole >= 0 && samples.at[i].pole == samples.at[i + 1].pole &&
+         samples.at[i].poleOff <= reach && samples.at[i + 1].poleOff <= reach;
+}
+
+// Leaves out the samples (continuous along the use) that the refinement round collapsed sides'
+// points added and that the samples kept round them tell within a tenth of `reach` in model
+// space (by the form's derivatives there): those of a use that runs straight through the point,
+// and the rounding in the free parameter of those next to it, which on a large form would leave
+// the references between them too rough for a fit to follow. Those that tell how the feet swing
+// round the point stay, and so do the samples at equal steps and the passages' samples. Where the
+// sample beyond a passage's sample tells its free parameter within the same tenth, the passage's
+// sample takes that value: it lies so near the point that rounding moves its own by more than a
+// fit may.
+ZvResultCode Thin(const Form& form, UseSamples& samples, double reach) {
+  std::vector<UseSample>& at = samples.at;
+  const size_t count = at.size();
+  std::vector<bool> keep(count);
+  for (size_t i = 0; i < count; ++i) keep[i] = at[i].even;
+  for (const UseSamples::Passage& p : samples.passages) keep[p.i] = keep[p.i + 1] = true;
+  // How far the point of sample j lies from the straight run between samples a and b.
+  auto off = [&](size_t a, size_t b, size_t j, double& moves) -> ZvResultCode {
+    const double f = (at[j].s - at[a].s) / (at[b].s - at[a].s);
+    point derivative[2];
+    ZV_CHECK(form.Derivatives(at[j].uv[0], at[j].uv[1], derivative[0], derivative[1]));
+    moves = 0;
+    for (int d = 0; d < 2; ++d)
+      moves += std::sqrt(Dot(derivative[d], derivative[d])) *
+               std::fabs(at[a].uv[d] + (at[b].uv[d] - at[a].uv[d]) * f - at[j].uv[d]);
+    return ZV_OK;
+  };
+  // A sample goes when the run from the last one kept to the one after it tells it and every
+  // sample left out since; the last sample is one at equal steps.
+  size_t last = 0;  // the last sample kept
+  for (size_t i = 1; i < count; ++i) {
+    for (size_t j = last + 1; j <= i && !keep[i]; ++j) {
+      double moves = 0;
+      ZV_CHECK(off(last, i + 1, j, moves));
+      keep[i] = moves > 0.1 * reach;
+    }
+    if (keep[i]) last = i;
   }
+  std::vector<size_t> moved(count);  // where each kept sample goes
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (keep[i]) {
+      moved[i] = kept;
+      at[kept++] = at[i];
+    }
+  at.resize(kept);
+  for (UseSamples::Passage& p : samples.passages) {
+    p.i = moved[p.i];
+    const int d = 1 - p.side / 2;
+    const std::pair<size_t, size_t> ends[2] = {{p.i, p.i - 1}, {p.i + 1, p.i + 2}};
+    for (const auto& [end, beyond] : ends) {
+      if (beyond >= at.size()) continue;  // past an end of the use (p.i - 1 wraps round)
+      point derivative[2];
+      ZV_CHECK(form.Derivatives(at[end].uv[0], at[end].uv[1], derivative[0], derivative[1]));
+      const double moves = std::sqrt(Dot(derivative[d], derivative[d])) *
+                           std::fabs(at[beyond].uv[d] - at[end].uv[d]);
+      if (moves <= 0.1 * reach) at[end].uv[d] = at[beyond].uv[d];
+    }
+  }
+  return ZV_OK;
+}
+
+// More samples where the feet swing round a collapsed side's point, or lie at it (where their
+// free parameter says nothing), until the samples on either side lie within `reach` of it or
+// the shortest step apart: near such a point the feet's free parameter swings round within a
+// short stretch, and through it jumps, which samples far apart cannot tell. The samples at the
+// point itself then go (those inside the use; the ends keep theirs). Where the feet still jump
+// between two samples beside the point the use passes it: the two samples move to either side
+// of where it passes, as near as `reach` or half the shortest step allows, and the passage holds
+// when they lie within `passageReach` of the point.
+ZvResultCode SampleRoundPoles(const Form& form, UseSamples& samples, double reach,
+                              double passageReach) {
+  std::vector<UseSample>& at = samples.at;
+  auto anyFree = [&](size_t i) { return at[i].free[0] || at[i].free[1]; };
+  auto swings = [&](size_t i) {
+    for (int side = 0; side < 4; ++side) {
+      const int d = 1 - side / 2;
+      if (form.collapsed[side] && !at[i].free[d] && !at[i + 1].free[d] &&
+          samples.Swings(form, d, i))
+        return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i + 1 < at.size() && at.size() < kMostSamples;) {
+    const double a = at[i].s, b = at[i + 1].s;
+    if ((anyFree(i) || anyFree(i + 1) || swings(i)) && !BesidePole(samples, i, reach) &&
+        b - a > 2 * ShortestStep(b)) {
+      ZV_CHECK(InsertSample(form, samples, i + 1, 0.5 * (a + b), reach));
+      continue;
+    }
+    ++i;
+  }
+  for (size_t i = at.size() - 1; i-- > 1;)
+    if (anyFree(i)) at.erase(at.begin() + i);
+  for (size_t i = 0; i + 1 < at.size(); ++i) {
+    if (!swings(i) || at[i].pole < 0 || at[i].pole != at[i + 1].pole) continue;
+    // One passage through the samples that swing on beside the same point (one at the point
+    // within the rounding of a large form, its free parameter saying nothing).
+    size_t j = i + 1;
+    while (j + 1 < at.size() && swings(j) && at[j + 1].pole == at[i].pole &&
+           at[j + 1].s - at[i].s <= 4 * ShortestStep(at[j + 1].s))
+      ++j;
+    at.erase(at.begin() + i + 1, at.begin() + j);
+    if (!BesidePole(samples, i, reach) && i > 0 && i + 2 < at.size()) {
+      // Where the use passes the point, taking it to run straight through it (the samples at
+      // the use's ends stay where they are).
+      const double a = at[i].s, b = at[i + 1].s;
+      const double offA = at[i].poleOff, offB = at[i + 1].poleOff;
+      const double through = a + (b - a) * offA / (offA + offB);
+      const double by = std::fmax(0.5 * ShortestStep(through), (b - a) * reach / (offA + offB));
+      if (offA + offB > 0 && through - by > at[i - 1].s && through + by < at[i + 2].s) {
+        at.erase(at.begin() + i, at.begin() + i + 2);
+        ZV_CHECK(InsertSample(form, samples, i, through - by, reach));
+        ZV_CHECK(InsertSample(form, samples, i + 1, through + by, reach));
+      }
+    }
+    if (swings(i) && BesidePole(samples, i, passageReach))
+      samples.passages.push_back({i, at[i].pole});
+  }
+  return ZV_OK;
+}
+
+// Drops the use's points onto the form, continuous along the use (turning as a passage says
+// where it passes a collapsed side's point), free parameters taken from the nearest sample where
+// they are fixed. `reach` is how near a collapsed side's point the samples beside it come,
+// `passageReach` how near they must lie for the use to pass it.
+ZvResultCode Sample(const Form& form, UseSamples& samples, double reach, double passageReach) {
+  std::vector<UseSample>& at = samples.at;
+  at.assign(kSamples + 1, UseSample());
+  samples.passages.clear();
   for (int i = 0; i <= kSamples; ++i) {
-    point p;
-    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(samples.S(i)),
-                                    i == kSamples ? 1 : 2, &p)));
-    double u = 0, v = 0;
-    ZV_CHECK(form.surface->DropPoint(p, u, v));
-    samples.uv[0][i] = u;
-    samples.uv[1][i] = v;
-    samples.free[0][i] = form.Free(0, u, v);
-    samples.free[1][i] = form.Free(1, u, v);
+    ZV_CHECK(Drop(form, samples, samples.t0 + (samples.t1 - samples.t0) * i / kSamples,
+                  i == kSamples, reach, at[i]));
+    at[i].even = true;
   }
+  if (form.HasPoles()) ZV_CHECK(SampleRoundPoles(form, samples, reach, passageReach));
+  const size_t count = at.size();
+  std::vector<int> passageBefore(count, -1);  // the side a passage into sample i runs along
+  for (const UseSamples::Passage& passage : samples.passages)
+    passageBefore[passage.i + 1] = passage.side;
   for (int d = 0; d < 2; ++d) {
-    std::vector<double>& x = samples.uv[d];
-    int last = -1;  // the last sample fixed in d
-    for (int i = 0; i <= kSamples; ++i) {
-      if (samples.free[d][i]) continue;
-      if (last >= 0) x[i] = NearestCopy(form, d, x[i], x[last]);
+    size_t last = count;  // the last sample fixed in d
+    for (size_t i = 0; i < count; ++i) {
+      if (at[i].free[d]) continue;
+      if (last < count) {
+        const int side = passageBefore[i];
+        at[i].uv[d] = side >= 0 && last + 1 == i && 1 - side / 2 == d
+                          ? AlongPole(form, side, at[i].uv[d], at[last].uv[d])
+                          : NearestCopy(form, d, at[i].uv[d], at[last].uv[d]);
+      }
       last = i;
     }
-    if (last < 0) continue;  // free all along: leave it
-    for (int i = 0; i <= kSamples; ++i) {
-      if (!samples.free[d][i]) continue;
-      int nearest = -1;
-      for (int j = 0; j <= kSamples; ++j)
-        if (!samples.free[d][j] && (nearest < 0 || std::abs(j - i) < std::abs(nearest - i)))
-          nearest = j;
-      x[i] = x[nearest];
+    if (last == count) continue;  // free all along: leave it
+    for (size_t i = 0; i < count; ++i) {
+      if (!at[i].free[d]) continue;
+      auto apart = [i](size_t j) { return j > i ? j - i : i - j; };
+      size_t nearest = count;
+      for (size_t j = 0; j < count; ++j)
+        if (!at[j].free[d] && (nearest == count || apart(j) < apart(nearest))) nearest = j;
+      at[i].uv[d] = at[nearest].uv[d];
     }
   }
+  if (form.HasPoles()) ZV_CHECK(Thin(form, samples, reach));
   return ZV_OK;
 }
 
@@ -234,8 +479,8 @@ ZvResultCode Sample(const Form& form, UseSamples& samples) {
 bool OnSeam(const Form& form, const UseSamples& samples, int d) {
   if (!form.closed[d]) return false;
   const double slack = 1e-9 * std::fmax(1.0, form.Period(d));
-  for (double x : samples.uv[d]) {
-    const double r = form.Inside(d, x);
+  for (const UseSample& sample : samples.at) {
+    const double r = form.Inside(d, sample.uv[d]);
     if (std::fabs(r - form.low[d]) > slack && std::fabs(r - form.high[d]) > slack) return false;
   }
   return true;
@@ -251,12 +496,33 @@ struct FitContext {
   double scale[2];
 };
 
+// How small a free direction's derivative, against the largest one, is where its foot takes the
+// references' value: a thousandth, the ramp from there to twice that.
+constexpr double kHeldDerivative = 1e-3;
+
+// The foot of the use's point at s, polished from the references. Near a collapsed side's point
+// the direction it frees says little about the point: a change there moves the point by its
+// small derivative, and polishing leaves it where rounding and the steps' count happen to,
+// which the fit (measuring every change by the largest derivative) would have to follow. There
+// the direction takes the references' value (as near the point as the samples tell it), on a
+// ramp to the polished one as its derivative grows from a thousandth of the largest to twice that.
 ZvResultCode Foot(const FitContext& c, double s, double& u, double& v) {
   point p;
   ZV_CHECK(ZvNurbsResult(N_curevn(c.samples->edge, c.samples->EdgeParameter(s), 2, &p)));
-  u = c.samples->Reference(0, s);
-  v = c.samples->Reference(1, s);
+  const double reference[2] = {c.samples->Reference(0, s), c.samples->Reference(1, s)};
+  u = reference[0];
+  v = reference[1];
   c.form->Polish(p, u, v);
+  if (!c.form->freed[0] && !c.form->freed[1]) return ZV_OK;
+  point derivative[2];
+  ZV_CHECK(c.form->Derivatives(u, v, derivative[0], derivative[1]));
+  double* x[2] = {&u, &v};
+  for (int d = 0; d < 2; ++d) {
+    if (!c.form->freed[d]) continue;
+    const double ratio = std::sqrt(Dot(derivative[d], derivative[d])) / c.scale[d];
+    const double w = std::clamp(ratio / kHeldDerivative - 1, 0.0, 1.0);
+    *x[d] = reference[d] + w * (*x[d] - reference[d]);
+  }
   return ZV_OK;
 }
 
@@ -288,32 +554,38 @@ ZvResultCode Check(const Form& form, const UseSamples& samples, const curve* rec
 // parameter error carries into model space.
 ZvResultCode LargestDerivatives(const Form& form, const UseSamples& samples, double largest[2]) {
   largest[0] = largest[1] = 0;
-  for (int i = 0; i <= kSamples; ++i) {
+  for (size_t i = 0; i < samples.at.size(); ++i) {
     point su, sv;
-    ZV_CHECK(form.Derivatives(samples.uv[0][i], samples.uv[1][i], su, sv));
+    ZV_CHECK(form.Derivatives(samples.at[i].uv[0], samples.at[i].uv[1], su, sv));
     largest[0] = std::fmax(largest[0], std::sqrt(Dot(su, su)));
     largest[1] = std::fmax(largest[1], std::sqrt(Dot(sv, sv)));
   }
   return ZV_OK;
 }
 
-// Places the uses of one loop: each after the first continues from the end of the one before;
-// a seam used twice gets its two sides; the loop is then moved so that its middle lies in the
-// box.
+// Places the uses of one loop: each after the first continues from the end of the one before
+// (turning along a collapsed side where they meet at its point); a seam used twice gets its two
+// sides; the loop is then moved so that its middle lies in the box.
 void PlaceLoop(const Form& form, std::vector<UseSamples>& uses) {
   for (int d = 0; d < 2; ++d) {
     if (!form.closed[d]) continue;
     for (size_t k = 1; k < uses.size(); ++k) {
-      const double end = uses[k - 1].uv[d].back();
-      const double start = uses[k].uv[d].front();
-      uses[k].Shift(d, NearestCopy(form, d, start, end) - start);
+      const UseSample& end = uses[k - 1].at.back();
+      const UseSample& start = uses[k].at.front();
+      // Two uses that meet at a collapsed side's point turn there along the side as a use
+      // that passes it does.
+      const bool atPole = end.free[d] && start.free[d] && end.pole >= 0 &&
+                          end.pole == start.pole && 1 - end.pole / 2 == d;
+      const double to = atPole ? AlongPole(form, end.pole, start.uv[d], end.uv[d])
+                               : NearestCopy(form, d, start.uv[d], end.uv[d]);
+      uses[k].Shift(d, to - start.uv[d]);
     }
     for (size_t a = 0; a < uses.size(); ++a)
       for (size_t b = a + 1; b < uses.size(); ++b) {
         if (uses[a].use->p_index != uses[b].use->p_index) continue;
         if (!OnSeam(form, uses[a], d) || !OnSeam(form, uses[b], d)) continue;
-        const double x = uses[a].uv[d].front();
-        if (std::fabs(uses[b].uv[d].front() - x) > 0.5 * form.Period(d)) continue;
+        const double x = uses[a].at.front().uv[d];
+        if (std::fabs(uses[b].at.front().uv[d] - x) > 0.5 * form.Period(d)) continue;
         // The other side of the box from the first use.
         const bool atLow = std::fabs(form.Inside(d, x) - form.low[d]) <
                            std::fabs(form.Inside(d, x) - form.high[d]);
@@ -321,9 +593,9 @@ void PlaceLoop(const Form& form, std::vector<UseSamples>& uses) {
       }
     double lowest = HUGE_VAL, highest = -HUGE_VAL;
     for (const UseSamples& u : uses)
-      for (double x : u.uv[d]) {
-        lowest = std::fmin(lowest, x);
-        highest = std::fmax(highest, x);
+      for (const UseSample& sample : u.at) {
+        lowest = std::fmin(lowest, sample.uv[d]);
+        highest = std::fmax(highest, sample.uv[d]);
       }
     const double middle = (lowest + highest) / 2;
     const double shift = form.Inside(d, middle) - middle;
@@ -366,10 +638,6 @@ std::vector<double> SideCorners(const FitContext& context, double from, double t
   }
   return corners;
 }
-
-// The shortest stretch of a use's parameter between joints, relative to the parameter (at least
-// 1): knots closer than this are not told apart from rounding by the curve's users (OCCT).
-double ShortestStep(double s) { return 1e-10 * std::fmax(1.0, std::fabs(s)); }
 
 // The distinct knots of a NURBS direction (`knots` from 0 to `last`, degree `degree`) at which it
 // is no more than once differentiable, inside (low, high).
@@ -415,8 +683,8 @@ std::vector<double> KnotLineCrossings(const FitContext& context, double from, do
                : RoughKnots(record->V, record->m + record->q + 1, record->q, form.low[1],
                             form.high[1]);
     const double period = form.closed[d] ? form.Period(d) : 0;
-    for (int i = 0; i < kSamples; ++i) {
-      const double sa = std::fmax(samples.S(i), from), sb = std::fmin(samples.S(i + 1), to);
+    for (size_t i = 0; i + 1 < samples.at.size(); ++i) {
+      const double sa = std::fmax(samples.at[i].s, from), sb = std::fmin(samples.at[i + 1].s, to);
       if (!(sb > sa)) continue;
       double foot[2][2];
       if (Foot(context, sa, foot[0][0], foot[0][1]) != ZV_OK ||
@@ -457,11 +725,26 @@ std::vector<double> Joints(const FitContext& context, double from, double to) {
   const UseSamples& samples = *context.samples;
   std::vector<double> joints = SideCorners(context, from, to);
   for (double t : EdgeJoints(samples.edge, samples.t0, samples.t1)) {
-    const double s = samples.use->p_forward ? t : samples.t0 + samples.t1 - t;
+    const double s = samples.forward ? t : samples.t0 + samples.t1 - t;
     if (s > from && s < to) joints.push_back(s);
   }
   const std::vector<double> crossings = KnotLineCrossings(context, from, to);
   joints.insert(joints.end(), crossings.begin(), crossings.end());
+  // The samples where the feet take the references' value (in part): the references turn there.
+  const Form& form = *context.form;
+  for (size_t i = 0; i < samples.at.size() && (form.freed[0] || form.freed[1]); ++i) {
+    if (!(samples.at[i].s > from && samples.at[i].s < to)) continue;
+    point derivative[2];
+    if (form.Derivatives(samples.at[i].uv[0], samples.at[i].uv[1], derivative[0], derivative[1]) !=
+        ZV_OK)
+      continue;
+    for (int d = 0; d < 2; ++d)
+      if (form.freed[d] && std::sqrt(Dot(derivative[d], derivative[d])) <
+                               2 * kHeldDerivative * context.scale[d]) {
+        joints.push_back(samples.at[i].s);
+        break;
+      }
+  }
   return Spaced(joints, from, to);
 }
 
@@ -559,15 +842,16 @@ ZvResultCode FitStretch(const FitContext& context, double from, double to, doubl
 
 // A planar form is an affine map of its parameters: the use's curve is the edge's NURBS form
 // (run in the use's direction) with its poles taken back through that map, exactly. Other forms
-// get the approximation of the dropped points, within `accuracy` in model space, in pieces
-// between the feet's joints where one piece cannot follow them.
+// get the approximation of the dropped points, within `accuracy` in model space, over the
+// stretches between the use's passages through collapsed sides' points, joined to the straight
+// runs along those sides.
 ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, stacks* stack,
                  curve*& fitted) {
   if (form.planar) {
     curve* made = nullptr;
     ZV_CHECK(MakeRawCurve(stack, made));
     ZV_CHECK(ZvNurbsResult(U_curcop(samples.edge, made, stack)));
-    if (!samples.use->p_forward) ZV_CHECK(ZvNurbsResult(N_currev(made, made, stack)));
+    if (!samples.forward) ZV_CHECK(ZvNurbsResult(N_currev(made, made, stack)));
     const double a = Dot(form.du, form.du), b = Dot(form.du, form.dv), c = Dot(form.dv, form.dv);
     const double det = a * c - b * b;
     for (int32_t i = 0; i <= made->n; ++i) {
@@ -585,11 +869,32 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, s
   ZV_CHECK(LargestDerivatives(form, samples, largest));
   const FitContext context = {&form, &samples,
                               {largest[0] > 0 ? largest[0] : 1.0, largest[1] > 0 ? largest[1] : 1.0}};
-  ZV_CHECK(FitStretch(context, samples.t0, samples.t1, accuracy, stack, fitted));
-  for (int32_t i = 0; i <= fitted->n; ++i) {
-    fitted->P[i].x /= context.scale[0];
-    fitted->P[i].y /= context.scale[1];
+  curve* whole = nullptr;
+  double from = samples.t0;
+  for (const UseSamples::Passage& passage : samples.passages) {
+    const double a = samples.at[passage.i].s, b = samples.at[passage.i + 1].s;
+    curve* piece = nullptr;
+    if (a > from) {
+      ZV_CHECK(FitStretch(context, from, a, accuracy, stack, piece));
+      ZV_CHECK(Append(whole, piece, stack));
+    }
+    // Where the use passes a collapsed side's point: straight along the side from the foot on
+    // one side of the point to the foot on the other, whose points all lie as near the point as
+    // those feet do.
+    ZV_CHECK(Straight(FitPoint, &context, a, b, stack, piece));
+    ZV_CHECK(Append(whole, piece, stack));
+    from = b;
   }
+  if (samples.t1 > from || !whole) {
+    curve* piece = nullptr;
+    ZV_CHECK(FitStretch(context, from, samples.t1, accuracy, stack, piece));
+    ZV_CHECK(Append(whole, piece, stack));
+  }
+  for (int32_t i = 0; i <= whole->n; ++i) {
+    whole->P[i].x /= context.scale[0];
+    whole->P[i].y /= context.scale[1];
+  }
+  fitted = whole;
   return ZV_OK;
 }
 
@@ -626,7 +931,9 @@ struct FaceForm {
 };
 
 // The feet of an edge's points on the forms of its faces (one or two), at the samples of its
-// parameter range, continuous across the periods of closed directions.
+// parameter range, continuous across the periods of closed directions and sampled more closely
+// round collapsed sides' points (where feet started from samples far apart land on the wrong
+// side of the point and seem to lie off the form).
 struct EdgeOnForms {
   const curve* edge = nullptr;
   double t0 = 0, t1 = 0;
@@ -635,16 +942,10 @@ struct EdgeOnForms {
   bool between = false;
   double reach = 0;
   std::vector<const Form*> forms;
-  std::vector<std::vector<double>> uv[2];  // [direction][form][sample]
+  std::vector<UseSamples> feet;  // on each form
 
-  double S(int i) const { return t0 + (t1 - t0) * i / kSamples; }
   // The sampled parameters of form k in direction d at t, linearly between the samples.
-  double Reference(size_t k, int d, double t) const {
-    if (t1 <= t0) return uv[d][k][0];
-    const double f = std::clamp((t - t0) / (t1 - t0), 0.0, 1.0) * kSamples;
-    const int i = std::min(static_cast<int>(f), kSamples - 1);
-    return uv[d][k][i] + (uv[d][k][i + 1] - uv[d][k][i]) * (f - i);
-  }
+  double Reference(size_t k, int d, double t) const { return feet[k].Reference(d, t); }
 };
 
 ZvResultCode EdgePoint(const curve* edge, double t, double t1, point& p, point* tangent) {
@@ -657,24 +958,17 @@ ZvResultCode EdgePoint(const curve* edge, double t, double t1, point& p, point* 
   return ZV_OK;
 }
 
-// Drops the edge's samples onto each form.
-ZvResultCode SampleOnForms(EdgeOnForms& e) {
-  for (int d = 0; d < 2; ++d) e.uv[d].assign(e.forms.size(), std::vector<double>(kSamples + 1));
+// Drops the edge's samples onto each form, polished; round a collapsed side's point they come
+// within `reach` of it, and the edge passes it where they lie within `passageReach`.
+ZvResultCode SampleOnForms(EdgeOnForms& e, double reach, double passageReach) {
+  e.feet.assign(e.forms.size(), UseSamples());
   for (size_t k = 0; k < e.forms.size(); ++k) {
-    const Form& form = *e.forms[k];
-    for (int i = 0; i <= kSamples; ++i) {
-      point p;
-      ZV_CHECK(EdgePoint(e.edge, e.S(i), e.t1, p, nullptr));
-      double u = 0, v = 0;
-      ZV_CHECK(form.surface->DropPoint(p, u, v));
-      form.Polish(p, u, v);
-      if (i > 0) {
-        u = NearestCopy(form, 0, u, e.uv[0][k][i - 1]);
-        v = NearestCopy(form, 1, v, e.uv[1][k][i - 1]);
-      }
-      e.uv[0][k][i] = u;
-      e.uv[1][k][i] = v;
-    }
+    UseSamples& feet = e.feet[k];
+    feet.edge = e.edge;
+    feet.t0 = e.t0;
+    feet.t1 = e.t1;
+    feet.polish = true;
+    ZV_CHECK(Sample(*e.forms[k], feet, reach, passageReach));
   }
   return ZV_OK;
 }
@@ -813,8 +1107,9 @@ std::vector<double> GapParameters(const EdgeOnForms& e) {
       const int32_t last = d == 0 ? form.record->n + form.record->p + 1
                                   : form.record->m + form.record->q + 1;
       const double period = form.closed[d] ? form.Period(d) : 0;
-      for (int i = 0; i < kSamples; ++i) {
-        const double a = e.uv[d][k][i], b = e.uv[d][k][i + 1];
+      const UseSamples& feet = e.feet[k];
+      for (size_t i = 0; i + 1 < feet.at.size(); ++i) {
+        const double a = feet.at[i].uv[d], b = feet.at[i + 1].uv[d];
         const double low = std::fmin(a, b), high = std::fmax(a, b);
         if (!(high > low)) continue;
         for (int32_t j = 0; j <= last; ++j) {
@@ -823,7 +1118,8 @@ std::vector<double> GapParameters(const EdgeOnForms& e) {
           double x = knots[j];
           if (period > 0) x += std::ceil((low - x) / period) * period;
           for (; x < high; x += period) {
-            if (x > low) at.push_back(e.S(i) + (e.S(i + 1) - e.S(i)) * (x - a) / (b - a));
+            if (x > low)
+              at.push_back(feet.at[i].s + (feet.at[i + 1].s - feet.at[i].s) * (x - a) / (b - a));
             if (!(period > 0)) break;
           }
         }
@@ -885,7 +1181,7 @@ ZvResultCode MoveEdgeOntoForms(EdgeOnForms& e, double tolerance, const Limits& l
                                stacks* stack, curve*& made, double& off, ZvsatMovedEdge& moved) {
   made = nullptr;
   e.reach = std::fmax(0.25 * limits.resolution, tolerance);
-  ZV_CHECK(SampleOnForms(e));
+  ZV_CHECK(SampleOnForms(e, limits.accuracy, std::fmax(limits.resolution, tolerance)));
   off = 0;
   ZV_CHECK(EdgeOffForms(e, e.edge, off));
   if (off <= limits.resolution) return ZV_OK;
@@ -934,6 +1230,16 @@ ZvResultCode TolerateEdge(ZvGexaSolidEdge& edge, const EdgeOnForms& e, const Lim
   return ZV_OK;
 }
 
+// How far the curve of a use may lie from its edge: within the file's resolution, or within
+// the edge's tolerance or that of a vertex it ends at.
+double UseLimit(const ZvGexaSolidComponents& store, const ZvGexaSolidEdgeUse& use,
+                const Limits& limits) {
+  const ZvGexaSolidEdge& edge = store.GetEdge(use.p_index);
+  return std::max({limits.resolution, edge.p_tolerance,
+                   store.GetVertexTolerance(edge.p_start_vertex),
+                   store.GetVertexTolerance(edge.p_end_vertex)});
+}
+
 // The tolerance each vertex of the use needs: the distance at which the ends of its curves lie
 // from it (the edge's, and the use's curve lifted onto the form), where that exceeds the
 // resolution and the edge's own tolerance, and what a fit may add; into `needs` where larger
@@ -950,7 +1256,7 @@ ZvResultCode CoverEnds(const Form& form, const UseSamples& samples, const curve*
   for (int end = 0; end < 2; ++end) {
     // The use's start is the edge's start where the use runs with the edge.
     const uint32_t vertex =
-        (end == 0) == samples.use->p_forward ? edge.p_start_vertex : edge.p_end_vertex;
+        (end == 0) == samples.forward ? edge.p_start_vertex : edge.p_end_vertex;
     const point at = store.GetVertex(vertex);
     point uv, lifted, own;
     ZV_CHECK(ZvNurbsResult(N_curevn(fitted, end == 0 ? s0 : s1, end == 0 ? 2 : 1, &uv)));
@@ -1003,6 +1309,7 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
     form.closed[0] = U_issurc(record, 1) == 1;
     form.closed[1] = U_issurc(record, 2) == 1;
     form.FindPlane(record);
+    form.FindPoles();
     forms.push_back(std::move(made));
     for (uint32_t loopIndex : face->p_loop_indices) {
       if (loopIndex >= store.GetNumberLoops()) ZV_FAIL_WITH(ZV_FAIL);
@@ -1096,19 +1403,15 @@ ZvResultCode ZvsatSupplyUvCurves(ZvGexaSolidComponents& store, const ZvStdVector
       if (!use->p_is_edge) continue;
       UseSamples samples;
       samples.use = use;
+      samples.forward = use->p_forward;
       samples.edge = edgeForms[use->p_index];
       ZV_CHECK(ZvNurbsResult(U_curpar(samples.edge, &samples.t0, &samples.t1)));
-      ZV_CHECK(Sample(form, samples));
+      ZV_CHECK(Sample(form, samples, limits.accuracy, UseLimit(store, *use, limits)));
       uses.push_back(std::move(samples));
     }
     PlaceLoop(form, uses);
     for (UseSamples& samples : uses) {
-      // Within the file's resolution of the edge, or within its tolerance or that of a vertex
-      // it ends at.
-      const ZvGexaSolidEdge& edge = store.GetEdge(samples.use->p_index);
-      const double limit = std::max({limits.resolution, edge.p_tolerance,
-                                     store.GetVertexTolerance(edge.p_start_vertex),
-                                     store.GetVertexTolerance(edge.p_end_vertex)});
+      const double limit = UseLimit(store, *samples.use, limits);
       curve* fitted = nullptr;
       double deviation = 0;
       ZV_CHECK(FitWithin(form, samples, limits, limit, stack, fitted, deviation));

@@ -52,8 +52,15 @@ struct ZvsatUvReport {
 // over the edge curve's parameter range (where one piece cannot follow them, in pieces joined at
 // the knots where the edge's form, or the face's form along the points, is no more than once
 // differentiable, and where the points run past a side of the form's box, an edge that runs on past
-// the end of its face's surface). The edge's points are those of the form the SAT creator writes
-// for it (ZvSatEdgeWriteTolerance with the file's `resabs`). Each curve must lie within the file's
+// the end of its face's surface). Where the points pass the point to which a side of the form's box
+// collapses (a sphere's pole, a cone's apex, a point where a spindle torus's tube meets its axis),
+// as near as the curve must keep to its edge, the curve runs straight along that side from the
+// points on one side of it to those on the other, the way that keeps the face on the loop's left,
+// and so does a loop whose uses meet there. Round such a point the points are sampled until those
+// on either side of it are told apart, and the direction that the side frees keeps the samples'
+// values where a change in it moves the point by less than a thousandth of what it moves it by
+// elsewhere. The edge's points are those of the form the SAT creator writes for it
+// (ZvSatEdgeWriteTolerance with the file's `resabs`). Each curve must lie within the file's
 // resolution (its `resabs`, 1e-6 when it has none) of its edge, or within the tolerance of the edge
 // or of a vertex it ends at (each vertex first takes the file's tolerance of it, `vertexTolerance`,
 // where that is larger than its own, so that the file's tolerant vertices go out tolerant); a curve
@@ -70,7 +77,8 @@ struct ZvsatUvReport {
 // onto them first: its curve is replaced by one whose points are its own carried onto the face's
 // form, or onto the intersection of its two faces' forms, at the same parameters (within a tenth of
 // the resolution, at most 1e-7; in pieces between the edge's knots where its form is no more than
-// once differentiable, where one piece cannot follow them), so that the curves of its uses meet it.
+// once differentiable, where one piece cannot follow them), so that the curves of its uses meet it;
+// its points' feet on the forms are sampled round the forms' collapsed sides as the curves' are.
 // Where the two faces meet tangentially the edge runs midway between their forms instead, when they
 // lie within a quarter of the resolution of that, or within the edge's tolerance. `report` lists
 // such edges. An edge that cannot be moved so keeps its curve and says how far off its faces it
