@@ -1032,6 +1032,16 @@ double ImportedVolume(const Scratch& scratch, const std::string& file, std::stri
   return std::atof(run.out.c_str() + run.out.find(" volume ", brep) + 8);
 }
 
+// That the file read and what the round trip wrote of it (out.sat in the scratch folder) import
+// to one valid solid each, of the same volume within `slack` of it.
+void ExpectOutputImportsAsInput(const Scratch& scratch, const std::string& in, double slack) {
+  std::string before, after;
+  const double volume = ImportedVolume(scratch, in, before);
+  EXPECT_FALSE(std::isnan(volume)) << before;
+  EXPECT_NEAR(ImportedVolume(scratch, scratch.Path() + "/out.sat", after), volume, slack * volume)
+      << after;
+}
+
 // Edges that lie farther than the file's resabs from a face and cannot move onto it: a side of
 // the block's B-spline top bowed into it (the side face and the top's extension meet at right
 // angles just past the top's box, where no move reaches), by 4e-6, 4e-5 and 4e-4, and a
@@ -1072,12 +1082,7 @@ TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
     const auto run = Roundtrip(scratch, in);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(Findings(run.out).empty()) << run.out;
-    std::string before, after;
-    const double volume = ImportedVolume(scratch, in, before);
-    EXPECT_FALSE(std::isnan(volume)) << before;
-    EXPECT_NEAR(ImportedVolume(scratch, scratch.Path() + "/out.sat", after), volume,
-                c.slack * volume)
-        << after;
+    ExpectOutputImportsAsInput(scratch, in, c.slack);
     if (c.file) continue;
     const double gap = 0.75 * c.pull;
     EXPECT_NE(run.out.find("  tolerant: 1 edges lie up to " + Number(gap)), std::string::npos)
@@ -1098,6 +1103,106 @@ TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(WrittenText(scratch).find("tedge-edge"), std::string::npos);
+}
+
+// Half a ball of radius `radius` about the origin, its sphere's poles on the equator (its one
+// edge, a circle starting at (radius, 0, 0)), turned `turn` degrees along it from 90 and 270.
+std::string HemisphereWithPolesOnItsEdge(double radius, double turn) {
+  const double a = turn * std::acos(-1.0) / 180;
+  const std::string r = Num(radius), pole = Num(-std::sin(a)) + " " + Num(std::cos(a)) + " 0";
+  return "700 0 1 0\n"
+         "14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
+         "1 9.9999999999999995e-07 1e-10\n"
+         "body $-1 -1 $-1 $1 $-1 $-1 #\n"
+         "lump $-1 -1 $-1 $-1 $2 $0 #\n"
+         "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+         "face $-1 -1 $-1 $4 $5 $2 $-1 $7 forward single #\n"
+         "face $-1 -1 $-1 $-1 $6 $2 $-1 $8 forward single #\n"
+         "loop $-1 -1 $-1 $-1 $9 $3 #\n"
+         "loop $-1 -1 $-1 $-1 $10 $4 #\n"
+         "sphere-surface $-1 -1 $-1 0 0 0 " + r + " 0 0 1 " + pole + " forward_v I I I I #\n"
+         "plane-surface $-1 -1 $-1 0 0 0 0 0 -1 1 0 0 forward_v I I I I #\n"
+         "coedge $-1 -1 $-1 $9 $9 $10 $11 forward $5 $-1 #\n"
+         "coedge $-1 -1 $-1 $10 $10 $9 $11 reversed $6 $-1 #\n"
+         "edge $-1 -1 $-1 $12 0 $12 6.2831853071795862 $9 $14 forward @7 unknown #\n"
+         "vertex $-1 -1 $-1 $11 $13 #\n"
+         "point $-1 -1 $-1 " + r + " 0 0 #\n"
+         "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 " + r + " 0 0 1 I I #\n"
+         "End-of-ACIS-data\n";
+}
+
+// Solids whose edges pass through a point where their face's surface collapses, or run over the
+// joints of circles' arcs on forms large against the accuracy: a sphere's poles on the
+// hemisphere's edge, where the edge's feet on the sphere's form jump along the pole's row (and
+// feet started from the wrong side of the pole seemed to lie off the face); the spindle tori of
+// the seam solids, whose circles are B-splines of 32 arcs or a DXF file's thousands across, and
+// a cylinder's circles at a resabs of 1e-9, where the feet's second derivative jumps at every
+// joint of the arcs, the edge's and the form's, which one fit could not follow within a thousand
+// spans. Each round trip failed with 2169 while supplying the parameter-space curves. With the
+// curves fitted but the moves' feet and fits as they were, the hemisphere whose poles are turned
+// 123.4 degrees along its edge came back with that edge tolerant by 0.0057, and the bands whose
+// circles stray 5e-4 off their torus with those tolerant instead of moved. Each now goes round,
+// its edges moved only where they lie off their faces, and the written file imports to one valid
+// solid with the volume of the file read.
+TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
+  if (DriverPath().empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  Scratch scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const struct {
+    const char* name;  // a fixture of tests/data/seams, or a hemisphere of `radius` and `turn`
+    double radius = 0, turn = 0;
+    unsigned moved = 0;  // edges that lie off their faces
+    double slack = 1e-9;  // of the volume read back, relative
+    const char* resabs = nullptr;  // in place of the fixture's 1e-6
+  } cases[] = {
+      {"hemisphere-poles-on-edge"},
+      {"spindle-apple-band-dxf"},
+      {"spindle-apple-spline-seam-at-joint"},
+      {"spindle-lemon-band-dxf"},
+      {"spindle-apple-dimpled-dxf"},
+      {"spindle-apple-spline-seam-before-joint"},
+      {"spindle-apple-spline-seam-after-joint"},
+      {"spindle-apple-spline-clockwise-seam-before-joint"},
+      // Their circles 5e-4 off the torus: the volume to that times the area.
+      {"spindle-apple-tolerant-edges", 0, 0, 2, 3e-4},
+      {"spindle-apple-edges-off-clockwise", 0, 0, 2, 3e-4},
+      {"hemisphere-pole-turned", 4, 123.4},
+      // The feet beside the pole on a form thousands across lie as far as the shortest step of
+      // the edge's parameter takes them, within 1e-6.
+      {"hemisphere-large", 4000, 0},
+      // A resabs of 1e-9 asks the same of the circles of a cylinder of radius 5.
+      {"cylinder-seam-37", 0, 0, 0, 1e-9, "1e-9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The sanitizers take a pole, a B-spline's joints and a form thousands across.
+    if (kSanitized && &c - cases > 2) continue;
+    std::string in = std::string(ZV_TEST_DATA_DIR) + "/seams/" + c.name + ".sat";
+    if (c.radius > 0 || c.resabs) {
+      std::string text = HemisphereWithPolesOnItsEdge(c.radius, c.turn);
+      if (c.resabs) {
+        std::ifstream fixture(in);
+        text.assign(std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>());
+        const std::string header = "\n1 9.9999999999999995e-07 1e-10\n";
+        const size_t at = text.find(header);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, header.size(), "\n1 " + std::string(c.resabs) + " 1e-10\n");
+      }
+      in = scratch.Path() + "/" + c.name + ".sat";
+      std::ofstream(in) << text;
+    }
+    const auto run = Roundtrip(scratch, in);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Findings(run.out).empty()) << run.out;
+    EXPECT_EQ(run.out.find("  tolerant: "), std::string::npos) << run.out;
+    if (c.moved == 0)
+      EXPECT_EQ(run.out.find("  moved: "), std::string::npos) << run.out;
+    else
+      EXPECT_NE(run.out.find("  moved: " + std::to_string(c.moved) + " edges onto their faces"),
+                std::string::npos)
+          << run.out;
+    ExpectOutputImportsAsInput(scratch, in, c.slack);
+  }
 }
 
 }  // namespace
