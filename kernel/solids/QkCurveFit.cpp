@@ -93,8 +93,12 @@ class Memo {
 
 // A polynomial cubic following f over [a, b] within the tolerance, one fit per stretch between
 // the breaks, joined at them with the break a knot of multiplicity 3. Into `out` (from `stk`).
+// With `scales` (one per stretch), each stretch is fitted to f scaled by its own factors (x and
+// y; a direction held to the tolerance in its own measure), then scaled back and its ends put
+// on f's own values, so that the stretches meet exactly.
 int32_t Fit(const std::function<bool(double, QkVector3d&)>& f, const std::vector<double>& cuts,
-            double tolerance, curve& out, stacks* stk) {
+            double tolerance, curve& out, stacks* stk,
+            const std::vector<QkVector2d>* scales = nullptr) {
   // Each round of the library's refinement samples every span afresh, also those it keeps: the
   // points already found are remembered by their exact parameter.
   Memo known;
@@ -104,15 +108,37 @@ int32_t Fit(const std::function<bool(double, QkVector3d&)>& f, const std::vector
     known.Add(t, p);
     return true;
   };
+  QkVector2d scale(1.0, 1.0);
+  const std::function<bool(double, QkVector3d&)> scaled = [&](double t, QkVector3d& p) {
+    if (!remembered(t, p)) return false;
+    p = QkVector3d(p.x * scale.x, p.y * scale.y, p.z);
+    return true;
+  };
   const std::function<bool(double, QkVector3d&)>* saved = t_fitted;
-  t_fitted = &remembered;
+  t_fitted = scales ? &scaled : &remembered;
   std::vector<curve> pieces(cuts.size() - 1);
   int32_t rc = 1000;
   for (size_t k = 0; k + 1 < cuts.size() && rc == 1000; ++k) {
     U_inicur(&pieces[k]);
+    if (scales) scale = (*scales)[k];
     if (N_apppca(FittedPoint, cuts[k], cuts[k + 1], nullptr, 0, 3, 2, nullptr, tolerance, 0, 0,
-                 &pieces[k], stk) != 0)
+                 &pieces[k], stk) != 0) {
       rc = QKG_NURBS_FAIL();
+      break;
+    }
+    if (!scales) continue;
+    curve& c = pieces[k];
+    for (int32_t i = 0; i <= c.n; ++i) {
+      c.P[i].x /= scale.x;
+      c.P[i].y /= scale.y;
+    }
+    QkVector3d a, b;
+    if (!remembered(cuts[k], a) || !remembered(cuts[k + 1], b)) {
+      rc = QKG_FAIL(1001, "the fitted function cannot be evaluated");
+      break;
+    }
+    c.P[0].x = a.x, c.P[0].y = a.y, c.P[0].z = a.z;
+    c.P[c.n].x = b.x, c.P[c.n].y = b.y, c.P[c.n].z = b.z;
   }
   t_fitted = saved;
   if (rc != 1000) return rc;
@@ -369,16 +395,11 @@ struct Sample {
   double d = 0.0;
 };
 
-// Whether the foot polished from the one before stands for the nearest foot of a curve that
-// lies off the surface (a tolerant edge): a foot where the surface's normal points at the point,
-// inside the box, and no farther than the foot before plus the step between the two points,
-// which is as far as the nearest foot can have moved away. (A foot held on the box's side, a
-// seam's or a boundary's, is not one: the curve may have passed it.) Such a curve then needs no
-// search of the whole surface at every sample.
-bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p,
-                    const Foot& foot, const Sample& before) {
+// Whether the foot of a point off the surface is one where the surface's normal points at the
+// point, inside the box (a foot held on the box's side, a seam's or a boundary's, or on a side
+// that collapses to a point, is not one).
+bool NormalFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p, const Foot& foot) {
   if (!(foot.d > 0.0) || !std::isfinite(foot.d)) return false;
-  if (!(foot.d <= before.d + p.DistanceBetween(before.point))) return false;
   const QkVector2d lo = box.GetMin(), hi = box.GetMax(), w = box.GetSize();
   if (!(foot.u > lo.x + 1e-9 * w.x && foot.u < hi.x - 1e-9 * w.x && foot.v > lo.y + 1e-9 * w.y &&
         foot.v < hi.y - 1e-9 * w.y))
@@ -389,6 +410,18 @@ bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d&
   const double su = d[2].Length(), sv = d[1].Length(), rl = r.Length();
   if (!(su > 0.0 && sv > 0.0 && rl > 0.0)) return false;
   return std::fabs(r.Dot(d[2])) <= 1e-6 * rl * su && std::fabs(r.Dot(d[1])) <= 1e-6 * rl * sv;
+}
+
+// Whether the foot polished from the one before stands for the nearest foot of a curve that
+// lies off the surface (a tolerant edge): a foot where the surface's normal points at the point,
+// inside the box, and no farther than the foot before plus the step between the two points,
+// which is as far as the nearest foot can have moved away. (A foot held on the box's side, a
+// seam's or a boundary's, is not one: the curve may have passed it.) Such a curve then needs no
+// search of the whole surface at every sample.
+bool OffSurfaceFoot(const QkSurface& s, const QkExtent2d& box, const QkVector3d& p,
+                    const Foot& foot, const Sample& before) {
+  if (!(foot.d <= before.d + p.DistanceBetween(before.point))) return false;
+  return NormalFoot(s, box, p, foot);
 }
 
 }  // namespace
@@ -475,6 +508,59 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     const double slack = 1e-14 * p.Length() + 1e-13 * std::fmax(f.d, twin.d);
     return twin.d < f.d - slack ? Twin::kNearer : twin.d > f.d + slack ? Twin::kFarther : Twin::kEqual;
   };
+  // The sides of the box that collapse to a point (a sphere's poles, a cone's apex, a spindle
+  // torus's points on its axis), with that point: along such a side the other parameter (its
+  // free one) moves the point not at all, and near it very little.
+  const int poleSides[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};  // [constant direction][side]
+  bool anyPole = false;
+  QkVector3d polePoint[4];
+  int poleKnown[4] = {0, 0, 0, 0};
+  bool freeDirection[2] = {false, false};  // u, v: the free parameter of a collapsed side
+  for (int k = 0; k < 4; ++k) {
+    const int cd = poleSides[k][0], side = poleSides[k][1];
+    const QkVector2d mid = box.Evaluate(0.5, 0.5);
+    const QkVector2d at = cd == 0 ? QkVector2d(side ? hi.x : lo.x, mid.y)
+                                  : QkVector2d(mid.x, side ? hi.y : lo.y);
+    QkSurfParamType constant = QK_U_PARAM;
+    if (IsSingularity(at, constant) &&
+        (constant == QK_U_PARAM) == (cd == 0) && EvaluatePoint(at, polePoint[k]) == 1000 &&
+        qkg::Finite(polePoint[k])) {
+      poleKnown[k] = 1, anyPole = true;
+      freeDirection[cd == 0 ? 1 : 0] = true;
+    }
+  }
+  // Near such a side a curve that passes it at a small distance swings round it: its feet's
+  // free parameter runs through half a turn along a stretch of the curve not much longer than
+  // that distance. Where a parameter moves by more than a sixteenth of the box between two
+  // samples off the side, a sample is taken half way, until the feet follow the swing (so that
+  // each is unwrapped the right way round and each seam crossing is seen), one falls on the
+  // side, or the two points lie within the tolerance of each other (a passage through the side
+  // itself, cut there below). A bound on the samples added keeps damaged input from running
+  // long.
+  auto swings = [&](const QkVector2d& a, const QkVector2d& b) {
+    return anyPole &&
+           (std::fabs(b.x - a.x) > 0.0625 * width.x || std::fabs(b.y - a.y) > 0.0625 * width.y);
+  };
+  // Whether a foot lies within the tolerance of such a side's point.
+  auto nearPoint = [&](const Foot& f) {
+    for (int k = 0; k < 4; ++k)
+      if (poleKnown[k] && f.point.DistanceBetween(polePoint[k]) <= tolerance) return true;
+    return false;
+  };
+  // Whether a foot lies on such a side.
+  auto onSide = [&](const Foot& f) {
+    for (int k = 0; k < 4; ++k) {
+      if (!poleKnown[k]) continue;
+      const bool alongV = poleSides[k][0] == 0;  // u constant
+      const double at = alongV ? f.u : f.v;
+      const double side = poleSides[k][1] ? (alongV ? hi.x : hi.y) : (alongV ? lo.x : lo.y);
+      if (std::fabs(at - side) <= 1e-9 * (alongV ? width.x : width.y)) return true;
+    }
+    return false;
+  };
+  constexpr int kMostAdded = 1024;
+  int added = 0;
+  std::vector<bool> inserted(ts.size(), false);  // the samples taken half way
   for (size_t i = 0; i < ts.size(); ++i) {
     QkVector3d p;
     if (curve3d.EvaluatePoint(ts[i], p) != 1000) return QKG_FAIL(1001, "curve cannot be evaluated");
@@ -490,9 +576,13 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       local.v = found[i - 1].y;
       qks::PolishOnSurface(*this, box, p, local);
       Foot twin;
-      if (local.d > 0.5 * tolerance && OffSurfaceFoot(*this, box, p, local, previous[i - 1])) {
+      // A polish that ends on a side that collapses to a point short of the point itself may
+      // have stopped there (its free parameter moves nothing): the search decides.
+      const bool held = onSide(local) && local.d > 1e-3 * tolerance;
+      if (!held && local.d > 0.5 * tolerance &&
+          OffSurfaceFoot(*this, box, p, local, previous[i - 1])) {
         feet.push_back(local);
-      } else if (local.d <= 0.5 * tolerance) {
+      } else if (!held && local.d <= 0.5 * tolerance) {
         const Twin which = seamTwin(p, local, twin);
         if (which == Twin::kNone || which == Twin::kFarther) {
           feet.push_back(local);
@@ -537,6 +627,21 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         Foot twin;
         if (seamTwin(p, f, twin) == Twin::kNearer) f = twin;
       }
+      // The search ranks feet within a billionth of the surface's size of each other as ties
+      // (in order of their parameters): those farther than this drop's tolerance from the
+      // nearest are no feet of it (a foot held on a seam beside the curve's passage round a
+      // point on the axis, 1.6e-9 off where a tolerance of 1e-9 is asked).
+      double nearest = HUGE_VAL;
+      for (const Foot& f : feet) nearest = std::fmin(nearest, f.d);
+      feet.erase(std::remove_if(feet.begin(), feet.end(),
+                                [&](const Foot& f) { return f.d > nearest + tolerance; }),
+                 feet.end());
+      // Near a side that collapses to a point every foot within the tolerance of the point is
+      // as good as any there: the nearest comes first.
+      if (anyPole)
+        std::stable_partition(feet.begin(), feet.end(), [&](const Foot& f) {
+          return f.d <= nearest + 1e-14 * p.Length() + 1e-13 * nearest;
+        });
     }
     found[i] = QkVector2d(feet[0].u, feet[0].v);
     previous[i] = {p, feet[0].d};
@@ -546,10 +651,16 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       const double pu = closedU ? std::floor((uvs[i - 1].x - lo.x) / width.x) : 0.0;
       const double pv = closedV ? std::floor((uvs[i - 1].y - lo.y) / width.y) : 0.0;
       double nearest = HUGE_VAL;
+      // A foot on or beside a side that collapses to a point, within the tolerance of its point,
+      // stands for a foot anywhere round it: one near the foot before in its parameters would
+      // be taken for it wherever the curve passes within the tolerance of the point. It is
+      // kept only where it is the nearest.
+      const double slack = 1e-14 * p.Length() + 1e-13 * feet[0].d;
       for (const Foot& f : feet)
         for (int ku = -1; ku <= 1; ++ku)
           for (int kv = -1; kv <= 1; ++kv) {
             if ((ku && !closedU) || (kv && !closedV)) continue;
+            if (&f != &feet[0] && f.d > feet[0].d + slack && nearPoint(f)) continue;
             const QkVector2d c(f.u + (pu + ku) * width.x, f.v + (pv + kv) * width.y);
             const double gap = std::hypot((c.x - uvs[i - 1].x) / width.x, (c.y - uvs[i - 1].y) / width.y);
             if (gap < nearest) {
@@ -558,30 +669,34 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
             }
           }
     }
+    QkSurfParamType constant = QK_U_PARAM;
+    const int onPole = IsSingularity(QkVector2d(feet[0].u, feet[0].v), constant)
+                           ? (constant == QK_V_PARAM ? 1 : 2)
+                           : 0;
+    if (i > 0 && !onPole && !pole[i - 1] && added < kMostAdded && swings(uvs[i - 1], best) &&
+        previous[i - 1].point.DistanceBetween(p) > tolerance) {
+      const double tm = 0.5 * (ts[i - 1] + ts[i]);
+      if (tm > ts[i - 1] && tm < ts[i]) {
+        // This sample is taken again after the one inserted before it.
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        ts.insert(ts.begin() + at, tm);
+        uvs.insert(uvs.begin() + at, QkVector2d());
+        pole.insert(pole.begin() + at, 0);
+        found.insert(found.begin() + at, QkVector2d());
+        previous.insert(previous.begin() + at, Sample());
+        inserted.insert(inserted.begin() + at, true);
+        ++added;
+        --i;
+        continue;
+      }
+    }
     uvs[i] = best;
     far = std::fmax(far, feet[0].d);
-    QkSurfParamType constant = QK_U_PARAM;
-    if (IsSingularity(QkVector2d(feet[0].u, feet[0].v), constant))
-      pole[i] = constant == QK_V_PARAM ? 1 : 2;
+    pole[i] = onPole;
   }
   // A curve may pass through a pole between two samples: its feet then jump along the pole's
   // row (by half a turn round a sphere's pole). The passage is found (the curve's point nearest
   // the pole) and becomes a sample on the pole.
-  const int poleSides[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};  // [constant direction][side]
-  bool anyPole = false;
-  QkVector3d polePoint[4];
-  int poleKnown[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
-    const int cd = poleSides[k][0], side = poleSides[k][1];
-    const QkVector2d mid = box.Evaluate(0.5, 0.5);
-    const QkVector2d at = cd == 0 ? QkVector2d(side ? hi.x : lo.x, mid.y)
-                                  : QkVector2d(mid.x, side ? hi.y : lo.y);
-    QkSurfParamType constant = QK_U_PARAM;
-    if (IsSingularity(at, constant) &&
-        (constant == QK_U_PARAM) == (cd == 0) && EvaluatePoint(at, polePoint[k]) == 1000 &&
-        qkg::Finite(polePoint[k]))
-      poleKnown[k] = 1, anyPole = true;
-  }
   const double curveSize = qks::CurveSize(curve3d, range);
   for (size_t i = 1; anyPole && i < ts.size(); ++i) {
     if (pole[i - 1] || pole[i]) continue;
@@ -619,6 +734,10 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       uvs.insert(uvs.begin() + static_cast<std::ptrdiff_t>(i), onPole);
       found.insert(found.begin() + static_cast<std::ptrdiff_t>(i), onPole);
       pole.insert(pole.begin() + static_cast<std::ptrdiff_t>(i), cd == 0 ? 2 : 1);
+      QkVector3d at;
+      curve3d.EvaluatePoint(tp, at);
+      previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(i), Sample{at, gap(tp)});
+      inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(i), false);
       break;
     }
   }
@@ -684,6 +803,8 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     uvs.insert(uvs.begin() + static_cast<std::ptrdiff_t>(i + 1), after);
     found.insert(found.begin() + static_cast<std::ptrdiff_t>(i + 1), found[i]);
     pole.insert(pole.begin() + static_cast<std::ptrdiff_t>(i + 1), pole[i]);
+    previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(i + 1), previous[i]);
+    inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(i + 1), false);
     poleCut.insert(poleCut.begin() + static_cast<std::ptrdiff_t>(i + 1), true);
     ++i;
   }
@@ -785,6 +906,17 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     }
     E_clrerr();
   }
+  // The surface's speed along u and along v at a foot (inside the box): 0 where it cannot be
+  // evaluated.
+  auto speedAt = [&](QkVector2d uv) {
+    uv.x = std::clamp(uv.x, lo.x, hi.x);
+    uv.y = std::clamp(uv.y, lo.y, hi.y);
+    QkVector3d d[3];
+    if (Evaluate(uv, 1, 1, uv.x < hi.x ? 2 : 1, uv.y < hi.y ? 2 : 1, 1, d) != 1000 ||
+        !qkg::Finite(d[1]) || !qkg::Finite(d[2]))
+      return QkVector2d(0.0, 0.0);
+    return QkVector2d(d[2].Length(), d[1].Length());
+  };
   std::vector<QkBSplineCurve*> made;
   auto cleanup = [&]() {
     for (QkBSplineCurve* c : made) delete c;
@@ -814,6 +946,46 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       g.y = std::clamp(g.y, lo.y + shift.y, hi.y + shift.y);
       return g;
     };
+    // No foot farther than the tolerance is handed to the fit where the samples on either side
+    // lie nearer (a polish from a guess between feet that swing apart may stop on a side that
+    // collapses to a point, or on a seam, short of the foot): it is polished again from those
+    // samples' feet, and the nearest of the three taken where it is a foot where the normal
+    // points at the point (a curve that strays from the surface between its samples); failing
+    // that a search finds it, the foot nearest the guess of those as near as the nearest.
+    auto bracket = [&](double t) {
+      const size_t j = static_cast<size_t>(std::lower_bound(first, last, t) - ts.begin());
+      return std::clamp(j, lowest + 1 <= highest ? lowest + 1 : lowest, highest);
+    };
+    auto nearEnough = [&](double t, const Foot& ft) {
+      const size_t j = bracket(t);
+      const double nearest = std::fmax(previous[j].d, j > lowest ? previous[j - 1].d : 0.0);
+      return ft.d <= nearest + tolerance;
+    };
+    auto footFrom = [&](double t, const QkVector3d& p, const QkVector2d& g, Foot& ft) {
+      const size_t j = bracket(t);
+      for (size_t k : {j > lowest ? j - 1 : j, j}) {
+        Foot other;
+        other.u = uvs[k].x - shift.x;
+        other.v = uvs[k].y - shift.y;
+        qks::PolishOnSurface(*this, box, p, other);
+        if (std::isfinite(other.d) && other.d < ft.d) ft = other;
+      }
+      if (ft.d <= tolerance || nearEnough(t, ft) || NormalFoot(*this, box, p, ft)) return true;
+      std::vector<Foot> feet;
+      if (qks::SurfaceFeet(*this, box, p, tolerance, nullptr, 1, feet) != 1000 || feet.empty())
+        return false;
+      double nearest = HUGE_VAL;
+      for (const Foot& h : feet) nearest = std::fmin(nearest, h.d);
+      double closest = HUGE_VAL;
+      for (const Foot& h : feet) {
+        const double gap = std::hypot((h.u - g.x) / width.x, (h.v - g.y) / width.y);
+        if (h.d <= nearest + tolerance && gap < closest) {
+          closest = gap;
+          ft = h;
+        }
+      }
+      return true;
+    };
     // The foot polished from the guess. A parameter that barely moves the point (the one along
     // a pole's row near the pole) keeps the guess's value where that moves the foot by at most a
     // thousandth of the tolerance, or by no more than the rounding of the point's coordinates
@@ -828,6 +1000,8 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       ft.v = g.y;
       qks::PolishOnSurface(*this, box, p, ft);
       if (!std::isfinite(ft.d)) return false;
+      if (ft.d > tolerance && onSide(ft) && !nearEnough(t, ft) && !footFrom(t, p, g, ft))
+        return false;
       const double rounding = 16.0 * std::numeric_limits<double>::epsilon() *
                               std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z)));
       const double unseen = std::fmax(1e-3 * tolerance, rounding);
@@ -903,16 +1077,147 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         known = knownB;
       }
     }
+    // The fit breaks at the samples taken half way (where the feet move fast: a swing round a
+    // side that collapses to a point, or a stretch the curve runs through quickly), so that it
+    // fits each stretch between them on its own instead of halving its way down to them.
+    std::vector<double> cutsAdded;
+    for (size_t j = piece.first; j <= piece.last; ++j)
+      if (inserted[j] && ts[j] > piece.a && ts[j] < piece.b) cutsAdded.push_back(ts[j]);
+    // Near a side that collapses to a point the free parameter moves the point by far less than
+    // the surface's largest speed says: held to the tolerance by that, a curve passing near the
+    // point would need its feet's swing fitted far more closely than they can be told (and than
+    // their polish and the guesses they keep give them). Where the feet's speed along the free
+    // parameter falls below a sixteenth of the largest, the fit breaks wherever that speed passes
+    // into another octave, and each stretch there is held in a measure of its own: twice the
+    // largest speed at its samples and ends. So where the free parameter swings round there, by
+    // more than a sixty-fourth of the box in all between samples off the side, and where the fit
+    // held by the largest speed fails; elsewhere (a meridian, an edge along the box's side into
+    // a corner that collapses) the parameter keeps one value but for the noise of its feet,
+    // which the largest speed holds as well as any.
+    std::vector<double> speedCuts;
+    std::vector<std::pair<double, bool>> fastAt;  // (sample parameter, speed of the largest class)
+    double swing = 0.0;
+    if (freeDirection[0] || freeDirection[1]) {
+      // The class of a speed: 0 at a sixteenth of the largest or more, else 1 + its octave
+      // below that.
+      auto octave = [](double speed, double largest) {
+        const double r = speed / largest;
+        if (!(r < 0.0625)) return 0.0;
+        return 1.0 + std::floor(-std::log2(16.0 * std::fmax(r, 1e-12)));
+      };
+      bool slowBefore = false, any = false;
+      QkVector2d before(-1.0, -1.0);
+      for (size_t j = piece.first; j <= piece.last; ++j) {
+        if (!(ts[j] >= piece.a && ts[j] <= piece.b)) continue;
+        const QkVector2d speed = speedAt(uvs[j] - shift);
+        const QkVector2d k(freeDirection[0] ? octave(speed.x, scale.x) : 0.0,
+                           freeDirection[1] ? octave(speed.y, scale.y) : 0.0);
+        const bool slow = k.x > 0.0 || k.y > 0.0;
+        if (j > piece.first && (slow || slowBefore) && !pole[j] && !pole[j - 1])
+          swing += (freeDirection[0] ? std::fabs(uvs[j].x - uvs[j - 1].x) / width.x : 0.0) +
+                   (freeDirection[1] ? std::fabs(uvs[j].y - uvs[j - 1].y) / width.y : 0.0);
+        slowBefore = slow;
+        any = any || slow;
+        if (before.x >= 0.0 && (k.x != before.x || k.y != before.y)) speedCuts.push_back(ts[j]);
+        before = k;
+        fastAt.push_back({ts[j], !slow});
+      }
+      if (!any) fastAt.clear();
+      // Towards an end on the side itself (a curve that ends at the point, or passes it within
+      // the tolerance and is cut there) the feet may still swing round within the last stretch,
+      // by as much as the curve passes beside the point: the fit breaks in halves towards that
+      // end until the curve's points lie within the tolerance of it.
+      for (int end = 0; end < 2 && any; ++end) {
+        const size_t j = end == 0 ? piece.first : piece.last;
+        const size_t k = end == 0 ? piece.first + 1 : piece.last - 1;
+        if (!pole[j] || piece.first == piece.last || ts[j] != (end == 0 ? piece.a : piece.b))
+          continue;
+        QkVector3d at;
+        if (curve3d.EvaluatePoint(ts[j], at) != 1000) continue;
+        double step = 0.5 * (ts[k] - ts[j]);
+        for (int n = 0; n < 60; ++n, step *= 0.5) {
+          const double t = ts[j] + step;
+          QkVector3d q;
+          if (t == ts[j] || curve3d.EvaluatePoint(t, q) != 1000 ||
+              !(q.DistanceBetween(at) > tolerance))
+            break;
+          speedCuts.push_back(t);
+        }
+      }
+    }
+    // The fit in stretches, each in its own measure where it is slow.
     qkg::WorkStack work;
     ::curve fit;
-    if ((rc = Fit(scaled, Cuts(piece.a, piece.b, breaks), uvTolerance, fit, work.get())) != 1000) {
+    auto inStretches = [&](bool local) {
+      std::vector<double> all = breaks;
+      all.insert(all.end(), cutsAdded.begin(), cutsAdded.end());
+      if (local) all.insert(all.end(), speedCuts.begin(), speedCuts.end());
+      const std::vector<double> cuts = Cuts(piece.a, piece.b, all);
+      std::vector<QkVector2d> scales(cuts.size() - 1, scale);
+      if (local) {
+        // Each slow stretch's measure: the largest speed at the samples within it and at its
+        // ends (a sample on a cut belongs to both stretches).
+        std::vector<QkVector2d> largest(scales.size(), QkVector2d(0.0, 0.0));
+        std::vector<bool> fast(scales.size(), false);
+        auto stretchOf = [&](double t) {
+          const size_t k =
+              static_cast<size_t>(std::upper_bound(cuts.begin(), cuts.end(), t) - cuts.begin());
+          return std::min(k == 0 ? 0 : k - 1, scales.size() - 1);
+        };
+        auto widen = [&](size_t k, const QkVector2d& speed) {
+          largest[k].x = std::fmax(largest[k].x, speed.x);
+          largest[k].y = std::fmax(largest[k].y, speed.y);
+        };
+        for (size_t k = 0; k < scales.size(); ++k)
+          for (double t : {cuts[k], cuts[k + 1]}) {
+            QkVector3d uv;
+            if (f(t, uv)) widen(k, speedAt(QkVector2d(uv.x, uv.y)));
+          }
+        size_t at = 0;
+        for (size_t j = piece.first; j <= piece.last; ++j) {
+          if (!(ts[j] >= piece.a && ts[j] <= piece.b)) continue;
+          const size_t k = stretchOf(ts[j]);
+          const QkVector2d speed = speedAt(uvs[j] - shift);
+          widen(k, speed);
+          if (k > 0 && ts[j] == cuts[k]) widen(k - 1, speed);
+          if (at < fastAt.size() && fastAt[at++].second) fast[k] = true;
+        }
+        for (size_t k = 0; k < scales.size(); ++k) {
+          if (fast[k]) continue;
+          if (freeDirection[0])
+            scales[k].x = std::clamp(2.0 * largest[k].x, 1e-9 * scale.x, scale.x);
+          if (freeDirection[1])
+            scales[k].y = std::clamp(2.0 * largest[k].y, 1e-9 * scale.y, scale.y);
+        }
+      }
+      return Fit(f, cuts, uvTolerance, fit, work.get(), &scales);
+    };
+    const bool local = !fastAt.empty() && swing > 1.0 / 64.0;
+    // A piece cut where the curve passes through the point (or within the tolerance of it).
+    const bool passage = poleCut[piece.first] ||
+                         (piece.last + 1 < ts.size() && poleCut[piece.last + 1]);
+    if (cutsAdded.empty() && !local) {
+      rc = Fit(scaled, Cuts(piece.a, piece.b, breaks), uvTolerance, fit, work.get());
+      if (rc == 1000) {
+        // Back to the surface's parameters (a B-spline scaled is its poles scaled).
+        for (int32_t i = 0; i <= fit.n; ++i) {
+          fit.P[i].x /= scale.x;
+          fit.P[i].y /= scale.y;
+        }
+      } else if (!fastAt.empty() && passage) {
+        qkos_ClearTrace();
+        rc = inStretches(true);
+      }
+    } else {
+      rc = inStretches(local);
+      if (rc != 1000 && !local && !fastAt.empty()) {
+        qkos_ClearTrace();
+        rc = inStretches(true);
+      }
+    }
+    if (rc != 1000) {
       cleanup();
       return rc;
-    }
-    // Back to the surface's parameters (a B-spline scaled is its poles scaled).
-    for (int32_t i = 0; i <= fit.n; ++i) {
-      fit.P[i].x /= scale.x;
-      fit.P[i].y /= scale.y;
     }
     // Inside the domain: the poles kept in the box (the curve lies in their hull).
     for (int32_t i = 0; i <= fit.n; ++i) {

@@ -115,10 +115,15 @@ void PolishSurface(const QkSurface& s, const QkExtent2d& box, const QkVector3d& 
     if (n < 1) return;
     const QkVector3d r = D[0] - P;
     const double gu = r.Dot(D[1]), gv = r.Dot(D[2]);
-    const bool fixU = (f.u <= lo.x && gu > 0) || (f.u >= hi.x && gu < 0) || lo.x == hi.x;
-    const bool fixV = (f.v <= lo.y && gv > 0) || (f.v >= hi.y && gv < 0) || lo.y == hi.y;
-    if (fixU && fixV) return;
     const double suu = D[1].Dot(D[1]), svv = D[2].Dot(D[2]), suv = D[1].Dot(D[2]);
+    // On a row that collapses to a point (a pole, an apex) a parameter along it moves the point
+    // not at all: its derivatives there are rounding, and a step they ask for is noise (a
+    // jump to the box's end along the row). It is held, and the other parameter steps off the
+    // row along the line it lies on.
+    const bool rowU = suu <= 1e-24 * svv, rowV = svv <= 1e-24 * suu;
+    const bool fixU = (f.u <= lo.x && gu > 0) || (f.u >= hi.x && gu < 0) || lo.x == hi.x || rowU;
+    const bool fixV = (f.v <= lo.y && gv > 0) || (f.v >= hi.y && gv < 0) || lo.y == hi.y || rowV;
+    if (fixU && fixV) return;
     double huu = suu + (n >= 2 ? r.Dot(D[3]) : 0.0);
     double hvv = svv + (n >= 2 ? r.Dot(D[5]) : 0.0);
     double huv = suv + (n >= 2 ? r.Dot(D[4]) : 0.0);

@@ -700,6 +700,279 @@ def dimpled_apple(seam=37.0):
     return m, 3, volume, 0
 
 
+def integral(f, a, b, tol=1e-14):
+    """The integral of f over [a, b] by adaptive Gauss-Kronrod (7 and 15 points), each interval
+    halved until its two rules agree within tol times the whole."""
+    xk = [0.991455371120813, 0.949107912342759, 0.864864423359769, 0.741531185599394,
+          0.586087235467691, 0.405845151377397, 0.207784955007898, 0.0]
+    wk = [0.022935322010529, 0.063092092629979, 0.104790010322250, 0.140653259715525,
+          0.169004726639267, 0.190350578064785, 0.204432940075298, 0.209482141084728]
+    wg = [0.129484966168870, 0.279705391489277, 0.381830050505119, 0.417959183673469]
+
+    def rule(lo, hi):
+        c, h = 0.5 * (lo + hi), 0.5 * (hi - lo)
+        kron = wk[7] * f(c)
+        gauss = wg[3] * f(c)
+        for i in range(7):
+            y = f(c - h * xk[i]) + f(c + h * xk[i])
+            kron += wk[i] * y
+            if i % 2 == 1:
+                gauss += wg[i // 2] * y
+        return kron * h, gauss * h
+
+    whole = rule(a, b)[0]
+    total, stack = 0.0, [(a, b)]
+    while stack:
+        lo, hi = stack.pop()
+        kron, gauss = rule(lo, hi)
+        if abs(kron - gauss) <= tol * max(abs(whole), 1e-300) or hi - lo < 1e-15 * (b - a):
+            total += kron
+        else:
+            mid = 0.5 * (lo + hi)
+            stack += [(lo, mid), (mid, hi)]
+    return total
+
+
+def segment_area(rho, d):
+    """The area of the disc of radius rho beyond a chord at distance d from its centre."""
+    if rho <= d:
+        return 0.0
+    return rho * rho * math.acos(d / rho) - d * math.sqrt(rho * rho - d * d)
+
+
+def rational_intcurve(knots, poles):
+    """An exact intcurve of a rational quadratic B-spline: knot text and (x, y, z, w) poles."""
+    return ("intcurve-curve $-1 -1 $-1 forward { exactcur full nurbs 2 open %s %s 0 null_surface "
+            "null_surface nullbs nullbs I I 0 0 0 I I } I I #" % (
+                knots, " ".join(vec(q) for q in poles)))
+
+
+def arc(centre, radius, start, end):
+    """An arc of the circle about the z axis through `centre` from the angle `start` to `end`
+    (radians, counter-clockwise), over [0, end - start]: its curve text and range."""
+    major = (radius * math.cos(start), radius * math.sin(start), 0.0)
+    curve = "ellipse-curve $-1 -1 $-1 %s 0 0 1 %s 1 I I #" % (vec(centre), vec(major))
+    return curve, 0.0, end - start
+
+
+def cone_slice(d, apex_side):
+    """The cone of apex_cone (base radius 5 at z = 0, apex 8 above it, its seam at angle 0) cut by
+    the plane x = d, parallel to its axis and d from its apex: the part beyond the plane, or the
+    part that holds the apex (`apex_side`). The plane meets the cone in a hyperbola, written as
+    one rational quadratic arc (its middle weight r / d), whose vertex lies d / sin(a) from the
+    apex on the seam, where the cone's feet swing round by half a turn. Its volume in closed
+    form: the part beyond is h / r times the integral of the segments beyond the chord over
+    their radii."""
+    r, h = 5.0, 8.0
+    slant = math.hypot(r, h)
+    q = math.sqrt(r * r - d * d)
+    m = Model()
+    a, b = m.vertex((d, -q, 0)), m.vertex((d, q, 0))
+    # The branch from a over the apex's side to b: its ends' tangents meet on y = 0 at the height
+    # h q^2 / r^2, its vertex at h (1 - d / r).
+    top = h * q * q / (r * r)
+    hyperbola = rational_intcurve("2 0 2 1 2", [(d, -q, 0.0, 1.0), (d, 0.0, top, r / d),
+                                                (d, q, 0.0, 1.0)])
+    branch = m.edge(a, b, hyperbola, 0.0, 1.0)
+    chord = m.straight(a, b)
+    phi = math.atan2(q, d)
+    surface = cone((0, 0, 0), (0, 0, 1), turned(0.0, r), -r / slant, h / slant)
+    beyond = (h / r) * ((r ** 3 / 3) * math.acos(d / r) - (2 * d / 3) * r * q +
+                        (d ** 3 / 3) * math.log((r + q) / d))
+    if apex_side:
+        curve, t0, t1 = arc((0, 0, 0), r, phi, 2 * PI - phi)
+        rim = m.edge(b, a, curve, t0, t1)
+        m.face(surface, [[(rim, "forward"), (branch, "forward")]])
+        m.face(plane((d, 0, 0), (1, 0, 0), (0, 1, 0)), [[(chord, "forward"), (branch, "reversed")]])
+        m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[(rim, "reversed"), (chord, "reversed")]])
+        volume = PI * r * r * h / 3 - beyond
+    else:
+        curve, t0, t1 = arc((0, 0, 0), r, -phi, phi)
+        rim = m.edge(a, b, curve, t0, t1)
+        m.face(surface, [[(rim, "forward"), (branch, "reversed")]])
+        m.face(plane((d, 0, 0), (-1, 0, 0), (0, 1, 0)), [[(chord, "reversed"), (branch, "forward")]])
+        m.face(plane((0, 0, 0), (0, 0, -1), (1, 0, 0)), [[(rim, "reversed"), (chord, "forward")]])
+        volume = beyond
+    return m, 3, volume, 0
+
+
+def interpolating_cubic(ts, points, start_tangent, end_tangent):
+    """The cubic B-spline through the points at the parameters ts (clamped, a simple knot at each
+    inner parameter) with the given derivatives at its ends: its knot text (multiplicity 3 at
+    the ends, as SAT writes them) and its poles."""
+    n = len(ts) - 1
+    knots = [ts[0]] * 4 + list(ts[1:-1]) + [ts[-1]] * 4
+
+    def basis(t, i):
+        # The cubic B-spline basis function i at t (Cox-de Boor, the last span closed).
+        def b(i, p):
+            lo, hi = knots[i], knots[i + p + 1]
+            if p == 0:
+                return 1.0 if (lo <= t < hi or (t == knots[-1] and lo < hi == t)) else 0.0
+            left = right = 0.0
+            if knots[i + p] > lo:
+                left = (t - lo) / (knots[i + p] - lo) * b(i, p - 1)
+            if hi > knots[i + 1]:
+                right = (hi - t) / (hi - knots[i + 1]) * b(i + 1, p - 1)
+            return left + right
+        return b(i, 3)
+
+    count = n + 3
+    poles = [None] * count
+    poles[0], poles[-1] = points[0], points[-1]
+    poles[1] = tuple(p + (ts[1] - ts[0]) / 3 * s for p, s in zip(points[0], start_tangent))
+    poles[-2] = tuple(p - (ts[-1] - ts[-2]) / 3 * s for p, s in zip(points[-1], end_tangent))
+    # The inner points: row i - 1 of a tridiagonal system in poles 2 .. n.
+    rows = []
+    for i in range(1, n):
+        row = {j: basis(ts[i], j) for j in (i, i + 1, i + 2)}
+        rhs = list(points[i])
+        for j in (1, count - 2):
+            if j in row:
+                rhs = [x - row[j] * y for x, y in zip(rhs, poles[j])]
+                del row[j]
+        rows.append((row, rhs))
+    # Forward elimination on the band, then back substitution.
+    unknowns = list(range(2, count - 2))
+    diag, upper, rhs = {}, {}, {}
+    for k, (row, b) in zip(unknowns, rows):
+        lower = row.get(k - 1, 0.0)
+        d, u, v = row.get(k, 0.0), row.get(k + 1, 0.0), b
+        if k - 1 in diag:
+            f = lower / diag[k - 1]
+            d -= f * upper[k - 1]
+            v = [x - f * y for x, y in zip(v, rhs[k - 1])]
+        diag[k], upper[k], rhs[k] = d, u, v
+    for k in reversed(unknowns):
+        v = rhs[k]
+        if k + 1 in unknowns:
+            v = [x - upper[k] * y for x, y in zip(v, poles[k + 1])]
+        poles[k] = tuple(x / diag[k] for x in v)
+    text = "%d %s" % (n + 1, " ".join(
+        "%s %d" % (num(t), 3 if i in (0, n) else 1) for i, t in enumerate(ts)))
+    return text, poles, knots
+
+
+def evaluate_cubic(knots, poles, t):
+    """The point of the clamped cubic B-spline at t (de Boor)."""
+    k = max(3, min(len(poles) - 1, next(i for i in range(len(knots) - 1)
+                                        if knots[i] <= t < knots[i + 1] or
+                                        (t >= knots[-1] and knots[i + 1] == knots[-1]))))
+    d = [list(poles[j]) for j in range(k - 3, k + 1)]
+    for r in range(1, 4):
+        for j in range(3, r - 1, -1):
+            i = j + k - 3
+            a = (t - knots[i]) / (knots[i + 4 - r] - knots[i]) if knots[i + 4 - r] > knots[i] else 0.0
+            d[j] = [(1 - a) * x + a * y for x, y in zip(d[j - 1], d[j])]
+    return tuple(d[3])
+
+
+def lemon_slice(d, tip_side):
+    """The lemon of the spindle torus of radii 3 and 5 (its inner sheet, the points on its axis
+    at z = +-4) cut by the plane x = d, parallel to its axis and d from both points: the part
+    beyond the plane, or the part that holds the points (`tip_side`). The plane meets the lemon
+    in a closed curve that turns round within about d of each point, written as a cubic
+    B-spline intcurve through its points at parameters spaced along it (finer towards the
+    points, within 1e-10 of the torus and the plane between them). Its volume by a numerical
+    integral of the segments beyond the chord over the height (to 1e-13)."""
+    t = Spindle(3.0, 5.0)
+    R, r = t.R, t.r
+    zd = math.sqrt(r * r - (R + d) ** 2)  # the height where the sheet's radius is d
+
+    def rho_at(z):
+        return t.s(z) - R
+
+    def height(rho):
+        return math.sqrt(max(0.0, r * r - (R + rho) ** 2))
+
+    # Points along the curve, counter-clockwise about +x (as the part beyond sees it): from the
+    # widest point (d, Y, 0) up the side y > 0 (by the height), round the upper point (by the
+    # hyperbolic angle s: y = d sinh s, rho = d cosh s), down the side y < 0 and round the lower
+    # point, back to the start. Near the points the samples follow their turn.
+    rho1 = 0.5
+    s1 = math.acosh(rho1 / d)
+    z1 = height(rho1)
+
+    def side(z):
+        return math.sqrt(max(0.0, rho_at(z) ** 2 - d * d))
+
+    def turn(s, upper):
+        rho = d * math.cosh(s)
+        z = height(rho)
+        return (d, d * math.sinh(s), z if upper else -z)
+
+    fine = []
+    steps = 4000
+    for k in range(steps):  # up the side y > 0, z from 0 to z1
+        z = z1 * k / steps
+        fine.append((d, side(z), z))
+    for k in range(steps):  # round the upper point, s from s1 to -s1
+        fine.append(turn(s1 - 2 * s1 * k / steps, True))
+    for k in range(2 * steps):  # down the side y < 0, z from z1 to -z1
+        z = z1 - 2 * z1 * k / (2 * steps)
+        fine.append((d, -side(z), z))
+    for k in range(steps):  # round the lower point, s from -s1 to s1
+        fine.append(turn(-s1 + 2 * s1 * k / steps, False))
+    for k in range(steps + 1):  # up the side y > 0, z from -z1 to 0
+        z = -z1 + z1 * k / steps
+        fine.append((d, side(z), z))
+    # Their lengths along the curve.
+    length = [0.0]
+    for p, q in zip(fine, fine[1:]):
+        length.append(length[-1] + math.dist(p, q))
+
+    def off(p):
+        # How far a point lies from the lemon and from the plane.
+        rho = math.hypot(p[0], p[1])
+        return max(abs(math.hypot(rho + R, p[2]) - r), abs(p[0] - d))
+
+    # Knots at the fine samples: spaced by a quarter of the distance from the nearer point on the
+    # axis (at least d / 4) and at most 0.25, halved where the spline strays.
+    tips = [(0.0, 0.0, t.c), (0.0, 0.0, -t.c)]
+
+    def spacing(p):
+        return min(0.25, max(d, min(math.dist(p, q) for q in tips)) / 4)
+
+    chosen = [0]
+    for i in range(1, len(fine) - 1):
+        if length[i] - length[chosen[-1]] >= spacing(fine[i]):
+            chosen.append(i)
+    chosen[-1:] = [len(fine) - 1] if length[-1] - length[chosen[-1]] < 0.5 * spacing(fine[-1]) \
+        else chosen[-1:] + [len(fine) - 1]
+    for _ in range(12):
+        ts = [length[i] for i in chosen]
+        knots_text, poles, knots = interpolating_cubic(ts, [fine[i] for i in chosen],
+                                                       (0.0, 0.0, 1.0), (0.0, 0.0, 1.0))
+        worst, refined = 0.0, [chosen[0]]
+        for a, b in zip(chosen, chosen[1:]):
+            e = off(evaluate_cubic(knots, poles, 0.5 * (length[a] + length[b])))
+            worst = max(worst, e)
+            if e > 1e-10 and b - a > 1:
+                refined.append((a + b) // 2)
+            refined.append(b)
+        if len(refined) == len(chosen):
+            break
+        chosen = refined
+    assert worst <= 1e-9, worst
+    m = Model()
+    v = m.vertex(fine[0])
+    curve = m.edge(v, v, intcurve(knots_text, poles), 0.0, length[-1])
+    surface = t.record(False, 1, 0.0)
+    # The part beyond: twice the segments beyond the chord over the heights from 0 to zd, by
+    # z = zd - w^2 (the integrand then smooth where the segment vanishes).
+    beyond = 2 * integral(lambda w: segment_area(rho_at(zd - w * w), d) * 2 * w, 0.0,
+                          math.sqrt(zd))
+    if tip_side:
+        m.face(surface, [[(curve, "reversed")]])
+        m.face(plane((d, 0, 0), (1, 0, 0), (0, 1, 0)), [[(curve, "forward")]])
+        volume = t.band(-t.c, t.c, False) - beyond
+    else:
+        m.face(surface, [[(curve, "forward")]])
+        m.face(plane((d, 0, 0), (-1, 0, 0), (0, 1, 0)), [[(curve, "reversed")]])
+        volume = beyond
+    return m, 2, volume, 0
+
+
 SOLIDS = [
     ("cylinder-seam-0", lambda: cylinder(0)),
     ("cylinder-seam-37", lambda: cylinder(37)),
@@ -767,6 +1040,21 @@ SOLIDS = [
     ("spindle-apple-band-dxf", lambda: spindle_band(True, big=True)),
     ("spindle-lemon-band-dxf", lambda: spindle_band(False, "spline", seam=1e-6, big=True)),
     ("spindle-apple-dimpled-dxf", dimpled_apple),
+    # The apex cone cut by a plane parallel to its axis 1e-3 to 1e-7 of its base's diameter from
+    # the apex (its hyperbola one rational arc whose vertex lies on the seam), either part; the
+    # lemon of the spindle torus of radii 3 and 5 cut likewise beside its two points on the axis.
+    ("cone-apex-slice-1e-3-far-side", lambda: cone_slice(1e-2, False)),
+    ("cone-apex-slice-1e-3-apex-side", lambda: cone_slice(1e-2, True)),
+    ("cone-apex-slice-1e-5-far-side", lambda: cone_slice(1e-4, False)),
+    ("cone-apex-slice-1e-5-apex-side", lambda: cone_slice(1e-4, True)),
+    ("cone-apex-slice-1e-7-far-side", lambda: cone_slice(1e-6, False)),
+    ("cone-apex-slice-1e-7-apex-side", lambda: cone_slice(1e-6, True)),
+    ("spindle-lemon-slice-1e-3-far-side", lambda: lemon_slice(8e-3, False)),
+    ("spindle-lemon-slice-1e-3-tip-side", lambda: lemon_slice(8e-3, True)),
+    ("spindle-lemon-slice-1e-5-far-side", lambda: lemon_slice(8e-5, False)),
+    ("spindle-lemon-slice-1e-5-tip-side", lambda: lemon_slice(8e-5, True)),
+    ("spindle-lemon-slice-1e-7-far-side", lambda: lemon_slice(8e-7, False)),
+    ("spindle-lemon-slice-1e-7-tip-side", lambda: lemon_slice(8e-7, True)),
 ]
 
 
