@@ -1106,10 +1106,15 @@ TEST(ZvsatGexaRoundtrip, EdgesThatCannotMoveOntoTheirFacesGoBackTolerant) {
 }
 
 // Half a ball of radius `radius` about the origin, its sphere's poles on the equator (its one
-// edge, a circle starting at (radius, 0, 0)), turned `turn` degrees along it from 90 and 270.
-std::string HemisphereWithPolesOnItsEdge(double radius, double turn) {
-  const double a = turn * std::acos(-1.0) / 180;
-  const std::string r = Num(radius), pole = Num(-std::sin(a)) + " " + Num(std::cos(a)) + " 0";
+// edge, a circle starting at (radius, 0, 0)), turned `turn` degrees along it from 90 and 270,
+// and `beside` degrees off it (one pole on the face's side of the edge, the other off it).
+std::string HemisphereWithPolesOnItsEdge(double radius, double turn, double beside = 0) {
+  const double a = turn * std::acos(-1.0) / 180, b = beside * std::acos(-1.0) / 180;
+  const std::string r = Num(radius);
+  const std::string pole = Num(-std::sin(a) * std::cos(b)) + " " + Num(std::cos(a) * std::cos(b)) +
+                           " " + Num(std::sin(b));
+  const std::string seam = Num(std::sin(a) * std::sin(b)) + " " +
+                           Num(-std::cos(a) * std::sin(b)) + " " + Num(std::cos(b));
   return "700 0 1 0\n"
          "14 Lorandel Tests 12 Lorandel 7.0 24 Sun Dec 13 00:00:00 2026\n"
          "1 9.9999999999999995e-07 1e-10\n"
@@ -1120,7 +1125,8 @@ std::string HemisphereWithPolesOnItsEdge(double radius, double turn) {
          "face $-1 -1 $-1 $-1 $6 $2 $-1 $8 forward single #\n"
          "loop $-1 -1 $-1 $-1 $9 $3 #\n"
          "loop $-1 -1 $-1 $-1 $10 $4 #\n"
-         "sphere-surface $-1 -1 $-1 0 0 0 " + r + " 0 0 1 " + pole + " forward_v I I I I #\n"
+         "sphere-surface $-1 -1 $-1 0 0 0 " + r + " " + seam + " " + pole +
+         " forward_v I I I I #\n"
          "plane-surface $-1 -1 $-1 0 0 0 0 0 -1 1 0 0 forward_v I I I I #\n"
          "coedge $-1 -1 $-1 $9 $9 $10 $11 forward $5 $-1 #\n"
          "coedge $-1 -1 $-1 $10 $10 $9 $11 reversed $6 $-1 #\n"
@@ -1154,6 +1160,7 @@ TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
     unsigned moved = 0;  // edges that lie off their faces
     double slack = 1e-9;  // of the volume read back, relative
     const char* resabs = nullptr;  // in place of the fixture's 1e-6
+    double beside = 0;  // degrees of the hemisphere's poles off its edge
   } cases[] = {
       {"hemisphere-poles-on-edge"},
       {"spindle-apple-band-dxf"},
@@ -1170,6 +1177,11 @@ TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
       // The feet beside the pole on a form thousands across lie as far as the shortest step of
       // the edge's parameter takes them, within 1e-6.
       {"hemisphere-large", 4000, 0},
+      // The poles just beside the edge: the written sphere's form, trimmed by the import, has the
+      // edge's feet swing round its pole within a stretch as short as that; the trim follows the
+      // edge to resabs, the volume (4/3 of the edge's length per unit of its offset) to 1e-7.
+      {"hemisphere-poles-1e-5-degrees-off", 4, 0, 0, 1e-7, nullptr, 1e-5},
+      {"hemisphere-poles-1e-3-degrees-off", 4, 123.4, 0, 1e-7, nullptr, 1e-3},
       // A resabs of 1e-9 asks the same of the circles of a cylinder of radius 5.
       {"cylinder-seam-37", 0, 0, 0, 1e-9, "1e-9"},
   };
@@ -1179,7 +1191,7 @@ TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
     if (kSanitized && &c - cases > 2) continue;
     std::string in = std::string(ZV_TEST_DATA_DIR) + "/seams/" + c.name + ".sat";
     if (c.radius > 0 || c.resabs) {
-      std::string text = HemisphereWithPolesOnItsEdge(c.radius, c.turn);
+      std::string text = HemisphereWithPolesOnItsEdge(c.radius, c.turn, c.beside);
       if (c.resabs) {
         std::ifstream fixture(in);
         text.assign(std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>());
