@@ -83,6 +83,16 @@ double DimpledApple() {
          (Turned(kDxfR, kDxfr, -1.0, z1) - Turned(kDxfR, kDxfr, -1.0, c));
 }
 
+// The apex cone of radius 5 and height 8 cut by a plane parallel to its axis, d from its apex:
+// the part beyond the plane, h / r times the integral over the radii of the discs' segments
+// beyond the chord at d; the part that holds the apex is the rest.
+double ConeBeyond(double d) {
+  const double r = 5, h = 8, q = std::sqrt(r * r - d * d);
+  return h / r *
+         (r * r * r / 3 * std::acos(d / r) - 2 * d / 3 * r * q + d * d * d / 3 * std::log((r + q) / d));
+}
+double ConeWithApex(double d) { return kPi * 25 * 8 / 3 - ConeBeyond(d); }
+
 const SeamSolid kSolids[] = {
     // Radius 5, height 8; both circles' vertices at angle 0, the seam at the angle named.
     {"cylinder-seam-0.sat", 3, kPi * 25 * 8, 0},
@@ -150,6 +160,18 @@ const SeamSolid kSolids[] = {
     {"spindle-apple-band-dxf.sat", 3, Band(kDxfR, kDxfr, true), 0},
     {"spindle-lemon-band-dxf.sat", 3, Band(kDxfR, kDxfr, false), 0},
     {"spindle-apple-dimpled-dxf.sat", 3, DimpledApple(), 0},
+    // The cone and the lemon of radii 3 and 5 cut by a plane parallel to their axes beside the
+    // apex or the points on the axis (a tenth of the named distance from the cone's apex, eight
+    // tenths from the lemon's points), either part: the plane's curve on the surface swings round
+    // that point within a stretch as short. The lemon's volumes by the script's integral.
+    {"cone-apex-slice-1e-3-far-side.sat", 3, ConeBeyond(1e-2), 0},
+    {"cone-apex-slice-1e-3-apex-side.sat", 3, ConeWithApex(1e-2), 0},
+    {"spindle-lemon-slice-1e-3-far-side.sat", 2, 28.470918070044199, 0},
+    {"spindle-lemon-slice-1e-3-tip-side.sat", 2, 28.828749407328395, 0},
+    {"spindle-lemon-slice-1e-5-far-side.sat", 2, 28.648044557817766, 0},
+    {"spindle-lemon-slice-1e-5-tip-side.sat", 2, 28.651622919554828, 0},
+    {"spindle-lemon-slice-1e-7-far-side.sat", 2, 28.649815846877463, 0},
+    {"spindle-lemon-slice-1e-7-tip-side.sat", 2, 28.649851630495132, 0},
 };
 
 // The part of the solid torus of radii 10 and 5 beyond the plane 3 from its middle plane (the
