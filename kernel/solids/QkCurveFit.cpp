@@ -1148,9 +1148,11 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     // The fit in stretches, each in its own measure where it is slow.
     qkg::WorkStack work;
     ::curve fit;
+    std::vector<double> quickCuts;  // where the feet move fast; found when a fit fails
     auto inStretches = [&](bool local) {
       std::vector<double> all = breaks;
       all.insert(all.end(), cutsAdded.begin(), cutsAdded.end());
+      all.insert(all.end(), quickCuts.begin(), quickCuts.end());
       if (local) all.insert(all.end(), speedCuts.begin(), speedCuts.end());
       const std::vector<double> cuts = Cuts(piece.a, piece.b, all);
       std::vector<QkVector2d> scales(cuts.size() - 1, scale);
@@ -1213,6 +1215,62 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       if (rc != 1000 && !local && !fastAt.empty()) {
         qkos_ClearTrace();
         rc = inStretches(true);
+      }
+    }
+    // A curve whose parameter runs through most of its points within a short stretch of it (a
+    // conic written as one rational arc with a heavy middle weight, a hyperbola passing near a
+    // cone's apex): between two samples its feet cross most of the box, and the fit's halving
+    // stalls long before its spans come down to that stretch. The fit breaks there: between each
+    // two samples of the piece whose feet lie more than a sixteenth of the box apart (and whose
+    // points lie farther apart than the tolerance), half way, and so on in each half, until
+    // they do not; each stretch between the breaks is then fitted on its own.
+    if (rc != 1000) {
+      std::vector<double> at{piece.a};
+      for (size_t j = piece.first; j <= piece.last; ++j)
+        if (ts[j] > piece.a && ts[j] < piece.b) at.push_back(ts[j]);
+      at.push_back(piece.b);
+      struct Stop {
+        double t;
+        QkVector3d uv, p;
+      };
+      auto stop = [&](double t, Stop& s) {
+        s.t = t;
+        return f(t, s.uv) && curve3d.EvaluatePoint(t, s.p) == 1000;
+      };
+      auto apart = [&](const Stop& a, const Stop& b) {
+        return (std::fabs(b.uv.x - a.uv.x) > 0.0625 * width.x ||
+                std::fabs(b.uv.y - a.uv.y) > 0.0625 * width.y) &&
+               a.p.DistanceBetween(b.p) > tolerance;
+      };
+      std::vector<std::pair<Stop, Stop>> open;
+      Stop a;
+      bool known = stop(at[0], a);
+      for (size_t j = 1; known && j < at.size(); ++j) {
+        Stop b;
+        if (!(known = stop(at[j], b))) break;
+        open.push_back({a, b});
+        // Halved depth first, so that a bound on the breaks keeps damaged input short.
+        while (!open.empty() && quickCuts.size() < static_cast<size_t>(kMostAdded)) {
+          const auto [l, r] = open.back();
+          open.pop_back();
+          if (!apart(l, r)) continue;
+          Stop m;
+          const double tm = 0.5 * (l.t + r.t);
+          if (!(tm > l.t && tm < r.t) || !stop(tm, m)) continue;
+          quickCuts.push_back(tm);
+          open.push_back({m, r});
+          open.push_back({l, m});
+        }
+        open.clear();
+        a = b;
+      }
+      if (known && !quickCuts.empty()) {
+        qkos_ClearTrace();
+        rc = inStretches(local);
+        if (rc != 1000 && !local && !fastAt.empty()) {
+          qkos_ClearTrace();
+          rc = inStretches(true);
+        }
       }
     }
     if (rc != 1000) {

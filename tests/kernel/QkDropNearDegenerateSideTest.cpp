@@ -138,6 +138,32 @@ Owned<QkBSplineCurve> HyperbolaNearTheApex(const QkContext& context, double d, i
   return Owned<QkBSplineCurve>(made);
 }
 
+// The plane x = d of the tilted frame that holds that hyperbola, as the import makes planes: a
+// bilinear B-spline over the frame's y in [-3, 3] and z from below the apex to above the top edge.
+Owned<QkSurface> PlaneOfTheHyperbola(const QkContext& context, double d) {
+  const QkAxis2Placement f = Tilted();
+  const double ys[2] = {-3.0, 3.0}, zs[2] = {kConeApex - 1.0, 3.0};
+  std::vector<std::vector<double>> W(2, std::vector<double>(2, 1.0));
+  std::vector<std::vector<point>> P(2, std::vector<point>(2));
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      QkVector3d q;
+      f.TransformPoint(QkVector3d(d, ys[i], zs[j]), q);
+      P[i][j] = point{q.x, q.y, q.z};
+    }
+  const double* wRows[2] = {W[0].data(), W[1].data()};
+  const point* pRows[2] = {P[0].data(), P[1].data()};
+  const double U[4] = {ys[0], ys[0], ys[1], ys[1]}, V[4] = {zs[0], zs[0], zs[1], zs[1]};
+  stacks stk;
+  N_inurbs(&stk);
+  surface s;
+  U_inisur(&s);
+  EXPECT_EQ(N_igs128(1, 1, 1, 1, U, V, wRows, pRows, ys[0], ys[1], zs[0], zs[1], &s, &stk), 0);
+  QkSurface* made = new (context) QkBSplineSurface(&s);
+  N_enurbs(&stk);
+  return Owned<QkSurface>(made);
+}
+
 // A spindle torus about the tilted frame's z axis, major radius 3 below its minor radius 5, its
 // tube passing through the axis at z = +-4: the apple (its outer sheet with the dimples about
 // the points on the axis) or the lemon (its inner sheet), as the import makes them.
@@ -267,14 +293,21 @@ TEST_F(QkDropNearDegenerateSideTest, CurvesPassingASpherePoleFollowTheirSwing) {
 // arcs' at a tolerance of 1e-6.
 TEST_F(QkDropNearDegenerateSideTest, HyperbolasPassingAConeApexFollowTheirSwing) {
   Owned<QkSurface> cone = MakeCase(SurfaceCases()[3], context, false);
-  for (int segments : {1, 8})
-    for (double d : {1e-3, 1e-5, 1e-7})
-      for (double tolerance : {1e-9, 1e-6}) {
-        SCOPED_TRACE(::testing::Message() << segments << " arcs passing at " << d
-                                          << ", tolerance " << tolerance);
-        Owned<QkBSplineCurve> h = HyperbolaNearTheApex(context, d, segments);
-        ExpectDropFollows(context, *cone, *h, h->GetNaturalInterval(), tolerance);
-      }
+  for (double d : {1e-3, 1e-5, 1e-7}) {
+    Owned<QkSurface> plane = PlaneOfTheHyperbola(context, d);
+    const struct {
+      const char* name;
+      const QkSurface* surface;
+    } onto[] = {{"the cone", cone.get()}, {"its plane", plane.get()}};
+    for (const auto& s : onto)
+      for (int segments : {1, 8})
+        for (double tolerance : {1e-9, 1e-6}) {
+          SCOPED_TRACE(::testing::Message() << segments << " arcs passing at " << d << " onto "
+                                            << s.name << ", tolerance " << tolerance);
+          Owned<QkBSplineCurve> h = HyperbolaNearTheApex(context, d, segments);
+          ExpectDropFollows(context, *s.surface, *h, h->GetNaturalInterval(), tolerance);
+        }
+  }
   ExpectNoTrace();
 }
 
