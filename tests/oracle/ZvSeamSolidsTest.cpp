@@ -166,6 +166,8 @@ const SeamSolid kSolids[] = {
     // that point within a stretch as short. The lemon's volumes by the script's integral.
     {"cone-apex-slice-1e-3-far-side.sat", 3, ConeBeyond(1e-2), 0},
     {"cone-apex-slice-1e-3-apex-side.sat", 3, ConeWithApex(1e-2), 0},
+    {"cone-apex-slice-1e-5-far-side.sat", 3, ConeBeyond(1e-4), 0},
+    {"cone-apex-slice-1e-5-apex-side.sat", 3, ConeWithApex(1e-4), 0},
     {"spindle-lemon-slice-1e-3-far-side.sat", 2, 28.470918070044199, 0},
     {"spindle-lemon-slice-1e-3-tip-side.sat", 2, 28.828749407328395, 0},
     {"spindle-lemon-slice-1e-5-far-side.sat", 2, 28.648044557817766, 0},

@@ -1040,15 +1040,14 @@ SOLIDS = [
     ("spindle-apple-band-dxf", lambda: spindle_band(True, big=True)),
     ("spindle-lemon-band-dxf", lambda: spindle_band(False, "spline", seam=1e-6, big=True)),
     ("spindle-apple-dimpled-dxf", dimpled_apple),
-    # The apex cone cut by a plane parallel to its axis 1e-3 to 1e-7 of its base's diameter from
-    # the apex (its hyperbola one rational arc whose vertex lies on the seam), either part; the
-    # lemon of the spindle torus of radii 3 and 5 cut likewise beside its two points on the axis.
+    # The apex cone cut by a plane parallel to its axis 1e-3 and 1e-5 of its base's diameter from
+    # the apex (its hyperbola one rational arc whose vertex lies on the seam; closer, its middle
+    # weight would spread beyond what a reader takes), either part; the lemon of the spindle
+    # torus of radii 3 and 5 cut likewise 1e-3 to 1e-7 beside its two points on the axis.
     ("cone-apex-slice-1e-3-far-side", lambda: cone_slice(1e-2, False)),
     ("cone-apex-slice-1e-3-apex-side", lambda: cone_slice(1e-2, True)),
     ("cone-apex-slice-1e-5-far-side", lambda: cone_slice(1e-4, False)),
     ("cone-apex-slice-1e-5-apex-side", lambda: cone_slice(1e-4, True)),
-    ("cone-apex-slice-1e-7-far-side", lambda: cone_slice(1e-6, False)),
-    ("cone-apex-slice-1e-7-apex-side", lambda: cone_slice(1e-6, True)),
     ("spindle-lemon-slice-1e-3-far-side", lambda: lemon_slice(8e-3, False)),
     ("spindle-lemon-slice-1e-3-tip-side", lambda: lemon_slice(8e-3, True)),
     ("spindle-lemon-slice-1e-5-far-side", lambda: lemon_slice(8e-5, False)),
