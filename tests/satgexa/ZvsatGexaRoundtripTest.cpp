@@ -1182,6 +1182,11 @@ TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
       // edge to resabs, the volume (4/3 of the edge's length per unit of its offset) to 1e-7.
       {"hemisphere-poles-1e-5-degrees-off", 4, 0, 0, 1e-7, nullptr, 1e-5},
       {"hemisphere-poles-1e-3-degrees-off", 4, 123.4, 0, 1e-7, nullptr, 1e-3},
+      // A hyperbola written as one arc of weight 5e4 passing 1e-4 beside a cone's apex: most of
+      // its points lie within 1e-5 of its parameter's ends, where samples at equal steps left
+      // the feet's references too rough (2169 before).
+      {"cone-apex-slice-1e-5-far-side"},
+      {"cone-apex-slice-1e-5-apex-side"},
       // A resabs of 1e-9 asks the same of the circles of a cylinder of radius 5.
       {"cylinder-seam-37", 0, 0, 0, 1e-9, "1e-9"},
   };

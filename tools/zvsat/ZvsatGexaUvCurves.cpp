@@ -225,6 +225,7 @@ struct UseSample {
   int pole = -1;  // none
   double poleOff = HUGE_VAL;
   bool even = false;  // one of the samples at equal steps
+  bool paced = false;  // one added where the edge's points crowd into a short stretch
 };
 
 // One edge use of a loop: its edge's NURBS form and range, the direction, and the feet of its
@@ -322,7 +323,7 @@ ZvResultCode Thin(const Form& form, UseSamples& samples, double reach) {
   std::vector<UseSample>& at = samples.at;
   const size_t count = at.size();
   std::vector<bool> keep(count);
-  for (size_t i = 0; i < count; ++i) keep[i] = at[i].even;
+  for (size_t i = 0; i < count; ++i) keep[i] = at[i].even || at[i].paced;
   for (const UseSamples::Passage& p : samples.passages) keep[p.i] = keep[p.i + 1] = true;
   // How far the point of sample j lies from the straight run between samples a and b.
   auto off = [&](size_t a, size_t b, size_t j, double& moves) -> ZvResultCode {
@@ -430,6 +431,46 @@ ZvResultCode SampleRoundPoles(const Form& form, UseSamples& samples, double reac
   return ZV_OK;
 }
 
+// More samples where the edge's points crowd into a short stretch of its parameter: a conic
+// written as one rational arc of heavy middle weight w (a hyperbola passing a cone's apex at d
+// has w = r / d) runs through most of its points within about 1 / w of its ends. Between two
+// samples at equal steps whose points lie more than four times their share of the edge's length
+// apart, samples are taken half way, and in each half again while its points lie more than that
+// share apart, so that the feet between samples (the references of the fit, and the values a
+// free direction keeps) move at an even pace. They stay, as those at equal steps do, and the
+// fit breaks at them.
+ZvResultCode SampleCrowded(const Form& form, UseSamples& samples, double reach) {
+  std::vector<UseSample>& at = samples.at;
+  std::vector<point> points(at.size());
+  double length = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(at[i].s),
+                                    i + 1 == at.size() ? 1 : 2, &points[i])));
+    if (i > 0) length += Distance(points[i - 1], points[i]);
+  }
+  const double share = length / kSamples;
+  if (!(share > 0)) return ZV_OK;
+  // Whether the stretch from sample i to i + 1 lies in a crowded one.
+  std::vector<bool> crowded(at.size() - 1);
+  for (size_t i = 0; i + 1 < at.size(); ++i)
+    crowded[i] = Distance(points[i], points[i + 1]) > 4 * share;
+  for (size_t i = 0; i + 1 < at.size() && at.size() < kMostSamples;) {
+    const double a = at[i].s, b = at[i + 1].s, m = 0.5 * (a + b);
+    if (!crowded[i] || !(Distance(points[i], points[i + 1]) > share) ||
+        !(b - a > 2 * ShortestStep(b))) {
+      ++i;
+      continue;
+    }
+    point p;
+    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(m), 2, &p)));
+    ZV_CHECK(InsertSample(form, samples, i + 1, m, reach));
+    at[i + 1].paced = true;
+    points.insert(points.begin() + i + 1, p);
+    crowded.insert(crowded.begin() + i + 1, true);
+  }
+  return ZV_OK;
+}
+
 // Drops the use's points onto the form, continuous along the use (turning as a passage says
 // where it passes a collapsed side's point), free parameters taken from the nearest sample where
 // they are fixed. `reach` is how near a collapsed side's point the samples beside it come,
@@ -443,6 +484,7 @@ ZvResultCode Sample(const Form& form, UseSamples& samples, double reach, double 
                   i == kSamples, reach, at[i]));
     at[i].even = true;
   }
+  ZV_CHECK(SampleCrowded(form, samples, reach));
   if (form.HasPoles()) ZV_CHECK(SampleRoundPoles(form, samples, reach, passageReach));
   const size_t count = at.size();
   std::vector<int> passageBefore(count, -1);  // the side a passage into sample i runs along
@@ -730,6 +772,9 @@ std::vector<double> Joints(const FitContext& context, double from, double to) {
   }
   const std::vector<double> crossings = KnotLineCrossings(context, from, to);
   joints.insert(joints.end(), crossings.begin(), crossings.end());
+  // The samples taken where the edge's points crowd: the pace of the feet changes there.
+  for (const UseSample& sample : samples.at)
+    if (sample.paced && sample.s > from && sample.s < to) joints.push_back(sample.s);
   // The samples where the feet take the references' value (in part): the references turn there.
   const Form& form = *context.form;
   for (size_t i = 0; i < samples.at.size() && (form.freed[0] || form.freed[1]); ++i) {
