@@ -537,9 +537,11 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
   // side, or the two points lie within the tolerance of each other (a passage through the side
   // itself, cut there below). A bound on the samples added keeps damaged input from running
   // long.
+  auto sixteenthApart = [&](double ax, double ay, double bx, double by) {
+    return std::fabs(bx - ax) > 0.0625 * width.x || std::fabs(by - ay) > 0.0625 * width.y;
+  };
   auto swings = [&](const QkVector2d& a, const QkVector2d& b) {
-    return anyPole &&
-           (std::fabs(b.x - a.x) > 0.0625 * width.x || std::fabs(b.y - a.y) > 0.0625 * width.y);
+    return anyPole && sixteenthApart(a.x, a.y, b.x, b.y);
   };
   // Whether a foot lies within the tolerance of such a side's point.
   auto nearPoint = [&](const Foot& f) {
@@ -656,11 +658,11 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       // be taken for it wherever the curve passes within the tolerance of the point. It is
       // kept only where it is the nearest.
       const double slack = 1e-14 * p.Length() + 1e-13 * feet[0].d;
-      for (const Foot& f : feet)
+      for (const Foot& f : feet) {
+        if (&f != &feet[0] && f.d > feet[0].d + slack && nearPoint(f)) continue;
         for (int ku = -1; ku <= 1; ++ku)
           for (int kv = -1; kv <= 1; ++kv) {
             if ((ku && !closedU) || (kv && !closedV)) continue;
-            if (&f != &feet[0] && f.d > feet[0].d + slack && nearPoint(f)) continue;
             const QkVector2d c(f.u + (pu + ku) * width.x, f.v + (pv + kv) * width.y);
             const double gap = std::hypot((c.x - uvs[i - 1].x) / width.x, (c.y - uvs[i - 1].y) / width.y);
             if (gap < nearest) {
@@ -668,6 +670,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
               best = c;
             }
           }
+      }
     }
     QkSurfParamType constant = QK_U_PARAM;
     const int onPole = IsSingularity(QkVector2d(feet[0].u, feet[0].v), constant)
@@ -726,7 +729,10 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         }
       }
       const double tp = 0.5 * (a + b);
-      if (!(gap(tp) <= std::fmax(tolerance, 1e-12 * curveSize))) continue;
+      QkVector3d at;
+      if (curve3d.EvaluatePoint(tp, at) != 1000) continue;
+      const double gp = at.DistanceBetween(polePoint[k]);
+      if (!(gp <= std::fmax(tolerance, 1e-12 * curveSize))) continue;
       QkVector2d onPole = uvs[i - 1];
       const double constant = poleSides[k][1] ? (cd == 0 ? hi.x : hi.y) : (cd == 0 ? lo.x : lo.y);
       (cd == 0 ? onPole.x : onPole.y) = constant;
@@ -734,9 +740,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       uvs.insert(uvs.begin() + static_cast<std::ptrdiff_t>(i), onPole);
       found.insert(found.begin() + static_cast<std::ptrdiff_t>(i), onPole);
       pole.insert(pole.begin() + static_cast<std::ptrdiff_t>(i), cd == 0 ? 2 : 1);
-      QkVector3d at;
-      curve3d.EvaluatePoint(tp, at);
-      previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(i), Sample{at, gap(tp)});
+      previous.insert(previous.begin() + static_cast<std::ptrdiff_t>(i), Sample{at, gp});
       inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(i), false);
       break;
     }
@@ -1095,9 +1099,11 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
     // a corner that collapses) the parameter keeps one value but for the noise of its feet,
     // which the largest speed holds as well as any.
     std::vector<double> speedCuts;
-    std::vector<std::pair<double, bool>> fastAt;  // (sample parameter, speed of the largest class)
+    // Per sample of the piece, in order: the feet's speed, and whether it is of the largest class
+    // (none where no sample is slow).
+    std::vector<std::pair<QkVector2d, bool>> fastAt;
     double swing = 0.0;
-    if (freeDirection[0] || freeDirection[1]) {
+    if (anyPole) {
       // The class of a speed: 0 at a sixteenth of the largest or more, else 1 + its octave
       // below that.
       auto octave = [](double speed, double largest) {
@@ -1120,7 +1126,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         any = any || slow;
         if (before.x >= 0.0 && (k.x != before.x || k.y != before.y)) speedCuts.push_back(ts[j]);
         before = k;
-        fastAt.push_back({ts[j], !slow});
+        fastAt.push_back({speed, !slow});
       }
       if (!any) fastAt.clear();
       // Towards an end on the side itself (a curve that ends at the point, or passes it within
@@ -1175,14 +1181,15 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
             QkVector3d uv;
             if (f(t, uv)) widen(k, speedAt(QkVector2d(uv.x, uv.y)));
           }
+        // (Measured only where some sample is slow: fastAt holds every sample's speed.)
         size_t at = 0;
         for (size_t j = piece.first; j <= piece.last; ++j) {
           if (!(ts[j] >= piece.a && ts[j] <= piece.b)) continue;
           const size_t k = stretchOf(ts[j]);
-          const QkVector2d speed = speedAt(uvs[j] - shift);
+          const auto& [speed, isFast] = fastAt[at++];
           widen(k, speed);
           if (k > 0 && ts[j] == cuts[k]) widen(k - 1, speed);
-          if (at < fastAt.size() && fastAt[at++].second) fast[k] = true;
+          if (isFast) fast[k] = true;
         }
         for (size_t k = 0; k < scales.size(); ++k) {
           if (fast[k]) continue;
@@ -1195,6 +1202,15 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       return Fit(f, cuts, uvTolerance, fit, work.get(), &scales);
     };
     const bool local = !fastAt.empty() && swing > 1.0 / 64.0;
+    // In stretches; where that fails and some stretch is slow, each slow one in its own measure.
+    auto inStretchesOrLocal = [&] {
+      int32_t r = inStretches(local);
+      if (r != 1000 && !local && !fastAt.empty()) {
+        qkos_ClearTrace();
+        r = inStretches(true);
+      }
+      return r;
+    };
     // A piece cut where the curve passes through the point (or within the tolerance of it).
     const bool passage = poleCut[piece.first] ||
                          (piece.last + 1 < ts.size() && poleCut[piece.last + 1]);
@@ -1211,11 +1227,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         rc = inStretches(true);
       }
     } else {
-      rc = inStretches(local);
-      if (rc != 1000 && !local && !fastAt.empty()) {
-        qkos_ClearTrace();
-        rc = inStretches(true);
-      }
+      rc = inStretchesOrLocal();
     }
     // A curve whose parameter runs through most of its points within a short stretch of it (a
     // conic written as one rational arc with a heavy middle weight, a hyperbola passing near a
@@ -1238,8 +1250,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
         return f(t, s.uv) && curve3d.EvaluatePoint(t, s.p) == 1000;
       };
       auto apart = [&](const Stop& a, const Stop& b) {
-        return (std::fabs(b.uv.x - a.uv.x) > 0.0625 * width.x ||
-                std::fabs(b.uv.y - a.uv.y) > 0.0625 * width.y) &&
+        return sixteenthApart(a.uv.x, a.uv.y, b.uv.x, b.uv.y) &&
                a.p.DistanceBetween(b.p) > tolerance;
       };
       std::vector<std::pair<Stop, Stop>> open;
@@ -1266,11 +1277,7 @@ int32_t QkSurface::DropCurve(const QkContext& context, const QkExtent2d& domain,
       }
       if (known && !quickCuts.empty()) {
         qkos_ClearTrace();
-        rc = inStretches(local);
-        if (rc != 1000 && !local && !fastAt.empty()) {
-          qkos_ClearTrace();
-          rc = inStretches(true);
-        }
+        rc = inStretchesOrLocal();
       }
     }
     if (rc != 1000) {

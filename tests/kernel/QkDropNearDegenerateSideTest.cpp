@@ -7,8 +7,6 @@
 // and a cap of a sphere whose circle passes its pole, made ready as the shell convertor makes a
 // B-rep ready and measured.
 #include <cmath>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "KernelTestSupport.h"
@@ -108,7 +106,7 @@ Owned<QkBSplineCurve> HyperbolaNearTheApex(const QkContext& context, double d, i
   auto at = [&](double c, double s) {
     QkVector3d q;
     f.TransformPoint(QkVector3d(d, d * s, kConeApex + d * c / tanA), q);
-    return point{q.x, q.y, q.z};
+    return qkg::ToPoint(q);
   };
   std::vector<point> P;
   std::vector<double> W, T{0, 0, 0};
@@ -149,7 +147,7 @@ Owned<QkSurface> PlaneOfTheHyperbola(const QkContext& context, double d) {
     for (int j = 0; j < 2; ++j) {
       QkVector3d q;
       f.TransformPoint(QkVector3d(d, ys[i], zs[j]), q);
-      P[i][j] = point{q.x, q.y, q.z};
+      P[i][j] = qkg::ToPoint(q);
     }
   const double* wRows[2] = {W[0].data(), W[1].data()};
   const point* pRows[2] = {P[0].data(), P[1].data()};

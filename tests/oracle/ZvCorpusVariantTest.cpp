@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../entry/EntryTestSupport.h"
@@ -193,20 +195,19 @@ const std::vector<Group>& Groups() {
   // beside an edge, two to a group.
   static const std::vector<Group> withFrames = [] {
     std::vector<Group> all = groups;
-    static std::vector<std::string> names(kZvSatFrameTurns);
-    for (int k = 0; k < kZvSatFrameTurns / 2; ++k) {
-      names[k] = "frames_turned_" + std::to_string(k);
-      all.push_back({names[k].c_str(), {}});
-    }
-    for (int k = 0; k < kZvSatFrameTurns / 2; ++k) {
-      names[kZvSatFrameTurns / 2 + k] = "poles_beside_edges_" + std::to_string(k);
-      all.push_back({names[kZvSatFrameTurns / 2 + k].c_str(), {}});
-    }
-    for (const ZvSatVariant& v : ZvSatAllVariants()) {
-      if (v.kind == ZvSatVariantKind::kFramesTurned)
-        all[groups.size() + v.frame / 2].variants.push_back(v.name);
-      if (v.kind == ZvSatVariantKind::kPolesBesideEdges)
-        all[groups.size() + kZvSatFrameTurns / 2 + v.frame / 2].variants.push_back(v.name);
+    const std::pair<ZvSatVariantKind, const char*> spreads[] = {
+        {ZvSatVariantKind::kFramesTurned, "frames_turned_"},
+        {ZvSatVariantKind::kPolesBesideEdges, "poles_beside_edges_"}};
+    static std::vector<std::string> names(std::size(spreads) * (kZvSatFrameTurns / 2));
+    size_t n = 0;
+    for (const auto& [kind, prefix] : spreads) {
+      const size_t first = all.size();
+      for (int k = 0; k < kZvSatFrameTurns / 2; ++k, ++n) {
+        names[n] = prefix + std::to_string(k);
+        all.push_back({names[n].c_str(), {}});
+      }
+      for (const ZvSatVariant& v : ZvSatAllVariants())
+        if (v.kind == kind) all[first + v.frame / 2].variants.push_back(v.name);
     }
     return all;
   }();

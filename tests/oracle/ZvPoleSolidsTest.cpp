@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Poles, ZvPoleSolidsTest, ::testing::ValuesIn(Cases()),
                            name << info.param.file << "_" << info.param.angle << "_"
                                 << (info.param.side > 0 ? "left" : "right");
                            std::string text = name.str();
-                           text = text.substr(0, text.find(".sat")) + text.substr(text.find(".sat") + 4);
+                           text.erase(text.find(".sat"), 4);
                            for (char& ch : text)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return text;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
@@ -651,7 +653,8 @@ bool PutPoleBesideEdge(ZvSatFile& file, SeamFrame& f, const ZvSatEntityFace* fac
   if (!placed) return false;
   const ZvsatVec d = Unit(at - f.centre);
   const ZvsatVec across = Unit(Cross(d, tangent));
-  ZvsatVec pole = Unit(std::cos(b.angle * kDegree) * d + std::sin(b.angle * kDegree) * b.side * across);
+  const double off = b.angle * kDegree;
+  ZvsatVec pole = Unit(std::cos(off) * d + std::sin(off) * b.side * across);
   if (b.south) pole = -1.0 * pole;
   // The least rotation taking the pole there, then a turn about the new pole.
   const ZvsatVec hinge = Cross(f.axis, pole);
@@ -953,16 +956,17 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
   };
   static const std::vector<ZvSatVariant> withFrames = [] {
     std::vector<ZvSatVariant> v = all;
-    static std::vector<std::string> names(2 * kZvSatFrameTurns);
-    for (int k = 0; k < kZvSatFrameTurns; ++k) {
-      names[k] = "frames_" + std::to_string(k);
-      v.push_back({ZvSatVariantKind::kFramesTurned, names[k].c_str(), 0, 0, k});
-    }
-    for (int k = 0; k < kZvSatFrameTurns; ++k) {
-      names[kZvSatFrameTurns + k] = "poles_beside_edges_" + std::to_string(k);
-      v.push_back({ZvSatVariantKind::kPolesBesideEdges,
-                   names[kZvSatFrameTurns + k].c_str(), 0, 0, k});
-    }
+    const std::pair<ZvSatVariantKind, const char*> spreads[] = {
+        {ZvSatVariantKind::kFramesTurned, "frames_"},
+        {ZvSatVariantKind::kPolesBesideEdges, "poles_beside_edges_"}};
+    // The variants keep pointers into the names: sized once.
+    static std::vector<std::string> names(std::size(spreads) * kZvSatFrameTurns);
+    size_t n = 0;
+    for (const auto& [kind, prefix] : spreads)
+      for (int k = 0; k < kZvSatFrameTurns; ++k, ++n) {
+        names[n] = prefix + std::to_string(k);
+        v.push_back({kind, names[n].c_str(), 0, 0, k});
+      }
     return v;
   }();
   return withFrames;

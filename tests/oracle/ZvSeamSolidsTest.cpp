@@ -89,7 +89,8 @@ double DimpledApple() {
 double ConeBeyond(double d) {
   const double r = 5, h = 8, q = std::sqrt(r * r - d * d);
   return h / r *
-         (r * r * r / 3 * std::acos(d / r) - 2 * d / 3 * r * q + d * d * d / 3 * std::log((r + q) / d));
+         (r * r * r / 3 * std::acos(d / r) - 2 * d / 3 * r * q +
+          d * d * d / 3 * std::log((r + q) / d));
 }
 double ConeWithApex(double d) { return kPi * 25 * 8 / 3 - ConeBeyond(d); }
 

@@ -1196,8 +1196,10 @@ TEST(ZvsatGexaRoundtrip, EdgesThroughPolesOrOverArcJointsGoRound) {
     if (kSanitized && &c - cases > 2) continue;
     std::string in = std::string(ZV_TEST_DATA_DIR) + "/seams/" + c.name + ".sat";
     if (c.radius > 0 || c.resabs) {
-      std::string text = HemisphereWithPolesOnItsEdge(c.radius, c.turn, c.beside);
-      if (c.resabs) {
+      std::string text;
+      if (c.radius > 0) {
+        text = HemisphereWithPolesOnItsEdge(c.radius, c.turn, c.beside);
+      } else {
         std::ifstream fixture(in);
         text.assign(std::istreambuf_iterator<char>(fixture), std::istreambuf_iterator<char>());
         const std::string header = "\n1 9.9999999999999995e-07 1e-10\n";

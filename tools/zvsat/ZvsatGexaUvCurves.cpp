@@ -1,6 +1,7 @@
 #include "ZvsatGexaUvCurves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -177,16 +178,18 @@ struct Form {
         freed[1 - e] = freed[1 - e] || collapsed[side];
       }
   }
-  bool HasPoles() const { return collapsed[0] || collapsed[1] || collapsed[2] || collapsed[3]; }
+  bool HasPoles() const { return freed[0] || freed[1]; }
   // The collapsed side whose point lies nearest p (-1 for none), and how far.
   int NearestPole(const point& p, double& distance) const {
     int nearest = -1;
     distance = HUGE_VAL;
-    for (int side = 0; side < 4; ++side)
-      if (collapsed[side] && Distance(p, pole[side]) < distance) {
+    for (int side = 0; side < 4; ++side) {
+      const double off = collapsed[side] ? Distance(p, pole[side]) : HUGE_VAL;
+      if (off < distance) {
         nearest = side;
-        distance = Distance(p, pole[side]);
+        distance = off;
       }
+    }
     return nearest;
   }
 };
@@ -226,6 +229,7 @@ struct UseSample {
   double poleOff = HUGE_VAL;
   bool even = false;  // one of the samples at equal steps
   bool paced = false;  // one added where the edge's points crowd into a short stretch
+  point p = {};        // the edge's point
 };
 
 // One edge use of a loop: its edge's NURBS form and range, the direction, and the feet of its
@@ -280,7 +284,7 @@ double ShortestStep(double s) { return 1e-10 * std::fmax(1.0, std::fabs(s)); }
 // form) the parameter still says which way the point lies.
 ZvResultCode Drop(const Form& form, const UseSamples& samples, double s, bool last, double reach,
                   UseSample& sample) {
-  point p;
+  point& p = sample.p;
   ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(s), last ? 1 : 2, &p)));
   sample.s = s;
   double* uv = sample.uv;
@@ -325,14 +329,20 @@ ZvResultCode Thin(const Form& form, UseSamples& samples, double reach) {
   std::vector<bool> keep(count);
   for (size_t i = 0; i < count; ++i) keep[i] = at[i].even || at[i].paced;
   for (const UseSamples::Passage& p : samples.passages) keep[p.i] = keep[p.i + 1] = true;
+  // The form's speed along each direction at each sample, found when first asked for (-1 until
+  // then).
+  std::vector<std::array<double, 2>> speed(count, {-1.0, -1.0});
   // How far the point of sample j lies from the straight run between samples a and b.
   auto off = [&](size_t a, size_t b, size_t j, double& moves) -> ZvResultCode {
     const double f = (at[j].s - at[a].s) / (at[b].s - at[a].s);
-    point derivative[2];
-    ZV_CHECK(form.Derivatives(at[j].uv[0], at[j].uv[1], derivative[0], derivative[1]));
+    if (speed[j][0] < 0) {
+      point derivative[2];
+      ZV_CHECK(form.Derivatives(at[j].uv[0], at[j].uv[1], derivative[0], derivative[1]));
+      for (int d = 0; d < 2; ++d) speed[j][d] = std::sqrt(Dot(derivative[d], derivative[d]));
+    }
     moves = 0;
     for (int d = 0; d < 2; ++d)
-      moves += std::sqrt(Dot(derivative[d], derivative[d])) *
+      moves += speed[j][d] *
                std::fabs(at[a].uv[d] + (at[b].uv[d] - at[a].uv[d]) * f - at[j].uv[d]);
     return ZV_OK;
   };
@@ -384,12 +394,9 @@ ZvResultCode SampleRoundPoles(const Form& form, UseSamples& samples, double reac
   std::vector<UseSample>& at = samples.at;
   auto anyFree = [&](size_t i) { return at[i].free[0] || at[i].free[1]; };
   auto swings = [&](size_t i) {
-    for (int side = 0; side < 4; ++side) {
-      const int d = 1 - side / 2;
-      if (form.collapsed[side] && !at[i].free[d] && !at[i + 1].free[d] &&
-          samples.Swings(form, d, i))
+    for (int d = 0; d < 2; ++d)
+      if (form.freed[d] && !at[i].free[d] && !at[i + 1].free[d] && samples.Swings(form, d, i))
         return true;
-    }
     return false;
   };
   for (size_t i = 0; i + 1 < at.size() && at.size() < kMostSamples;) {
@@ -441,31 +448,23 @@ ZvResultCode SampleRoundPoles(const Form& form, UseSamples& samples, double reac
 // fit breaks at them.
 ZvResultCode SampleCrowded(const Form& form, UseSamples& samples, double reach) {
   std::vector<UseSample>& at = samples.at;
-  std::vector<point> points(at.size());
   double length = 0;
-  for (size_t i = 0; i < at.size(); ++i) {
-    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(at[i].s),
-                                    i + 1 == at.size() ? 1 : 2, &points[i])));
-    if (i > 0) length += Distance(points[i - 1], points[i]);
-  }
+  for (size_t i = 1; i < at.size(); ++i) length += Distance(at[i - 1].p, at[i].p);
   const double share = length / kSamples;
   if (!(share > 0)) return ZV_OK;
   // Whether the stretch from sample i to i + 1 lies in a crowded one.
   std::vector<bool> crowded(at.size() - 1);
   for (size_t i = 0; i + 1 < at.size(); ++i)
-    crowded[i] = Distance(points[i], points[i + 1]) > 4 * share;
+    crowded[i] = Distance(at[i].p, at[i + 1].p) > 4 * share;
   for (size_t i = 0; i + 1 < at.size() && at.size() < kMostSamples;) {
-    const double a = at[i].s, b = at[i + 1].s, m = 0.5 * (a + b);
-    if (!crowded[i] || !(Distance(points[i], points[i + 1]) > share) ||
+    const double a = at[i].s, b = at[i + 1].s;
+    if (!crowded[i] || !(Distance(at[i].p, at[i + 1].p) > share) ||
         !(b - a > 2 * ShortestStep(b))) {
       ++i;
       continue;
     }
-    point p;
-    ZV_CHECK(ZvNurbsResult(N_curevn(samples.edge, samples.EdgeParameter(m), 2, &p)));
-    ZV_CHECK(InsertSample(form, samples, i + 1, m, reach));
+    ZV_CHECK(InsertSample(form, samples, i + 1, 0.5 * (a + b), reach));
     at[i + 1].paced = true;
-    points.insert(points.begin() + i + 1, p);
     crowded.insert(crowded.begin() + i + 1, true);
   }
   return ZV_OK;
@@ -555,7 +554,7 @@ ZvResultCode Foot(const FitContext& c, double s, double& u, double& v) {
   u = reference[0];
   v = reference[1];
   c.form->Polish(p, u, v);
-  if (!c.form->freed[0] && !c.form->freed[1]) return ZV_OK;
+  if (!c.form->HasPoles()) return ZV_OK;
   point derivative[2];
   ZV_CHECK(c.form->Derivatives(u, v, derivative[0], derivative[1]));
   double* x[2] = {&u, &v};
@@ -711,47 +710,48 @@ std::vector<double> Spaced(std::vector<double> joints, double from, double to) {
   return kept;
 }
 
+// Calls `each` with every copy of the line x strictly between low and high: one per period of a
+// closed direction (`period` above 0), else x itself where it lies there.
+template <class Each>
+void ForEachCopy(double x, double low, double high, double period, Each each) {
+  if (period > 0) x += std::ceil((low - x) / period) * period;
+  for (; x < high; x += period) {
+    if (x > low) each(x);
+    if (!(period > 0)) break;
+  }
+}
+
 // Where the feet over [from, to] cross a knot line of the form at which it is no more than once
 // differentiable (the joint of two arcs of a circle), found between samples by bisection.
 std::vector<double> KnotLineCrossings(const FitContext& context, double from, double to) {
   const Form& form = *context.form;
   const UseSamples& samples = *context.samples;
   const ::surface* record = form.record;
+  const std::vector<double> lines[2] = {
+      RoughKnots(record->U, record->n + record->p + 1, record->p, form.low[0], form.high[0]),
+      RoughKnots(record->V, record->m + record->q + 1, record->q, form.low[1], form.high[1])};
   std::vector<double> crossings;
-  for (int d = 0; d < 2; ++d) {
-    const std::vector<double> lines =
-        d == 0 ? RoughKnots(record->U, record->n + record->p + 1, record->p, form.low[0],
-                            form.high[0])
-               : RoughKnots(record->V, record->m + record->q + 1, record->q, form.low[1],
-                            form.high[1]);
-    const double period = form.closed[d] ? form.Period(d) : 0;
-    for (size_t i = 0; i + 1 < samples.at.size(); ++i) {
-      const double sa = std::fmax(samples.at[i].s, from), sb = std::fmin(samples.at[i + 1].s, to);
-      if (!(sb > sa)) continue;
-      double foot[2][2];
-      if (Foot(context, sa, foot[0][0], foot[0][1]) != ZV_OK ||
-          Foot(context, sb, foot[1][0], foot[1][1]) != ZV_OK)
-        continue;
+  for (size_t i = 0; i + 1 < samples.at.size(); ++i) {
+    const double sa = std::fmax(samples.at[i].s, from), sb = std::fmin(samples.at[i + 1].s, to);
+    if (!(sb > sa)) continue;
+    double foot[2][2];
+    if (Foot(context, sa, foot[0][0], foot[0][1]) != ZV_OK ||
+        Foot(context, sb, foot[1][0], foot[1][1]) != ZV_OK)
+      continue;
+    for (int d = 0; d < 2; ++d) {
       const double a = foot[0][d], b = foot[1][d];
-      const double low = std::fmin(a, b), high = std::fmax(a, b);
-      for (double line : lines) {
-        // Every copy of the line inside (low, high): one, or one per period.
-        double x = line;
-        if (period > 0) x += std::ceil((low - x) / period) * period;
-        for (; x < high; x += period) {
-          if (x > low) {
-            double lo = sa, hi = sb;
-            for (int k = 0; k < 60 && hi - lo > 1e-13 * (1 + std::fabs(lo)); ++k) {
-              const double m = 0.5 * (lo + hi);
-              double at[2] = {0, 0};
-              if (Foot(context, m, at[0], at[1]) != ZV_OK) break;
-              ((at[d] < x) == (a < x) ? lo : hi) = m;
-            }
-            crossings.push_back(0.5 * (lo + hi));
+      const double period = form.closed[d] ? form.Period(d) : 0;
+      for (double line : lines[d])
+        ForEachCopy(line, std::fmin(a, b), std::fmax(a, b), period, [&](double x) {
+          double lo = sa, hi = sb;
+          for (int k = 0; k < 60 && hi - lo > 1e-13 * (1 + std::fabs(lo)); ++k) {
+            const double m = 0.5 * (lo + hi);
+            double at[2] = {0, 0};
+            if (Foot(context, m, at[0], at[1]) != ZV_OK) break;
+            ((at[d] < x) == (a < x) ? lo : hi) = m;
           }
-          if (!(period > 0)) break;
-        }
-      }
+          crossings.push_back(0.5 * (lo + hi));
+        });
     }
   }
   return crossings;
@@ -777,7 +777,7 @@ std::vector<double> Joints(const FitContext& context, double from, double to) {
     if (sample.paced && sample.s > from && sample.s < to) joints.push_back(sample.s);
   // The samples where the feet take the references' value (in part): the references turn there.
   const Form& form = *context.form;
-  for (size_t i = 0; i < samples.at.size() && (form.freed[0] || form.freed[1]); ++i) {
+  for (size_t i = 0; i < samples.at.size() && form.HasPoles(); ++i) {
     if (!(samples.at[i].s > from && samples.at[i].s < to)) continue;
     point derivative[2];
     if (form.Derivatives(samples.at[i].uv[0], samples.at[i].uv[1], derivative[0], derivative[1]) !=
@@ -1159,14 +1159,9 @@ std::vector<double> GapParameters(const EdgeOnForms& e) {
         if (!(high > low)) continue;
         for (int32_t j = 0; j <= last; ++j) {
           if (j > 0 && knots[j] == knots[j - 1]) continue;
-          // Every copy of the knot line in [low, high]: one, or one per period.
-          double x = knots[j];
-          if (period > 0) x += std::ceil((low - x) / period) * period;
-          for (; x < high; x += period) {
-            if (x > low)
-              at.push_back(feet.at[i].s + (feet.at[i + 1].s - feet.at[i].s) * (x - a) / (b - a));
-            if (!(period > 0)) break;
-          }
+          ForEachCopy(knots[j], low, high, period, [&](double x) {
+            at.push_back(feet.at[i].s + (feet.at[i + 1].s - feet.at[i].s) * (x - a) / (b - a));
+          });
         }
       }
     }

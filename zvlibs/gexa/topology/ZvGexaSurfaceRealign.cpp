@@ -27,6 +27,17 @@ ZvResultCode AppendValue(ZvParameterList& list, double value) {
   return ZV_OK;
 }
 
+// The curve's points at `intervals` + 1 evenly spaced parameters of [t0, t1] (the last at t1).
+ZvResultCode SampleEvenly(const ZvGexaCurve* curve, double t0, double t1, int intervals,
+                          ZvStdVector<point>& points) {
+  for (int i = 0; i <= intervals; ++i) {
+    point p;
+    ZV_CHECK(curve->Evaluate(i == intervals ? t1 : t0 + (t1 - t0) * i / intervals, p));
+    ZV_CHECK(AppendPoint(points, p));
+  }
+  return ZV_OK;
+}
+
 // Points along the curve: composites member by member, wrapped curves through their base, an
 // intersection curve's chart, and `intervals` + 1 evenly spaced parameters of any other curve
 // (the last at the end of the range); 1001 for a curve that cannot be evaluated.
@@ -60,12 +71,7 @@ ZvResultCode SampleCurvePoints(const ZvGexaCurve* curve, ZvStdVector<point>& poi
   if (!curve->CanEvaluate()) ZV_FAIL_WITH(ZV_FAIL);
   double t0 = 0, t1 = 0;
   ZV_CHECK(curve->GetParameterRange(t0, t1));
-  for (int i = 0; i <= intervals; ++i) {
-    point p;
-    ZV_CHECK(curve->Evaluate(i == intervals ? t1 : t0 + (t1 - t0) * i / intervals, p));
-    ZV_CHECK(AppendPoint(points, p));
-  }
-  return ZV_OK;
+  return SampleEvenly(curve, t0, t1, intervals, points);
 }
 
 // Samples of the loop projected onto the surface: `project` gives (u, v) of a point and whether
@@ -262,9 +268,9 @@ ZvResultCode RealignSphere(ZvGexaTrimmedSurface* trimmed, ZvGexaSphere* sphere) 
 namespace {
 
 // A sphere's poles keep at least this angle (seen from the centre) from every edge of its face,
-// or as far from them as the face leaves room for: near a pole the longitude swings round within a short
-// stretch of an edge passing it, which the kernel's drops and fits follow only with many more
-// samples and spans than anywhere else.
+// or as far from them as the face leaves room for: near a pole the longitude swings round within
+// a short stretch of an edge passing it, which the kernel's drops and fits follow only with many
+// more samples and spans than anywhere else.
 constexpr double kPoleClearance = 10.0 * kZvRadiansPerDegree;
 // Samples of each edge curve for the clearance: an arc of a half turn is seen within 1.5 degrees.
 constexpr int kPoleSampleIntervals = 64;
@@ -278,13 +284,7 @@ ZvResultCode SampleBoundaryPoints(const ZvGexaCurve* curve, ZvStdVector<point>& 
     ZV_CHECK(SampleCurvePoints(curve, points, kPoleSampleIntervals));
     return ZV_OK;
   }
-  for (int i = 0; i <= kPoleSampleIntervals; ++i) {
-    point p;
-    const double t = i == kPoleSampleIntervals ? t1 : t0 + (t1 - t0) * i / kPoleSampleIntervals;
-    ZV_CHECK(curve->Evaluate(t, p));
-    ZV_CHECK(AppendPoint(points, p));
-  }
-  return ZV_OK;
+  return SampleEvenly(curve, t0, t1, kPoleSampleIntervals, points);
 }
 
 point Unit(const point& v) {
@@ -305,18 +305,10 @@ point Towards(const point& a, const point& b, double angle) {
 }
 
 // The least angle between the line through the centre along the unit axis (both its poles) and
-// the unit directions.
-double PoleClearance(const point& axis, const ZvStdVector<point>& directions) {
-  double nearest = 0;
-  for (uint32_t i = 0; i < directions.size(); ++i)
-    nearest = std::fmax(nearest, std::fabs(Dot(axis, directions[i])));
-  return std::acos(std::fmin(1.0, nearest));
-}
-
-// The least angle between the line along the unit axis and the directions, or a value no
-// greater than `floor` as soon as the angle is seen to lie below it.
-double PoleClearanceAbove(const point& axis, const ZvStdVector<point>& directions,
-                          double floor) {
+// the unit directions, or (given a `floor` above 0) a value no greater than the floor as soon as
+// the angle is seen to lie below it.
+double PoleClearance(const point& axis, const ZvStdVector<point>& directions,
+                     double floor = 0) {
   const double ceiling = std::cos(floor);
   double nearest = 0;
   for (uint32_t i = 0; i < directions.size() && nearest <= ceiling; ++i)
@@ -357,7 +349,7 @@ point FarthestAxis(const ZvStdVector<point>& directions, double& clearance) {
   // The best clearance first, then the first axis that reaches it within rounding.
   ZvStdVector<double> found;
   for (uint32_t k = 0; k < axes.size(); ++k) {
-    const double c = PoleClearanceAbove(axes[k], directions, clearance);
+    const double c = PoleClearance(axes[k], directions, clearance);
     found.push_back(c);
     if (c > clearance) clearance = c;
   }
@@ -498,7 +490,8 @@ ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere*
   // Loops that follow the file's own parameterisation keep it (as for a face of a B-rep): a
   // piece of no length (a pole) or two pieces that run along each other (a seam or a slit).
   double size = 0;
-  for (uint32_t i = 0; i < points.size(); ++i) size = std::fmax(size, Distance(points[i], points[0]));
+  for (uint32_t i = 0; i < points.size(); ++i)
+    size = std::fmax(size, Distance(points[i], points[0]));
   const double near = 1e-9 * size;
   auto samples = [&](uint32_t i) { return firsts[i + 1] - firsts[i]; };
   for (uint32_t i = 0; i < pieces.size(); ++i) {

@@ -81,7 +81,8 @@ ZvResultCode ZvClearSpherePolesOfFace(const ZvGexaSolidComponents& store,
 ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
                                                 ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned) {
   turned.reset();
-  if (trimmed.GetSurface() == nullptr || GetBaseType(trimmed.GetSurface()) != kZvGexaSurfaceSphere ||
+  if (trimmed.GetSurface() == nullptr ||
+      GetBaseType(trimmed.GetSurface()) != kZvGexaSurfaceSphere ||
       trimmed.GetTrimLoops().size() == 0 || !trimmed.HasModelSpaceLoops())
     return ZV_OK;
   ZvGexaTrimmedSurface* copy = nullptr;
