@@ -50,6 +50,51 @@ TEST_F(ZvRuvoSatWriteTest, ANullNameIsRefused) {
   qkos_ClearTrace();
 }
 
+// Keeps the warnings sent, a line each.
+class WarningLogger : public ZvNullLogger {
+ public:
+  using ZvNullLogger::Send;
+  ZvResultCode Send(ZvMessageSeverityClass severity, const ZvStdString& text) override {
+    if (severity == ZvSeverityWarning) warnings += std::string(text.c_str()) + "\n";
+    return ZV_OK;
+  }
+  std::string warnings;
+};
+
+// A wedge whose loops' curves end apart at its tolerant vertices: at the default version they go
+// out tolerant and the log says nothing; at a version without tolerant records they go out plain
+// and the log names each, where and how far its edges end from it.
+TEST_F(ZvRuvoSatWriteTest, TolerancesTheVersionCannotHoldAreNamedInTheLog) {
+  const std::string in =
+      std::string(ZV_TEST_DATA_DIR) + "/seams/wedge-tolerant-joints-seam-0.sat";
+  zventrytest::ImportOutputs outputs(context);
+  CImportData importer;
+  ASSERT_EQ(outputs.Import(importer, in.c_str()), 1000);
+  ASSERT_EQ(outputs.breps.GetSize(), 1u);
+  for (const int32_t version : {500, 400}) {
+    SCOPED_TRACE(version);
+    WarningLogger logger;
+    ZvExportOptions options;
+    ASSERT_EQ(options.FileVersion.Set(version), ZV_OK);
+    ZvHeaderInfo header;
+    ASSERT_EQ(ZvRuvoSatWrite("out.sat", logger, options, header, nullptr, nullptr, nullptr,
+                             nullptr, &outputs.breps, nullptr, nullptr),
+              1000);
+    const std::string text = Read(folder + "/out.sat");
+    if (version == 500) {
+      EXPECT_NE(text.find(" tvertex-vertex "), std::string::npos) << text;
+      EXPECT_EQ(logger.warnings, "");
+    } else {
+      EXPECT_EQ(text.find("tvertex"), std::string::npos) << text;
+      EXPECT_NE(logger.warnings.find("Vertex at ("), std::string::npos) << logger.warnings;
+      EXPECT_NE(logger.warnings.find("but goes out plain: version 400 has no tolerant records"),
+                std::string::npos)
+          << logger.warnings;
+    }
+  }
+  qkos_ClearTrace();
+}
+
 // A loose surface is written as a one-face body with the surface's attributes: read back, it is
 // one open face of the surface's area carrying its colour. The body made for it shares the
 // surface's attributes; deleting it at the end of the call leaves them on the caller's surface.
