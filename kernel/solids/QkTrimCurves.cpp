@@ -166,7 +166,9 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
       if (c.EvaluatePoint(interval.Evaluate(0.5), middle) != 1000 ||
           surface->ClosestPoint(middle, found, uv, closest, off) != 1000 || !found)
         off = 0.0;
-      const double allowed = E::AllowedOff(*edge, off);
+      const QkBrep* brep = edge->GetBrep();
+      const double allowed =
+          E::AllowedOff(*edge, std::fmax(off, brep ? brep->GetTolerance() : 0.0));
       for (const double share : {1e-2, 1e-1, 1.0}) {
         if (rc != 1001 || !(share * allowed > tolerance)) continue;
         for (uint32_t i = 0; i < pieces.GetSize(); ++i) delete pieces[i];

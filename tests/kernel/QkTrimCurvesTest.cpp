@@ -264,6 +264,47 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
   }
 }
 
+// A slender cylinder far up its axis (radius 0.2095 from z = 182.88 to 365.76, as a real
+// file's rod) whose circles start `degrees` beside the seam, in a B-rep of the tolerance its
+// size gives (4.4e-4) whose edges and vertices carry none of their own: the seam cuts each circle
+// a few tolerances from its vertex, into a piece whose tight drop the coordinates' rounding
+// defeats, and which must then drop at the B-rep's tolerance.
+TEST_F(QkTrimCurvesTest, APieceAFewTolerancesLongBesideTheSeamDropsAtTheBrepTolerance) {
+  const double r = 0.2095, z0 = 182.88, h = 182.88;
+  for (const double degrees : {0.3, 0.4, -0.4}) {
+    SCOPED_TRACE(degrees);
+    curved::Body body = Frustum(context, r, r, h);
+    QkAxis2Placement turned;
+    const double a = degrees * kPi / 180.0;
+    for (uint32_t k = 0; k < 2; ++k) {
+      const QkVector3d centre(0, 0, z0 + k * h);
+      turned.SetCanonical(centre, QkVector3d(std::cos(a), std::sin(a), 0),
+                          QkVector3d(-std::sin(a), std::cos(a), 0));
+      delete body.edges[k].curve;
+      body.edges[k].curve = new (context) QkEllipse(turned, r, r, QkExtent1d(0.0, 360.0));
+      body.vertices[k] = QkVector3d(r * std::cos(a), r * std::sin(a), z0 + k * h);
+    }
+    for (auto& face : body.faces) delete face.surface;
+    body.faces[0].surface = curved::Cone(context, QkVector3d(0, 0, z0), r, 0, h);
+    body.faces[1].surface = curved::Plane(context, QkVector3d(0, 0, z0), QkVector3d(0, 0, -1));
+    body.faces[2].surface = curved::Plane(context, QkVector3d(0, 0, z0 + h), QkVector3d(0, 0, 1));
+    QkBrep* brep = curved::Build(context, body);
+    ASSERT_NE(brep, nullptr) << DescribeTrace();
+    brep->SetTolerance(4.4e-4);
+    QkTA<QkEdge*> edges;
+    brep->GetEdges(edges);
+    for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+      edges[e]->SetTolerance(0.0);
+      edges[e]->GetStartVertex()->SetTolerance(0.0);
+    }
+    EXPECT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+    double native = 0;
+    EXPECT_EQ(qkcheck::NativeVolume(*brep, native), 1000) << DescribeTrace();
+    EXPECT_NEAR(native, kPi * r * r * h, 1e-6 * kPi * r * r * h);
+    delete brep;
+  }
+}
+
 // What a face's readying leaves to measure: counts, pointers, UV curves present.
 std::string Snapshot(const QkBrep& brep) {
   QkTA<QkFace*> faces;
