@@ -190,6 +190,15 @@ const std::vector<Group>& Groups() {
       {"seams_beside_knots", {"seams_before_knot", "seams_after_knot"}},
       {"poles_turned", {"poles_oblique", "poles_in_face"}},
       {"intcurves", {"intcurves_bounded", "intcurves_reversed"}},
+      {"turned_slightly_1e_4", {"turned_1e-4", "turned_0.001"}},
+      {"turned_slightly_0_01", {"turned_0.01", "turned_0.03"}},
+      {"turned_slightly_0_1", {"turned_0.1", "turned_0.5"}},
+      {"seams_beside_vertices_1e_8", {"seams_1e-8_before_vertex", "seams_1e-8_after_vertex"}},
+      {"seams_beside_vertices_1e_6", {"seams_1e-6_before_vertex", "seams_1e-6_after_vertex"}},
+      {"seams_beside_vertices_1e_4", {"seams_1e-4_before_vertex", "seams_1e-4_after_vertex"}},
+      {"seams_beside_vertices_0_01", {"seams_0.01_before_vertex", "seams_0.01_after_vertex"}},
+      {"seams_beside_vertices_0_1", {"seams_0.1_before_vertex", "seams_0.1_after_vertex"}},
+      {"seams_beside_vertices_0_5", {"seams_0.5_before_vertex", "seams_0.5_after_vertex"}},
   };
   // The spheres' whole frames turned to each rotation of the spread, and turned to put a pole
   // beside an edge, two to a group.

@@ -686,7 +686,8 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
                       const std::function<ZvSatPoleBesideEdge(int)>* where = nullptr) {
   // Beside a knot the file's own B-spline edges are what matters: its pcurves are left out.
   if (HasPcurves(file)) {
-    if (kind != ZvSatVariantKind::kSeamBesideKnot) return "the file has parameter-space curves";
+    if (kind != ZvSatVariantKind::kSeamBesideKnot && kind != ZvSatVariantKind::kSeamsBesideVertices)
+      return "the file has parameter-space curves";
     if (!DropPcurves(file)) return "the file has tolerant coedges with parameter-space curves";
   }
   std::map<int, std::vector<const ZvSatEntityFace*>> faces;
@@ -724,6 +725,26 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
             if (off > 1e-3 * f.size && std::fabs(a) > 1e-6) by = a, found = true;
           }
         break;
+      case ZvSatVariantKind::kSeamsBesideVertices: {
+        // The vertices of the faces on the surface off its axis (and off a sphere's poles), each
+        // once; the spread takes every record's own one.
+        std::vector<std::pair<double, int>> vertices;
+        std::set<int> seen;
+        for (const ZvSatEntityFace* face : on)
+          for (const ZvSatEntityEdge* edge : FaceEdges(file, *face))
+            for (int v : {edge->m_startVertex, edge->m_endVertex}) {
+              ZvsatVec p;
+              double off = 0;
+              if (!seen.insert(v).second || !PointOf(file, v, p)) continue;
+              const double a = f.AngleOf(p, off);
+              if (off > (f.sphere ? 0.1 : 1e-3) * f.size) vertices.push_back({a, v});
+            }
+        if (vertices.empty()) break;
+        const size_t pick = (static_cast<size_t>(frame) * 5 + frames - 1) % vertices.size();
+        by = vertices[pick].first + angle * kDegree;
+        found = true;
+        break;
+      }
       case ZvSatVariantKind::kSeamMidEdge:
         // The first edge that crosses the angle at its middle (not along the seam's direction,
         // nor touching it there): a closed circle about the axis, or an edge whose ends lie
@@ -887,6 +908,16 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
       header.m_keelform = keelform;
       return "";
     }
+    case ZvSatVariantKind::kTurnedSlightly: {
+      // Oblique axes, none near another or a coordinate axis.
+      static const double kAxes[][3] = {{1, 2, 3}, {-3, 1, 2}, {2, -3, 1},
+                                        {1, 1, -2}, {-2, 3, 1}, {3, 2, -1}};
+      const double* axis = kAxes[variant.frame % std::size(kAxes)];
+      const double move[3] = {0, 0, 0};
+      return PlaceBodies(file, Rotation(axis[0], axis[1], axis[2], variant.angle * kDegree), 1.0,
+                         move, false);
+    }
+    case ZvSatVariantKind::kSeamsBesideVertices:
     case ZvSatVariantKind::kSeamsTurned:
     case ZvSatVariantKind::kSeamAtVertex:
     case ZvSatVariantKind::kSeamMidEdge:
@@ -951,6 +982,24 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kSeamBesideKnot, "seams_after_knot", 0, 1},
       {ZvSatVariantKind::kPolesTurned, "poles_oblique", 0, 50},
       {ZvSatVariantKind::kPolesTurned, "poles_in_face"},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_1e-4", 0, 1e-4, 0},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_0.001", 0, 1e-3, 1},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_0.01", 0, 0.01, 2},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_0.03", 0, 0.03, 3},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_0.1", 0, 0.1, 4},
+      {ZvSatVariantKind::kTurnedSlightly, "turned_0.5", 0, 0.5, 5},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-8_before_vertex", 0, -1e-8, 0},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-8_after_vertex", 0, 1e-8, 1},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-6_before_vertex", 0, -1e-6, 2},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-6_after_vertex", 0, 1e-6, 3},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-4_before_vertex", 0, -1e-4, 4},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_1e-4_after_vertex", 0, 1e-4, 5},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.01_before_vertex", 0, -0.01, 6},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.01_after_vertex", 0, 0.01, 7},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.1_before_vertex", 0, -0.1, 8},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.1_after_vertex", 0, 0.1, 9},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.5_before_vertex", 0, -0.5, 10},
+      {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.5_after_vertex", 0, 0.5, 11},
       {ZvSatVariantKind::kIntcurvesBounded, "intcurves_bounded"},
       {ZvSatVariantKind::kIntcurvesReversed, "intcurves_reversed"},
   };

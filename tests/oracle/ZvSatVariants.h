@@ -46,6 +46,13 @@ enum class ZvSatVariantKind {
   // pole, and how far the seam turns about the pole (a ball with a small flat or a fine hole at
   // its pole puts its pole so).
   kPolesBesideEdges,
+  // Every body turned a little through its transform: by the variant's `angle` (degrees) about
+  // the oblique axis number `frame` of a spread, as a writer places a body in floating point.
+  kTurnedSlightly,
+  // The seam of every cone (circular), sphere and torus record turned to pass a vertex of a face
+  // on it the variant's `angle` (degrees, about the axis; its sign the side) beside it; the
+  // vertex taken from a spread through the faces' vertices that `frame` starts.
+  kSeamsBesideVertices,
   // Every intcurve with a B-spline of its own bounded just inside its knots (in its subtype's
   // range and its record's: its ends 1e-5 in), its edges still running to the knots' ends, past
   // the bound, as a writer of approximated intersections bounds them.
@@ -62,8 +69,11 @@ struct ZvSatVariant {
   ZvSatVariantKind kind;
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
-  double angle = 0.0;   // kSeamsTurned, kPolesTurned: degrees
-  int frame = 0;  // kFramesTurned, kPolesBesideEdges: which rotation, 0 to kZvSatFrameTurns - 1
+  // kSeamsTurned, kPolesTurned, kTurnedSlightly, kSeamsBesideVertices: degrees
+  double angle = 0.0;
+  // kFramesTurned, kPolesBesideEdges: which rotation, 0 to kZvSatFrameTurns - 1; kTurnedSlightly:
+  // which axis; kSeamsBesideVertices: where the spread of vertices starts
+  int frame = 0;
 };
 
 // What the import of the variant must give, relative to that of the original.

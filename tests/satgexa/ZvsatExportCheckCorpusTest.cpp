@@ -48,8 +48,6 @@ const Entry kTable[] = {
     {"svalinn__DAGMC__sample01.sat", Expect::kPassesWith2352,
      "a parameter loop with a hole along a singular side of its surface is bridged there"},
     {"svalinn__DAGMC__geom.sat", Expect::kPassesWith2352, "as sample01: a bridged hole"},
-    {"vibraphone__cgma__testgeom.sat", Expect::kPassesWith2352,
-     "a parameter-loop hole of a face on a closed surface is bridged"},
     {"mozman__ezdxf__3dsolids_0_from-dxf.sat", Expect::kPassesWith2352,
      "the parameter-loop repair bridges a cone's apex with a vertex use"},
     {"vijaysm__MOAB2__cone.sat", Expect::kPassesWith2352,

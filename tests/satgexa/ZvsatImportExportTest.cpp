@@ -182,7 +182,9 @@ TEST_F(ZvsatImportExportTest, SolidsWithTolerantEdgesComeBackWhole) {
   } cases[] = {
       {"seams/wedge-tolerant-joints-seam-0.sat", "export: 1000\n", true},
       {"seams/wedge-tolerant-joints-seam-45.sat", "export: 1000\n", true},
-      {"intcurves/ring-cap-vertex-at-bound.sat", "export: 1000\n", true},
+      // The torus's seam passes its vertex at the bound a hair beside it: the import turns it
+      // off the vertex, and the loop's curves then end together.
+      {"intcurves/ring-cap-vertex-at-bound.sat", "export: 1000\n", false},
       {"seams/frustum-tolerant-edges.sat", "export: 1000\n", false},
       {"seams/spindle-apple-tolerant-edges.sat", "export: 1000\n", false},
       {"seams/spindle-lemon-edges-off.sat", "export: 1000\n", false},

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "ZvGexaAllocationSweep.h"
 #include "ZvGexaAngles.h"
 #include "ZvGexaNurbsTestSupport.h"
 #include "ZvGexaPlane.h"
+#include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
 #include "ZvGexaSurfaceRealign.h"
 #include "ZvGexaTestSupport.h"
@@ -144,6 +147,180 @@ TEST_F(ZvGexaSurfaceRealignTest, ALoopClearOfTheSeamStaysClearOfIt) {
   double u = 0, v = 0;
   ASSERT_EQ(stored->ProjectToSphere(OnSphere(1.5, 0), u, v), ZV_OK);
   EXPECT_NEAR(u, kZvPi, 1.0);
+}
+
+// ---- The sphere's own frame for a face whose pole the file puts on an edge -----------------
+
+// A 3 by 3 linear map (rows), applied to column vectors.
+struct Map {
+  double m[3][3];
+  point operator()(const point& v) const {
+    return P(m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+             m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z);
+  }
+};
+
+Map Rotation(point axis, double angle) {
+  const double n = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  const double a = axis.x / n, b = axis.y / n, c = axis.z / n;
+  const double co = std::cos(angle), si = std::sin(angle), t = 1 - co;
+  return {{{t * a * a + co, t * a * b - si * c, t * a * c + si * b},
+           {t * a * b + si * c, t * b * b + co, t * b * c - si * a},
+           {t * a * c - si * b, t * b * c + si * a, t * c * c + co}}};
+}
+
+Map Mirror(point normal) {
+  const double n = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  const double v[3] = {normal.x / n, normal.y / n, normal.z / n};
+  Map r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = (i == j ? 1.0 : 0.0) - 2 * v[i] * v[j];
+  return r;
+}
+
+double DotOf(const point& a, const point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// How far, as an angle seen from the centre, the line along the unit axis keeps from the unit
+// directions: measured here on its own, every direction counted.
+double Clearance(const point& axis, const std::vector<point>& directions) {
+  double nearest = 0;
+  for (const point& d : directions) nearest = std::fmax(nearest, std::fabs(DotOf(axis, d)));
+  return std::acos(std::fmin(1.0, nearest));
+}
+
+// A face on the unit sphere: its edges as unit directions along them (t from 0 to 1), and the
+// clearance its best axis reaches (degrees), in closed form.
+struct PoleShape {
+  const char* name;
+  std::vector<std::function<point(double)>> edges;
+  double figure;
+};
+
+// A circle of the unit sphere at `polar` degrees from the axis z, from longitude 0 round.
+std::function<point(double)> Parallel(double polar) {
+  const double p = polar * kZvRadiansPerDegree;
+  return [p](double t) {
+    return P(std::sin(p) * std::cos(kZvTwoPi * t), std::sin(p) * std::sin(kZvTwoPi * t),
+             std::cos(p));
+  };
+}
+
+// A quarter of the great circle from the unit a to the unit b at right angles.
+std::function<point(double)> Quarter(point a, point b) {
+  return [a, b](double t) {
+    const double c = std::cos(kZvHalfPi * t), s = std::sin(kZvHalfPi * t);
+    return P(c * a.x + s * b.x, c * a.y + s * b.y, c * a.z + s * b.z);
+  };
+}
+
+const std::vector<PoleShape>& PoleShapes() {
+  static const std::vector<PoleShape> shapes = {
+      // Bounded by three quarter circles: its best axes keep 45 degrees from them.
+      {"an eighth of a sphere",
+       {Quarter(P(1, 0, 0), P(0, 1, 0)), Quarter(P(0, 1, 0), P(0, 0, 1)),
+        Quarter(P(0, 0, 1), P(1, 0, 0))},
+       45},
+      // A cap of 30 degrees: an axis across its own keeps 60 degrees from its circle.
+      {"a cap", {Parallel(30)}, 60},
+      // Between 60 and 100 degrees from z: its own axis keeps 60 degrees from both.
+      {"a zone between two parallels", {Parallel(60), Parallel(100)}, 60},
+      // A cap of 50 degrees with a hole of 20: an axis across keeps 40 degrees from both.
+      {"a face with a hole", {Parallel(50), Parallel(20)}, 40},
+      // A great circle: its normal keeps 90 degrees from it.
+      {"a half sphere", {Parallel(90)}, 90},
+  };
+  return shapes;
+}
+
+// The frame the choice gives the sphere of radius 4 about (3, -2, 5) for the shape moved by the
+// map, its file's pole on the shape's first point: the chosen axis and seam direction, the
+// shape's directions and the candidate axes.
+struct Chosen {
+  point axis, seam;
+  std::vector<point> directions, candidates;
+};
+
+Chosen ChooseFrame(const PoleShape& shape, const Map& map) {
+  Chosen out;
+  const point centre = P(3, -2, 5);
+  const double radius = 4;
+  ZvStdVector<point> points, corners, unitPoints, unitCorners;
+  ZvStdVector<uint32_t> firsts;
+  for (const auto& edge : shape.edges) {
+    firsts.push_back(static_cast<uint32_t>(out.directions.size()));
+    for (int k = 0; k <= 64; ++k) {
+      const point d = map(edge(k / 64.0));
+      points.push_back(
+          P(centre.x + radius * d.x, centre.y + radius * d.y, centre.z + radius * d.z));
+      unitPoints.push_back(d);
+      out.directions.push_back(d);
+    }
+    const point c = map(edge(0));
+    corners.push_back(P(centre.x + radius * c.x, centre.y + radius * c.y, centre.z + radius * c.z));
+    unitCorners.push_back(c);
+  }
+  firsts.push_back(static_cast<uint32_t>(out.directions.size()));
+  EXPECT_EQ(firsts.IsOkay(), ZV_OK);
+  for (ZvStdVector<point>* list : {&points, &corners, &unitPoints, &unitCorners})
+    EXPECT_EQ(list->IsOkay(), ZV_OK);
+  const point pole = map(shape.edges[0](0));
+  const point quarter = map(shape.edges[0](0.25));
+  const double along = DotOf(quarter, pole);
+  const point across =
+      P(quarter.x - along * pole.x, quarter.y - along * pole.y, quarter.z - along * pole.z);
+  ZvCoordinateSystem frame;
+  EXPECT_EQ(frame.SetSystemNormal(centre, pole, across), ZV_OK);
+  ZvGexaSphere sphere;
+  EXPECT_EQ(sphere.SetSphere(frame, radius), ZV_OK);
+  bool turned = false;
+  EXPECT_EQ(ClearSpherePoles(&sphere, points, firsts, corners, turned), ZV_OK);
+  EXPECT_TRUE(turned) << "a pole on an edge is turned away from it";
+  out.axis = sphere.GetSystem().GetZAxis();
+  out.seam = sphere.GetSystem().GetXAxis();
+  ZvStdVector<point> candidates;
+  EXPECT_EQ(SpherePoleCandidates(unitPoints, firsts, unitCorners, candidates), ZV_OK);
+  EXPECT_EQ(candidates.IsOkay(), ZV_OK);
+  for (uint32_t i = 0; i < candidates.size(); ++i) out.candidates.push_back(candidates[i]);
+  return out;
+}
+
+// The same direction, or (for an axis, whose poles are both its own) its opposite, to 1e-9.
+bool SameDirection(const point& a, const point& b, bool eitherWay) {
+  const double along = DotOf(a, b);
+  return std::fabs((eitherWay ? std::fabs(along) : along) - 1) <= 1e-9 &&
+         std::fabs(a.x * b.y - a.y * b.x) + std::fabs(a.y * b.z - a.z * b.y) +
+                 std::fabs(a.z * b.x - a.x * b.z) <=
+             3e-9;
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, TheSphereFrameOfAPoleOnAnEdgeClearsItAndTurnsWithTheFace) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<std::pair<std::string, Map>> placements;
+  for (int k = 0; k < 12; ++k) {
+    const point axis = P(unit(random), unit(random), unit(random) + 1e-3);
+    placements.push_back({"turned " + std::to_string(k), Rotation(axis, kZvPi * unit(random))});
+  }
+  placements.push_back({"mirrored", Mirror(P(2, -1, 3))});
+  const Map identity = Rotation(P(0, 0, 1), 0);
+  for (const PoleShape& shape : PoleShapes()) {
+    SCOPED_TRACE(shape.name);
+    const Chosen own = ChooseFrame(shape, identity);
+    for (const auto& [name, map] : placements) {
+      SCOPED_TRACE(name);
+      const Chosen moved = ChooseFrame(shape, map);
+      const double clearance = Clearance(moved.axis, moved.directions);
+      EXPECT_GE(clearance, shape.figure * kZvRadiansPerDegree - 1e-9);
+      double best = 0;
+      for (const point& c : moved.candidates)
+        best = std::fmax(best, Clearance(c, moved.directions));
+      EXPECT_GE(clearance, best - 1e-9) << "a candidate clears the edges farther";
+      // The frame follows the face: its poles, and its seam's half meridian.
+      EXPECT_TRUE(SameDirection(moved.axis, map(own.axis), true));
+      EXPECT_TRUE(SameDirection(moved.seam, map(own.seam), false));
+    }
+  }
 }
 
 TEST_F(ZvGexaSurfaceRealignTest, ATorusLoopAcrossTheSeamIsTurnedAwayFromIt) {

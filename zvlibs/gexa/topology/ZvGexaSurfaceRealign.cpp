@@ -1,5 +1,6 @@
 // Realigning spheres and tori by their loops, spheres turned to keep their poles clear of their
-// faces' edges, and face tolerances against loop distances.
+// faces' edges, periodic surfaces' seams turned off their faces' vertices, and face tolerances
+// against loop distances.
 #include "ZvGexaSurfaceRealign.h"
 
 #include <algorithm>
@@ -7,9 +8,12 @@
 
 #include "ZvGexaAngles.h"
 #include "ZvGexaCompositeCurve.h"
+#include "ZvGexaCone.h"
+#include "ZvGexaCylinder.h"
 #include "ZvGexaIntersectionCurve.h"
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaTrimmedCurves.h"
+#include "ZvGexaWrapperSurface.h"
 #include "ZvParameterList.h"
 #include "ZvStdAutoPtr.h"
 
@@ -316,54 +320,77 @@ double PoleClearance(const point& axis, const ZvStdVector<point>& directions,
   return std::acos(std::fmin(1.0, nearest));
 }
 
-// The axis whose poles keep farthest from the directions, among axes that the directions
-// themselves give: their mean, and for pairs of a spread of them (at most 48, taken evenly
-// through them) the pair's bisectors and the normal of their great circle. Nothing but the
-// directions and their order decides it, so that the same face placed, turned or mirrored gets
-// the same axis placed, turned or mirrored with it; of axes whose clearances agree within
-// rounding the first wins. `clearance` is the axis's.
-point FarthestAxis(const ZvStdVector<point>& directions, double& clearance) {
+// The candidate axis whose poles keep farthest from the directions, with that clearance as
+// measured over every direction; of axes whose clearances agree within rounding the first
+// wins. `found` is false when no candidate clears them at all.
+ZvResultCode FarthestAxis(const ZvStdVector<point>& directions, const ZvStdVector<uint32_t>& firsts,
+                          const ZvStdVector<point>& corners, point& axis, double& clearance,
+                          bool& found) {
+  found = false;
+  clearance = 0;
   ZvStdVector<point> axes;
-  point sum = ZvMakeVector(0, 0, 0);
-  for (uint32_t i = 0; i < directions.size(); ++i)
-    sum = ZvMakeVector(sum.x + directions[i].x, sum.y + directions[i].y, sum.z + directions[i].z);
-  auto offer = [&axes](const point& v) {
-    const double length = std::sqrt(Dot(v, v));
-    if (length > 1e-6 && std::isfinite(length)) axes.push_back(Unit(v));
-  };
-  if (std::sqrt(Dot(sum, sum)) > 1e-3 * directions.size()) offer(sum);
-  constexpr uint32_t kSpread = 48;
-  const uint32_t n = directions.size();
-  const uint32_t step = n > kSpread ? (n + kSpread - 1) / kSpread : 1;
-  for (uint32_t i = 0; i < n; i += step)
-    for (uint32_t j = i + step; j < n; j += step) {
-      const point& a = directions[i];
-      const point& b = directions[j];
-      offer(ZvMakeVector(a.x + b.x, a.y + b.y, a.z + b.z));
-      offer(ZvMakeVector(a.x - b.x, a.y - b.y, a.z - b.z));
-      offer(Cross(a, b));
-    }
-  clearance = -1;
-  point best = ZvMakeVector(0, 0, 1);
-  if (axes.IsOkay() != ZV_OK) return best;
-  // The best clearance first, then the first axis that reaches it within rounding.
-  ZvStdVector<double> found;
+  ZV_CHECK(SpherePoleCandidates(directions, firsts, corners, axes));
+  // The best clearance first: each candidate measured until it is seen to fall short of the
+  // best so far (a value then below that best), else whole.
+  ZvStdVector<double> measured;
+  double best = 0;
   for (uint32_t k = 0; k < axes.size(); ++k) {
-    const double c = PoleClearance(axes[k], directions, clearance);
-    found.push_back(c);
-    if (c > clearance) clearance = c;
+    const double c = PoleClearance(axes[k], directions, best);
+    measured.push_back(c);
+    if (c > best) best = c;
   }
-  if (found.IsOkay() != ZV_OK) return best;
-  // (A clearance cut short lies above the axis's own: measured whole before it is taken.)
+  if (measured.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (!(best > 0)) return ZV_OK;
+  // Then the first axis that reaches it within rounding, measured whole.
   for (uint32_t k = 0; k < axes.size(); ++k) {
-    if (!(found[k] >= clearance - 1e-9)) continue;
+    if (!(measured[k] >= best - 1e-9)) continue;
     const double whole = PoleClearance(axes[k], directions);
-    if (whole >= clearance - 1e-9) {
+    if (whole >= best - 1e-9) {
+      axis = axes[k];
       clearance = whole;
-      return axes[k];
+      found = true;
+      return ZV_OK;
     }
   }
-  return best;
+  return ZV_OK;
+}
+
+// An angle about an axis (radians) and the place in the face's order of what it was measured
+// on.
+struct Bearing {
+  double angle;
+  uint32_t order;
+  double across = 0;  // the distance from the axis, where it matters
+};
+
+// The widest gap between the bearings round the circle, from `start` forwards by `width` (2 pi
+// for a single bearing); false when there are none. Of gaps within rounding of the widest, the
+// one that starts at the bearing first in order wins: the choice follows the face, not where
+// its angles are counted from. The bearings are sorted by angle (within 0 .. 2 pi), and the
+// gap begins at bearing number `first` of them.
+bool WidestGap(ZvStdVector<Bearing>& bearings, double& start, double& width, uint32_t& first) {
+  const uint32_t n = bearings.size();
+  if (n == 0) return false;
+  for (Bearing& b : bearings) {
+    b.angle = std::fmod(b.angle, kZvTwoPi);
+    if (b.angle < 0) b.angle += kZvTwoPi;
+  }
+  std::sort(bearings.begin(), bearings.end(),
+            [](const Bearing& a, const Bearing& b) { return a.angle < b.angle; });
+  auto gapAfter = [&](uint32_t i) {
+    return i + 1 < n ? bearings[i + 1].angle - bearings[i].angle
+                     : bearings[0].angle + kZvTwoPi - bearings[i].angle;
+  };
+  double widest = 0;
+  for (uint32_t i = 0; i < n; ++i) widest = std::fmax(widest, gapAfter(i));
+  uint32_t chosen = n;
+  for (uint32_t i = 0; i < n; ++i)
+    if (gapAfter(i) >= widest - 1e-9 && (chosen == n || bearings[i].order < bearings[chosen].order))
+      chosen = i;
+  start = bearings[chosen].angle;
+  width = gapAfter(chosen);
+  first = chosen;
+  return true;
 }
 
 // The longitude about the unit axis, from the unit reference across it, of the middle of the
@@ -372,44 +399,119 @@ point FarthestAxis(const ZvStdVector<point>& directions, double& clearance) {
 double WidestGapLongitude(const point& axis, const point& reference,
                           const ZvStdVector<point>& directions) {
   const point across = Cross(axis, reference);
-  ZvParameterList longitudes;
+  ZvStdVector<Bearing> longitudes;
   for (uint32_t i = 0; i < directions.size(); ++i) {
     const point& d = directions[i];
     if (std::fabs(Dot(d, axis)) > std::cos(0.001)) continue;
-    double u = std::atan2(Dot(d, across), Dot(d, reference));
-    if (u < 0) u += kZvTwoPi;
-    if (AppendValue(longitudes, u) != ZV_OK) return 0;
+    longitudes.push_back({std::atan2(Dot(d, across), Dot(d, reference)), i});
   }
-  if (longitudes.size() == 0) return 0;
-  double start = 0, end = 0;
-  FindCoveredArc(longitudes, start, end);
-  // The gap runs from `end` to `start` + 2 pi.
-  return 0.5 * (end + start + kZvTwoPi);
+  double start = 0, width = 0;
+  uint32_t first = 0;
+  if (longitudes.IsOkay() != ZV_OK || !WidestGap(longitudes, start, width, first)) return 0;
+  return start + 0.5 * width;
 }
 
 }  // namespace
 
-ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& points,
-                              bool& turned) {
-  turned = false;
-  const ZvCoordinateSystem& frame = sphere->GetSystem();
-  const point& centre = frame.GetOrigin();
-  ZvStdVector<point> directions;
+namespace {
+
+// The unit directions from the centre to the points; `complete` is false where a point lies at
+// the centre (it has none).
+ZvResultCode Directions(const point& centre, const ZvStdVector<point>& points,
+                        ZvStdVector<point>& directions, bool& complete) {
+  complete = false;
   for (uint32_t i = 0; i < points.size(); ++i) {
     const point d = ZvMakeVector(points[i].x - centre.x, points[i].y - centre.y,
                                  points[i].z - centre.z);
     const double length = std::sqrt(Dot(d, d));
     if (!std::isfinite(length)) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-    if (!(length > 0)) continue;
+    if (!(length > 0)) return ZV_OK;
     ZV_CHECK(AppendPoint(directions, Unit(d)));
   }
-  if (directions.size() == 0) return ZV_OK;
+  complete = true;
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode SpherePoleCandidates(const ZvStdVector<point>& directions,
+                                  const ZvStdVector<uint32_t>& firsts,
+                                  const ZvStdVector<point>& corners, ZvStdVector<point>& axes) {
+  axes.clear();
+  const uint32_t edges = firsts.size() == 0 ? 0 : firsts.size() - 1;
+  for (uint32_t e = 0; e < edges; ++e)
+    if (firsts[e] > firsts[e + 1] || firsts[e + 1] > directions.size())
+      ZV_FAIL_WITH(ZV_INVALID_INPUT);
+  auto offer = [&axes](const point& v) {
+    const double length = std::sqrt(Dot(v, v));
+    if (length > 1e-6 && std::isfinite(length)) axes.push_back(Unit(v));
+  };
+  // The mean direction along the edges, each stretch between samples weighed by its length: the
+  // same however the edges' parameters run.
+  point mean = ZvMakeVector(0, 0, 0);
+  double length = 0;
+  for (uint32_t e = 0; e < edges; ++e)
+    for (uint32_t k = firsts[e] + 1; k < firsts[e + 1]; ++k) {
+      const point& a = directions[k - 1];
+      const point& b = directions[k];
+      const double w = 0.5 * Distance(a, b);
+      mean = ZvMakeVector(mean.x + w * (a.x + b.x), mean.y + w * (a.y + b.y),
+                          mean.z + w * (a.z + b.z));
+      length += 2 * w;
+    }
+  if (std::sqrt(Dot(mean, mean)) > 1e-3 * length) offer(mean);
+  // Up to 16 corners, taken evenly through them, and 48 samples: as many from each edge at even
+  // steps through its samples (half a turn apart on a circle), or where there are more edges
+  // the middle sample of as many edges taken evenly through them.
+  ZvStdVector<point> picked;
+  const uint32_t cornerStep = corners.size() > 16 ? (corners.size() + 15) / 16 : 1;
+  for (uint32_t i = 0; i < corners.size(); i += cornerStep) picked.push_back(corners[i]);
+  constexpr uint32_t kSamples = 48;
+  const uint32_t edgeStep = edges > kSamples ? (edges + kSamples - 1) / kSamples : 1;
+  const uint32_t perEdge = edges >= kSamples ? 1 : kSamples / std::max(edges, 1u);
+  for (uint32_t e = 0; e < edges; e += edgeStep) {
+    const uint32_t n = firsts[e + 1] - firsts[e];
+    if (n == 0) continue;
+    if (perEdge == 1) {
+      picked.push_back(directions[firsts[e] + n / 2]);
+      continue;
+    }
+    for (uint32_t k = 0; k < perEdge; ++k)
+      picked.push_back(directions[firsts[e] + static_cast<uint32_t>(
+                                                  static_cast<uint64_t>(k) * (n - 1) / perEdge)]);
+  }
+  if (picked.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  for (uint32_t i = 0; i < picked.size(); ++i)
+    for (uint32_t j = i + 1; j < picked.size(); ++j) {
+      const point& a = picked[i];
+      const point& b = picked[j];
+      offer(ZvMakeVector(a.x + b.x, a.y + b.y, a.z + b.z));
+      offer(ZvMakeVector(a.x - b.x, a.y - b.y, a.z - b.z));
+      offer(Cross(a, b));
+    }
+  if (axes.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  return ZV_OK;
+}
+
+ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& points,
+                              const ZvStdVector<uint32_t>& firsts,
+                              const ZvStdVector<point>& corners, bool& turned) {
+  turned = false;
+  const ZvCoordinateSystem& frame = sphere->GetSystem();
+  const point& centre = frame.GetOrigin();
+  ZvStdVector<point> directions, cornerDirections;
+  bool complete = false, cornersComplete = false;
+  ZV_CHECK(Directions(centre, points, directions, complete));
+  ZV_CHECK(Directions(centre, corners, cornerDirections, cornersComplete));
+  if (!complete || !cornersComplete || directions.size() == 0) return ZV_OK;
   const point pole = Unit(frame.GetZAxis());
   const double present = PoleClearance(pole, directions);
   if (present >= kPoleClearance) return ZV_OK;
+  point axis = pole;
   double clearance = 0;
-  const point axis = FarthestAxis(directions, clearance);
-  if (!(clearance > present)) return ZV_OK;
+  bool found = false;
+  ZV_CHECK(FarthestAxis(directions, firsts, cornerDirections, axis, clearance, found));
+  if (!found || !(clearance > present)) return ZV_OK;
   // The seam through the widest gap of the longitudes about the new axis, counted from the old
   // reference direction brought across it.
   point reference = frame.GetXAxis();
@@ -429,13 +531,48 @@ ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& po
   return ZV_OK;
 }
 
-ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
-                              ZvGexaSphere* sphere, bool& turned) {
-  turned = false;
-  const ZvGexaSolidComponentsInternal& body = *store.GetInternal();
-  // A face whose loops follow the file's own parameterisation keeps it: an edge that the face
-  // uses twice (its seam, a slit up to a pole) or a vertex use (a pole) lies where the file's
-  // frame puts its seam and poles, and in any other frame would lie inside the face.
+namespace {
+
+// A face's boundary as the frame choices read it: samples of each of its edges (or loop pieces),
+// each edge's from `firsts[i]` to `firsts[i + 1]`, and its vertices (the edges' ends and the
+// vertex uses, each once). The loops follow the file's own parameterisation where an edge is
+// used twice (a seam, a slit up to a pole) or two pieces run along each other (`ownSeam`), or
+// where a vertex is used alone or a piece has no length (`ownPole`): those lie where the file's
+// frame puts its seam and poles.
+struct Boundary {
+  // Of each edge: its vertices (indices into `vertices`, kNone for a loop piece's) and the
+  // tolerance the file gives it.
+  struct Edge {
+    uint32_t vertices[2];
+    double tolerance;
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  ZvStdVector<point> points;
+  ZvStdVector<uint32_t> firsts;
+  ZvStdVector<Edge> edges;
+  ZvStdVector<point> vertices;
+  bool ownSeam = false, ownPole = false;
+  double tolerance = 0;  // the largest tolerance the file gives the edges
+
+  ZvResultCode AddCurve(const ZvGexaCurve* curve, Edge edge = {{kNone, kNone}, 0.0}) {
+    firsts.push_back(points.size());
+    edges.push_back(edge);
+    if (firsts.IsOkay() != ZV_OK || edges.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(SampleBoundaryPoints(curve, points));
+    tolerance = std::fmax(tolerance, edge.tolerance);
+    return ZV_OK;
+  }
+  ZvResultCode Close() {
+    firsts.push_back(points.size());
+    if (firsts.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    return ZV_OK;
+  }
+  uint32_t Curves() const { return firsts.size() == 0 ? 0 : firsts.size() - 1; }
+};
+
+// The edges of the face's loops, each once in loop order, with their vertices.
+ZvResultCode CollectBoundary(const ZvGexaSolidComponentsInternal& body, const ZvGexaSolidFace& face,
+                             Boundary& boundary) {
   ZvStdVector<uint32_t> used;
   for (uint32_t l = 0; l < face.p_loop_indices.size(); ++l) {
     if (face.p_loop_indices[l] >= body.p_loops.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
@@ -444,7 +581,12 @@ ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSo
     for (uint32_t u = 0; u < loop->p_edge_uses.size(); ++u) {
       const ZvGexaSolidEdgeUse* use = loop->p_edge_uses[u];
       if (use == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-      if (!use->p_is_edge) return ZV_OK;
+      if (!use->p_is_edge) {
+        if (use->p_index >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
+        boundary.ownPole = true;
+        ZV_CHECK(AppendPoint(boundary.vertices, body.p_vertices[use->p_index]));
+        continue;
+      }
       if (use->p_index >= body.p_edges.size() || body.p_edges[use->p_index].p_curve == nullptr)
         ZV_FAIL_WITH(ZV_INVALID_INPUT);
       used.push_back(use->p_index);
@@ -453,18 +595,32 @@ ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSo
   ZvStdVector<uint32_t> sorted(used);
   if (used.IsOkay() != ZV_OK || sorted.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return ZV_OK;
-  ZvStdVector<point> points;
-  for (uint32_t i = 0; i < used.size(); ++i)
-    ZV_CHECK(SampleBoundaryPoints(body.p_edges[used[i]].p_curve, points));
-  ZV_CHECK(ClearSpherePoles(sphere, points, turned));
+  boundary.ownSeam = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+  ZvStdVector<uint32_t> listed;  // the vertices taken, each once
+  for (uint32_t i = 0; i < used.size(); ++i) {
+    const ZvGexaSolidEdge& edge = body.p_edges[used[i]];
+    Boundary::Edge ends{{0, 0}, std::isfinite(edge.p_tolerance) ? edge.p_tolerance : 0.0};
+    for (int k = 0; k < 2; ++k) {
+      const uint32_t v = k == 0 ? edge.p_start_vertex : edge.p_end_vertex;
+      if (v >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
+      const uint32_t* at = std::find(listed.begin(), listed.end(), v);
+      ends.vertices[k] = static_cast<uint32_t>(at - listed.begin());
+      if (at != listed.end()) continue;
+      listed.push_back(v);
+      if (listed.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+      ZV_CHECK(AppendPoint(boundary.vertices, body.p_vertices[v]));
+    }
+    ZV_CHECK(boundary.AddCurve(edge.p_curve, ends));
+  }
+  ZV_CHECK(boundary.Close());
   return ZV_OK;
 }
 
-ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere* sphere,
-                              bool& turned) {
-  turned = false;
-  // The loops' pieces, each sampled on its own.
+// The pieces of the trimmed surface's model-space loops, each sampled on its own, with their
+// starts as vertices; `complete` is false where a loop has no model-space curve.
+ZvResultCode CollectBoundary(const ZvGexaTrimmedSurface& trimmed, Boundary& boundary,
+                             bool& complete) {
+  complete = false;
   ZvStdVector<const ZvGexaCurve*> pieces;
   const ZvStdVector<ZvGexaTrimLoop*>& loops = trimmed.GetTrimLoops();
   for (uint32_t i = 0; i < loops.size(); ++i) {
@@ -479,16 +635,11 @@ ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere*
     }
   }
   if (pieces.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  ZvStdVector<point> points;
-  ZvStdVector<uint32_t> firsts;
-  for (uint32_t i = 0; i < pieces.size(); ++i) {
-    firsts.push_back(points.size());
-    ZV_CHECK(SampleBoundaryPoints(pieces[i], points));
-  }
-  firsts.push_back(points.size());
-  if (firsts.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-  // Loops that follow the file's own parameterisation keep it (as for a face of a B-rep): a
-  // piece of no length (a pole) or two pieces that run along each other (a seam or a slit).
+  for (uint32_t i = 0; i < pieces.size(); ++i) ZV_CHECK(boundary.AddCurve(pieces[i]));
+  ZV_CHECK(boundary.Close());
+  const ZvStdVector<point>& points = boundary.points;
+  const ZvStdVector<uint32_t>& firsts = boundary.firsts;
+  // A piece of no length (a pole) or two pieces that run along each other (a seam or a slit).
   double size = 0;
   for (uint32_t i = 0; i < points.size(); ++i)
     size = std::fmax(size, Distance(points[i], points[0]));
@@ -497,10 +648,12 @@ ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere*
   for (uint32_t i = 0; i < pieces.size(); ++i) {
     const uint32_t n = samples(i);
     if (n == 0) continue;
+    // Each piece's start: the end of the piece before it in its loop.
+    ZV_CHECK(AppendPoint(boundary.vertices, points[firsts[i]]));
     double length = 0;
     for (uint32_t k = 1; k < n; ++k)
       length += Distance(points[firsts[i] + k], points[firsts[i] + k - 1]);
-    if (!(length > near)) return ZV_OK;
+    if (!(length > near)) boundary.ownPole = true;
     for (uint32_t j = i + 1; j < pieces.size(); ++j) {
       if (samples(j) != n) continue;
       bool along = true, against = true;
@@ -509,10 +662,348 @@ ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere*
         along = along && Distance(p, points[firsts[j] + k]) <= 1e-6 * size;
         against = against && Distance(p, points[firsts[j] + n - 1 - k]) <= 1e-6 * size;
       }
-      if (along || against) return ZV_OK;
+      if (along || against) boundary.ownSeam = true;
     }
   }
-  ZV_CHECK(ClearSpherePoles(sphere, points, turned));
+  complete = true;
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
+                              ZvGexaSphere* sphere, bool& turned) {
+  turned = false;
+  Boundary boundary;
+  ZV_CHECK(CollectBoundary(*store.GetInternal(), face, boundary));
+  // In any other frame, a seam or pole of the file's that the loops follow would lie inside the
+  // face.
+  if (boundary.ownSeam || boundary.ownPole) return ZV_OK;
+  ZV_CHECK(ClearSpherePoles(sphere, boundary.points, boundary.firsts, boundary.vertices, turned));
+  return ZV_OK;
+}
+
+ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere* sphere,
+                              bool& turned) {
+  turned = false;
+  Boundary boundary;
+  bool complete = false;
+  ZV_CHECK(CollectBoundary(trimmed, boundary, complete));
+  if (!complete || boundary.ownSeam || boundary.ownPole) return ZV_OK;
+  ZV_CHECK(ClearSpherePoles(sphere, boundary.points, boundary.firsts, boundary.vertices, turned));
+  return ZV_OK;
+}
+
+namespace {
+
+// A seam that passes a vertex of its face closely runs beside the edges there: where it crosses
+// one near the vertex (or crosses an edge twice close together) the cut splits it into a piece
+// that short, and where it runs alongside one it cuts a sliver off the face. Pieces and slivers
+// narrower than the tolerance, or not much wider, are where the kernel's drops and cuts fail. A
+// seam keeps this many tolerances from the vertices and from its crossings, or passes through
+// them: crossings at a vertex that the seam passes through to the numbers' rounding (within the
+// tolerance, where a curve ends off its vertex), and vertices within the angle about the axis
+// that the kernel takes edges alongside the seam to lie on it (by tolerant files' vertices, as
+// measured on real files: 3e-7 radians beside a seam the kernel copes, 2e-6 not).
+constexpr double kSeamClearance = 10.0;
+constexpr double kSeamThrough = 1e-12;   // radians
+constexpr double kSeamAlongside = 5e-7;  // radians
+// A seam within this angle of a vertex may turn onto it: the rounding of the writer's numbers.
+constexpr double kSeamSnap = 1e-6;  // radians
+
+// The base surface whose seam can turn, under parameter wrappers that keep its points where they
+// are (inverted, swapped, reparameterised, its parameterisation ignored): a circular cylinder or
+// cone, a sphere or a torus, with its frame. The seam is where u = 0 in that frame: the half-plane
+// from the axis (z) through x, and for a sphere the half meridian there.
+struct SeamBase {
+  ZvGexaSurface* surface = nullptr;
+  ZvCoordinateSystem frame;
+};
+
+bool FindSeamBase(ZvGexaSurface* surface, SeamBase& base) {
+  while (surface != nullptr) {
+    switch (surface->GetMinorType()) {
+      case kZvGexaSurfaceInverted:
+      case kZvGexaSurfaceSwapped:
+      case kZvGexaSurfaceReparameterized:
+      case kZvGexaSurfaceIgnoreParameterization:
+        surface = static_cast<ZvGexaWrapperSurface*>(surface)->GetBaseSurface();
+        continue;
+      case kZvGexaSurfaceCylinder:
+      case kZvGexaSurfaceCone: {
+        const ZvGexaAxialSurface* axial = static_cast<const ZvGexaAxialSurface*>(surface);
+        if (!axial->IsCircular()) return false;
+        base.frame = axial->GetSystem();
+        break;
+      }
+      case kZvGexaSurfaceSphere:
+        base.frame = static_cast<const ZvGexaSphere*>(surface)->GetSystem();
+        break;
+      case kZvGexaSurfaceTorus:
+        base.frame = static_cast<const ZvGexaTorus*>(surface)->GetSystem();
+        break;
+      default:
+        return false;
+    }
+    base.surface = surface;
+    return true;
+  }
+  return false;
+}
+
+// Turns the base's frame about its axis by `angle` (radians): the same points, the seam where u
+// was that angle.
+ZvResultCode TurnSeamBase(SeamBase& base, double angle) {
+  const point x = Unit(base.frame.GetXAxis()), z = Unit(base.frame.GetZAxis());
+  const point turnedX = Towards(x, Cross(z, x), angle);
+  ZvCoordinateSystem frame;
+  ZV_CHECK(frame.SetSystem(base.frame.GetOrigin(), turnedX, Cross(z, turnedX), z));
+  ZvGexaSurface* surface = base.surface;
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  switch (surface->GetMinorType()) {
+    case kZvGexaSurfaceCylinder: {
+      ZvGexaCylinder* cylinder = static_cast<ZvGexaCylinder*>(surface);
+      ZV_CHECK(cylinder->GetParameterRange(u0, u1, v0, v1));
+      ZV_CHECK(cylinder->SetCylinder(frame, cylinder->GetRadius(), cylinder->GetMinorRadius(), v0,
+                                     v1, cylinder->GetVScale()));
+      break;
+    }
+    case kZvGexaSurfaceCone: {
+      ZvGexaCone* cone = static_cast<ZvGexaCone*>(surface);
+      ZV_CHECK(cone->GetParameterRange(u0, u1, v0, v1));
+      ZV_CHECK(cone->SetCone(frame, cone->GetRadius(), cone->GetMinorRadius(),
+                             cone->GetSemiAngle(), v0, v1, cone->GetVScale()));
+      break;
+    }
+    case kZvGexaSurfaceSphere: {
+      ZvGexaSphere* sphere = static_cast<ZvGexaSphere*>(surface);
+      ZV_CHECK(sphere->SetSphere(frame, sphere->GetRadius()));
+      break;
+    }
+    case kZvGexaSurfaceTorus: {
+      ZvGexaTorus* torus = static_cast<ZvGexaTorus*>(surface);
+      ZV_CHECK(torus->SetTorus(frame, torus->GetMajorRadius(), torus->GetMinorRadius(),
+                               torus->GetSelectOuter()));
+      break;
+    }
+    default:
+      ZV_FAIL_WITH(ZV_FAIL);
+  }
+  base.frame = frame;
+  return ZV_OK;
+}
+
+// The boundary seen about the base's axis: each sample's and vertex's bearing from the base's
+// seam and distance from the axis. Points on the axis or beside it within a thousandth of the
+// boundary's largest distance from it have no bearing worth keeping.
+struct Bearings {
+  ZvStdVector<Bearing> samples, vertices;
+  double offAxis = 0;
+
+  ZvResultCode Measure(const SeamBase& base, const Boundary& boundary) {
+    const point origin = base.frame.GetOrigin();
+    const point x = Unit(base.frame.GetXAxis()), y = Unit(base.frame.GetYAxis());
+    auto bearing = [&](const point& p, uint32_t order) {
+      const point d = ZvMakeVector(p.x - origin.x, p.y - origin.y, p.z - origin.z);
+      const double a = Dot(d, x), b = Dot(d, y);
+      return Bearing{std::atan2(b, a), order, std::hypot(a, b)};
+    };
+    double widest = 0;
+    for (uint32_t i = 0; i < boundary.points.size(); ++i) {
+      const Bearing b = bearing(boundary.points[i], i);
+      samples.push_back(b);
+      widest = std::fmax(widest, b.across);
+    }
+    for (uint32_t i = 0; i < boundary.vertices.size(); ++i) {
+      const Bearing b = bearing(boundary.vertices[i], i);
+      vertices.push_back(b);
+      widest = std::fmax(widest, b.across);
+    }
+    if (samples.IsOkay() != ZV_OK || vertices.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    if (!std::isfinite(widest)) ZV_FAIL_WITH(ZV_INVALID_INPUT);
+    offAxis = 1e-3 * widest;
+    return ZV_OK;
+  }
+  bool OffAxis(const Bearing& b) const { return b.across > offAxis; }
+};
+
+// The distance of a vertex from the seam's half-plane at `angle` about the axis (from the axis,
+// its edge, where the vertex lies a quarter turn or more away).
+double OffSeam(const Bearing& vertex, double angle) {
+  const double apart = std::fabs(std::remainder(vertex.angle - angle, kZvTwoPi));
+  return apart >= 0.5 * kZvPi ? vertex.across : vertex.across * std::sin(apart);
+}
+
+// Whether the crossing `at` of edge `c` lies at one of the edge's vertices that the seam at
+// `angle` passes through to rounding, within the tolerance (the edge's own or `tolerance`): an
+// edge's curve may end that far off its vertex, on either side of the seam.
+bool AtThroughVertex(const Boundary& boundary, const Bearings& bearings, uint32_t c,
+                     const point& at, double angle, double tolerance) {
+  const Boundary::Edge& edge = boundary.edges[c];
+  for (const uint32_t v : edge.vertices) {
+    if (v == Boundary::kNone) continue;
+    const Bearing& b = bearings.vertices[v];
+    if (std::fabs(std::remainder(b.angle - angle, kZvTwoPi)) <= kSeamThrough &&
+        Distance(at, boundary.vertices[v]) <= std::fmax(edge.tolerance, tolerance))
+      return true;
+  }
+  return false;
+}
+
+// Whether a seam at `angle` about the axis keeps clear (kSeamClearance times `tolerance`) of
+// every vertex that it does not pass through, and crosses each edge of the boundary only where
+// it leaves a piece at least that long on either side, up to the next crossing or the edge's
+// end (see kSeamClearance). An edge that ends on the seam (to rounding) does not cross it
+// there; samples on the axis, or behind it (a quarter turn or more away), neither cross nor part
+// crossings.
+bool SeamClear(const Boundary& boundary, const Bearings& bearings, double angle,
+               double tolerance) {
+  const double clear = kSeamClearance * tolerance;
+  for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+    const Bearing& v = bearings.vertices[i];
+    if (bearings.OffAxis(v) &&
+        std::fabs(std::remainder(v.angle - angle, kZvTwoPi)) > kSeamAlongside &&
+        OffSeam(v, angle) < clear)
+      return false;
+  }
+  // The side of the seam a sample lies on: -1 or +1, 0 on it, 2 not beside it.
+  auto side = [&](uint32_t k, double& off) {
+    const Bearing& b = bearings.samples[k];
+    off = std::remainder(b.angle - angle, kZvTwoPi);
+    if (!bearings.OffAxis(b) || std::fabs(off) >= 0.5 * kZvPi) return 2;
+    if (std::fabs(off) <= kSeamThrough) return 0;
+    return off < 0 ? -1 : 1;
+  };
+  for (uint32_t c = 0; c < boundary.Curves(); ++c) {
+    const uint32_t first = boundary.firsts[c], end = boundary.firsts[c + 1];
+    if (end - first < 2) continue;
+    const point& start = boundary.points[first];
+    const point& last = boundary.points[end - 1];
+    bool crossed = false;
+    point previous;
+    int before = 0;        // the side of the last sample beside the seam, 0 for none
+    uint32_t from = first;  // that sample
+    double offFrom = 0;
+    for (uint32_t k = first; k < end; ++k) {
+      double off = 0;
+      const int now = side(k, off);
+      if (now == 2) before = 0;
+      if (now == 2 || now == 0) continue;
+      if (before != 0 && now != before) {
+        // Between the two samples, at the share their offsets give.
+        const double f = offFrom / (offFrom - off);
+        const point& a = boundary.points[from];
+        const point& b = boundary.points[k];
+        const point at =
+            ZvMakeVector(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z));
+        if (!AtThroughVertex(boundary, bearings, c, at, angle, tolerance) &&
+            (Distance(at, start) < clear || Distance(at, last) < clear))
+          return false;
+        if (crossed && Distance(at, previous) < clear) return false;
+        crossed = true;
+        previous = at;
+      }
+      before = now;
+      from = k;
+      offFrom = off;
+    }
+  }
+  return true;
+}
+
+// The seam the face gives itself where its file's crosses an edge near a vertex: through the
+// vertex nearest the file's seam, where that lies within the rounding of the writer's numbers;
+// else the middle of the widest gap between the vertices' bearings, or the vertex that begins
+// that gap, or the first vertex in the face's order; the first of these that keeps clear (the
+// gap's first vertex where none does). Beyond the file's rounding every choice depends on the
+// face alone. `found` is false when the face has no vertex off the axis.
+ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, double tolerance,
+                        double& seam, bool& found) {
+  found = false;
+  ZvStdVector<Bearing> near, corners;
+  for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+    const Bearing& v = bearings.vertices[i];
+    if (!bearings.OffAxis(v)) continue;
+    corners.push_back(v);
+    if (std::fabs(std::remainder(v.angle, kZvTwoPi)) <= kSeamSnap) near.push_back(v);
+  }
+  if (near.IsOkay() != ZV_OK || corners.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  std::sort(near.begin(), near.end(), [](const Bearing& a, const Bearing& b) {
+    const double da = std::fabs(std::remainder(a.angle, kZvTwoPi));
+    const double db = std::fabs(std::remainder(b.angle, kZvTwoPi));
+    return da != db ? da < db : a.order < b.order;
+  });
+  found = true;
+  for (const Bearing& v : near)
+    if (SeamClear(boundary, bearings, v.angle, tolerance)) {
+      seam = v.angle;
+      return ZV_OK;
+    }
+  double start = 0, width = 0;
+  uint32_t first = 0;
+  found = WidestGap(corners, start, width, first);
+  if (!found) return ZV_OK;
+  seam = start;
+  if (SeamClear(boundary, bearings, start + 0.5 * width, tolerance)) {
+    seam = start + 0.5 * width;
+  } else if (!SeamClear(boundary, bearings, start, tolerance)) {
+    for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+      const Bearing& v = bearings.vertices[i];
+      if (bearings.OffAxis(v) && SeamClear(boundary, bearings, v.angle, tolerance)) {
+        seam = v.angle;
+        break;
+      }
+    }
+  }
+  return ZV_OK;
+}
+
+// Turns the seam of the surface's base where it crosses the face's edges close to a vertex or
+// twice close together (see ChooseSeam). `tolerance` is the working one of the surface's B-rep.
+ZvResultCode ClearSeam(ZvGexaSurface* surface, const Boundary& boundary, double tolerance,
+                       bool& turned) {
+  turned = false;
+  SeamBase base;
+  if (!FindSeamBase(surface, base)) return ZV_OK;
+  const double tol = std::fmax(tolerance, boundary.tolerance);
+  if (!(tol > 0) || !std::isfinite(tol)) return ZV_OK;
+  Bearings bearings;
+  ZV_CHECK(bearings.Measure(base, boundary));
+  if (SeamClear(boundary, bearings, 0, tol)) return ZV_OK;
+  double seam = 0;
+  bool found = false;
+  ZV_CHECK(ChooseSeam(boundary, bearings, tol, seam, found));
+  if (!found) return ZV_OK;
+  ZV_CHECK(TurnSeamBase(base, seam));
+  turned = true;
+  return ZV_OK;
+}
+
+}  // namespace
+
+ZvResultCode ClearPeriodicSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
+                               ZvGexaSurface* surface, double tolerance, bool& turned) {
+  turned = false;
+  Boundary boundary;
+  ZV_CHECK(CollectBoundary(*store.GetInternal(), face, boundary));
+  // An edge that the face uses twice lies where the file's seam does.
+  if (boundary.ownSeam) return ZV_OK;
+  ZV_CHECK(ClearSeam(surface, boundary, tolerance, turned));
+  return ZV_OK;
+}
+
+ZvResultCode ClearPeriodicSeam(const ZvGexaTrimmedSurface& trimmed, ZvGexaSurface* surface,
+                               double tolerance, bool& turned) {
+  turned = false;
+  Boundary boundary;
+  bool complete = false;
+  ZV_CHECK(CollectBoundary(trimmed, boundary, complete));
+  if (!complete || boundary.ownSeam) return ZV_OK;
+  // The loops' own tolerance: a millionth of their box's diagonal, as a B-rep's working one.
+  double diagonal = 0;
+  for (uint32_t i = 0; i < boundary.points.size(); ++i)
+    diagonal = std::fmax(diagonal, Distance(boundary.points[i], boundary.points[0]));
+  ZV_CHECK(ClearSeam(surface, boundary, std::fmax(tolerance, 1e-6 * diagonal), turned));
   return ZV_OK;
 }
 

@@ -390,17 +390,20 @@ class ZvGexaSolidComponents;
 class ZvGexaSolidFace;
 class ZvGexaTrimmedSurface;
 
-// A copy of the face's surface whose sphere (under any wrappers) is turned so that its poles
-// keep clear of the face's edges, when they lie near them; `turned` stays empty where the
-// surface is no sphere, its poles are clear already or its edges cannot be sampled (the face
-// keeps its own frame). Only a lack of memory fails.
-ZvResultCode ZvClearSpherePolesOfFace(const ZvGexaSolidComponents& store,
-                                      const ZvGexaSolidFace& face,
-                                      ZvStdAutoPtr<ZvGexaSurface>& turned);
-// The same for a trimmed surface with model-space loops: a copy whose sphere is turned and whose
-// parameter-space loops, which no longer fit it, are gone.
-ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
-                                                ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned);
+// A copy of the face's surface in a frame of the import's own, where the file's frame would put
+// a sphere's pole near the face's edges or a periodic surface's seam a hair beside a vertex of
+// the face (see ClearSpherePoles and ClearPeriodicSeam; `tolerance` is the working tolerance
+// of the face's B-rep): the same points, other parameters; `turned` stays empty where the
+// surface keeps the file's frame (no sphere, cylinder, cone or torus, poles and seam clear
+// already, or edges that cannot be sampled). Only a lack of memory fails.
+ZvResultCode ZvClearPolesAndSeamOfFace(const ZvGexaSolidComponents& store,
+                                       const ZvGexaSolidFace& face, double tolerance,
+                                       ZvStdAutoPtr<ZvGexaSurface>& turned);
+// The same for a trimmed surface with model-space loops: a copy whose surface is turned and
+// whose parameter-space loops, which no longer fit it, are gone.
+ZvResultCode ZvClearPolesAndSeamOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
+                                                 double tolerance,
+                                                 ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned);
 
 // Reverses a kernel curve in place over its own natural interval.
 ZvResultCode ZvReverseCurve(QkBSplineCurve* curve);

@@ -58,31 +58,66 @@ ZvResultCode OnlyMemoryFails(ZvResultCode rc) {
 
 }  // namespace
 
-ZvResultCode ZvClearSpherePolesOfFace(const ZvGexaSolidComponents& store,
-                                      const ZvGexaSolidFace& face,
-                                      ZvStdAutoPtr<ZvGexaSurface>& turned) {
+namespace {
+
+// Whether the surface's base is one whose frame the import may choose: a sphere (its poles), a
+// cylinder, cone or torus (its seam).
+bool MayChooseFrame(const ZvGexaSurface* surface) {
+  switch (GetBaseType(surface)) {
+    case kZvGexaSurfaceSphere:
+    case kZvGexaSurfaceCylinder:
+    case kZvGexaSurfaceCone:
+    case kZvGexaSurfaceTorus:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The frame choices on `copy` (the face's or trimmed surface's own copy): a sphere's poles
+// cleared first, then the seam; `changed` says whether either turned it.
+template <class ClearPoles, class ClearSeam>
+ZvResultCode ChooseFrame(ZvGexaSurface* copy, ClearPoles clearPoles, ClearSeam clearSeam,
+                         bool& changed) {
+  changed = false;
+  bool poles = false, seam = false;
+  ZvGexaSphere* sphere = WrappedSphere(copy);
+  ZvResultCode rc = sphere != nullptr ? clearPoles(sphere, poles) : ZV_OK;
+  if (rc == ZV_OK) rc = clearSeam(copy, seam);
+  changed = poles || seam;
+  return rc;
+}
+
+}  // namespace
+
+ZvResultCode ZvClearPolesAndSeamOfFace(const ZvGexaSolidComponents& store,
+                                       const ZvGexaSolidFace& face, double tolerance,
+                                       ZvStdAutoPtr<ZvGexaSurface>& turned) {
   turned.reset();
-  if (face.p_surface == nullptr || GetBaseType(face.p_surface) != kZvGexaSurfaceSphere)
-    return ZV_OK;
+  if (face.p_surface == nullptr || !MayChooseFrame(face.p_surface)) return ZV_OK;
   ZvGexaSurface* copy = nullptr;
   ZvResultCode rc = face.p_surface->MakeCopy(copy);
   ZvStdAutoPtr<ZvGexaSurface> held(copy);
   if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
-  ZvGexaSphere* sphere = WrappedSphere(copy);
-  if (sphere == nullptr) return ZV_OK;
   bool changed = false;
-  rc = ClearSpherePoles(store, face, sphere, changed);
+  rc = ChooseFrame(
+      copy,
+      [&](ZvGexaSphere* sphere, bool& done) { return ClearSpherePoles(store, face, sphere, done); },
+      [&](ZvGexaSurface* surface, bool& done) {
+        return ClearPeriodicSeam(store, face, surface, tolerance, done);
+      },
+      changed);
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   if (changed) turned.reset(held.release());
   return ZV_OK;
 }
 
-ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
-                                                ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned) {
+ZvResultCode ZvClearPolesAndSeamOfTrimmedSurface(const ZvGexaTrimmedSurface& trimmed,
+                                                 double tolerance,
+                                                 ZvStdAutoPtr<ZvGexaTrimmedSurface>& turned) {
   turned.reset();
-  if (trimmed.GetSurface() == nullptr ||
-      GetBaseType(trimmed.GetSurface()) != kZvGexaSurfaceSphere ||
+  if (trimmed.GetSurface() == nullptr || !MayChooseFrame(trimmed.GetSurface()) ||
       trimmed.GetTrimLoops().size() == 0 || !trimmed.HasModelSpaceLoops())
     return ZV_OK;
   ZvGexaTrimmedSurface* copy = nullptr;
@@ -90,12 +125,17 @@ ZvResultCode ZvClearSpherePolesOfTrimmedSurface(const ZvGexaTrimmedSurface& trim
   ZvStdAutoPtr<ZvGexaTrimmedSurface> held(copy);
   if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
-  ZvGexaSphere* sphere = WrappedSphere(copy->GetSurface());
-  if (sphere == nullptr) return ZV_OK;
   bool changed = false;
-  rc = ClearSpherePoles(*copy, sphere, changed);
+  rc = ChooseFrame(
+      copy->GetSurface(),
+      [&](ZvGexaSphere* sphere, bool& done) { return ClearSpherePoles(*copy, sphere, done); },
+      [&](ZvGexaSurface* surface, bool& done) {
+        return ClearPeriodicSeam(*copy, surface, tolerance, done);
+      },
+      changed);
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   if (!changed) return ZV_OK;
+  // Its parameter-space loops no longer fit it: it is trimmed by its model-space ones.
   copy->InvalidateParameterSpaceLoops();
   turned.reset(held.release());
   return ZV_OK;

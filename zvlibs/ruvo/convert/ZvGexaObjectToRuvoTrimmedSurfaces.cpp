@@ -67,10 +67,10 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedSurface(const ZvGexaTrimmedSurfac
                                                        QkBrep*& brep) {
   brep = nullptr;
   if (trimmed == nullptr || trimmed->GetSurface() == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
-  // A sphere whose poles lie near the loops is trimmed in a frame of its own, by its model-space
-  // loops.
+  // A sphere whose poles lie near the loops, or a periodic surface whose seam passes a hair
+  // beside a vertex, is trimmed in a frame of its own, by its model-space loops.
   ZvStdAutoPtr<ZvGexaTrimmedSurface> turned;
-  ZV_RGO_CHECK(ZvClearSpherePolesOfTrimmedSurface(*trimmed, turned));
+  ZV_RGO_CHECK(ZvClearPolesAndSeamOfTrimmedSurface(*trimmed, Tolerance3D, turned));
   if (turned.get() != nullptr) trimmed = turned.get();
   unsigned methods[3];
   unsigned count = 0;

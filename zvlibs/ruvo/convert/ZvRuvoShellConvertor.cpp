@@ -403,9 +403,10 @@ ZvResultCode ZvRuvoShellConvertor::ConvertFaceRecord(unsigned face, unsigned& re
   const ZvGexaSolidFace* gexaFace = Components.GetFace(face);
   ZV_RGO_CHECK(ZvCollectFaceVertexPoints(Components, gexaFace,
                                          Worker.GetCurrentVerticesReference()));
-  // A sphere whose poles lie near the face's edges goes to the kernel in a frame of its own.
+  // A sphere whose poles lie near the face's edges, or a periodic surface whose seam passes a
+  // hair beside a vertex, goes to the kernel in a frame of its own.
   ZvStdAutoPtr<ZvGexaSurface> turned;
-  ZV_RGO_CHECK(ZvClearSpherePolesOfFace(Components, *gexaFace, turned));
+  ZV_RGO_CHECK(ZvClearPolesAndSeamOfFace(Components, *gexaFace, WorkingTolerance, turned));
   QkSurface* surface = nullptr;
   ZV_RGO_CHECK(Worker.ConvertFaceSurface(turned.get() ? turned.get() : gexaFace->p_surface,
                                          surface));

@@ -1,0 +1,125 @@
+// Solids whose periodic surfaces' seams a writer puts a hair beside a vertex of their faces
+// (tests/data/seam-vertices/, written by make-seam-vertex-solids.py there): a cylinder's band
+// between two full circles, a cylinder cut by an oblique plane, a cone's frustum, an eighth of a
+// ball whose sphere's pole lies clear of its edges, and a ring cut from a torus. Each case turns
+// the seam to pass one of the face's vertices at an angle about the axis, on either side, or
+// through it; each must import through ImportFile as one valid solid with its volume in closed
+// form, measured by OCCT and natively.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../entry/EntryTestSupport.h"
+#include "CImportData.h"
+#include "QkBrepCheck.h"
+#include "ZvSatFile.h"
+#include "ZvSatStream.h"
+#include "ZvSatVariants.h"
+#include "ZvScratchFolderTest.h"
+#include "ZvTestBuild.h"
+#include "ZvTestPaths.h"
+#include "qk/QkBrep.h"
+#include "qk/QkContext.h"
+#include "qk/qkos.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct SeamVertexCase {
+  const char* file;
+  double volume;
+  double angle;  // degrees about the axis beside the vertex (its sign the side); 0 through it
+};
+
+void PrintTo(const SeamVertexCase& c, std::ostream* os) {
+  *os << c.file << " seam " << c.angle << " degrees beside a vertex";
+}
+
+// The solids of make-seam-vertex-solids.py, with their volumes in closed form.
+struct Solid {
+  const char* file;
+  double volume;
+};
+const Solid kSolids[] = {
+    {"cylinder-band.sat", kPi * 25 * 8},
+    {"cylinder-oblique-cut.sat", kPi * 25 * 8},
+    {"cone-frustum.sat", kPi * 4 * (25 + 15 + 9) / 3},
+    {"sphere-octant-pole-clear.sat", kPi * 64 / 6},
+    {"torus-ring.sat", 2 * kPi * 10 * (9 * std::acos(0.5) - 1.5 * std::sqrt(6.75))},
+};
+
+std::vector<SeamVertexCase> Cases() {
+  static const double kAngles[] = {1e-8, 1e-6, 1e-4, 1e-2, 0.1, 0.3, 0.5};
+  std::vector<SeamVertexCase> cases;
+  for (const Solid& s : kSolids) {
+    // The sanitizer build checks the road's memory beside a vertex and through it.
+    cases.push_back({s.file, s.volume, 0.0});
+    for (double angle : kAngles) {
+      if (zvtest::Sanitized() && angle != 1e-4) continue;
+      cases.push_back({s.file, s.volume, angle});
+      cases.push_back({s.file, s.volume, -angle});
+    }
+  }
+  return cases;
+}
+
+class ZvSeamVertexSolidsTest : public ZvInScratchFolder<SeamVertexCase> {
+ protected:
+  ZvSeamVertexSolidsTest() : ZvInScratchFolder("zvseamvertex", "ZV_KEEP_VARIANTS") {}
+};
+
+TEST_P(ZvSeamVertexSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
+  const SeamVertexCase& c = GetParam();
+  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seam-vertices/" + c.file;
+  std::string imported = path;  // each file's own seam passes through a vertex
+  if (c.angle != 0.0) {
+    ZvSatFile file;
+    {
+      ZvSatStandardASCIIInput input;
+      ASSERT_EQ(input.Open(ZvStdString(path.c_str())), 1000) << path;
+      ASSERT_EQ(file.Read(input, nullptr), 1000);
+    }
+    // Before a vertex beside the first one the face lists, after it beside another.
+    const ZvSatVariant variant{ZvSatVariantKind::kSeamsBesideVertices, "seam", 0, c.angle,
+                               c.angle < 0 ? 0 : 1};
+    ZvSatVariantExpectation expected;
+    ASSERT_EQ(ZvSatMakeVariant(file, variant, expected), "");
+    imported = "seam.sat";
+    ASSERT_EQ(ZvSatWriteVariant(file, variant, imported), "");
+  }
+  QkContext context;
+  zventrytest::ImportOutputs outputs(context);
+  CImportData request;
+  ASSERT_EQ(outputs.Import(request, imported.c_str()), 1000);
+  ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
+  const qkcheck::BrepCheck check =
+      qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kSummary);
+  qkos_ClearTrace();
+  EXPECT_TRUE(check.solid) << check.problem;
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_NEAR(check.occtVolume, c.volume, 1e-6 * c.volume);
+  EXPECT_EQ(check.nativeCode, 1000) << check.problem;
+  EXPECT_NEAR(check.nativeVolume, c.volume, 1e-6 * c.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeamBesideVertex, ZvSeamVertexSolidsTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SeamVertexCase>& info) {
+                           std::ostringstream name;
+                           name << info.param.file << "_"
+                                << (info.param.angle < 0   ? "before_"
+                                    : info.param.angle > 0 ? "after_"
+                                                           : "through")
+                                << std::fabs(info.param.angle);
+                           std::string text = name.str();
+                           if (info.param.angle == 0) text = text.substr(0, text.size() - 1);
+                           text.erase(text.find(".sat"), 4);
+                           for (char& ch : text)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return text;
+                         });
+
+}  // namespace
