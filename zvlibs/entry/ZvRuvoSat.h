@@ -78,7 +78,10 @@ ZvResultCode ZvRuvoSatRead(const QkContext& context, const char* fileName, ZvHea
 // caller's objects are only read. The SAT text is built whole in memory first: a named file is
 // then written beside the target and replaces it only once complete (a failure leaves an
 // existing target as it was); an output stream in the options is written directly. `logger` is
-// told of every tolerance that the version written cannot hold. 1000, 2352 (the file is complete, with significant problems), or the first failure.
+// told of each vertex that goes out plain though its edges' curves end farther from it than the
+// file's resabs, because the version written (below 500) has no tolerant records; edges go out
+// plain whatever their tolerance, and no edge is named. 1000, 2352 (the file is complete, with
+// significant problems), or the first failure.
 ZvResultCode ZvRuvoSatWrite(const char* fileName, ZvAbstractMessageLogger& logger,
                             const ZvExportOptions& options, ZvHeaderInfo& header,
                             QkTA<QkVector3d>* points, QkTA<QkCurve*>* curves,

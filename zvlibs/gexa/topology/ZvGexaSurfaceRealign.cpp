@@ -705,7 +705,7 @@ namespace {
 // tolerance, where a curve ends off its vertex), and vertices within the angle about the axis
 // that the kernel takes edges alongside the seam to lie on it (by tolerant files' vertices, as
 // measured on real files: 3e-7 radians beside a seam the kernel copes, 2e-6 not).
-constexpr double kSeamClearance = 10.0;
+constexpr double kSeamClearance = 5.0;
 constexpr double kSeamThrough = 1e-12;   // radians
 constexpr double kSeamAlongside = 5e-7;  // radians
 // A seam within this angle of a vertex may turn onto it: the rounding of the writer's numbers.
