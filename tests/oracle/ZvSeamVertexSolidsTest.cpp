@@ -3,8 +3,9 @@
 // between two full circles, a cylinder cut by an oblique plane, a cone's frustum, an eighth of a
 // ball whose sphere's pole lies clear of its edges, and a ring cut from a torus. Each case turns
 // the seam to pass one of the face's vertices at an angle about the axis, on either side, or
-// through it; each must import through ImportFile as one valid solid with its volume in closed
-// form, measured by OCCT and natively.
+// through it; and the torus cut a hair beside its outer equator, along the seam its form has
+// round the tube, is taken as written. Each must import through ImportFile as one valid solid
+// with its volume in closed form, measured by OCCT and natively.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,11 +33,14 @@ constexpr double kPi = 3.14159265358979323846;
 struct SeamVertexCase {
   const char* file;
   double volume;
-  double angle;  // degrees about the axis beside the vertex (its sign the side); 0 through it
+  // Degrees about the axis beside the vertex (its sign the side); 0 as written (a fixture's seam
+  // passes through the vertex)
+  double angle;
 };
 
 void PrintTo(const SeamVertexCase& c, std::ostream* os) {
-  *os << c.file << " seam " << c.angle << " degrees beside a vertex";
+  *os << c.file;
+  if (c.angle != 0) *os << " seam " << c.angle << " degrees beside a vertex";
 }
 
 // The solids of make-seam-vertex-solids.py, with their volumes in closed form.
@@ -52,9 +56,19 @@ const Solid kSolids[] = {
     {"torus-ring.sat", 2 * kPi * 10 * (9 * std::acos(0.5) - 1.5 * std::sqrt(6.75))},
 };
 
+// The ring of radii 10 and 3 cut by the plane z = d (|d| below the minor radius).
+double TorusCut(double d) {
+  return 2 * kPi * 10 * (9 * std::acos(d / 3) - d * std::sqrt(9 - d * d));
+}
+
 std::vector<SeamVertexCase> Cases() {
   static const double kAngles[] = {1e-8, 1e-6, 1e-4, 1e-2, 0.1, 0.3, 0.5};
-  std::vector<SeamVertexCase> cases;
+  std::vector<SeamVertexCase> cases = {
+      {"torus-cut-1e-9-above-its-equator.sat", TorusCut(1e-9), 0.0},
+      {"torus-cut-1e-7-above-its-equator.sat", TorusCut(1e-7), 0.0},
+      {"torus-cut-1e-5-above-its-equator.sat", TorusCut(1e-5), 0.0},
+      {"torus-cut-1e-5-below-its-equator.sat", TorusCut(-1e-5), 0.0},
+  };
   for (const Solid& s : kSolids) {
     // The sanitizer build checks the road's memory beside a vertex and through it.
     cases.push_back({s.file, s.volume, 0.0});
@@ -112,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(SeamBesideVertex, ZvSeamVertexSolidsTest, ::testing::Va
                            name << info.param.file << "_"
                                 << (info.param.angle < 0   ? "before_"
                                     : info.param.angle > 0 ? "after_"
-                                                           : "through")
+                                                           : "as_written")
                                 << std::fabs(info.param.angle);
                            std::string text = name.str();
                            if (info.param.angle == 0) text = text.substr(0, text.size() - 1);

@@ -2,7 +2,8 @@
 """Writes solids on periodic surfaces whose seams the seam-vertex test turns beside a vertex of
 their faces, as SAT 700, each with its volume in closed form: a cylinder's band between two full
 circles, a cylinder cut by an oblique plane, a cone's frustum, an eighth of a ball whose sphere's
-pole lies clear of its edges, and a ring cut from a torus by a plane across its axis.
+pole lies clear of its edges, and a ring cut from a torus by a plane across its axis; and the
+same ring cut a hair beside the torus's outer equator, along its seam round the tube.
 
     make-seam-vertex-solids.py DIR     writes every solid into DIR and prints the table of volumes
 
@@ -110,11 +111,12 @@ def sphere_octant():
     return m, 4, PI * r ** 3 / 6, 0
 
 
-def torus_ring():
-    """The ring cut from the torus of radii 10 and 3 about the z axis by the plane z = 1.5: the
+def torus_ring(d=1.5):
+    """The ring cut from the torus of radii 10 and 3 about the z axis by the plane z = d: the
     torus's face above it bounded by two circles about the axis, of one vertex each at angle 45;
-    the seam through them."""
-    big, small, d = 10.0, 3.0, 1.5
+    the seam through them. Cut a hair beside the outer equator (a small d), where the torus's
+    form has its seam round the tube, the outer circle runs alongside that seam."""
+    big, small = 10.0, 3.0
     half = math.sqrt(small * small - d * d)
     m = Model()
     outer = m.vertex(seams.turned(45, big + half)[:2] + (d,))
@@ -135,6 +137,10 @@ SOLIDS = [
     ("cone-frustum", cone_frustum),
     ("sphere-octant-pole-clear", sphere_octant),
     ("torus-ring", torus_ring),
+    ("torus-cut-1e-9-above-its-equator", lambda: torus_ring(1e-9)),
+    ("torus-cut-1e-7-above-its-equator", lambda: torus_ring(1e-7)),
+    ("torus-cut-1e-5-above-its-equator", lambda: torus_ring(1e-5)),
+    ("torus-cut-1e-5-below-its-equator", lambda: torus_ring(-1e-5)),
 ]
 
 if __name__ == "__main__":

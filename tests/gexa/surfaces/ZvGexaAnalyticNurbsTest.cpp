@@ -169,12 +169,14 @@ TEST_F(ZvGexaAnalyticNurbsTest, TorusCirclesRunOverTheirSheets) {
   struct Case {
     double R, r;
     bool degenerate, outer;
+    double tube;    // the tube seam set (radians): only an ordinary torus's form follows it
     double a0, a1;  // degrees of the generating circle, from the x axis towards the z axis
   };
-  const Case cases[] = {{3, 1, false, false, 0, 360},
-                        {2, 2, false, false, 180, 540},
-                        {1, 2, true, true, 240, 480},
-                        {1, 2, true, false, 120, 240}};
+  const Case cases[] = {{3, 1, false, false, 0, 0, 360},
+                        {3, 1, false, false, -1.5, -1.5 * 180 / kPi, 360 - 1.5 * 180 / kPi},
+                        {2, 2, false, false, 1, 180, 540},
+                        {1, 2, true, true, 1, 240, 480},
+                        {1, 2, true, false, 0, 120, 240}};
   const ZvCoordinateSystem f = TiltedFrame();
   for (const Case& c : cases) {
     ZvGexaTorus torus;
@@ -182,6 +184,8 @@ TEST_F(ZvGexaAnalyticNurbsTest, TorusCirclesRunOverTheirSheets) {
       ASSERT_EQ(torus.SetDegenerateTorus(f, c.R, c.r, c.outer), ZV_OK);
     else
       ASSERT_EQ(torus.SetTorus(f, c.R, c.r), ZV_OK);
+    torus.SetTubeSeam(c.tube);
+    EXPECT_EQ(torus.ClosesAlongTube(), !c.degenerate && c.R != c.r);
     ZvGexaStack stack;
     surface* record = nullptr;
     ASSERT_EQ(torus.MakeNurbs(stack(), 0.001, record), ZV_OK);
@@ -195,6 +199,27 @@ TEST_F(ZvGexaAnalyticNurbsTest, TorusCirclesRunOverTheirSheets) {
           << c.R << " " << c.r << " " << end.second;
     }
   }
+}
+
+// The seam round the tube that the import may turn travels with the torus: a copy keeps it, its
+// setters leave it, and a mirror, which turns the tube's angle v the other way, turns it too.
+TEST_F(ZvGexaAnalyticNurbsTest, TheTubeSeamTravelsWithCopiesAndMirrors) {
+  ZvGexaTorus torus;
+  ASSERT_EQ(torus.SetTorus(TiltedFrame(), 3, 1), ZV_OK);
+  torus.SetTubeSeam(0.7);
+  ASSERT_EQ(torus.SetTorus(TiltedFrame(), 3, 1, false), ZV_OK);
+  EXPECT_EQ(torus.GetTubeSeam(), 0.7);
+  ZvGexaSurface* copy = nullptr;
+  ASSERT_EQ(torus.MakeCopy(copy), ZV_OK);
+  ZvStdAutoPtr<ZvGexaSurface> held(copy);
+  EXPECT_EQ(static_cast<ZvGexaTorus*>(copy)->GetTubeSeam(), 0.7);
+  ZvGexaStack stack;
+  const double flat[4][4] = {{-2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  const double doubling[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  ASSERT_EQ(torus.Transform(zvgexatest::Matrix(stack(), doubling)), ZV_OK);
+  EXPECT_EQ(torus.GetTubeSeam(), 0.7);
+  ASSERT_EQ(torus.Transform(zvgexatest::Matrix(stack(), flat)), ZV_OK);
+  EXPECT_EQ(torus.GetTubeSeam(), -0.7);
 }
 
 }  // namespace

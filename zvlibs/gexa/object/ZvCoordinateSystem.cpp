@@ -273,12 +273,13 @@ ZvResultCode ZvCoordinateSystem::Transform(const rmatrix* matrix, double& scale)
 }
 
 ZvResultCode TransformFrameMirrorable(const rmatrix* matrix, ZvCoordinateSystem& frame,
-                                      double& scale) {
+                                      double& scale, bool* mirrored) {
   double sx = 0, sy = 0, sz = 0;
   ZV_CHECK(frame.Transform(matrix, sx, sy, sz));
   if (std::fabs(sx - sy) > kUniformScale || std::fabs(sx - std::fabs(sz)) > kUniformScale)
     ZV_FAIL_WITH(ZV_FAIL);
   scale = sx;
+  if (mirrored) *mirrored = sz < 0;
   return ZV_OK;
 }
 

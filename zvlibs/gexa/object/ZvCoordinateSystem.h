@@ -97,11 +97,12 @@ bool ZvPointsSameWay(const point& a, const point& b);
 
 // Empty records from the stack (1002 when it is exhausted).
 ZvResultCode MakeRawTransform(stacks* stack, rmatrix*& matrix);
-// Moves `frame` by a uniformly scaling matrix that may mirror, giving its positive scale; a
-// mirroring matrix leaves the frame right-handed with its z axis against the mirrored one (as
-// ZvCoordinateSystem::Transform does). 1001 for another matrix, the frame already moved.
+// Moves `frame` by a uniformly scaling matrix that may mirror, giving its positive scale (and,
+// when asked, whether the matrix mirrors); a mirroring matrix leaves the frame right-handed with
+// its z axis against the mirrored one (as ZvCoordinateSystem::Transform does). 1001 for another
+// matrix, the frame already moved.
 ZvResultCode TransformFrameMirrorable(const rmatrix* matrix, ZvCoordinateSystem& frame,
-                                      double& scale);
+                                      double& scale, bool* mirrored = nullptr);
 ZvResultCode MakeRawCurve(stacks* stack, curve*& record);
 ZvResultCode MakeRawSurface(stacks* stack, surface*& record);
 // A square matrix with storage becomes the identity (anything else ends the process).

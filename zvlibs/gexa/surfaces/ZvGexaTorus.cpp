@@ -22,7 +22,11 @@ ZvResultCode CheckRadii(double major, double minor) {
 
 }  // namespace
 
-ZvGexaTorus::ZvGexaTorus() : m_major(0), m_minor(0), m_selectOuter(false) {}
+ZvGexaTorus::ZvGexaTorus() : m_major(0), m_minor(0), m_selectOuter(false), m_tubeSeam(0) {}
+
+bool ZvGexaTorus::ClosesAlongTube() const {
+  return !IsDegenerate() && !(std::fabs(m_minor - m_major) < kHorn);
+}
 
 // ---- Setters ---------------------------------------------------------------------------------
 
@@ -147,9 +151,11 @@ ZvResultCode ZvGexaTorus::Realign(double a, double b) {
 
 ZvResultCode ZvGexaTorus::Transform(const rmatrix* matrix) {
   double s = 0;
-  ZV_CHECK(TransformFrameMirrorable(matrix, m_frame, s));
+  bool mirrored = false;
+  ZV_CHECK(TransformFrameMirrorable(matrix, m_frame, s, &mirrored));
   m_major *= s;
   m_minor *= s;
+  if (mirrored) m_tubeSeam = -m_tubeSeam;
   return ZV_OK;
 }
 
@@ -178,6 +184,7 @@ ZvResultCode ZvGexaTorus::MakeCopy(ZvGexaSurface*& copy) const {
   ZvStdAutoPtr<ZvGexaTorus> made(new ZvGexaTorus);
   ZV_CHECK(made.IsOkay());
   ZV_CHECK(made->SetTorus(m_frame, m_major, m_minor, m_selectOuter));
+  made->SetTubeSeam(m_tubeSeam);
   ZV_CHECK(ZvGexaHandOverCopy<ZvGexaSurface>(made.release(), *this, copy));
   return ZV_OK;
 }
@@ -273,6 +280,9 @@ ZvResultCode ZvGexaTorus::MakeNurbs(stacks* stack, double, surface*& record) con
     // The seam of the NURBS form then lies on the axis.
     a0 = 180;
     a1 = 540;
+  } else {
+    a0 = m_tubeSeam * kZvDegreesPerRadian;
+    a1 = a0 + 360;
   }
   const point& origin = m_frame.GetOrigin();
   const point& z = m_frame.GetZAxis();

@@ -53,6 +53,14 @@ class ZvGexaTorus : public ZvGexaSurface {
   // Turns the frame about the axis so that u = 0 falls at the middle of [a, b]; the points of
   // the surface stay.
   ZvResultCode Realign(double a, double b);
+  // Whether the torus closes along its tube (an ordinary torus that is no horn torus), where its
+  // NURBS form has a second seam: the circle of the tube at the angle v the tube seam gives (0,
+  // the outer equator, unless set). Setting it turns that seam round the tube; the points and
+  // the parameters stay. It is not part of the record; a copy keeps it, the setters of the
+  // torus leave it, and a mirroring transform turns it the other way with v.
+  bool ClosesAlongTube() const;
+  double GetTubeSeam() const { return m_tubeSeam; }
+  void SetTubeSeam(double v) { m_tubeSeam = v; }
   // Selects the sheet that at least as many of the points lie nearer to (or equally near): each
   // point is projected on both sheets. No points select the outer sheet. On failure the flag
   // stays.
@@ -101,4 +109,5 @@ class ZvGexaTorus : public ZvGexaSurface {
   double m_major;
   double m_minor;
   bool m_selectOuter;
+  double m_tubeSeam;
 };

@@ -699,28 +699,46 @@ namespace {
 // A seam that passes a vertex of its face closely runs beside the edges there: where it crosses
 // one near the vertex (or crosses an edge twice close together) the cut splits it into a piece
 // that short, and where it runs alongside one it cuts a sliver off the face. Pieces and slivers
-// narrower than the tolerance, or not much wider, are where the kernel's drops and cuts fail. A
-// seam keeps this many tolerances from the vertices and from its crossings, or passes through
-// them: crossings at a vertex that the seam passes through to the numbers' rounding (within the
-// tolerance, where a curve ends off its vertex), and vertices within the angle about the axis
-// that the kernel takes edges alongside the seam to lie on it (by tolerant files' vertices, as
-// measured on real files: 3e-7 radians beside a seam the kernel copes, 2e-6 not).
+// narrower than the tolerance, or not much wider, are where the kernel's drops and cuts fail
+// (seams turned 1e-8 degrees beside a vertex among them). A seam keeps this many tolerances
+// from the vertices and from its crossings, or passes through them: a crossing at a vertex that
+// the seam passes through to the numbers' rounding (within kSeamThrough about the axis; the
+// crossing within the tolerance of it, where a curve ends that far off its vertex), and a vertex
+// within kSeamAlongside, a fifth of the angle (a billionth of the period) within which the
+// kernel takes an edge alongside the seam to lie on it.
 constexpr double kSeamClearance = 5.0;
 constexpr double kSeamThrough = 1e-12;   // radians
-constexpr double kSeamAlongside = 5e-7;  // radians
+constexpr double kSeamAlongside = 1e-9;  // radians
 // A seam within this angle of a vertex may turn onto it: the rounding of the writer's numbers.
 constexpr double kSeamSnap = 1e-6;  // radians
 
 // The base surface whose seam can turn, under parameter wrappers that keep its points where they
 // are (inverted, swapped, reparameterised, its parameterisation ignored): a circular cylinder or
-// cone, a sphere or a torus, with its frame. The seam is where u = 0 in that frame: the half-plane
-// from the axis (z) through x, and for a sphere the half meridian there.
+// cone, a sphere or a torus, with its frame. The seam about the axis is where u = 0 in that
+// frame: the half-plane from the axis (z) through x, and for a sphere the half meridian there.
+// A torus that closes along its tube has a second seam, round the tube (`tube`): the circle at
+// the tube's angle v = `tubeSeam`, seen from the tube's centre circle (radius `major`).
 struct SeamBase {
   ZvGexaSurface* surface = nullptr;
   ZvCoordinateSystem frame;
+  bool tube = false;
+  double tubeSeam = 0, major = 0;
+
+  // The bearing of p about the seam's axis, from the seam, and its distance from that axis (the
+  // tube's centre circle for the seam round the tube).
+  Bearing Of(const point& p, uint32_t order) const {
+    const point origin = frame.GetOrigin();
+    const point d = ZvMakeVector(p.x - origin.x, p.y - origin.y, p.z - origin.z);
+    const double a = Dot(d, Unit(frame.GetXAxis())), b = Dot(d, Unit(frame.GetYAxis()));
+    if (!tube) return Bearing{std::atan2(b, a), order, std::hypot(a, b)};
+    const double out = std::hypot(a, b) - major, up = Dot(d, Unit(frame.GetZAxis()));
+    return Bearing{std::atan2(up, out) - tubeSeam, order, std::hypot(out, up)};
+  }
 };
 
-bool FindSeamBase(ZvGexaSurface* surface, SeamBase& base) {
+// The seam about the axis, or with `tube` round a torus's tube, of the surface's base; false
+// where it has none that can turn.
+bool FindSeamBase(ZvGexaSurface* surface, bool tube, SeamBase& base) {
   while (surface != nullptr) {
     switch (surface->GetMinorType()) {
       case kZvGexaSurfaceInverted:
@@ -732,28 +750,41 @@ bool FindSeamBase(ZvGexaSurface* surface, SeamBase& base) {
       case kZvGexaSurfaceCylinder:
       case kZvGexaSurfaceCone: {
         const ZvGexaAxialSurface* axial = static_cast<const ZvGexaAxialSurface*>(surface);
-        if (!axial->IsCircular()) return false;
+        if (tube || !axial->IsCircular()) return false;
         base.frame = axial->GetSystem();
         break;
       }
       case kZvGexaSurfaceSphere:
+        if (tube) return false;
         base.frame = static_cast<const ZvGexaSphere*>(surface)->GetSystem();
         break;
-      case kZvGexaSurfaceTorus:
-        base.frame = static_cast<const ZvGexaTorus*>(surface)->GetSystem();
+      case kZvGexaSurfaceTorus: {
+        const ZvGexaTorus* torus = static_cast<const ZvGexaTorus*>(surface);
+        if (tube && !torus->ClosesAlongTube()) return false;
+        base.frame = torus->GetSystem();
+        base.tubeSeam = torus->GetTubeSeam();
+        base.major = torus->GetMajorRadius();
         break;
+      }
       default:
         return false;
     }
     base.surface = surface;
+    base.tube = tube;
     return true;
   }
   return false;
 }
 
-// Turns the base's frame about its axis by `angle` (radians): the same points, the seam where u
-// was that angle.
+// Turns the base's seam by `angle` (radians): the frame about its axis, or a torus's seam round
+// its tube; the same points, the seam where the bearing was that angle.
 ZvResultCode TurnSeamBase(SeamBase& base, double angle) {
+  if (base.tube) {
+    ZvGexaTorus* torus = static_cast<ZvGexaTorus*>(base.surface);
+    torus->SetTubeSeam(torus->GetTubeSeam() + angle);
+    base.tubeSeam = torus->GetTubeSeam();
+    return ZV_OK;
+  }
   const point x = Unit(base.frame.GetXAxis()), z = Unit(base.frame.GetZAxis());
   const point turnedX = Towards(x, Cross(z, x), angle);
   ZvCoordinateSystem frame;
@@ -801,21 +832,14 @@ struct Bearings {
   double offAxis = 0;
 
   ZvResultCode Measure(const SeamBase& base, const Boundary& boundary) {
-    const point origin = base.frame.GetOrigin();
-    const point x = Unit(base.frame.GetXAxis()), y = Unit(base.frame.GetYAxis());
-    auto bearing = [&](const point& p, uint32_t order) {
-      const point d = ZvMakeVector(p.x - origin.x, p.y - origin.y, p.z - origin.z);
-      const double a = Dot(d, x), b = Dot(d, y);
-      return Bearing{std::atan2(b, a), order, std::hypot(a, b)};
-    };
     double widest = 0;
     for (uint32_t i = 0; i < boundary.points.size(); ++i) {
-      const Bearing b = bearing(boundary.points[i], i);
+      const Bearing b = base.Of(boundary.points[i], i);
       samples.push_back(b);
       widest = std::fmax(widest, b.across);
     }
     for (uint32_t i = 0; i < boundary.vertices.size(); ++i) {
-      const Bearing b = bearing(boundary.vertices[i], i);
+      const Bearing b = base.Of(boundary.vertices[i], i);
       vertices.push_back(b);
       widest = std::fmax(widest, b.across);
     }
@@ -963,19 +987,22 @@ ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, doub
 ZvResultCode ClearSeam(ZvGexaSurface* surface, const Boundary& boundary, double tolerance,
                        bool& turned) {
   turned = false;
-  SeamBase base;
-  if (!FindSeamBase(surface, base)) return ZV_OK;
   const double tol = std::fmax(tolerance, boundary.tolerance);
   if (!(tol > 0) || !std::isfinite(tol)) return ZV_OK;
-  Bearings bearings;
-  ZV_CHECK(bearings.Measure(base, boundary));
-  if (SeamClear(boundary, bearings, 0, tol)) return ZV_OK;
-  double seam = 0;
-  bool found = false;
-  ZV_CHECK(ChooseSeam(boundary, bearings, tol, seam, found));
-  if (!found) return ZV_OK;
-  ZV_CHECK(TurnSeamBase(base, seam));
-  turned = true;
+  // The seam about the axis, then a torus's seam round its tube.
+  for (const bool tube : {false, true}) {
+    SeamBase base;
+    if (!FindSeamBase(surface, tube, base)) continue;
+    Bearings bearings;
+    ZV_CHECK(bearings.Measure(base, boundary));
+    if (SeamClear(boundary, bearings, 0, tol)) continue;
+    double seam = 0;
+    bool found = false;
+    ZV_CHECK(ChooseSeam(boundary, bearings, tol, seam, found));
+    if (!found) continue;
+    ZV_CHECK(TurnSeamBase(base, seam));
+    turned = true;
+  }
   return ZV_OK;
 }
 
