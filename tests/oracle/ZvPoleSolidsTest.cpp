@@ -11,18 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "../entry/EntryTestSupport.h"
-#include "CImportData.h"
-#include "QkBrepCheck.h"
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
 #include "ZvSatVariants.h"
 #include "ZvScratchFolderTest.h"
+#include "ZvSolidImportCheck.h"
 #include "ZvTestBuild.h"
 #include "ZvTestPaths.h"
-#include "qk/QkBrep.h"
-#include "qk/QkContext.h"
-#include "qk/qkos.h"
 
 namespace {
 
@@ -99,19 +94,7 @@ TEST_P(ZvPoleSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
               "");
     const std::string written = "poles-" + std::to_string(variant) + ".sat";
     ASSERT_EQ(ZvSatWriteVariant(file, {ZvSatVariantKind::kPolesBesideEdges, "poles"}, written), "");
-    QkContext context;
-    zventrytest::ImportOutputs outputs(context);
-    CImportData request;
-    ASSERT_EQ(outputs.Import(request, written.c_str()), 1000);
-    ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
-    const qkcheck::BrepCheck check =
-        qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kSummary);
-    qkos_ClearTrace();
-    EXPECT_TRUE(check.solid) << check.problem;
-    EXPECT_TRUE(check.valid) << check.problem;
-    EXPECT_NEAR(check.occtVolume, c.volume, 1e-6 * c.volume);
-    EXPECT_EQ(check.nativeCode, 1000) << check.problem;
-    EXPECT_NEAR(check.nativeVolume, c.volume, 1e-6 * c.volume);
+    zvtest::ExpectOneValidSolid(written, c.volume);
   }
 }
 

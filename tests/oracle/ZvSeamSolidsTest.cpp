@@ -10,14 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../entry/EntryTestSupport.h"
-#include "CImportData.h"
-#include "QkBrepCheck.h"
 #include "ZvScratchFolderTest.h"
+#include "ZvSolidImportCheck.h"
 #include "ZvTestPaths.h"
-#include "qk/QkBrep.h"
-#include "qk/QkContext.h"
-#include "qk/qkos.h"
 
 namespace {
 
@@ -200,20 +195,7 @@ class ZvSeamSolidsTest : public ZvInScratchFolder<SeamSolid> {
 TEST_P(ZvSeamSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   const SeamSolid& s = GetParam();
   const std::string path = std::string(ZV_TEST_DATA_DIR) + "/" + s.folder + "/" + s.file;
-  QkContext context;
-  zventrytest::ImportOutputs outputs(context);
-  CImportData request;
-  ASSERT_EQ(outputs.Import(request, path.c_str()), 1000);
-  ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
-  const qkcheck::BrepCheck c = qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kSummary);
-  qkos_ClearTrace();
-  EXPECT_TRUE(c.solid) << c.problem;
-  EXPECT_TRUE(c.valid) << c.problem;
-  EXPECT_GE(c.faces, s.faces);
-  const double slack = s.slack > 0 ? s.slack : 1e-6 * s.volume;
-  EXPECT_NEAR(c.occtVolume, s.volume, slack);
-  EXPECT_EQ(c.nativeCode, 1000) << c.problem;
-  EXPECT_NEAR(c.nativeVolume, s.volume, slack);
+  zvtest::ExpectOneValidSolid(path, s.volume, s.slack, s.faces);
 }
 
 std::string SolidName(const ::testing::TestParamInfo<SeamSolid>& info) {

@@ -1,11 +1,11 @@
 // Solids whose periodic surfaces' seams a writer puts a hair beside a vertex of their faces
-// (tests/data/seam-vertices/, written by make-seam-vertex-solids.py there): a cylinder's band
-// between two full circles, a cylinder cut by an oblique plane, a cone's frustum, an eighth of a
-// ball whose sphere's pole lies clear of its edges, and a ring cut from a torus. Each case turns
-// the seam to pass one of the face's vertices at an angle about the axis, on either side, or
-// through it; and the torus cut a hair beside its outer equator, along the seam its form has
-// round the tube, is taken as written. Each must import through ImportFile as one valid solid
-// with its volume in closed form, measured by OCCT and natively.
+// (tests/data/seams/, written by make-seam-solids.py there): a cylinder's band between two full
+// circles, a cylinder cut by an oblique plane, a cone's frustum, an eighth of a ball whose
+// sphere's pole lies clear of its edges, and a ring cut from a torus. Each case turns the seam to
+// pass one of the face's vertices at an angle about the axis, on either side, or through it; and
+// the torus cut a hair beside its outer equator, along the seam its form has round the tube, is
+// taken as written. Each must import through ImportFile as one valid solid with its volume in
+// closed form, measured by OCCT and natively.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../entry/EntryTestSupport.h"
-#include "CImportData.h"
-#include "QkBrepCheck.h"
 #include "ZvSatFile.h"
 #include "ZvSatStream.h"
 #include "ZvSatVariants.h"
 #include "ZvScratchFolderTest.h"
+#include "ZvSolidImportCheck.h"
 #include "ZvTestBuild.h"
 #include "ZvTestPaths.h"
-#include "qk/QkBrep.h"
-#include "qk/QkContext.h"
-#include "qk/qkos.h"
 
 namespace {
 
@@ -49,7 +44,7 @@ struct Solid {
   double volume;
 };
 const Solid kSolids[] = {
-    {"cylinder-band.sat", kPi * 25 * 8},
+    {"cylinder-seam-0.sat", kPi * 25 * 8},
     {"cylinder-oblique-cut.sat", kPi * 25 * 8},
     {"cone-frustum.sat", kPi * 4 * (25 + 15 + 9) / 3},
     {"sphere-octant-pole-clear.sat", kPi * 64 / 6},
@@ -88,7 +83,7 @@ class ZvSeamVertexSolidsTest : public ZvInScratchFolder<SeamVertexCase> {
 
 TEST_P(ZvSeamVertexSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   const SeamVertexCase& c = GetParam();
-  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seam-vertices/" + c.file;
+  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/seams/" + c.file;
   std::string imported = path;  // each file's own seam passes through a vertex
   if (c.angle != 0.0) {
     ZvSatFile file;
@@ -105,19 +100,7 @@ TEST_P(ZvSeamVertexSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
     imported = "seam.sat";
     ASSERT_EQ(ZvSatWriteVariant(file, variant, imported), "");
   }
-  QkContext context;
-  zventrytest::ImportOutputs outputs(context);
-  CImportData request;
-  ASSERT_EQ(outputs.Import(request, imported.c_str()), 1000);
-  ASSERT_EQ(outputs.breps.GetSize(), 1u) << "the solid arrives as one B-rep";
-  const qkcheck::BrepCheck check =
-      qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kSummary);
-  qkos_ClearTrace();
-  EXPECT_TRUE(check.solid) << check.problem;
-  EXPECT_TRUE(check.valid) << check.problem;
-  EXPECT_NEAR(check.occtVolume, c.volume, 1e-6 * c.volume);
-  EXPECT_EQ(check.nativeCode, 1000) << check.problem;
-  EXPECT_NEAR(check.nativeVolume, c.volume, 1e-6 * c.volume);
+  zvtest::ExpectOneValidSolid(imported, c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeamBesideVertex, ZvSeamVertexSolidsTest, ::testing::ValuesIn(Cases()),

@@ -55,17 +55,17 @@ ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere*
                               bool& turned);
 // Turns the seam of a periodic surface (the half-plane from the axis where u = 0 of a circular
 // cylinder or cone or of a torus, a sphere's half meridian; the surface under wrappers that keep
-// its points) about its axis where it passes a vertex of the face's loops closer than ten
+// its points) about its axis where it passes a vertex of the face's loops closer than five
 // tolerances without passing through it, crossing an edge near the vertex or running alongside
-// one: through the vertex itself where the seam lies within the rounding of the writer's numbers
-// of it (a millionth of a radian), else to the middle of the widest gap between the vertices'
-// bearings about the axis, or through the vertex that begins that gap, or through the first
-// vertex in the face's order, whichever first keeps clear of them all (see the source for what
-// passing through takes). The same points in another parameterisation, chosen by the face
-// alone beyond the file's rounding. The tolerance is the larger of `tolerance` (the working
-// tolerance of the face's B-rep) and those of the face's edges. A face of another kind, whose
-// seam passes clear, or whose loops use an edge twice (the file's seam) keeps its frame.
-// `turned` says whether the frame changed.
+// one; and a torus's seam round its tube likewise round the tube. It goes through the vertex
+// itself where the seam lies within the rounding of the writer's numbers of it (a millionth of
+// a radian), else to the middle of the widest gap between the vertices' bearings, or through
+// the vertex that begins that gap, or through the first vertex in the face's order, whichever
+// first keeps clear of them all (see the source for what passing through takes). The same
+// points in another parameterisation, chosen by the face alone beyond the file's rounding. The
+// tolerance is the larger of `tolerance` (the working tolerance of the face's B-rep) and those
+// of the face's edges. A face of another kind, whose seam passes clear, or whose loops use an
+// edge twice (the file's seam) keeps its frame. `turned` says whether the frame changed.
 ZvResultCode ClearPeriodicSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
                                ZvGexaSurface* surface, double tolerance, bool& turned);
 // The same for the pieces of the trimmed surface's model-space loops, at a tolerance of at least
