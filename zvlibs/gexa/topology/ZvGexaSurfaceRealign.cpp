@@ -13,7 +13,6 @@
 #include "ZvGexaIntersectionCurve.h"
 #include "ZvGexaReparameterizedCurve.h"
 #include "ZvGexaTrimmedCurves.h"
-#include "ZvGexaWrapperSurface.h"
 #include "ZvParameterList.h"
 #include "ZvStdAutoPtr.h"
 
@@ -553,6 +552,7 @@ struct Boundary {
   ZvStdVector<point> vertices;
   bool ownSeam = false, ownPole = false;
   double tolerance = 0;  // the largest tolerance the file gives the edges
+  double size = 0;       // of a trimmed surface's pieces: the farthest sample from the first
 
   ZvResultCode AddCurve(const ZvGexaCurve* curve, Edge edge = {{kNone, kNone}, 0.0}) {
     firsts.push_back(points.size());
@@ -640,7 +640,7 @@ ZvResultCode CollectBoundary(const ZvGexaTrimmedSurface& trimmed, Boundary& boun
   const ZvStdVector<point>& points = boundary.points;
   const ZvStdVector<uint32_t>& firsts = boundary.firsts;
   // A piece of no length (a pole) or two pieces that run along each other (a seam or a slit).
-  double size = 0;
+  double& size = boundary.size;
   for (uint32_t i = 0; i < points.size(); ++i)
     size = std::fmax(size, Distance(points[i], points[0]));
   const double near = 1e-9 * size;
@@ -671,29 +671,6 @@ ZvResultCode CollectBoundary(const ZvGexaTrimmedSurface& trimmed, Boundary& boun
 
 }  // namespace
 
-ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
-                              ZvGexaSphere* sphere, bool& turned) {
-  turned = false;
-  Boundary boundary;
-  ZV_CHECK(CollectBoundary(*store.GetInternal(), face, boundary));
-  // In any other frame, a seam or pole of the file's that the loops follow would lie inside the
-  // face.
-  if (boundary.ownSeam || boundary.ownPole) return ZV_OK;
-  ZV_CHECK(ClearSpherePoles(sphere, boundary.points, boundary.firsts, boundary.vertices, turned));
-  return ZV_OK;
-}
-
-ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere* sphere,
-                              bool& turned) {
-  turned = false;
-  Boundary boundary;
-  bool complete = false;
-  ZV_CHECK(CollectBoundary(trimmed, boundary, complete));
-  if (!complete || boundary.ownSeam || boundary.ownPole) return ZV_OK;
-  ZV_CHECK(ClearSpherePoles(sphere, boundary.points, boundary.firsts, boundary.vertices, turned));
-  return ZV_OK;
-}
-
 namespace {
 
 // A seam that passes a vertex of its face closely runs beside the edges there: where it crosses
@@ -713,9 +690,9 @@ constexpr double kSeamAlongside = 1e-9;  // radians
 constexpr double kSeamSnap = 1e-6;  // radians
 
 // The base surface whose seam can turn, under parameter wrappers that keep its points where they
-// are (inverted, swapped, reparameterised, its parameterisation ignored): a circular cylinder or
-// cone, a sphere or a torus, with its frame. The seam about the axis is where u = 0 in that
-// frame: the half-plane from the axis (z) through x, and for a sphere the half meridian there.
+// are: a circular cylinder or cone, a sphere or a torus, with its frame. The seam about the axis
+// is where u = 0 in that frame: the half-plane from the axis (z) through x, and for a sphere the
+// half meridian there.
 // A torus that closes along its tube has a second seam, round the tube (`tube`): the circle at
 // the tube's angle v = `tubeSeam`, seen from the tube's centre circle (radius `major`).
 struct SeamBase {
@@ -739,41 +716,33 @@ struct SeamBase {
 // The seam about the axis, or with `tube` round a torus's tube, of the surface's base; false
 // where it has none that can turn.
 bool FindSeamBase(ZvGexaSurface* surface, bool tube, SeamBase& base) {
-  while (surface != nullptr) {
-    switch (surface->GetMinorType()) {
-      case kZvGexaSurfaceInverted:
-      case kZvGexaSurfaceSwapped:
-      case kZvGexaSurfaceReparameterized:
-      case kZvGexaSurfaceIgnoreParameterization:
-        surface = static_cast<ZvGexaWrapperSurface*>(surface)->GetBaseSurface();
-        continue;
-      case kZvGexaSurfaceCylinder:
-      case kZvGexaSurfaceCone: {
-        const ZvGexaAxialSurface* axial = static_cast<const ZvGexaAxialSurface*>(surface);
-        if (tube || !axial->IsCircular()) return false;
-        base.frame = axial->GetSystem();
-        break;
-      }
-      case kZvGexaSurfaceSphere:
-        if (tube) return false;
-        base.frame = static_cast<const ZvGexaSphere*>(surface)->GetSystem();
-        break;
-      case kZvGexaSurfaceTorus: {
-        const ZvGexaTorus* torus = static_cast<const ZvGexaTorus*>(surface);
-        if (tube && !torus->ClosesAlongTube()) return false;
-        base.frame = torus->GetSystem();
-        base.tubeSeam = torus->GetTubeSeam();
-        base.major = torus->GetMajorRadius();
-        break;
-      }
-      default:
-        return false;
+  surface = GetBaseSurface(surface);
+  switch (surface->GetMinorType()) {
+    case kZvGexaSurfaceCylinder:
+    case kZvGexaSurfaceCone: {
+      const ZvGexaAxialSurface* axial = static_cast<const ZvGexaAxialSurface*>(surface);
+      if (tube || !axial->IsCircular()) return false;
+      base.frame = axial->GetSystem();
+      break;
     }
-    base.surface = surface;
-    base.tube = tube;
-    return true;
+    case kZvGexaSurfaceSphere:
+      if (tube) return false;
+      base.frame = static_cast<const ZvGexaSphere*>(surface)->GetSystem();
+      break;
+    case kZvGexaSurfaceTorus: {
+      const ZvGexaTorus* torus = static_cast<const ZvGexaTorus*>(surface);
+      if (tube && !torus->ClosesAlongTube()) return false;
+      base.frame = torus->GetSystem();
+      base.tubeSeam = torus->GetTubeSeam();
+      base.major = torus->GetMajorRadius();
+      break;
+    }
+    default:
+      return false;
   }
-  return false;
+  base.surface = surface;
+  base.tube = tube;
+  return true;
 }
 
 // Turns the base's seam by `angle` (radians): the frame about its axis, or a torus's seam round
@@ -1006,31 +975,47 @@ ZvResultCode ClearSeam(ZvGexaSurface* surface, const Boundary& boundary, double 
   return ZV_OK;
 }
 
+// The import's own frame for the surface (under parameter wrappers) of a face whose boundary is
+// given: a sphere's poles cleared of the edges, then the seam cleared of the vertices. A face
+// that follows the file's seam (an edge used twice) keeps its frame, and one that follows the
+// file's pole (a vertex use, a piece of no length) keeps its sphere's poles.
+ZvResultCode ClearPolesAndSeam(const Boundary& boundary, ZvGexaSurface* surface,
+                               double tolerance, bool& turned) {
+  turned = false;
+  // In any other frame, a seam or pole of the file's that the loops follow would lie inside the
+  // face.
+  if (boundary.ownSeam) return ZV_OK;
+  ZvGexaSurface* base = GetBaseSurface(surface);
+  bool poles = false, seam = false;
+  if (base->GetMinorType() == kZvGexaSurfaceSphere && !boundary.ownPole)
+    ZV_CHECK(ClearSpherePoles(static_cast<ZvGexaSphere*>(base), boundary.points, boundary.firsts,
+                              boundary.vertices, poles));
+  ZV_CHECK(ClearSeam(surface, boundary, tolerance, seam));
+  turned = poles || seam;
+  return ZV_OK;
+}
+
 }  // namespace
 
-ZvResultCode ClearPeriodicSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
+ZvResultCode ClearPolesAndSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
                                ZvGexaSurface* surface, double tolerance, bool& turned) {
   turned = false;
   Boundary boundary;
   ZV_CHECK(CollectBoundary(*store.GetInternal(), face, boundary));
-  // An edge that the face uses twice lies where the file's seam does.
-  if (boundary.ownSeam) return ZV_OK;
-  ZV_CHECK(ClearSeam(surface, boundary, tolerance, turned));
+  ZV_CHECK(ClearPolesAndSeam(boundary, surface, tolerance, turned));
   return ZV_OK;
 }
 
-ZvResultCode ClearPeriodicSeam(const ZvGexaTrimmedSurface& trimmed, ZvGexaSurface* surface,
+ZvResultCode ClearPolesAndSeam(const ZvGexaTrimmedSurface& trimmed, ZvGexaSurface* surface,
                                double tolerance, bool& turned) {
   turned = false;
   Boundary boundary;
   bool complete = false;
   ZV_CHECK(CollectBoundary(trimmed, boundary, complete));
-  if (!complete || boundary.ownSeam) return ZV_OK;
-  // The loops' own tolerance: a millionth of their box's diagonal, as a B-rep's working one.
-  double diagonal = 0;
-  for (uint32_t i = 0; i < boundary.points.size(); ++i)
-    diagonal = std::fmax(diagonal, Distance(boundary.points[i], boundary.points[0]));
-  ZV_CHECK(ClearSeam(surface, boundary, std::fmax(tolerance, 1e-6 * diagonal), turned));
+  if (!complete) return ZV_OK;
+  // The loops' own tolerance, a millionth of their size, as a B-rep's working one.
+  ZV_CHECK(
+      ClearPolesAndSeam(boundary, surface, std::fmax(tolerance, 1e-6 * boundary.size), turned));
   return ZV_OK;
 }
 

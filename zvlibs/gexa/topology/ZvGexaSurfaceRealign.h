@@ -45,33 +45,30 @@ ZvResultCode SpherePoleCandidates(const ZvStdVector<point>& directions,
 ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& points,
                               const ZvStdVector<uint32_t>& firsts,
                               const ZvStdVector<point>& corners, bool& turned);
-// The same for the points of the edges and vertex uses of the face's loops, each edge curve at 65
-// points of its range.
-ZvResultCode ClearSpherePoles(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
-                              ZvGexaSphere* sphere, bool& turned);
-// The same for the model-space loops of the trimmed surface; a loop without one leaves the frame
-// as it is.
-ZvResultCode ClearSpherePoles(const ZvGexaTrimmedSurface& trimmed, ZvGexaSphere* sphere,
-                              bool& turned);
-// Turns the seam of a periodic surface (the half-plane from the axis where u = 0 of a circular
-// cylinder or cone or of a torus, a sphere's half meridian; the surface under wrappers that keep
-// its points) about its axis where it passes a vertex of the face's loops closer than five
-// tolerances without passing through it, crossing an edge near the vertex or running alongside
-// one; and a torus's seam round its tube likewise round the tube. It goes through the vertex
-// itself where the seam lies within the rounding of the writer's numbers of it (a millionth of
-// a radian), else to the middle of the widest gap between the vertices' bearings, or through
-// the vertex that begins that gap, or through the first vertex in the face's order, whichever
-// first keeps clear of them all (see the source for what passing through takes). The same
-// points in another parameterisation, chosen by the face alone beyond the file's rounding. The
-// tolerance is the larger of `tolerance` (the working tolerance of the face's B-rep) and those
-// of the face's edges. A face of another kind, whose seam passes clear, or whose loops use an
-// edge twice (the file's seam) keeps its frame. `turned` says whether the frame changed.
-ZvResultCode ClearPeriodicSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
+// The import's own frame for the face's surface (`surface`, the face's own copy, under any
+// parameter wrappers), from one sampling of its loops (each edge curve at 65 points of its
+// range, and the edges' vertices and the vertex uses). First a sphere's poles, where they lie
+// near the edges: turned as above. Then the seam of a periodic surface (the half-plane from the
+// axis where u = 0 of a circular cylinder or cone or of a torus, a sphere's half meridian),
+// turned about its axis where it passes a vertex closer than five tolerances without passing
+// through it, crossing an edge near the vertex or running alongside one; and a torus's seam
+// round its tube likewise round the tube. It goes through the vertex itself where the seam lies
+// within the rounding of the writer's numbers of it (a millionth of a radian), else to the
+// middle of the widest gap between the vertices' bearings, or through the vertex that begins
+// that gap, or through the first vertex in the face's order, whichever first keeps clear of
+// them all (see the source for what passing through takes). The same points in another
+// parameterisation, chosen by the face alone beyond the file's rounding. The tolerance is the
+// larger of `tolerance` (the working tolerance of the face's B-rep) and those of the face's
+// edges. A face whose loops use an edge twice (the file's seam) keeps its frame, one with a
+// vertex use (the file's pole) its sphere's poles; a face of another kind, or whose poles and
+// seam keep clear, keeps it too. `turned` says whether the frame changed.
+ZvResultCode ClearPolesAndSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
                                ZvGexaSurface* surface, double tolerance, bool& turned);
-// The same for the pieces of the trimmed surface's model-space loops, at a tolerance of at least
-// a millionth of their size; a loop without one, or two pieces that run along each other, leave
-// the frame as it is.
-ZvResultCode ClearPeriodicSeam(const ZvGexaTrimmedSurface& trimmed, ZvGexaSurface* surface,
+// The same for the pieces of the trimmed surface's model-space loops (each piece's start a
+// vertex; a piece of no length a pole, two that run along each other a seam), at a tolerance of
+// at least a millionth of their size; a loop without a model-space curve leaves the frame as it
+// is.
+ZvResultCode ClearPolesAndSeam(const ZvGexaTrimmedSurface& trimmed, ZvGexaSurface* surface,
                                double tolerance, bool& turned);
 // Raises the tolerance of each face whose surface can measure distances to twice the largest
 // distance of its loops' points from the surface, when that is above 1e-6; a tolerance is never

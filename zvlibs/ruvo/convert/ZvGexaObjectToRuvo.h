@@ -392,10 +392,10 @@ class ZvGexaTrimmedSurface;
 
 // A copy of the face's surface in a frame of the import's own, where the file's frame would put
 // a sphere's pole near the face's edges or a periodic surface's seam a hair beside a vertex of
-// the face (see ClearSpherePoles and ClearPeriodicSeam; `tolerance` is the working tolerance
-// of the face's B-rep): the same points, other parameters; `turned` stays empty where the
-// surface keeps the file's frame (no sphere, cylinder, cone or torus, poles and seam clear
-// already, or edges that cannot be sampled). Only a lack of memory fails.
+// the face (see ClearPolesAndSeam; `tolerance` is the working tolerance of the face's B-rep):
+// the same points, other parameters; `turned` stays empty where the surface keeps the file's
+// frame (no sphere, cylinder, cone or torus, poles and seam clear already, or edges that
+// cannot be sampled). Only a lack of memory fails.
 ZvResultCode ZvClearPolesAndSeamOfFace(const ZvGexaSolidComponents& store,
                                        const ZvGexaSolidFace& face, double tolerance,
                                        ZvStdAutoPtr<ZvGexaSurface>& turned);

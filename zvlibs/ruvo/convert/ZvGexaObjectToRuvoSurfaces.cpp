@@ -10,12 +10,10 @@
 #include "ZvGexaRestrictedSurfaces.h"
 #include "ZvGexaRuledSurface.h"
 #include "ZvGexaSolidComponents.h"
-#include "ZvGexaSphere.h"
 #include "ZvGexaStack.h"
 #include "ZvGexaSurface.h"
 #include "ZvGexaSurfaceRealign.h"
 #include "ZvGexaTrimmedSurface.h"
-#include "ZvGexaWrapperSurface.h"
 #include "ZvProgressTracker.h"
 #include "ZvRuvoConvertTrace.h"
 
@@ -41,24 +39,11 @@ ZvResultCode Finish(ZvGexaObjectToRuvo& worker, const ZvGexaObject* source, QkSu
 
 namespace {
 
-// The sphere under the surface's wrappers, or null.
-ZvGexaSphere* WrappedSphere(ZvGexaSurface* surface) {
-  while (surface != nullptr && surface->GetMinorType() != kZvGexaSurfaceSphere) {
-    ZvGexaWrapperSurface* wrapper = dynamic_cast<ZvGexaWrapperSurface*>(surface);
-    surface = wrapper != nullptr ? wrapper->GetBaseSurface() : nullptr;
-  }
-  return static_cast<ZvGexaSphere*>(surface);
-}
-
-// A failure to turn a sphere leaves it in its own frame; only a lack of memory goes on.
+// A failure to choose a frame leaves the surface in its own; only a lack of memory goes on.
 ZvResultCode OnlyMemoryFails(ZvResultCode rc) {
   if (rc == ZV_OUT_OF_MEMORY) ZV_RGO_FAIL_WITH(rc);
   return ZV_OK;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the surface's base is one whose frame the import may choose: a sphere (its poles), a
 // cylinder, cone or torus (its seam).
@@ -74,20 +59,6 @@ bool MayChooseFrame(const ZvGexaSurface* surface) {
   }
 }
 
-// The frame choices on `copy` (the face's or trimmed surface's own copy): a sphere's poles
-// cleared first, then the seam; `changed` says whether either turned it.
-template <class ClearPoles, class ClearSeam>
-ZvResultCode ChooseFrame(ZvGexaSurface* copy, ClearPoles clearPoles, ClearSeam clearSeam,
-                         bool& changed) {
-  changed = false;
-  bool poles = false, seam = false;
-  ZvGexaSphere* sphere = WrappedSphere(copy);
-  ZvResultCode rc = sphere != nullptr ? clearPoles(sphere, poles) : ZV_OK;
-  if (rc == ZV_OK) rc = clearSeam(copy, seam);
-  changed = poles || seam;
-  return rc;
-}
-
 }  // namespace
 
 ZvResultCode ZvClearPolesAndSeamOfFace(const ZvGexaSolidComponents& store,
@@ -101,13 +72,7 @@ ZvResultCode ZvClearPolesAndSeamOfFace(const ZvGexaSolidComponents& store,
   if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   bool changed = false;
-  rc = ChooseFrame(
-      copy,
-      [&](ZvGexaSphere* sphere, bool& done) { return ClearSpherePoles(store, face, sphere, done); },
-      [&](ZvGexaSurface* surface, bool& done) {
-        return ClearPeriodicSeam(store, face, surface, tolerance, done);
-      },
-      changed);
+  rc = ClearPolesAndSeam(store, face, copy, tolerance, changed);
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   if (changed) turned.reset(held.release());
   return ZV_OK;
@@ -126,13 +91,7 @@ ZvResultCode ZvClearPolesAndSeamOfTrimmedSurface(const ZvGexaTrimmedSurface& tri
   if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   bool changed = false;
-  rc = ChooseFrame(
-      copy->GetSurface(),
-      [&](ZvGexaSphere* sphere, bool& done) { return ClearSpherePoles(*copy, sphere, done); },
-      [&](ZvGexaSurface* surface, bool& done) {
-        return ClearPeriodicSeam(*copy, surface, tolerance, done);
-      },
-      changed);
+  rc = ClearPolesAndSeam(*copy, copy->GetSurface(), tolerance, changed);
   if (rc != ZV_OK) return OnlyMemoryFails(rc);
   if (!changed) return ZV_OK;
   // Its parameter-space loops no longer fit it: it is trimmed by its model-space ones.
