@@ -9,10 +9,14 @@
 
 #include "ZvGexaAllocationSweep.h"
 #include "ZvGexaAngles.h"
+#include "ZvGexaCircle.h"
+#include "ZvGexaCone.h"
+#include "ZvGexaCylinder.h"
 #include "ZvGexaNurbsTestSupport.h"
 #include "ZvGexaPlane.h"
 #include "ZvGexaSphere.h"
 #include "ZvGexaStraight.h"
+#include "ZvGexaTorus.h"
 #include "ZvGexaSurfaceRealign.h"
 #include "ZvGexaTestSupport.h"
 #include "ZvGexaTopologyFixtures.h"
@@ -319,6 +323,171 @@ TEST_F(ZvGexaSurfaceRealignTest, TheSphereFrameOfAPoleOnAnEdgeClearsItAndTurnsWi
       // The frame follows the face: its poles, and its seam's half meridian.
       EXPECT_TRUE(SameDirection(moved.axis, map(own.axis), true));
       EXPECT_TRUE(SameDirection(moved.seam, map(own.seam), false));
+    }
+  }
+}
+
+// ---- The seam of a periodic face whose file's seam passes beside a vertex ------------------
+
+// A band of a periodic surface between two of its circles about the axis, at v0 and v1, each
+// one edge from its vertex: the first at the face's own x (bearing 0), the second at bearing 2.
+struct SeamShape {
+  const char* name;
+  std::function<ZvGexaSurface*(const ZvCoordinateSystem&)> make;  // the surface in a frame
+  double v0, v1;
+  bool tube;  // whether the seam round a torus's tube turns too
+};
+
+const std::vector<SeamShape>& SeamShapes() {
+  static const std::vector<SeamShape> shapes = {
+      {"a cylinder band",
+       [](const ZvCoordinateSystem& f) {
+         ZvGexaCylinder* c = new ZvGexaCylinder;
+         EXPECT_EQ(c->SetCylinder(f, 2), ZV_OK);
+         return c;
+       },
+       0, 3, false},
+      {"a cone frustum",
+       [](const ZvCoordinateSystem& f) {
+         ZvGexaCone* c = new ZvGexaCone;
+         EXPECT_EQ(c->SetCone(f, 2, 0.3), ZV_OK);
+         return c;
+       },
+       0, 1.5, false},
+      // Its poles keep 60 degrees from the edges: only the seam turns.
+      {"a sphere zone",
+       [](const ZvCoordinateSystem& f) {
+         ZvGexaSphere* s = new ZvGexaSphere;
+         EXPECT_EQ(s->SetSphere(f, 2), ZV_OK);
+         return s;
+       },
+       -0.3, 0.5, false},
+      // Its first circle runs 2e-4 above the outer equator, where the seam round the tube lies:
+      // that seam turns too.
+      {"a torus band",
+       [](const ZvCoordinateSystem& f) {
+         ZvGexaTorus* t = new ZvGexaTorus;
+         EXPECT_EQ(t->SetTorus(f, 3, 1), ZV_OK);
+         return t;
+       },
+       2e-4, 2, true},
+  };
+  return shapes;
+}
+
+// The frame moved by the map and then by (3, -2, 5): its x and z mapped, its y across them (a
+// mirror leaves it right-handed, its u running the other way round the same points).
+ZvCoordinateSystem Moved(const Map& map, const point& origin, const point& x, const point& z) {
+  const point o = map(origin);
+  ZvCoordinateSystem f;
+  const point mx = map(x), mz = map(z);
+  EXPECT_EQ(f.SetSystem(P(o.x + 3, o.y - 2, o.z + 5), mx,
+                        P(mz.y * mx.z - mz.z * mx.y, mz.z * mx.x - mz.x * mx.z,
+                          mz.x * mx.y - mz.y * mx.x),
+                        mz),
+            ZV_OK);
+  return f;
+}
+
+// The seam the import gives the shape moved by the map, its file's seam turned `offset` radians
+// from the first vertex: whether it turned, the seam's direction about the axis and (a torus's)
+// the tube seam's angle.
+struct SeamChosen {
+  bool turned = false;
+  point seam;
+  double tube = 0;
+};
+
+SeamChosen ChooseSeam(const SeamShape& shape, const Map& map, double offset) {
+  const point origin = P(0, 0, 0), z = P(0, 0, 1);
+  ZvStdAutoPtr<ZvGexaSurface> own(shape.make(Moved(Rotation(z, 0), origin, P(1, 0, 0), z)));
+  ZvGexaSolidComponents store;
+  ZvStdVector<uint32_t> loops;
+  const double bearings[2] = {0, 2};
+  for (int k = 0; k < 2; ++k) {
+    // The circle through the surface's point (0, v) about the axis, from the vertex round (the
+    // surface made as it stands, then moved by (3, -2, 5)).
+    point p;
+    EXPECT_EQ(own->Evaluate(0, k == 0 ? shape.v0 : shape.v1, p), ZV_OK);
+    const double radius = std::hypot(p.x - 3, p.y + 2);
+    const point x = P(std::cos(bearings[k]), std::sin(bearings[k]), 0);
+    ZvGexaCircle* circle = new ZvGexaCircle;
+    EXPECT_EQ(circle->SetCircle(Moved(map, P(0, 0, p.z - 5), x, z), radius, 0, kZvTwoPi), ZV_OK);
+    const ZvCoordinateSystem& f = circle->GetSystem();
+    const point& c = f.GetOrigin();
+    const point& cx = f.GetXAxis();
+    uint32_t vertex = 0, edge = 0, loop = 0;
+    EXPECT_EQ(store.AddVertex(P(c.x + radius * cx.x, c.y + radius * cx.y, c.z + radius * cx.z),
+                              vertex),
+              ZV_OK);
+    EXPECT_EQ(store.AddEdge(vertex, circle, true, vertex, 0, edge), ZV_OK);
+    EXPECT_EQ(store.AddLoop(loop), ZV_OK);
+    EXPECT_EQ(store.AddLoopEdge(loop, true, edge, true), ZV_OK);
+    loops.push_back(loop);
+  }
+  EXPECT_EQ(loops.IsOkay(), ZV_OK);
+  const point file = P(std::cos(offset), std::sin(offset), 0);
+  uint32_t face = 0;
+  EXPECT_EQ(store.AddNewFace(shape.make(Moved(map, origin, file, z)), true, true, loops, 0, face),
+            ZV_OK);
+  ZvGexaSurface* copy = nullptr;
+  EXPECT_EQ(store.GetFace(face)->p_surface->MakeCopy(copy), ZV_OK);
+  ZvStdAutoPtr<ZvGexaSurface> held(copy);
+  SeamChosen out;
+  EXPECT_EQ(ClearPolesAndSeam(store, *store.GetFace(face), copy, 1e-3, out.turned), ZV_OK);
+  switch (copy->GetMinorType()) {
+    case kZvGexaSurfaceCylinder:
+    case kZvGexaSurfaceCone:
+      out.seam = static_cast<ZvGexaAxialSurface*>(copy)->GetSystem().GetXAxis();
+      break;
+    case kZvGexaSurfaceSphere:
+      out.seam = static_cast<ZvGexaSphere*>(copy)->GetSystem().GetXAxis();
+      break;
+    default:
+      out.seam = static_cast<ZvGexaTorus*>(copy)->GetSystem().GetXAxis();
+      out.tube = static_cast<ZvGexaTorus*>(copy)->GetTubeSeam();
+  }
+  return out;
+}
+
+// A seam within five tolerances (here 1e-3) of a vertex, not through it, turns: onto the vertex
+// within the writer's rounding, else to a place of the face's own, the same wherever the file
+// put its seam, and turning and mirroring with the face. A seam through the vertex, or clear of
+// it, stays.
+TEST_F(ZvGexaSurfaceRealignTest, TheSeamBesideAVertexDependsOnTheFaceAlone) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<std::pair<std::string, Map>> placements = {{"as made", Rotation(P(0, 0, 1), 0)}};
+  for (int k = 0; k < 3; ++k) {
+    const point axis = P(unit(random), unit(random), unit(random) + 1e-3);
+    placements.push_back({"turned " + std::to_string(k), Rotation(axis, kZvPi * unit(random))});
+  }
+  placements.push_back({"mirrored", Mirror(P(2, -1, 3))});
+  for (const SeamShape& shape : SeamShapes()) {
+    SCOPED_TRACE(shape.name);
+    const SeamChosen own = ChooseSeam(shape, placements[0].second, 1e-4);
+    ASSERT_TRUE(own.turned);
+    // Off the vertices: half way round the widest gap between their bearings (2 and 2 pi).
+    EXPECT_TRUE(SameDirection(own.seam, P(std::cos(kZvPi + 1), std::sin(kZvPi + 1), 0), false));
+    if (shape.tube) {
+      EXPECT_NEAR(own.tube, kZvPi + 1 + 1e-4, 1e-9);
+    }
+    for (const auto& [name, map] : placements) {
+      SCOPED_TRACE(name);
+      for (const double offset : {0.0, 1e-7, -1e-7, 1e-5, -1e-5, 1e-4, -1e-4, 1e-3, -1e-3, 0.1}) {
+        SCOPED_TRACE(offset);
+        const SeamChosen moved = ChooseSeam(shape, map, offset);
+        const bool stays = offset == 0.0 || offset == 0.1;
+        EXPECT_EQ(moved.turned, !stays || shape.tube);
+        // The file's seam where it passes through the vertex or clear of it, through the
+        // vertex within the rounding of the writer's numbers, else the face's own.
+        const point file = map(P(std::cos(offset), std::sin(offset), 0));
+        const point expected = stays                      ? file
+                               : std::fabs(offset) < 1e-6 ? map(P(1, 0, 0))
+                                                          : map(own.seam);
+        EXPECT_TRUE(SameDirection(moved.seam, expected, false));
+        EXPECT_NEAR(moved.tube, own.tube, 1e-9);
+      }
     }
   }
 }
