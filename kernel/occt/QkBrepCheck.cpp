@@ -97,12 +97,12 @@ QkVector3d OcctReference(const TopoDS_Shape& shape) {
 void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
   try {
     c.valid = BRepCheck_Analyzer(shape, Standard_True).IsValid() == Standard_True;
-    if (measures == Measures::kAll || !c.solid) {
+    if (measures == Measures::kAll || (measures == Measures::kSummary && !c.solid)) {
       GProp_GProps area;
       BRepGProp::SurfaceProperties(shape, area, 1e-9);
       c.occtArea = area.Mass();
     }
-    if (c.solid) {
+    if (c.solid && measures != Measures::kValidity) {
       GProp_GProps volume;
       BRepGProp::VolumePropertiesGK(shape, volume, 1e-9, Standard_True, Standard_True);
       c.occtVolume = volume.Mass();

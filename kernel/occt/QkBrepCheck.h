@@ -39,8 +39,9 @@ struct BrepCheck {
 
 // What a check measures with OCCT: everything, or what a summary of the B-rep shows (OCCT's area
 // only when the B-rep is not solid, its volume then standing for it; occtArea stays 0 for a
-// solid). The native measures and the validity are taken either way.
-enum class Measures { kAll, kSummary };
+// solid), or its validity alone (no OCCT measures: for a shape whose measure OCCT's integration
+// does not finish). The native measures and the validity are taken either way.
+enum class Measures { kAll, kSummary, kValidity };
 
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell
 // vertices), checked and measured both ways. Reads the B-rep only.

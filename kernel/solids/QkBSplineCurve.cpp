@@ -845,7 +845,8 @@ int32_t QkBSplineCurve::CalculateContinuities(QkContinuityType& overall,
     QkVector3d left[3], right[3];
     if ((rc = Evaluate(values[k], 2, 1, left)) != 1000) return rc;
     if ((rc = Evaluate(values[k], 2, 2, right)) != 1000) return rc;
-    const QkContinuityType here = static_cast<QkContinuityType>(qkg::JoinContinuity(left, right, size));
+    const QkContinuityType here = static_cast<QkContinuityType>(
+        qkg::JoinContinuity(left, right, size, values.back() - values.front()));
     perKnot.Add(here);
     least = std::min(least, here);
   }

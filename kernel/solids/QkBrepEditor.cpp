@@ -283,18 +283,21 @@ bool QkBrepEditor::JoinPiecesBesideSeams(const QkContext& context, const QkSurfa
     const QkVector3d after = ends[k + 1].start + QkVector3d(shift[k + 1].x, shift[k + 1].y, 0.0);
     shift[k] = periods(after, ends[k].end);
   }
-  // Where a piece leaves the domain, the curve lies within the tolerance of the seam.
+  // Where a piece leaves the domain, the curve's feet lie within the tolerance of the seam: held
+  // on the seam, each foot moves by no more than that (the feet of an edge that lies off its
+  // surface lie that far off the edge wherever they are).
   for (uint32_t k = 0; k < n; ++k) {
     if (shift[k].x == 0.0 && shift[k].y == 0.0) continue;
     const QkExtent1d r = ends[k].interval;
     for (int i = 0; i <= 8; ++i) {
       const double t = r.Evaluate(i / 8.0);
-      QkVector3d uv, on, at;
+      QkVector3d uv, on, foot;
       if (pieces[k]->EvaluatePoint(t, uv) != 1000) return false;
       const QkVector2d held(std::clamp(uv.x + shift[k].x, lo.x, hi.x),
                             std::clamp(uv.y + shift[k].y, lo.y, hi.y));
-      if (surface.EvaluatePoint(held, on) != 1000 || curve.EvaluatePoint(t, at) != 1000 ||
-          !(on.DistanceBetween(at) <= tolerance))
+      if (surface.EvaluatePoint(held, on) != 1000 ||
+          surface.EvaluatePoint(QkVector2d(uv.x, uv.y), foot) != 1000 ||
+          !(on.DistanceBetween(foot) <= tolerance))
         return false;
     }
   }

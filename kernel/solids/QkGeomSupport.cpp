@@ -5,6 +5,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "QkRounding.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
 #include "qk/QkKernelTypes.h"
@@ -193,11 +194,15 @@ int32_t ToRmatrix(const Affine& affine, rmatrix& out, stacks* stk) {
   return 1000;
 }
 
-int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size) {
+int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size,
+                       double span) {
   const double scale = std::fmax(1.0, size);
   if (left[0].DistanceBetween(right[0]) > 1e-9 * scale) return QK_CONTINUITY_GAP;
   const double l1 = left[1].Length(), r1 = right[1].Length();
-  if (!(l1 > 1e-15 * scale) || !(r1 > 1e-15 * scale)) return QK_CONTINUITY_G1;
+  const double still =
+      std::fmax(1e-15 * scale, span > 0 ? qkr::ToleranceFloorOf(qkr::MagnitudeOf(left[0])) / span
+                                        : 0.0);
+  if (!(l1 > still) || !(r1 > still)) return QK_CONTINUITY_G1;
   const QkVector3d tl = left[1] * (1.0 / l1), tr = right[1] * (1.0 / r1);
   const QkVector3d cross = tl * tr;
   const double angle = std::atan2(cross.Length(), tl.Dot(tr));

@@ -150,8 +150,12 @@ int32_t ToRmatrix(const Affine& affine, rmatrix& out, stacks* stk);
 // The continuity class (QkContinuityType) of a join from the point and first two derivatives
 // below it (left[0..2]) and above it (right[0..2]), for a curve or surface of the size given:
 // a gap beyond 1e-9 of the size, a tangent turning by more than 1e-6 rad, a curvature vector
-// that jumps (relative 1e-6), or curvature-continuous.
-int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size);
+// that jumps (relative 1e-6), or curvature-continuous. A first derivative that moves the point
+// over `span` (the parameter's range, when given) by no more than its coordinates' rounding is
+// none: a pole's row of a surface far from the origin has such a derivative of pure rounding,
+// whose direction tells nothing.
+int32_t JoinContinuity(const QkVector3d* left, const QkVector3d* right, double size,
+                       double span = 0);
 
 // The knot span of t among the n + 1 poles of degree p over the knots U: the largest k in
 // [p, n] with U[k] < t when `fromBelow` (the polynomial that reaches a knot from below), else

@@ -159,6 +159,8 @@ int32_t QkSurface::CalculateContinuities(QkSurfParamType direction, QkContinuity
   const double size = SurfaceSize(*this, d);
   QkContinuityType least = QK_CONTINUITY_C2;
   const bool alongU = direction == QK_U_PARAM;
+  // The range the derivatives across the knot lines reach over.
+  const double span = alongU ? d.GetMax().x - d.GetMin().x : d.GetMax().y - d.GetMin().y;
   for (uint32_t k = 1; k + 1 < knots.GetSize(); ++k) {
     QkContinuityType here = QK_CONTINUITY_C2;
     for (int j = 0; j <= 6; ++j) {
@@ -171,7 +173,8 @@ int32_t QkSurface::CalculateContinuities(QkSurfParamType direction, QkContinuity
       // Second derivatives are not asked of the surface: a smooth join counts as G1 here, and
       // the B-spline surface refines it from its record.
       left[2] = right[2] = QkVector3d(0, 0, 0);
-      here = std::min(here, static_cast<QkContinuityType>(qkg::JoinContinuity(left, right, size)));
+      here = std::min(here,
+                      static_cast<QkContinuityType>(qkg::JoinContinuity(left, right, size, span)));
     }
     if (here == QK_CONTINUITY_C2) here = QK_CONTINUITY_G1;
     if (IsKindOf(15002)) {
@@ -194,7 +197,8 @@ int32_t QkSurface::CalculateContinuities(QkSurfParamType direction, QkContinuity
             left[m] = qkg::ToVec(alongU ? a[m][0] : a[0][m]);
             right[m] = qkg::ToVec(alongU ? b[m][0] : b[0][m]);
           }
-          here = std::min(here, static_cast<QkContinuityType>(qkg::JoinContinuity(left, right, size)));
+          here = std::min(
+              here, static_cast<QkContinuityType>(qkg::JoinContinuity(left, right, size, span)));
         }
       }
     }

@@ -199,6 +199,11 @@ const std::vector<Group>& Groups() {
       {"seams_beside_vertices_0_01", {"seams_0.01_before_vertex", "seams_0.01_after_vertex"}},
       {"seams_beside_vertices_0_1", {"seams_0.1_before_vertex", "seams_0.1_after_vertex"}},
       {"seams_beside_vertices_0_5", {"seams_0.5_before_vertex", "seams_0.5_after_vertex"}},
+      {"moved_1e3", {"moved_1e3", "moved_1e3_turned"}},
+      {"moved_3e3", {"moved_3e3", "moved_3e3_turned"}},
+      {"moved_9e3", {"moved_9e3", "moved_9e3_turned"}},
+      {"scaled_to_2e3", {"scaled_to_2e3", "scaled_to_2e3_turned"}},
+      {"scaled_to_9e3", {"scaled_to_9e3", "scaled_to_9e3_turned"}},
   };
   // The spheres' whole frames turned to each rotation of the spread, and turned to put a pole
   // beside an edge, two to a group.
@@ -289,6 +294,16 @@ const Original* KeptOriginal(const std::string& path) {
   return &kept.emplace(path, std::move(made)).first->second;
 }
 
+// The union of the B-reps' boxes: false when none arrived.
+bool ModelBox(const ImportSummary& import, ZvSatModelBox& box) {
+  if (import.breps.empty()) return false;
+  for (int k = 0; k < 3; ++k) box.low[k] = import.breps[0].low[k], box.high[k] = import.breps[0].high[k];
+  for (const BrepSummary& b : import.breps)
+    for (int k = 0; k < 3; ++k)
+      box.low[k] = std::min(box.low[k], b.low[k]), box.high[k] = std::max(box.high[k], b.high[k]);
+  return true;
+}
+
 TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   const Case& c = GetParam();
   if (c.file == "(no corpus)") GTEST_SKIP() << "no corpus beside the checkout";
@@ -315,7 +330,17 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
     ZvSatFile file;
     ASSERT_TRUE(ReadSat(path, file));
     ZvSatVariantExpectation expected;
-    std::string why = ZvSatMakeVariant(file, *variant, expected);
+    ZvSatModelBox box;
+    const bool needsBox = ZvSatVariantNeedsBox(*variant);
+    if (needsBox) {
+      const Original* kept = KeptOriginal(path);
+      ASSERT_NE(kept, nullptr) << path << " cannot be read";
+      if (!ModelBox(kept->import, box)) {
+        std::printf("variant %s %s: not made: no B-rep arrives\n", c.file.c_str(), name);
+        continue;
+      }
+    }
+    std::string why = ZvSatMakeVariant(file, *variant, expected, needsBox ? &box : nullptr);
     if (!why.empty()) {
       std::printf("variant %s %s: not made: %s\n", c.file.c_str(), name, why.c_str());
       continue;

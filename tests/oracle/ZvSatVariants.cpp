@@ -1,6 +1,7 @@
 #include "ZvSatVariants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -859,10 +860,66 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
   return turned ? "" : "no seam that the variant moves";
 }
 
+// Places the model far out or scaled up (kMovedFar, kScaledUp) by the original's box, within the
+// file's modelling space: along the direction and turned about the axis that the variant's
+// `frame` picks (its lowest bit turns the model, the rest picks the pair).
+std::string PlaceFar(ZvSatFile& file, const ZvSatVariant& variant, const ZvSatModelBox* box,
+                     ZvSatVariantExpectation& expectation) {
+  if (!box) return "the model's box is not known";
+  // Oblique directions of length 1 and oblique axes, none near another or a coordinate axis.
+  static const double kDirections[][3] = {
+      {0.6, -0.48, 0.64}, {-0.8, 0.36, -0.48}, {0.48, 0.64, -0.6}, {-0.36, -0.48, 0.8}};
+  static const double kAxes[][3] = {{1, 2, 3}, {-3, 1, 2}, {2, -3, 1}, {1, 1, -2}};
+  const size_t pick = static_cast<size_t>(variant.frame / 2) % std::size(kDirections);
+  const double* direction = kDirections[pick];
+  const double* axis = kAxes[pick];
+  const Rows turn = variant.frame % 2 == 1 ? Rotation(axis[0], axis[1], axis[2], 5 * kDegree)
+                                           : Rows{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  // The box's corners as the turn takes them (the turned model lies within their box).
+  std::vector<std::array<double, 3>> corners;
+  for (int c = 0; c < 8; ++c) {
+    const double p[3] = {(c & 1 ? box->high : box->low)[0], (c & 2 ? box->high : box->low)[1],
+                         (c & 4 ? box->high : box->low)[2]};
+    std::array<double, 3> q{};
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) q[j] += p[k] * turn.m[k][j];
+    corners.push_back(q);
+  }
+  double scale = 1.0, move[3] = {0, 0, 0};
+  if (variant.kind == ZvSatVariantKind::kScaledUp) {
+    double largest = 0;
+    for (const auto& q : corners)
+      for (double x : q) largest = std::max(largest, std::fabs(x));
+    if (!(largest > 0)) return "the model's box is empty";
+    scale = variant.angle / largest;
+    expectation.volumeFactor = scale * scale * scale;
+  } else {
+    for (int j = 0; j < 3; ++j) {
+      double low = corners[0][j], high = corners[0][j];
+      for (const auto& q : corners) low = std::min(low, q[j]), high = std::max(high, q[j]);
+      move[j] = variant.angle * direction[j] - (low + high) / 2;
+    }
+  }
+  const ZvSatHeader& header = file.GetHeader();
+  const double half = header.m_resabs / header.m_resnor;
+  for (const auto& q : corners)
+    for (int j = 0; j < 3; ++j)
+      if (std::fabs(q[j] * scale + move[j]) > half) return "the model would leave its modelling space";
+  return PlaceBodies(file, turn, scale, move, false);
+}
+
 }  // namespace
 
+std::string ZvSatPlaceBodies(ZvSatFile& file, double turn, double scale, const double move[3]) {
+  return PlaceBodies(file, Rotation(1, 2, 3, turn * kDegree), scale, move, false);
+}
+
+bool ZvSatVariantNeedsBox(const ZvSatVariant& variant) {
+  return variant.kind == ZvSatVariantKind::kMovedFar || variant.kind == ZvSatVariantKind::kScaledUp;
+}
+
 std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
-                             ZvSatVariantExpectation& expectation) {
+                             ZvSatVariantExpectation& expectation, const ZvSatModelBox* box) {
   expectation = ZvSatVariantExpectation();
   ZvSatHeader& header = file.GetHeader();
   switch (variant.kind) {
@@ -937,6 +994,9 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
       return BoundIntcurves(file);
     case ZvSatVariantKind::kIntcurvesReversed:
       return ReverseIntcurves(file);
+    case ZvSatVariantKind::kMovedFar:
+    case ZvSatVariantKind::kScaledUp:
+      return PlaceFar(file, variant, box, expectation);
   }
   return "unknown variant";
 }
@@ -1002,6 +1062,17 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kSeamsBesideVertices, "seams_0.5_after_vertex", 0, 0.5, 11},
       {ZvSatVariantKind::kIntcurvesBounded, "intcurves_bounded"},
       {ZvSatVariantKind::kIntcurvesReversed, "intcurves_reversed"},
+      // Each pair along its own direction and turned about its own axis.
+      {ZvSatVariantKind::kMovedFar, "moved_1e3", 0, 1e3, 0},
+      {ZvSatVariantKind::kMovedFar, "moved_1e3_turned", 0, 1e3, 1},
+      {ZvSatVariantKind::kMovedFar, "moved_3e3", 0, 3e3, 2},
+      {ZvSatVariantKind::kMovedFar, "moved_3e3_turned", 0, 3e3, 3},
+      {ZvSatVariantKind::kMovedFar, "moved_9e3", 0, 9e3, 4},
+      {ZvSatVariantKind::kMovedFar, "moved_9e3_turned", 0, 9e3, 5},
+      {ZvSatVariantKind::kScaledUp, "scaled_to_2e3", 0, 2e3, 6},
+      {ZvSatVariantKind::kScaledUp, "scaled_to_2e3_turned", 0, 2e3, 7},
+      {ZvSatVariantKind::kScaledUp, "scaled_to_9e3", 0, 9e3, 0},
+      {ZvSatVariantKind::kScaledUp, "scaled_to_9e3_turned", 0, 9e3, 1},
   };
   static const std::vector<ZvSatVariant> withFrames = [] {
     std::vector<ZvSatVariant> v = all;

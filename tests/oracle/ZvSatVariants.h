@@ -60,6 +60,14 @@ enum class ZvSatVariantKind {
   // Every intcurve record run the other way: its sense word and range turned, the edges on it
   // turned against it (their parameters are their own), the pcurve records that name it negated.
   kIntcurvesReversed,
+  // Every body moved through its transform so that the middle of the model's box lies the
+  // variant's `angle` units from the origin along an oblique direction, turned first by 5
+  // degrees about an oblique axis when `frame` is odd: a part placed in world coordinates.
+  kMovedFar,
+  // Every body scaled about the origin so that the model's largest coordinate is the variant's
+  // `angle` units, turned first by 5 degrees about an oblique axis when `frame` is odd: a large
+  // part drawn in millimetres.
+  kScaledUp,
 };
 
 // How many rotations the kFramesTurned variants take their frames from.
@@ -69,11 +77,19 @@ struct ZvSatVariant {
   ZvSatVariantKind kind;
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
-  // kSeamsTurned, kPolesTurned, kTurnedSlightly, kSeamsBesideVertices: degrees
+  // kSeamsTurned, kPolesTurned, kTurnedSlightly, kSeamsBesideVertices: degrees; kMovedFar,
+  // kScaledUp: units (how far, how large)
   double angle = 0.0;
   // kFramesTurned, kPolesBesideEdges: which rotation, 0 to kZvSatFrameTurns - 1; kTurnedSlightly:
-  // which axis; kSeamsBesideVertices: where the spread of vertices starts
+  // which axis; kSeamsBesideVertices: where the spread of vertices starts; kMovedFar, kScaledUp:
+  // odd when turned as well, and frame / 2 picks the direction and the axis of the turn
   int frame = 0;
+};
+
+// The box of the model as the import of the original gives it (the union of its B-reps' boxes),
+// which the variants that place the model far out or scale it up measure it by.
+struct ZvSatModelBox {
+  double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 
 // What the import of the variant must give, relative to that of the original.
@@ -92,9 +108,20 @@ struct ZvSatVariantExpectation {
 
 // Turns the model read from a file into the variant: "" when done, else why the variant does not
 // apply to this file (the file stays unchanged then only when nothing was touched; the caller
-// reads it again for another variant).
+// reads it again for another variant). kMovedFar and kScaledUp need the model's box, and are
+// not made where the placed model would leave the file's modelling space (the cube about the
+// origin of half-side resabs / resnor).
 std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
-                             ZvSatVariantExpectation& expectation);
+                             ZvSatVariantExpectation& expectation,
+                             const ZvSatModelBox* box = nullptr);
+
+// Places every body through its transform: turned by `turn` degrees about the oblique axis
+// (1, 2, 3), scaled by `scale` about the origin and then moved by `move`, after the transform it
+// already has. "" when done, else why not.
+std::string ZvSatPlaceBodies(ZvSatFile& file, double turn, double scale, const double move[3]);
+
+// Whether the variant needs the model's box.
+bool ZvSatVariantNeedsBox(const ZvSatVariant& variant);
 
 // Writes the model to `path`; for kRenumbered the records are written in a shuffled order of
 // their indices. "" when written, else why not.

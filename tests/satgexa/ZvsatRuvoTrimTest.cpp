@@ -271,7 +271,7 @@ TEST_F(ZvsatRuvoTrim, EveryFaceOfTheCorpusBecomesAValidFaceByBothRoads) {
   EXPECT_EQ(faces, 716u) << failures;
   EXPECT_EQ(good, 714u) << failures;
   EXPECT_EQ(planar, 476u) << failures;
-  EXPECT_EQ(both, 693u) << failures;
+  EXPECT_EQ(both, 694u) << failures;
   EXPECT_EQ(pinched, 1u) << failures;
   EXPECT_TRUE(failures.empty()) << failures;
 }

@@ -9,6 +9,7 @@
 
 #include "ZvGexaAllocationSweep.h"
 #include "ZvGexaAngles.h"
+#include "ZvGexaAxialSurface.h"
 #include "ZvGexaCircle.h"
 #include "ZvGexaCone.h"
 #include "ZvGexaCylinder.h"
@@ -489,6 +490,154 @@ TEST_F(ZvGexaSurfaceRealignTest, TheSeamBesideAVertexDependsOnTheFaceAlone) {
         EXPECT_NEAR(moved.tube, own.tube, 1e-9);
       }
     }
+  }
+}
+
+// The faces whose seam the review of the seam choice found wrongly turned. The seam (the frame's x
+// about z) of each face as the import leaves it.
+struct SeamCase {
+  const char* name;
+  // Makes the face in the store; its surface (the file's) has its seam at bearing 0.
+  std::function<uint32_t(ZvGexaSolidComponents&)> make;
+  bool turned;       // whether the import turns the file's seam
+  double from, to;   // where it may turn to: bearings (radians) strictly between these
+};
+
+// A circle about the z axis at height h, from the vertex at bearing `vertex`, its curve starting
+// `past` radians farther round (a tolerant edge's curve ends that far off its vertex), one edge of
+// tolerance `tolerance`.
+uint32_t AddCircleEdge(ZvGexaSolidComponents& store, double radius, double h, double vertex,
+                       double past, double tolerance) {
+  uint32_t v = 0, edge = 0;
+  EXPECT_EQ(store.AddVertex(P(radius * std::cos(vertex), radius * std::sin(vertex), h), v), ZV_OK);
+  ZvCoordinateSystem frame;
+  EXPECT_EQ(frame.SetSystem(P(0, 0, h), P(std::cos(vertex + past), std::sin(vertex + past), 0),
+                            P(-std::sin(vertex + past), std::cos(vertex + past), 0), P(0, 0, 1)),
+            ZV_OK);
+  ZvGexaCircle* circle = new ZvGexaCircle;
+  EXPECT_EQ(circle->SetCircle(frame, radius, 0, kZvTwoPi), ZV_OK);
+  EXPECT_EQ(store.AddEdge(v, circle, true, v, tolerance, edge), ZV_OK);
+  return edge;
+}
+
+// An arc about the z axis at height h from bearing a to bearing b (counter-clockwise), between
+// the two vertices given.
+uint32_t AddArcEdge(ZvGexaSolidComponents& store, double radius, double h, double a, double b,
+                    uint32_t from, uint32_t to) {
+  ZvCoordinateSystem frame;
+  EXPECT_EQ(frame.SetSystem(P(0, 0, h), P(1, 0, 0), P(0, 1, 0), P(0, 0, 1)), ZV_OK);
+  ZvGexaCircle* arc = new ZvGexaCircle;
+  EXPECT_EQ(arc->SetCircle(frame, radius, a, b), ZV_OK);
+  uint32_t edge = 0;
+  EXPECT_EQ(store.AddEdge(from, arc, true, to, 0, edge), ZV_OK);
+  return edge;
+}
+
+ZvCoordinateSystem FileFrame(double seam) {
+  ZvCoordinateSystem frame;
+  EXPECT_EQ(frame.SetSystem(P(0, 0, 0), P(std::cos(seam), std::sin(seam), 0),
+                            P(-std::sin(seam), std::cos(seam), 0), P(0, 0, 1)),
+            ZV_OK);
+  return frame;
+}
+
+uint32_t AddFaceOfLoops(ZvGexaSolidComponents& store, ZvGexaSurface* surface,
+                        const std::vector<std::vector<std::pair<bool, uint32_t>>>& uses) {
+  ZvStdVector<uint32_t> loops;
+  for (const auto& loopUses : uses) {
+    uint32_t loop = 0;
+    EXPECT_EQ(store.AddLoop(loop), ZV_OK);
+    for (const auto& [isEdge, index] : loopUses)
+      EXPECT_EQ(store.AddLoopEdge(loop, isEdge, index, true), ZV_OK);
+    loops.push_back(loop);
+  }
+  EXPECT_EQ(loops.IsOkay(), ZV_OK);
+  uint32_t face = 0;
+  EXPECT_EQ(store.AddNewFace(surface, true, true, loops, 0, face), ZV_OK);
+  return face;
+}
+
+const std::vector<SeamCase>& SeamCases() {
+  constexpr double kCorner = 1.5 * kZvPi;  // the 270-degree face's second corner
+  static const std::vector<SeamCase> cases = {
+      // The loops' vertex use (the apex) comes first in the face's vertices: the edge's own
+      // vertex, through which the file's seam passes, must still be the one read.
+      {"a cone whose apex is a vertex use, its seam through the base circle's vertex",
+       [](ZvGexaSolidComponents& store) {
+         ZvGexaCone* cone = new ZvGexaCone;
+         EXPECT_EQ(cone->SetCone(FileFrame(0), 2, 0.3), ZV_OK);
+         point apex;
+         EXPECT_EQ(cone->Evaluate(0, cone->GetApexV(), apex), ZV_OK);
+         uint32_t top = 0;
+         EXPECT_EQ(store.AddVertex(apex, top), ZV_OK);
+         point base;
+         EXPECT_EQ(cone->Evaluate(0, 0, base), ZV_OK);
+         const uint32_t circle = AddCircleEdge(store, base.x, base.z, 0, 1e-7, 1e-4);
+         return AddFaceOfLoops(store, cone, {{{false, top}}, {{true, circle}}});
+       },
+       false, 0, 0},
+      {"a sphere cap whose pole is a vertex use, its seam through its circle's vertex",
+       [](ZvGexaSolidComponents& store) {
+         ZvGexaSphere* sphere = new ZvGexaSphere;
+         EXPECT_EQ(sphere->SetSphere(FileFrame(0), 2), ZV_OK);
+         uint32_t pole = 0;
+         EXPECT_EQ(store.AddVertex(P(0, 0, 2), pole), ZV_OK);
+         const uint32_t circle = AddCircleEdge(store, std::sqrt(3.0), 1, 0, 1e-7, 1e-4);
+         return AddFaceOfLoops(store, sphere, {{{false, pole}}, {{true, circle}}});
+       },
+       false, 0, 0},
+      // The face spans 270 degrees; the file's seam lies outside it 1e-4 radians past its
+      // corner. The middle of the vertices' widest gap lies inside the face: the seam goes
+      // outside it, clear of the corners, and cuts nothing.
+      {"a cylinder face of 270 degrees, its seam just outside a corner",
+       [](ZvGexaSolidComponents& store) {
+         ZvGexaCylinder* cylinder = new ZvGexaCylinder;
+         EXPECT_EQ(cylinder->SetCylinder(FileFrame(kCorner + 1e-4), 2), ZV_OK);
+         uint32_t v[4];
+         const double at[4][2] = {{0, 0}, {kCorner, 0}, {kCorner, 3}, {0, 3}};
+         for (int k = 0; k < 4; ++k)
+           EXPECT_EQ(store.AddVertex(P(2 * std::cos(at[k][0]), 2 * std::sin(at[k][0]), at[k][1]),
+                                     v[k]),
+                     ZV_OK);
+         const uint32_t bottom = AddArcEdge(store, 2, 0, 0, kCorner, v[0], v[1]);
+         uint32_t side = 0, back = 0;
+         EXPECT_EQ(store.AddStraightEdge(v[1], v[2], 0, side), ZV_OK);
+         const uint32_t top = AddArcEdge(store, 2, 3, 0, kCorner, v[3], v[2]);
+         EXPECT_EQ(store.AddStraightEdge(v[3], v[0], 0, back), ZV_OK);
+         ZvStdVector<uint32_t> loops;
+         uint32_t loop = 0;
+         EXPECT_EQ(store.AddLoop(loop), ZV_OK);
+         const std::pair<uint32_t, bool> uses[4] = {{bottom, true}, {side, true}, {top, false},
+                                                    {back, true}};
+         for (const auto& [edge, forward] : uses)
+           EXPECT_EQ(store.AddLoopEdge(loop, true, edge, forward), ZV_OK);
+         loops.push_back(loop);
+         uint32_t face = 0;
+         EXPECT_EQ(store.AddNewFace(cylinder, true, true, loops, 0, face), ZV_OK);
+         return face;
+       },
+       true, kCorner, kZvTwoPi},
+  };
+  return cases;
+}
+
+TEST_F(ZvGexaSurfaceRealignTest, TheSeamStaysThroughAVertexAndTurnsOutsideTheFace) {
+  for (const SeamCase& c : SeamCases()) {
+    SCOPED_TRACE(c.name);
+    ZvGexaSolidComponents store;
+    const uint32_t face = c.make(store);
+    ZvGexaSurface* copy = nullptr;
+    ASSERT_EQ(store.GetFace(face)->p_surface->MakeCopy(copy), ZV_OK);
+    ZvStdAutoPtr<ZvGexaSurface> held(copy);
+    bool turned = false;
+    ASSERT_EQ(ClearPolesAndSeam(store, *store.GetFace(face), copy, 1e-3, turned), ZV_OK);
+    EXPECT_EQ(turned, c.turned);
+    if (!c.turned || !turned) continue;
+    const point x = static_cast<ZvGexaAxialSurface*>(copy)->GetSystem().GetXAxis();
+    double bearing = std::atan2(x.y, x.x);
+    if (bearing < 0) bearing += kZvTwoPi;
+    EXPECT_GT(bearing, c.from + 5e-3 / 2);  // clear of the corner by five tolerances
+    EXPECT_LT(bearing, c.to - 5e-3 / 2);
   }
 }
 

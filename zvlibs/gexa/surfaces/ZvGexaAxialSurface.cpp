@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ZvGexaStack.h"
+#include "ZvRounding.h"
 
 namespace {
 
@@ -147,7 +148,12 @@ void ZvGexaAxialSurface::SetAxial(const ZvCoordinateSystem& frame, double r1, do
   m_scale = scale;
 }
 
-bool ZvGexaAxialSurface::IsCircular() const { return std::fabs(m_r1 - m_r2) < kCircular; }
+// Radii that a transform scales along the frame's two axes differ by their rounding where the
+// file's were equal: circular within that.
+bool ZvGexaAxialSurface::IsCircular() const {
+  return std::fabs(m_r1 - m_r2) <
+         ZvAtLeastRounding(kCircular, std::fmax(std::fabs(m_r1), std::fabs(m_r2)));
+}
 
 ZvResultCode ZvGexaAxialSurface::TransformAxial(const rmatrix* matrix, double& s3) {
   double s1 = 0, s2 = 0;

@@ -1,6 +1,7 @@
 // The cone.
 #include "ZvGexaCone.h"
 
+#include "ZvFailureReason.h"
 #include "ZvGexaFramedRecord.h"
 
 namespace {
@@ -65,8 +66,11 @@ ZvResultCode ZvGexaCone::GetApexPoint(point& apex) const {
   return ZV_OK;
 }
 
+// A cone whose radii differ (an elliptic one) has no evaluator here.
+constexpr char kElliptic[] = "the cone is elliptic: its points cannot be evaluated";
+
 ZvResultCode ZvGexaCone::ProjectToCone(const point& p, double& u, double& v) const {
-  if (!IsCircular()) ZV_FAIL_WITH(ZV_FAIL);
+  if (!IsCircular()) ZV_FAIL_BECAUSE(ZV_FAIL, kElliptic);
   double x = 0, y = 0, z = 0;
   ZV_CHECK(m_frame.GlobalToLocal(p, x, y, z));
   const double rho = std::tan(m_alpha) * z + m_r1;
@@ -125,14 +129,14 @@ ZvResultCode ZvGexaCone::MakeCopy(ZvGexaSurface*& copy) const {
 }
 
 ZvResultCode ZvGexaCone::Evaluate(double u, double v, point& p) const {
-  if (!IsCircular()) ZV_FAIL_WITH(ZV_FAIL);
+  if (!IsCircular()) ZV_FAIL_BECAUSE(ZV_FAIL, kElliptic);
   ZvAxialEvaluate(ConeShape(), u, v, p);
   return ZV_OK;
 }
 
 ZvResultCode ZvGexaCone::EvaluateDeriv(double u, double v, point& su, point& sv,
                                        point& suv) const {
-  if (!IsCircular()) ZV_FAIL_WITH(ZV_FAIL);
+  if (!IsCircular()) ZV_FAIL_BECAUSE(ZV_FAIL, kElliptic);
   ZvAxialEvaluateDeriv(ConeShape(), u, v, su, sv, suv);
   return ZV_OK;
 }

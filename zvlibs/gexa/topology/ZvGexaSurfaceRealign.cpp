@@ -573,6 +573,19 @@ struct Boundary {
 // The edges of the face's loops, each once in loop order, with their vertices.
 ZvResultCode CollectBoundary(const ZvGexaSolidComponentsInternal& body, const ZvGexaSolidFace& face,
                              Boundary& boundary) {
+  // The vertices taken, each once, in the order of `boundary.vertices`: the vertex uses first,
+  // then the edges' ends, which the edges index.
+  ZvStdVector<uint32_t> listed;
+  auto list = [&](uint32_t v, uint32_t& index) -> ZvResultCode {
+    if (v >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
+    const uint32_t* at = std::find(listed.begin(), listed.end(), v);
+    index = static_cast<uint32_t>(at - listed.begin());
+    if (at != listed.end()) return ZV_OK;
+    listed.push_back(v);
+    if (listed.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+    ZV_CHECK(AppendPoint(boundary.vertices, body.p_vertices[v]));
+    return ZV_OK;
+  };
   ZvStdVector<uint32_t> used;
   for (uint32_t l = 0; l < face.p_loop_indices.size(); ++l) {
     if (face.p_loop_indices[l] >= body.p_loops.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
@@ -582,9 +595,9 @@ ZvResultCode CollectBoundary(const ZvGexaSolidComponentsInternal& body, const Zv
       const ZvGexaSolidEdgeUse* use = loop->p_edge_uses[u];
       if (use == nullptr) ZV_FAIL_WITH(ZV_INVALID_INPUT);
       if (!use->p_is_edge) {
-        if (use->p_index >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
         boundary.ownPole = true;
-        ZV_CHECK(AppendPoint(boundary.vertices, body.p_vertices[use->p_index]));
+        uint32_t index = 0;
+        ZV_CHECK(list(use->p_index, index));
         continue;
       }
       if (use->p_index >= body.p_edges.size() || body.p_edges[use->p_index].p_curve == nullptr)
@@ -596,20 +609,11 @@ ZvResultCode CollectBoundary(const ZvGexaSolidComponentsInternal& body, const Zv
   if (used.IsOkay() != ZV_OK || sorted.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
   std::sort(sorted.begin(), sorted.end());
   boundary.ownSeam = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-  ZvStdVector<uint32_t> listed;  // the vertices taken, each once
   for (uint32_t i = 0; i < used.size(); ++i) {
     const ZvGexaSolidEdge& edge = body.p_edges[used[i]];
     Boundary::Edge ends{{0, 0}, std::isfinite(edge.p_tolerance) ? edge.p_tolerance : 0.0};
-    for (int k = 0; k < 2; ++k) {
-      const uint32_t v = k == 0 ? edge.p_start_vertex : edge.p_end_vertex;
-      if (v >= body.p_vertices.size()) ZV_FAIL_WITH(ZV_INVALID_INPUT);
-      const uint32_t* at = std::find(listed.begin(), listed.end(), v);
-      ends.vertices[k] = static_cast<uint32_t>(at - listed.begin());
-      if (at != listed.end()) continue;
-      listed.push_back(v);
-      if (listed.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
-      ZV_CHECK(AppendPoint(boundary.vertices, body.p_vertices[v]));
-    }
+    ZV_CHECK(list(edge.p_start_vertex, ends.vertices[0]));
+    ZV_CHECK(list(edge.p_end_vertex, ends.vertices[1]));
     ZV_CHECK(boundary.AddCurve(edge.p_curve, ends));
   }
   ZV_CHECK(boundary.Close());
@@ -904,12 +908,69 @@ bool SeamClear(const Boundary& boundary, const Bearings& bearings, double angle,
   return true;
 }
 
+// The arcs of bearings that the face's boundary passes, each stretch between two samples of an
+// edge the short way round (samples on the axis, or beside it, have none): where the face does not
+// close round its axis, the face lies within them, and the widest gap between them lies outside
+// it. False, with nothing found, when they leave no gap.
+struct Arc {
+  double from, length;
+};
+
+bool WidestUncoveredArc(const Boundary& boundary, const Bearings& bearings, double& start,
+                        double& width) {
+  ZvStdVector<Arc> arcs;
+  for (uint32_t c = 0; c < boundary.Curves(); ++c) {
+    for (uint32_t k = boundary.firsts[c]; k + 1 < boundary.firsts[c + 1]; ++k) {
+      const Bearing& a = bearings.samples[k];
+      const Bearing& b = bearings.samples[k + 1];
+      if (!bearings.OffAxis(a) || !bearings.OffAxis(b)) continue;
+      const double step = std::remainder(b.angle - a.angle, kZvTwoPi);
+      double from = step >= 0 ? a.angle : b.angle;
+      from = std::fmod(from, kZvTwoPi);
+      if (from < 0) from += kZvTwoPi;
+      arcs.push_back({from, std::fabs(step)});
+    }
+  }
+  for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+    const Bearing& v = bearings.vertices[i];
+    if (!bearings.OffAxis(v)) continue;
+    double from = std::fmod(v.angle, kZvTwoPi);
+    if (from < 0) from += kZvTwoPi;
+    arcs.push_back({from, 0.0});
+  }
+  // Without room for the arcs there is no gap to be sure of.
+  if (arcs.IsOkay() != ZV_OK || arcs.size() == 0) return false;
+  std::sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.from < b.from; });
+  // Walk round from the first arc: the gaps between the reach so far and the next arc's start.
+  double reach = arcs[0].from + arcs[0].length;
+  width = 0;
+  for (size_t i = 1; i <= arcs.size(); ++i) {
+    const double next = i < arcs.size() ? arcs[i].from : arcs[0].from + kZvTwoPi;
+    if (next - reach > width) {
+      width = next - reach;
+      start = reach;
+    }
+    if (i < arcs.size()) reach = std::fmax(reach, arcs[i].from + arcs[i].length);
+  }
+  return width > 0;
+}
+
+// Whether the bearing lies within the face's arcs (see WidestUncoveredArc), `uncovered` being
+// the widest gap between them: a seam there cuts the face.
+bool InsideTheFace(double angle, bool hasGap, double gapStart, double gapWidth) {
+  if (!hasGap) return true;
+  const double into = std::fmod(std::fmod(angle - gapStart, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+  return !(into > 0 && into < gapWidth);
+}
+
 // The seam the face gives itself where its file's crosses an edge near a vertex: through the
 // vertex nearest the file's seam, where that lies within the rounding of the writer's numbers;
-// else the middle of the widest gap between the vertices' bearings, or the vertex that begins
-// that gap, or the first vertex in the face's order; the first of these that keeps clear (the
-// gap's first vertex where none does). Beyond the file's rounding every choice depends on the
-// face alone. `found` is false when the face has no vertex off the axis.
+// else the middle of the widest gap between the vertices' bearings where that lies outside the
+// face, or the middle of the widest gap the face leaves round its axis where it does not (a face
+// that spans more than half a turn), or the vertex that begins the vertices' gap, or the first
+// vertex in the face's order: the first of these that keeps clear. Beyond the file's rounding
+// every choice depends on the face alone. `found` is false when the face has no vertex off the
+// axis, or when none of them keeps clear: the file's seam then stays.
 ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, double tolerance,
                         double& seam, bool& found) {
   found = false;
@@ -926,25 +987,32 @@ ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, doub
     const double db = std::fabs(std::remainder(b.angle, kZvTwoPi));
     return da != db ? da < db : a.order < b.order;
   });
-  found = true;
   for (const Bearing& v : near)
     if (SeamClear(boundary, bearings, v.angle, tolerance)) {
       seam = v.angle;
+      found = true;
       return ZV_OK;
     }
   double start = 0, width = 0;
   uint32_t first = 0;
-  found = WidestGap(corners, start, width, first);
-  if (!found) return ZV_OK;
-  seam = start;
-  if (SeamClear(boundary, bearings, start + 0.5 * width, tolerance)) {
-    seam = start + 0.5 * width;
-  } else if (!SeamClear(boundary, bearings, start, tolerance)) {
-    for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+  if (!WidestGap(corners, start, width, first)) return ZV_OK;
+  double gapStart = 0, gapWidth = 0;
+  const bool hasGap = WidestUncoveredArc(boundary, bearings, gapStart, gapWidth);
+  double middle = start + 0.5 * width;
+  if (InsideTheFace(middle, hasGap, gapStart, gapWidth) && hasGap)
+    middle = gapStart + 0.5 * gapWidth;
+  if (SeamClear(boundary, bearings, middle, tolerance)) {
+    seam = middle;
+    found = true;
+  } else if (SeamClear(boundary, bearings, start, tolerance)) {
+    seam = start;
+    found = true;
+  } else {
+    for (uint32_t i = 0; i < bearings.vertices.size() && !found; ++i) {
       const Bearing& v = bearings.vertices[i];
       if (bearings.OffAxis(v) && SeamClear(boundary, bearings, v.angle, tolerance)) {
         seam = v.angle;
-        break;
+        found = true;
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaObjectToRuvo.h"
 #include "ZvGexaOffsetSurface.h"
+#include "ZvGexaStack.h"
 #include "ZvGexaSurface.h"
 #include "ZvMessageLogger.h"
 #include "ZvRuvoConversions.h"
@@ -27,6 +28,39 @@ bool HasCorrectNurbs(const ZvGexaSurface* surface) {
   if (surface->GetMinorType() != kZvGexaSurfaceOffset) return false;
   const ZvGexaSurface* base = static_cast<const ZvGexaOffsetSurface*>(surface)->GetBaseSurface();
   return base != nullptr && base->NurbsParameterizationCorrect();
+}
+
+// The fit's breaks over [t0, t1]: the ends and, between them, the knots of the parameter-space
+// curve's exact NURBS form (where it follows the curve's own parameter), where the curve on the
+// surface may turn or change its speed: a rational arc of a circle in (u, v) runs on at its
+// joints with a jump in its second derivative, which a fit across it follows only with spans
+// halved a great many times (more than the fit allows once the surface is large against the
+// tolerance). A curve without such a form keeps the ends alone.
+ZvResultCode FitBreaks(const ZvGexaCurve* uv, double t0, double t1, QkTA<double>& breaks) {
+  breaks.ReSet();
+  breaks.Add(t0);
+  if (uv->NurbsParameterizationCorrect()) {
+    ZvGexaStack stack;
+    ::curve* record = nullptr;
+    int32_t n = 0, k = 0;
+    cpoint* poles = nullptr;
+    int16_t degree = 0;
+    double* knots = nullptr;
+    if (uv->MakeSingleNurbs(stack(), kZvGexaNurbsExact, 1e-6, record) == ZV_OK &&
+        record != nullptr && U_curbre(record, &n, &poles, &degree, &k, &knots) == 0 &&
+        knots != nullptr) {
+      // Apart from each other and the ends by more than the knots' rounding.
+      const double apart = 1e-9 * (t1 - t0);
+      for (int32_t i = 0; i <= k; ++i) {
+        const double t = knots[i];
+        if (t > t0 + apart && t < t1 - apart &&
+            t > breaks[breaks.GetSize() - 1] + apart)
+          breaks.Add(t);
+      }
+    }
+  }
+  breaks.Add(t1);
+  return ZV_OK;
 }
 
 }  // namespace
@@ -56,11 +90,10 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertCurveOnSurface(unsigned int dimension,
     ZV_RGO_CHECK(ZvRuvoCurveInternalGexa::Create(Context, dimension, curve, evaluator));
     QkExtent1d interval = evaluator->GetNaturalInterval();
     QkTA<double> breaks;
-    breaks.Add(interval.GetMin());
-    breaks.Add(interval.GetMax());
+    ZV_RGO_CHECK(FitBreaks(onSurface->GetCurve(), interval.GetMin(), interval.GetMax(), breaks));
     double achieved = 0.0;
     QkBSplineCurve* result = nullptr;
-    int32_t rc = breaks.GetSize() == 2 ? ZV_OK : ZV_OUT_OF_MEMORY;
+    int32_t rc = breaks.GetSize() >= 2 ? ZV_OK : ZV_OUT_OF_MEMORY;
     if (rc == ZV_OK)
       rc = evaluator->ApproximateCurve(Context, 0, breaks, tolerance, achieved, result, 1);
     delete evaluator;

@@ -2,6 +2,7 @@
 // order they are tried (model-space loops, parameter-space loops, parameter-space loops carried
 // into model space), the log lines of every attempt, and the attributes of the one-face B-rep.
 #include "qk/QkBrep.h"
+#include "ZvFailureReason.h"
 #include "ZvGexaCompositeCurve.h"
 #include "ZvGexaCurveOnSurface.h"
 #include "ZvGexaObjectToRuvo.h"
@@ -137,7 +138,13 @@ ZvResultCode ZvGexaObjectToRuvo::ConvertTrimmedSurfaceFromParameterToModel(
     ZvStdAutoPtr<ZvGexaTrimmedSurface>& result) {
   if (source == nullptr || source->GetSurface() == nullptr) ZV_RGO_FAIL_WITH(ZV_INVALID_INPUT);
   const ZvGexaSurface* base = source->GetSurface();
-  ZV_RGO_CHECK(ZV_RGO_ASSERT2(base->CanEvaluateDeriv()));
+  if (!base->CanEvaluateDeriv()) {
+    (void)ZV_RGO_ASSERT2(false);
+    // What the assertion stands for, as the failure's reason.
+    ZV_SOURCE_FAIL_BECAUSE(ZV_RUVO_GEXA_OBJECT, ZV_ASSERT_FAILURE,
+                           "the surface gives no derivatives to lift its parameter-space loops "
+                           "into model space with");
+  }
   ZvGexaSurface* copy = nullptr;
   ZvResultCode rc = base->MakeCopy(copy);
   if (rc == ZV_OK && copy == nullptr) rc = ZV_OUT_OF_MEMORY;

@@ -1,10 +1,15 @@
 #include "ZvRuvoContext.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 #include "ZvRuvoTrimTrace.h"
 #include "ZvTempLocale.h"
+#include "qk/QkCurve.h"
+#include "qk/QkExtent1d.h"
+#include "qk/QkExtent2d.h"
+#include "qk/QkSurface.h"
 
 namespace {
 
@@ -43,4 +48,39 @@ ZvResultCode ZvRuvoFailFormatted(ZvRuvoContext& context, ZvResultCode code, cons
   const ZvResultCode rc = SendFormatted(context, kZvRuvoWarning, code, format, arguments);
   va_end(arguments);
   return rc;
+}
+
+namespace {
+
+double MagnitudeOf(const QkVector3d& p) { return ZvMagnitudeOf(p.x, p.y, p.z); }
+
+}  // namespace
+
+double ZvRuvoMagnitudeOf(const QkCurve& curve) {
+  const QkExtent1d interval = curve.GetNaturalInterval();
+  double magnitude = 0.0;
+  for (const double f : {0.0, 0.5, 1.0}) {
+    QkVector3d p;
+    const double t = interval.GetMin() + f * (interval.GetMax() - interval.GetMin());
+    if (std::isfinite(t) && curve.EvaluatePoint(t, p) == ZV_OK)
+      magnitude = std::fmax(magnitude, MagnitudeOf(p));
+  }
+  return std::isfinite(magnitude) ? magnitude : 0.0;
+}
+
+double ZvRuvoMagnitudeOf(const QkSurface& surface) {
+  const QkExtent2d domain = surface.GetNaturalUVDomain();
+  double magnitude = 0.0;
+  for (const double fu : {0.0, 0.5, 1.0})
+    for (const double fv : {0.0, 0.5, 1.0}) {
+      QkVector3d p;
+      const QkVector2d uv = domain.Evaluate(fu, fv);
+      if (std::isfinite(uv.x) && std::isfinite(uv.y) && surface.EvaluatePoint(uv, p) == ZV_OK)
+        magnitude = std::fmax(magnitude, MagnitudeOf(p));
+    }
+  return std::isfinite(magnitude) ? magnitude : 0.0;
+}
+
+bool ZvRuvoIsDegenerate3d(const QkCurve& curve, double tolerance) {
+  return curve.IsDegenerate(ZvAtLeastRounding(tolerance, ZvRuvoMagnitudeOf(curve))) != 0;
 }

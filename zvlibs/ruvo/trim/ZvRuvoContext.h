@@ -7,8 +7,11 @@
 
 #include "ZvCommon.h"
 #include "ZvMessageLogger.h"
+#include "ZvRounding.h"
 
 class QkContext;
+class QkCurve;
+class QkSurface;
 
 class ZvRuvoContext {
  public:
@@ -18,7 +21,8 @@ class ZvRuvoContext {
         m_logger(&logger),
         m_tolerance3d(tolerance3d),
         m_tolerance2d(tolerance2d),
-        m_singularityWidth(0.0) {}
+        m_singularityWidth(0.0),
+        m_magnitude(0.0) {}
 
   // The logger's Send with the same severity and text; its result.
   ZvResultCode Send(ZvMessageSeverityClass severity, const char* text) {
@@ -26,12 +30,22 @@ class ZvRuvoContext {
   }
   void OverrideTolerance3d(double tolerance) { m_tolerance3d = tolerance; }
   void SetSingularityWidth(double width) { m_singularityWidth = width; }
+  // Widens the magnitude of the coordinates that the trimmed surface is worked in (its surface's
+  // and its loops' points), which sets the rounding of every length measured from them.
+  void NoteMagnitude(double magnitude) {
+    if (magnitude > m_magnitude) m_magnitude = magnitude;
+  }
 
   const QkContext& GetContext() const { return *m_context; }
   ZvAbstractMessageLogger& GetLogger() const { return *m_logger; }
   double GetTolerance3d() const { return m_tolerance3d; }
   double GetTolerance2d() const { return m_tolerance2d; }
   double GetSingularityWidth() const { return m_singularityWidth; }
+  double GetMagnitude() const { return m_magnitude; }
+  // Lengths within this are the coordinates' rounding, not lengths (ZvRounding.h).
+  double GetRounding() const { return ZvRoundingOf(m_magnitude); }
+  // The 3D tolerance is never shrunk below this: the coordinates cannot hold less.
+  double GetToleranceFloor() const { return ZvToleranceFloorOf(m_magnitude); }
 
  private:
   const QkContext* m_context;
@@ -39,7 +53,19 @@ class ZvRuvoContext {
   double m_tolerance3d;
   double m_tolerance2d;
   double m_singularityWidth;
+  double m_magnitude;  // the largest coordinate noted so far, in absolute value
 };
+
+// The largest coordinate, in absolute value, of the curve's ends and middle over its natural
+// interval, or of the surface's corners and middle over its natural domain (points that cannot
+// be evaluated count for nothing): the magnitude that its lengths are rounded at.
+double ZvRuvoMagnitudeOf(const QkCurve& curve);
+double ZvRuvoMagnitudeOf(const QkSurface& surface);
+
+// Whether the 3D curve is degenerate within `tolerance`, or within the rounding of its own
+// coordinates where that is larger: a pole's side a few thousand units out has a length of
+// rounding.
+bool ZvRuvoIsDegenerate3d(const QkCurve& curve, double tolerance);
 
 // Sends the printf `format` filled with the arguments (doubles and integers only), numbers in
 // the C convention whatever the thread's locale, through the context's logger; the logger's

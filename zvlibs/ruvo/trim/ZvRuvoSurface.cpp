@@ -67,6 +67,7 @@ ZvResultCode ZvRuvoSurface::SetupSurface(QkSurface* surface) {
   m_noBetterThanC0 = inU == QK_CONTINUITY_C0 || inV == QK_CONTINUITY_C0;
   if (m_noBetterThanC0)
     ZV_RTR_CHECK(m_context->Send(kZvRuvoNote, "Surface fails C1/G1 continuity check"));
+  m_context->NoteMagnitude(ZvRuvoMagnitudeOf(*m_surface));
   ZV_RTR_CHECK(FindSingularities());
   m_setUp = true;
   return ZV_OK;
@@ -79,6 +80,7 @@ ZvResultCode ZvRuvoSurface::SetupSurface(const ZvRuvoSurface& other) {
   ZV_RTR_REQUIRE(copy != nullptr);
   DeleteSurface();
   m_surface = copy;
+  m_context->NoteMagnitude(ZvRuvoMagnitudeOf(*m_surface));
   m_noBetterThanC0 = other.m_noBetterThanC0;
   for (const ZvSingularity& s : other.m_singularities)
     if (ZvAppendKeepingOnFailure(m_singularities, m_singularityRoom, s) != ZV_OK)
@@ -152,11 +154,15 @@ ZvResultCode ZvRuvoSurface::ShrinkTolerance(const char* narrowMessage, double wi
   const double old = m_context->GetTolerance3d();
   // A surface without width would leave no tolerance at all.
   if (!(width > 0.0)) ZV_RTR_FAIL_WITH(ZV_INVALID_INPUT);
+  // No lower than its coordinates can hold: a width within their rounding is no width, and a
+  // tolerance below it nothing built afterwards could meet.
+  const double shrunk = std::fmax(width / factor, m_context->GetToleranceFloor());
+  if (!(shrunk < old)) return ZV_OK;
   ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoNote, narrowMessage, width, old));
   ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoWarning,
                                    "Shrinking 3D tolerance from %g to %g for this trimmed surface",
-                                   old, width / factor));
-  m_context->OverrideTolerance3d(width / factor);
+                                   old, shrunk));
+  m_context->OverrideTolerance3d(shrunk);
   return ZV_OK;
 }
 
@@ -209,7 +215,7 @@ ZvResultCode ZvRuvoSurface::CheckAndImproveSingularity(bool constantU, double va
   ZV_RTR_REQUIRE(m_surface != nullptr);
   if (values.GetSize() < 2) ZV_RTR_FAIL_WITH(ZV_FAIL);
   const QkIsoCurve side(*m_surface, ConstantParameter(constantU), value, 0);
-  const bool wholeSideDegenerate = side.IsDegenerate(1e-12) != 0;
+  const bool wholeSideDegenerate = ZvRuvoIsDegenerate3d(side, 1e-12);
   const double limit = 2.0 * m_context->GetTolerance3d();
   ZvStdVector<unsigned char> degenerate;
   uint32_t room = 0;

@@ -161,7 +161,7 @@ ZvResultCode ZvRuvoTrimLoop3d::CreateConnectorOnSurfaceGuts(const QkVector3d& fr
     rc = surface->LiftCurve(m_context->GetContext(), domain, *line, line->GetNaturalInterval(),
                             t / 10.0, achieved, lifted, 0);
     if (rc == ZV_OK && !lifted) rc = 1006;
-    if (rc == ZV_OK && lifted->IsDegenerate(1e-12)) {
+    if (rc == ZV_OK && ZvRuvoIsDegenerate3d(*lifted, 1e-12)) {
       delete lifted;
       lifted = nullptr;
       rc = QkBSplineCurve::CreateLineSegment(m_context->GetContext(), 3, from, to, lifted, 0);

@@ -180,7 +180,7 @@ ZvResultCode ZvRuvoTrimLoop2d::SetupNaturalOuterTrimLoop() {
                          {QK_U_PARAM, u0, QkVector3d(u0, v1, 0), QkVector3d(u0, v0, 0)}};
   for (const Side& side : sides) {
     const QkIsoCurve iso(surface, side.constant, side.value, 0);
-    if (iso.IsDegenerate(1e-12)) continue;
+    if (ZvRuvoIsDegenerate3d(iso, 1e-12)) continue;
     QkBSplineCurve* line = nullptr;
     ZV_RTR_CHECK(QkBSplineCurve::CreateLineSegment(m_context->GetContext(), 2, side.from, side.to,
                                                    line, 0));

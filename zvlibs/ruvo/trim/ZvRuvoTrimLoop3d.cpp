@@ -162,7 +162,7 @@ ZvResultCode ZvRuvoTrimLoop3d::SetupNaturalOuterTrimLoop() {
                          {QK_U_PARAM, lo.x, true}};
   for (const Side& side : sides) {
     QkIsoCurve iso(*surface, side.type, side.value, 0);
-    if (iso.IsDegenerate(1e-12)) continue;
+    if (ZvRuvoIsDegenerate3d(iso, 1e-12)) continue;
     QkBSplineCurve* curve = nullptr;
     ZV_RTR_CHECK(m_surface->CreateIsoParametricCurve(side.type, side.value, curve));
     if (!curve) ZV_RTR_FAIL_WITH(1006);
@@ -216,8 +216,14 @@ ZvResultCode ZvRuvoTrimLoop3d::CheckLoopLengthVersusTolerance() {
   ZvStdVector<double> lengths;
   const double total = GetApproximateLength(&lengths);
   if (lengths.IsOkay() != ZV_OK) ZV_RTR_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  // The loop's lengths are measured from its coordinates and are that rounded: a side within the
+  // rounding is a point (a pole's side far from the origin), not a narrow strip, and no tolerance
+  // goes below what the coordinates can hold.
+  for (const QkBSplineCurve* c : m_curves) m_context->NoteMagnitude(ZvRuvoMagnitudeOf(*c));
+  const double rounding = m_context->GetRounding();
+  const double floor = m_context->GetToleranceFloor();
   const double mean = total / n;
-  const double limit = mean / 50.0;
+  const double limit = std::fmax(mean / 50.0, floor);
   double t = m_context->GetTolerance3d();
   if (t > limit) {
     ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoNote, "Loop average edge length of %g is short relative to tolerance of %g", mean,
@@ -226,11 +232,15 @@ ZvResultCode ZvRuvoTrimLoop3d::CheckLoopLengthVersusTolerance() {
     m_context->OverrideTolerance3d(limit);
   }
   if (n == 4) {
+    // Two opposite sides short against the mean make a narrow strip, unless both are points.
+    auto narrowPair = [&](uint32_t a, uint32_t b) {
+      return mean > 300.0 * lengths[a] && mean > 300.0 * lengths[b] &&
+             (lengths[a] > rounding || lengths[b] > rounding);
+    };
     double candidate = limit;
-    if (mean > 300.0 * lengths[0] && mean > 300.0 * lengths[2])
-      candidate = (lengths[0] + lengths[2]) / 100.0;
-    if (mean > 300.0 * lengths[1] && mean > 300.0 * lengths[3])
-      candidate = (lengths[1] + lengths[3]) / 100.0;
+    if (narrowPair(0, 2)) candidate = (lengths[0] + lengths[2]) / 100.0;
+    if (narrowPair(1, 3)) candidate = (lengths[1] + lengths[3]) / 100.0;
+    candidate = std::fmax(candidate, floor);
     t = m_context->GetTolerance3d();
     if (candidate < t) {
       ZV_RTR_CHECK(ZvRuvoSendFormatted(*m_context, kZvRuvoNote,
@@ -403,7 +413,7 @@ ZvResultCode ZvRuvoTrimLoop3d::RemoveDegenerateCurves() {
   for (uint32_t i = 0; i < m_curves.size();) {
     QkBSplineCurve* c = m_curves[i];
     const QkExtent1d interval = c->GetNaturalInterval();
-    const bool keep = !c->IsDegenerate(1e-12) && (c->ApproximateLength(interval, 5) > 2.0 * t ||
+    const bool keep = !ZvRuvoIsDegenerate3d(*c, 1e-12) && (c->ApproximateLength(interval, 5) > 2.0 * t ||
                                                   c->ApproximateLength(interval, 13) > 2.0 * t);
     if (keep) {
       ++i;
