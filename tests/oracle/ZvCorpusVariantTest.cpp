@@ -392,4 +392,73 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ZvCorpusVariantTest, ::testing::ValuesIn(Cases(
                            return name;
                          });
 
+// Real files placed as users' drawings place them, each with its own numbers: moved a few
+// thousand units out through the bodies' transforms, scaled up about the origin, turned by a few
+// degrees. A ball, a sphere and the cones' trims were lost so: each arrives as at the origin.
+struct Placement {
+  const char* file;
+  double move[3];
+  double scale;  // by this, or (when reach is given) so that the largest coordinate is reach
+  double reach;
+  double turn;   // degrees about (1, 2, 3), first
+};
+
+class ZvCorpusPlacementTest : public ZvInScratchFolder<Placement> {
+ protected:
+  ZvCorpusPlacementTest() : ZvInScratchFolder("zvplaced", "ZV_KEEP_VARIANTS") {}
+};
+
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << p.file << " moved (" << p.move[0] << ", " << p.move[1] << ", " << p.move[2]
+      << ") scaled " << (p.reach > 0 ? "to reach " : "by ") << (p.reach > 0 ? p.reach : p.scale)
+      << " turned " << p.turn;
+}
+
+TEST_P(ZvCorpusPlacementTest, ImportsAsTheOriginal) {
+  const Placement& c = GetParam();
+  if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build sweeps the variants";
+  const std::string path = std::string(zvtest::CorpusDir()) + "/" + c.file;
+  ZvSatFile file;
+  if (!ReadSat(path, file)) GTEST_SKIP() << "no corpus beside the checkout";
+  const Original* kept = KeptOriginal(path);
+  ASSERT_NE(kept, nullptr);
+  double scale = c.scale;
+  if (c.reach > 0) {
+    ZvSatModelBox box;
+    ASSERT_TRUE(ModelBox(kept->import, box));
+    double largest = 0;
+    for (int k = 0; k < 3; ++k)
+      largest = std::max({largest, std::fabs(box.low[k]), std::fabs(box.high[k])});
+    scale = c.reach / largest;
+  }
+  ASSERT_EQ(ZvSatPlaceBodies(file, c.turn, scale, c.move), "");
+  const ZvSatVariant written{ZvSatVariantKind::kPlaced, "placed"};
+  ASSERT_EQ(ZvSatWriteVariant(file, written, "placed.sat"), "");
+  ZvSatVariantExpectation expected;
+  expected.volumeFactor = scale * scale * scale;
+  unsigned arrived = 0, arrivedOriginal = 0;
+  Compare(kept->import, kept->import, ZvSatVariantExpectation(), kept->reference,
+          arrivedOriginal);
+  for (const std::string& fault :
+       Compare(kept->import, Import("placed.sat", 10), expected, kept->reference, arrived))
+    ADD_FAILURE() << fault;
+  EXPECT_GE(arrived, arrivedOriginal) << "reference solids lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, ZvCorpusPlacementTest,
+    ::testing::Values(
+        Placement{"svalinn__DAGMC__geom.sat", {1468.8, -1175.04, 1566.72}, 1, 0, 0},
+        Placement{"svalinn__DAGMC__geom.sat", {0, 0, 0}, 1, 9500, 0},
+        Placement{"svalinn__DAGMC__geom.sat", {0, 0, 0}, 1, 3000, 5},
+        Placement{"svalinn__DAGMC__sample01.sat", {3300, -2640, 3520}, 1, 0, 0},
+        Placement{"svalinn__DAGMC__sample01.sat", {0, 0, 0}, 1, 9500, 0},
+        Placement{"svalinn__DAGMC__cones.sat", {0, 0, 0}, 200, 0, 5}),
+    [](const ::testing::TestParamInfo<Placement>& info) {
+      std::string name = std::string(info.param.file) + "_" + std::to_string(info.index);
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
 }  // namespace

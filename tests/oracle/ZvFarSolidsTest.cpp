@@ -19,6 +19,7 @@
 #include "ZvSatVariants.h"
 #include "ZvScratchFolderTest.h"
 #include "ZvSolidImportCheck.h"
+#include "ZvTestBuild.h"
 #include "ZvTestPaths.h"
 
 namespace {
@@ -80,6 +81,8 @@ std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const Solid& s : kSolids)
     for (const Placement& p : kPlacements) {
+      // The sanitizer build checks the road's memory at the farthest placement.
+      if (zvtest::Sanitized() && std::string(p.name) != "moved_9_9e3_turned") continue;
       // Turned, a coordinate reaches no farther than the solid's box's corners.
       const double reach =
           s.reach * (p.turn != 0 ? std::sqrt(3.0) : 1.0) * p.scale + p.distance * kDirection[0];

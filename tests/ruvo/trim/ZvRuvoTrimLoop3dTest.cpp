@@ -2,6 +2,9 @@
 // degenerate curves, gap filling, the natural outer loop, copying and transfer.
 #include "ZvRuvoTrimLoop3dSupport.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 using namespace zvloop3dtest;
@@ -49,6 +52,41 @@ TEST_F(Loop3dStepsTest, ShortCurvesShrinkTheToleranceWithTheirMessages) {
     EXPECT_EQ(loop->CheckLoopLengthVersusTolerance(), 1000);
     EXPECT_NEAR(ruvo->GetTolerance3d(), c.expected, 1e-12) << c.w << " x " << c.h;
     EXPECT_EQ(logger.lines, c.lines) << c.w << " x " << c.h;
+  }
+}
+
+// A face 1 wide whose two opposite sides are `side` long, its corner `far` units from the origin
+// along an oblique direction: a sphere's lune far out, whose pole sides have lengths of the
+// coordinates' rounding, is no narrow strip and keeps the tolerance; a strip truly narrow still
+// shrinks it, though never below what its coordinates can hold.
+TEST_F(Loop3dStepsTest, SidesOfRoundingLengthAreNoNarrowStrip) {
+  const double rounding = 4 * DBL_EPSILON;  // of each unit of the distance: a few units last place
+  struct Case {
+    double far, side;
+    double expected;  // the tolerance after the rule
+  } cases[] = {
+      {1, rounding * 1, 1e-6},
+      {1e3, rounding * 1e3, 1e-6},
+      {1e4, rounding * 1e4, 1e-6},
+      // (1e-8 + 1e-8) / 100.
+      {0, 1e-8, 2e-10},
+      {1, 1e-8, 2e-10},
+      // At 1e4 the coordinates hold no less than 4096 units in the last place of 1e4 + 1.
+      {1e4, 1e-8, 4096 * DBL_EPSILON * (1e4 / std::sqrt(3.0) + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " beside " << c.far << " from the origin");
+    // A context of its own, as each trimmed surface has.
+    ruvo.reset(new ZvRuvoContext(context, logger, 1e-6, 1e-6));
+    Use(MakeFloor(context), 1e-6);
+    const double at = c.far / std::sqrt(3.0);
+    const QkVector3d o(at, -at, at);
+    auto loop = Loop(Polygon({o, o + QkVector3d(1, 0, 0), o + QkVector3d(1, c.side, 0),
+                              o + QkVector3d(0, c.side, 0)}));
+    EXPECT_EQ(loop->CheckLoopLengthVersusTolerance(), 1000);
+    EXPECT_NEAR(ruvo->GetTolerance3d(), c.expected, 1e-3 * c.expected);
+    // The tolerance kept says nothing; a shrunk one says why.
+    EXPECT_EQ(logger.lines.empty(), c.expected == 1e-6);
   }
 }
 
