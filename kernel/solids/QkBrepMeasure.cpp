@@ -223,14 +223,21 @@ bool Rough(F& f, double a, double b, const std::vector<double>& breaks, Pair& re
 // (each row's homogeneous point and its derivative in v, made when a span first needs the row),
 // and each point then needs only the basis in u. The same spans and the same polynomial
 // extension beyond the knots as the library's derivatives (the span on the lower side at a knot).
+// Points come relative to the first pole (the poles taken about it, which is exact for poles
+// near it): a face far from the origin is then evaluated with the rounding of its own size, not
+// of its distance, where the derivatives' sums of large poles would cancel to noise that a face's
+// collapsed side (a normal of no length) cannot carry.
 class RowsAtV {
  public:
   static constexpr int kMaxOrder = GX_MAX_DEGREE + 1;
 
-  explicit RowsAtV(const surface& record) : m_s(record) {
+  explicit RowsAtV(const surface& record) : m_s(record), m_origin(FirstPole(record)) {
     m_made.assign(static_cast<size_t>(record.n) + 1, 0);
     m_rows.resize(static_cast<size_t>(record.n) + 1);
   }
+
+  // The point that the rows' points are given about.
+  const QkVector3d& Origin() const { return m_origin; }
 
   // Whether the record can be read this way: poles, knots and degrees in range.
   static bool Usable(const surface* r) {
@@ -247,8 +254,8 @@ class RowsAtV {
     std::fill(m_made.begin(), m_made.end(), 0);
   }
 
-  // S, Sv and Su at (u, v) (the order of the surface's Evaluate with one derivative each way);
-  // false when a value is not finite.
+  // S - origin, Sv and Su at (u, v) (the order of the surface's Evaluate with one derivative each
+  // way); false when a value is not finite.
   bool At(double u, QkVector3d d[3]) {
     const int p = m_s.p;
     const int32_t ku = static_cast<int32_t>(qkg::KnotSpan(m_s.U, m_s.n, p, u, true));
@@ -277,6 +284,11 @@ class RowsAtV {
   struct Row {
     double h[4], dh[4];  // the homogeneous point and its derivative in v
   };
+
+  static QkVector3d FirstPole(const surface& record) {
+    const cpoint& c = record.P[0][0];
+    return QkVector3d(c.x, c.y, c.z != GX_NO_Z ? c.z : 0.0);
+  }
 
   // The p + 1 basis functions of degree p that do not vanish in span k, and their derivatives,
   // from those of degree p - 1 (a term over an empty knot interval counts nothing).
@@ -321,7 +333,7 @@ class RowsAtV {
       const cpoint& c = poles[j];
       const double w = c.w != GX_NO_WEIGHT ? c.w : 1.0;
       const double z = c.z != GX_NO_Z ? c.z : 0.0;
-      const double h[4] = {w * c.x, w * c.y, w * z, w};
+      const double h[4] = {w * (c.x - m_origin.x), w * (c.y - m_origin.y), w * (z - m_origin.z), w};
       for (int e = 0; e < 4; ++e) {
         row.h[e] += m_nv[j] * h[e];
         row.dh[e] += m_dnv[j] * h[e];
@@ -331,6 +343,7 @@ class RowsAtV {
   }
 
   const surface& m_s;
+  const QkVector3d m_origin;
   std::vector<Row> m_rows;
   std::vector<char> m_made;
   double m_v = 0;
@@ -382,7 +395,10 @@ class FaceIntegrator {
     }
     if (!m_haveForm && typeid(*m_surface) == typeid(QkBSplineSurface)) {
       const surface* record = static_cast<const QkBSplineSurface*>(m_surface)->GetGwNurbPointer();
-      if (RowsAtV::Usable(record)) m_rows.reset(new RowsAtV(*record));
+      if (RowsAtV::Usable(record)) {
+        m_rows.reset(new RowsAtV(*record));
+        m_rowsToReference = m_rows->Origin() - m_reference;
+      }
     }
     QkTA<double> knots;
     if (m_surface->GetKnots(QK_U_PARAM, knots, nullptr) == 1000)
@@ -679,7 +695,8 @@ class FaceIntegrator {
       const QkVector3d n = d[2] * d[1];  // du x dv
       value.a = n.Length();
       value.ma = value.a;
-      const QkVector3d r = d[0] - m_reference;
+      // The rows give the point about their own origin, near the face.
+      const QkVector3d r = m_rows ? d[0] + m_rowsToReference : d[0] - m_reference;
       const double l = r.Length();
       if (m_solidAngle) {
         value.b = l > 0 ? r.Dot(n) / (l * l * l) : 0.0;
@@ -731,7 +748,8 @@ class FaceIntegrator {
   double m_u0 = 0;
   qkform::Form m_form;  // the surface's form when it is a plane or a surface of revolution
   bool m_haveForm = false;
-  std::unique_ptr<RowsAtV> m_rows;  // a plain B-spline surface's rows at the inner integral's v
+  std::unique_ptr<RowsAtV> m_rows;
+  QkVector3d m_rowsToReference{0.0, 0.0, 0.0};  // the rows' origin about the reference  // a plain B-spline surface's rows at the inner integral's v
   QkVector2d m_planeOrigin;
   QkVector2d m_planeJ[3];
 };

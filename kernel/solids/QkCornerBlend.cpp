@@ -27,6 +27,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <gp_Trsf.hxx>
 
 #include "OcctBridge.h"
 #endif
@@ -39,6 +40,10 @@ constexpr int kCheckPoints = 20;
 // The plate's aim, relative to the corner's size, and how many times that a side may stray.
 constexpr double kPlateAccuracy = 1e-4;
 constexpr double kPlateSlack = 10.0;
+// The same for the filling of three or four sides (the tolerance its boundaries are approximated
+// to in the corner's frame).
+constexpr double kFillAccuracy = 1e-5;
+constexpr double kFillSlack = 10.0;
 
 // One side as given: its curve, orientation, UV curve and support.
 struct Side {
@@ -116,9 +121,16 @@ Handle(GeomFill_Boundary) SideBound(const Side& side, const OcctSide& occt, doub
   return new GeomFill_BoundWithSurf(onSurface, tolerance, angle);
 }
 
-// A free boundary: the cubic from `from` leaving along `direction` to `to`.
-Handle(GeomFill_Boundary) InnerBound(const QkVector3d& from, const QkVector3d& direction,
-                                     const QkVector3d& to, double tolerance, double angle) {
+// A free boundary: the cubic from `from` leaving along `direction` to `to` (the model's points
+// taken into the corner's frame `local`).
+Handle(GeomFill_Boundary) InnerBound(const QkVector3d& fromModel, const QkVector3d& direction,
+                                     const QkVector3d& toModel, const gp_Trsf& local,
+                                     double tolerance, double angle) {
+  auto take = [&](const QkVector3d& p) {
+    const gp_Pnt q = gp_Pnt(p.x, p.y, p.z).Transformed(local);
+    return QkVector3d(q.X(), q.Y(), q.Z());
+  };
+  const QkVector3d from = take(fromModel), to = take(toModel);
   const double length = from.DistanceBetween(to);
   const QkVector3d p1 = from + direction * (length / 3.0);
   const QkVector3d p2 = to + (p1 - to) * (1.0 / 3.0);
@@ -138,9 +150,10 @@ Handle(GeomFill_Boundary) InnerBound(const QkVector3d& from, const QkVector3d& d
   return new GeomFill_SimpleBound(adaptor, tolerance, angle);
 }
 
-// The filling of three or four boundaries as a kernel surface.
+// The filling of three or four boundaries (in the corner's frame) as a kernel surface, taken back
+// into the model by `model`.
 int32_t Fill(const QkContext& context, const std::vector<Handle(GeomFill_Boundary)>& bounds,
-             QkBSplineSurface*& out) {
+             const gp_Trsf& model, QkBSplineSurface*& out) {
   Handle(Geom_BSplineSurface) filled;
   const short type = qkocct::Guard([&]() -> short {
     GeomFill_ConstrainedFilling filling(8, 20);
@@ -149,7 +162,9 @@ int32_t Fill(const QkContext& context, const std::vector<Handle(GeomFill_Boundar
     else
       filling.Init(bounds[0], bounds[1], bounds[2], bounds[3], Standard_False);
     filled = filling.Surface();
-    return filled.IsNull() ? qkocct::kCalledRoutine : qkocct::kOk;
+    if (filled.IsNull()) return qkocct::kCalledRoutine;
+    filled->Transform(model);
+    return qkocct::kOk;
   });
   if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner filling");
   if (type != qkocct::kOk) return QKG_FAIL(1001, "the corner cannot be filled");
@@ -164,10 +179,18 @@ int32_t Fill(const QkContext& context, const std::vector<Handle(GeomFill_Boundar
 
 // The sides checked and bridged, with each side's start, end, middle and support normal there;
 // 1001 when they do not close within the tolerance.
+// The OCCT side of a corner works in the corner's own frame: the model moved so that the centre
+// of the sides' starts lies at the origin and scaled by the inverse of the corner's size (the
+// largest distance between two of those starts), its tolerances with it. The filling then sees
+// the same corner wherever it lies and whatever its size: in the model's coordinates, far from
+// the origin or large, its numbers would differ by their rounding and its tolerances relative to
+// the corner's size, and the patch with them.
 struct Corner {
   std::vector<Side> sides;
   std::vector<OcctSide> occt;
   std::vector<QkVector3d> starts, ends, mids, midNormals;
+  gp_Trsf local, model;  // into the corner's frame and back
+  double size = 1.0;
 };
 
 int32_t PrepareCorner(const QkTA<QkCurve*>& curves, const QkTA<QkOrTy>& orientations,
@@ -201,18 +224,6 @@ int32_t PrepareCorner(const QkTA<QkCurve*>& curves, const QkTA<QkOrTy>& orientat
     if (std::fabs(uvInterval.GetMin() - s.interval.GetMin()) > 1e-9 * std::fmax(1.0, s.interval.GetLength()) ||
         std::fabs(uvInterval.GetMax() - s.interval.GetMax()) > 1e-9 * std::fmax(1.0, s.interval.GetLength()))
       return QKG_FAIL(1001, "a corner side's UV curve runs over another interval");
-    const curve* uvRecord = s.uv->GetGwNurbPointer();
-    const surface* supportRecord = s.support->GetGwNurbPointer();
-    if (!uvRecord || !supportRecord) return QKG_FAIL(1001, "a corner side without a record");
-    Handle(Geom_BSplineSurface) g;
-    const short type = qkocct::Guard([&]() -> short {
-      short t = qkocct::ToOcct2d(uvRecord, occt[i].uv);
-      if (t == qkocct::kOk) t = qkocct::ToOcct(supportRecord, g);
-      if (t == qkocct::kOk) occt[i].support = new GeomAdaptor_Surface(g);
-      return t;
-    });
-    if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for a corner side");
-    if (type != qkocct::kOk) return QKG_FAIL(1001, "a corner side cannot be bridged");
   }
   // The sides close: each ends where the next begins.
   std::vector<QkVector3d>& starts = corner.starts;
@@ -230,7 +241,37 @@ int32_t PrepareCorner(const QkTA<QkCurve*>& curves, const QkTA<QkOrTy>& orientat
   for (uint32_t i = 0; i < n; ++i)
     if (ends[i].DistanceBetween(starts[(i + 1) % n]) > tolerance)
       return QKG_FAIL(1001, "the corner's sides do not close");
-
+  // The corner's frame, from its sides alone.
+  QkVector3d centre(0, 0, 0);
+  for (const QkVector3d& p : starts) centre = centre + p;
+  centre = centre / static_cast<double>(n);
+  double size = 0.0;
+  for (const QkVector3d& p : starts)
+    for (const QkVector3d& q : starts) size = std::fmax(size, p.DistanceBetween(q));
+  if (!(size > 0.0) || !std::isfinite(size)) return QKG_FAIL(1001, "the corner has no size");
+  corner.size = size;
+  gp_Trsf shift, shrink;
+  shift.SetTranslation(gp_Vec(-centre.x, -centre.y, -centre.z));
+  shrink.SetScale(gp_Pnt(0, 0, 0), 1.0 / size);
+  corner.local = shrink * shift;
+  corner.model = corner.local.Inverted();
+  for (uint32_t i = 0; i < n; ++i) {
+    const curve* uvRecord = sides[i].uv->GetGwNurbPointer();
+    const surface* supportRecord = sides[i].support->GetGwNurbPointer();
+    if (!uvRecord || !supportRecord) return QKG_FAIL(1001, "a corner side without a record");
+    Handle(Geom_BSplineSurface) g;
+    const short type = qkocct::Guard([&]() -> short {
+      short t = qkocct::ToOcct2d(uvRecord, occt[i].uv);
+      if (t == qkocct::kOk) t = qkocct::ToOcct(supportRecord, g);
+      if (t == qkocct::kOk) {
+        g->Transform(corner.local);
+        occt[i].support = new GeomAdaptor_Surface(g);
+      }
+      return t;
+    });
+    if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for a corner side");
+    if (type != qkocct::kOk) return QKG_FAIL(1001, "a corner side cannot be bridged");
+  }
   return 1000;
 }
 
@@ -256,23 +297,26 @@ int32_t Plate(const QkContext& context, const Corner& corner, double target, dou
   }
   area = area + previous * corner.starts[0];
   centre = centre / static_cast<double>(n * perSide);
+  // The plate is built in the corner's frame, its aim with it.
+  const gp_Pnt localCentre = gp_Pnt(centre.x, centre.y, centre.z).Transformed(corner.local);
+  const double aim = target / corner.size;
   Handle(Geom_BSplineSurface) made;
   const short type = qkocct::Guard([&]() -> short {
-    GeomPlate_BuildPlateSurface plate(3, 15, 3, 1e-5, target, angle, 0.1, Standard_False);
+    GeomPlate_BuildPlateSurface plate(3, 15, 3, 1e-5, aim, angle, 0.1, Standard_False);
     for (uint32_t i = 0; i < n; ++i) {
       const Side& side = corner.sides[i];
       Handle(Geom2dAdaptor_Curve) uv =
           new Geom2dAdaptor_Curve(corner.occt[i].uv, side.interval.GetMin(), side.interval.GetMax());
       Handle(Adaptor3d_CurveOnSurface) onSupport =
           new Adaptor3d_CurveOnSurface(uv, corner.occt[i].support);
-      plate.Add(new GeomPlate_CurveConstraint(onSupport, 1, 20, target, angle, 0.1));
+      plate.Add(new GeomPlate_CurveConstraint(onSupport, 1, 20, aim, angle, 0.1));
     }
     plate.Perform();
     if (!plate.IsDone()) return qkocct::kCalledRoutine;
-    GeomPlate_MakeApprox approx(plate.Surface(), target, 16, 7, target, 0, GeomAbs_C1, 1.1);
+    GeomPlate_MakeApprox approx(plate.Surface(), aim, 16, 7, aim, 0, GeomAbs_C1, 1.1);
     made = approx.Surface();
     if (made.IsNull()) return qkocct::kCalledRoutine;
-    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(centre.x, centre.y, centre.z), made);
+    GeomAPI_ProjectPointOnSurf projection(localCentre, made);
     if (!projection.IsDone() || projection.NbPoints() == 0) return qkocct::kCalledRoutine;
     double u = 0.0, v = 0.0;
     projection.LowerDistanceParameters(u, v);
@@ -281,6 +325,7 @@ int32_t Plate(const QkContext& context, const Corner& corner, double target, dou
     made->D1(u, v, point, du, dv);
     const gp_Vec normal = du.Crossed(dv);
     if (normal.X() * area.x + normal.Y() * area.y + normal.Z() * area.z < 0.0) made->UReverse();
+    made->Transform(corner.model);
     return qkocct::kOk;
   });
   if (type == qkocct::kMemory) return QKG_FAIL(1002, "no memory for the corner's plate");
@@ -314,16 +359,22 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
   const std::vector<QkVector3d>& ends = corner.ends;
   const std::vector<QkVector3d>& mids = corner.mids;
   const std::vector<QkVector3d>& midNormals = corner.midNormals;
+  // The filling's accuracy is the corner's own (a fixed fraction of its size), so that a corner
+  // comes out the same at every size; its sides are held to that, or to the tolerance where it
+  // is looser.
+  const double localTolerance = kFillAccuracy;
+  const double hold = std::fmax(tolerance, kFillSlack * kFillAccuracy * corner.size);
   Made made;
   if (n <= 4) {
     std::vector<Handle(GeomFill_Boundary)> bounds;
     const short type = qkocct::Guard([&]() -> short {
-      for (uint32_t i = 0; i < n; ++i) bounds.push_back(SideBound(sides[i], occt[i], 0.0, 1.0, tolerance, angle));
+      for (uint32_t i = 0; i < n; ++i)
+        bounds.push_back(SideBound(sides[i], occt[i], 0.0, 1.0, localTolerance, angle));
       return qkocct::kOk;
     });
     if (type != qkocct::kOk) return QKG_FAIL(type == qkocct::kMemory ? 1002 : 1001, "a corner side cannot be bounded");
     QkBSplineSurface* patch = nullptr;
-    const int32_t rc = Fill(context, bounds, patch);
+    const int32_t rc = Fill(context, bounds, corner.model, patch);
     if (rc != 1000) return rc;
     made.patches.push_back(patch);
   } else {
@@ -359,21 +410,23 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
       const uint32_t j = (i + 1) % n;
       std::vector<Handle(GeomFill_Boundary)> bounds;
       const short type = qkocct::Guard([&]() -> short {
-        bounds.push_back(SideBound(sides[i], occt[i], 0.5, 1.0, tolerance, angle));
-        bounds.push_back(SideBound(sides[j], occt[j], 0.0, 0.5, tolerance, angle));
-        bounds.push_back(InnerBound(mids[j], inward[j], centre, tolerance, angle));
-        bounds.push_back(InnerBound(mids[i], inward[i], centre, tolerance, angle));
+        bounds.push_back(SideBound(sides[i], occt[i], 0.5, 1.0, localTolerance, angle));
+        bounds.push_back(SideBound(sides[j], occt[j], 0.0, 0.5, localTolerance, angle));
+        bounds.push_back(
+            InnerBound(mids[j], inward[j], centre, corner.local, localTolerance, angle));
+        bounds.push_back(
+            InnerBound(mids[i], inward[i], centre, corner.local, localTolerance, angle));
         return qkocct::kOk;
       });
       if (type != qkocct::kOk) return QKG_FAIL(type == qkocct::kMemory ? 1002 : 1001, "a corner side cannot be bounded");
       QkBSplineSurface* patch = nullptr;
-      const int32_t rc = Fill(context, bounds, patch);
+      const int32_t rc = Fill(context, bounds, corner.model, patch);
       if (rc != 1000) return rc;
       made.patches.push_back(patch);
     }
   }
   for (uint32_t i = 0; i < n; ++i) {
-    const int32_t rc = CheckSide(sides[i], 0.0, 1.0, made.patches, tolerance, angle);
+    const int32_t rc = CheckSide(sides[i], 0.0, 1.0, made.patches, hold, angle);
     if (rc != 1000) return rc;
   }
   const uint32_t before = patches.GetSize();

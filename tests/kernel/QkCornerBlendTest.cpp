@@ -62,8 +62,9 @@ class QkCornerBlendTest : public PooledKernelTest {
   }
 
   // Side i: the arc of the great circle perpendicular to axes[i] from its crossing with the
-  // previous circle to its crossing with the next, on the cylinder about axes[i].
-  void MakeCorner(const QkVector3d& c, const std::vector<QkVector3d>& axes) {
+  // previous circle to its crossing with the next, on the cylinder about axes[i]; the sphere and
+  // the cylinders of radius r.
+  void MakeCorner(const QkVector3d& c, const std::vector<QkVector3d>& axes, double r = 1.0) {
     centre = c;
     axesMade = axes;
     const size_t n = axes.size();
@@ -73,8 +74,11 @@ class QkCornerBlendTest : public PooledKernelTest {
       const QkVector3d a = vertex[(i + n - 1) % n], b = vertex[i];
       const QkVector3d k = Unit(axes[i]);
       const QkVector3d x = -Unit(a + b);
-      QkCylinder* cylinder = new (context) QkCylinder(c - k * 0.5, x, k * x, 1.0, 0, 0);
+      QkCylinder* cylinder = new (context) QkCylinder(c - k * (0.5 * r), x, k * x, r, 0, 0);
       supports.Add(cylinder);
+      // As high as it is wide: the arc half way up.
+      QkExtent2d height(QkVector2d(0.0, 0.0), QkVector2d(360.0, r));
+      ASSERT_EQ(cylinder->AdjustSTEPUVDomain(height), 1000);
       // The arc is the cylinder's iso-line through the ends' feet; its UV image the straight
       // between them, over the same interval.
       QkVector2d uv[2];
@@ -82,18 +86,18 @@ class QkCornerBlendTest : public PooledKernelTest {
         int found = 0;
         QkVector3d foot;
         double distance = 0;
-        ASSERT_EQ(cylinder->ClosestPoint(c + (e ? b : a), found, uv[e], foot, distance), 1000);
+        ASSERT_EQ(cylinder->ClosestPoint(c + (e ? b : a) * r, found, uv[e], foot, distance), 1000);
         ASSERT_EQ(found, 1);
-        ASSERT_LT(distance, 1e-9);
+        ASSERT_LT(distance, 1e-9 * r);
       }
-      ASSERT_NEAR(uv[0].y, uv[1].y, 1e-9);
+      ASSERT_NEAR(uv[0].y, uv[1].y, 1e-9 * r);
       const bool rising = uv[0].x < uv[1].x;
       const QkExtent1d range(std::fmin(uv[0].x, uv[1].x), std::fmax(uv[0].x, uv[1].x));
       QkBSplineCurve* arc = nullptr;
       ASSERT_EQ(cylinder->CreateIsoParametricCurve(context, QK_V_PARAM, uv[0].y, 1e-9, arc, &range), 1000);
       QkVector3d start;
       ASSERT_EQ(arc->EvaluatePoint(rising ? range.GetMin() : range.GetMax(), start), 1000);
-      ASSERT_LT(start.DistanceBetween(c + a), 1e-9);
+      ASSERT_LT(start.DistanceBetween(c + a * r), 1e-9 * std::fmax(r, c.Length()));
       QkTA<QkVector3d> points;
       points.Add(QkVector3d(range.GetMin(), uv[0].y, 0));
       points.Add(QkVector3d(range.GetMax(), uv[0].y, 0));
@@ -224,6 +228,67 @@ TEST_F(QkCornerBlendTest, ABoxCornerWithRoundedEdgesGivesOnePatchNearTheSphereOc
   EXPECT_GT(middle.x, -1.0);
   EXPECT_GT(middle.y, -1.0);
   EXPECT_GT(middle.z, -1.0);
+  ExpectNoTrace();
+}
+
+// A corner far from the origin, or larger or smaller, is filled as the same corner moved or
+// scaled: the filling works in the corner's own frame, to an accuracy of the corner's own size.
+// Filled where it lies and to a fixed tolerance, a corner ten units across came out another
+// patch than one a unit across. Its face's area, measured natively, is the same too: far out
+// the three-sided patch's collapsed side, evaluated about the origin, left the measure noise
+// that it could not settle.
+TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
+  const std::vector<QkVector3d> axes = {QkVector3d(1, 0.2, 0), QkVector3d(0, 1, 0.3),
+                                        QkVector3d(0.1, 0, 1)};
+  auto sample = [&](const QkVector3d& at, double r, std::vector<QkVector3d>& points,
+                    double& area) {
+    MakeCorner(at, axes, r);
+    ASSERT_EQ(Fill(), 1000) << DescribeTrace();
+    ASSERT_EQ(patches.GetSize(), 1u);
+    const QkExtent2d d = patches[0]->GetNaturalUVDomain();
+    for (int a = 0; a <= 8; ++a)
+      for (int b = 0; b <= 8; ++b) {
+        QkVector3d p;
+        ASSERT_EQ(patches[0]->EvaluatePoint(d.Evaluate(a / 8.0, b / 8.0), p), 1000);
+        points.push_back((p - at) / r);
+      }
+    QkBrep* brep = new (context) QkBrep();
+    brep->SetTolerance(kT);
+    QkFace* face = nullptr;
+    ASSERT_EQ(brep->CreateFaceFromSurface(patches[0], d, face), 1000) << DescribeTrace();
+    patches.RemoveAll();
+    EXPECT_EQ(qkcheck::NativeFaceArea(*face, area), 1000) << DescribeTrace();
+    area /= r * r;
+    delete brep;
+    Release();
+  };
+  std::vector<QkVector3d> unit;
+  double unitArea = 0;
+  sample(QkVector3d(0, 0, 0), 1.0, unit, unitArea);
+  const struct {
+    QkVector3d at;
+    double r;
+  } cases[] = {{QkVector3d(5000, -4000, 3000), 1.0},
+               {QkVector3d(0, 0, 0), 10.0},
+               {QkVector3d(0, 0, 0), 1e3},
+               {QkVector3d(0, 0, 0), 1e-2},
+               {QkVector3d(-6000, 2000, -700), 20.0},
+               {QkVector3d(9000, -8000, 7000), 1.0},
+               {QkVector3d(5000, -4000, 3000), 0.1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.r << " at " << c.at.x << ", " << c.at.y
+                                    << ", " << c.at.z);
+    std::vector<QkVector3d> points;
+    double area = 0;
+    sample(c.at, c.r, points, area);
+    ASSERT_EQ(points.size(), unit.size());
+    double worst = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+      worst = std::fmax(worst, points[i].DistanceBetween(unit[i]));
+    // The coordinates' rounding where the corner lies, in the corner's units.
+    EXPECT_LT(worst, 1e-9 + 1e-12 * c.at.Length() / c.r);
+    EXPECT_NEAR(area, unitArea, 1e-9 * unitArea);
+  }
   ExpectNoTrace();
 }
 

@@ -143,4 +143,84 @@ INSTANTIATE_TEST_SUITE_P(Placed, ZvFarSolidsTest, ::testing::ValuesIn(Cases()),
                            return name;
                          });
 
+// Solids whose corners are vertex blends, which the import fills with the kernel's corner
+// patches: wherever they lie and at any size, each arrives with the volume it has at the origin.
+// A corner of three sides (the rounded box's, the block's) is the same patch at every size and
+// place, within the rounding; the hexagonal pyramid's apex, a corner of six sides, is a plate
+// whose fit to its sides moves with their rounding, within 1e-5 of the solid's volume. Filled
+// at the size the file gave them, the box's and the block's corners came out other patches at
+// a hundred times that size (the box 1.6e-5 of its volume smaller), and far out the pyramid's
+// three-sided corners could not be measured natively.
+struct BlendedCase {
+  const char* file;
+  const char* placement;  // one of kPlacements
+  double within;          // relative
+};
+
+void PrintTo(const BlendedCase& c, std::ostream* os) { *os << c.file << " " << c.placement; }
+
+const BlendedCase kBlended[] = {
+    {"ruvo/rounded-box.sat", "scaled_by_1e2", 1e-8},
+    {"ruvo/rounded-box.sat", "scaled_by_1e3_turned", 1e-8},
+    {"ruvo/corner-blend-block.sat", "scaled_by_1e2_turned", 1e-8},
+    {"ruvo/hexagonal-pyramid-rounded.sat", "moved_9_9e3", 1e-5},
+};
+
+class ZvFarBlendedSolidsTest : public ZvInScratchFolder<BlendedCase> {
+ protected:
+  ZvFarBlendedSolidsTest() : ZvInScratchFolder("zvfarblend", "ZV_KEEP_VARIANTS") {}
+};
+
+// The volume of the one solid the file imports as, natively measured.
+double ImportedVolume(const std::string& path) {
+  QkContext context;
+  zventrytest::ImportOutputs outputs(context);
+  CImportData request;
+  EXPECT_EQ(outputs.Import(request, path.c_str()), 1000) << path;
+  if (outputs.breps.GetSize() != 1u) {
+    ADD_FAILURE() << path << " arrives as " << outputs.breps.GetSize() << " B-reps";
+    return 0;
+  }
+  const qkcheck::BrepCheck c = qkcheck::CheckBrep(*outputs.breps[0], qkcheck::Measures::kValidity);
+  qkos_ClearTrace();
+  EXPECT_EQ(c.nativeCode, 1000) << c.problem;
+  return c.nativeVolume;
+}
+
+TEST_P(ZvFarBlendedSolidsTest, ImportsWithItsVolumeAtTheOrigin) {
+  const BlendedCase& c = GetParam();
+  // Each import takes seconds of the kernel's corner filling and trimming.
+  if (zvtest::Sanitized()) GTEST_SKIP() << "slow under the sanitizers";
+  const Placement* placement = nullptr;
+  for (const Placement& p : kPlacements)
+    if (std::string(p.name) == c.placement) placement = &p;
+  ASSERT_NE(placement, nullptr) << c.placement;
+  const std::string path = std::string(ZV_TEST_DATA_DIR) + "/" + c.file;
+  const double volume = ImportedVolume(path);
+  ZvSatFile file;
+  {
+    ZvSatStandardASCIIInput input;
+    ASSERT_EQ(input.Open(ZvStdString(path.c_str())), 1000) << path;
+    ASSERT_EQ(file.Read(input, nullptr), 1000);
+  }
+  double move[3];
+  for (int k = 0; k < 3; ++k) move[k] = placement->distance * kDirection[k];
+  ASSERT_EQ(ZvSatPlaceBodies(file, placement->turn, placement->scale, move), "");
+  const ZvSatVariant written{ZvSatVariantKind::kPlaced, "placed"};
+  ASSERT_EQ(ZvSatWriteVariant(file, written, "placed.sat"), "");
+  const double s = placement->scale;
+  zvtest::ExpectOneValidSolid("placed.sat", volume * s * s * s, c.within * volume * s * s * s, 0,
+                              qkcheck::Measures::kValidity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, ZvFarBlendedSolidsTest, ::testing::ValuesIn(kBlended),
+                         [](const ::testing::TestParamInfo<BlendedCase>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(name.find('/') + 1);
+                           name = name.substr(0, name.find(".sat")) + "_" + info.param.placement;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
 }  // namespace

@@ -38,7 +38,7 @@ void PrintTo(const SeamVertexCase& c, std::ostream* os) {
   if (c.angle != 0) *os << " seam " << c.angle << " degrees beside a vertex";
 }
 
-// The solids of make-seam-vertex-solids.py, with their volumes in closed form.
+// The seam-vertex solids of make-seam-solids.py, with their volumes in closed form.
 struct Solid {
   const char* file;
   double volume;

@@ -54,9 +54,11 @@ ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& po
 // through it, crossing an edge near the vertex or running alongside one; and a torus's seam
 // round its tube likewise round the tube. It goes through the vertex itself where the seam lies
 // within the rounding of the writer's numbers of it (a millionth of a radian), else to the
-// middle of the widest gap between the vertices' bearings, or through the vertex that begins
-// that gap, or through the first vertex in the face's order, whichever first keeps clear of
-// them all (see the source for what passing through takes). The same points in another
+// middle of the widest gap between the vertices' bearings where that lies outside the face (for
+// a face that spans more than half a turn, the middle of the widest gap its edges leave round
+// the axis), or through the vertex that begins the vertices' gap, or through the first vertex
+// in the face's order, whichever first keeps clear of them all (see the source for what passing
+// through takes); where none keeps clear, the file's seam stays. The same points in another
 // parameterisation, chosen by the face alone beyond the file's rounding. The tolerance is the
 // larger of `tolerance` (the working tolerance of the face's B-rep) and those of the face's
 // edges. A face whose loops use an edge twice (the file's seam) keeps its frame, one with a
