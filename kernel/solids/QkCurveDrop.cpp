@@ -641,6 +641,28 @@ std::vector<Piece> Drop::CutIntoPieces(const std::vector<DropSample>& samples) c
     from = tb;
     start = i;
   }
+  // A piece at either end that the curve runs through within half the tolerance (a seam
+  // crossed a hair from the curve's end, as the coordinates' rounding may put it far from the
+  // origin) is none: that end stays in its neighbour's copy, on the seam, and no fit is asked
+  // to follow a stretch of the parameter as short as its rounding (whose knots no kernel can
+  // tell apart).
+  auto negligible = [&](const Piece& p) {
+    QkVector3d a, m, b;
+    return c.EvaluatePoint(p.a, a) == 1000 && c.EvaluatePoint(0.5 * (p.a + p.b), m) == 1000 &&
+           c.EvaluatePoint(p.b, b) == 1000 && a.DistanceBetween(m) <= 0.5 * tolerance &&
+           a.DistanceBetween(b) <= 0.5 * tolerance;
+  };
+  if (pieces.size() > 1 && !samples[pieces.back().first].poleCut && negligible(pieces.back())) {
+    Piece& before = pieces[pieces.size() - 2];
+    before.b = pieces.back().b;
+    before.last = pieces.back().last;
+    pieces.pop_back();
+  }
+  if (pieces.size() > 1 && !samples[pieces[1].first].poleCut && negligible(pieces.front())) {
+    pieces[1].a = pieces[0].a;
+    pieces[1].first = pieces[0].first;
+    pieces.erase(pieces.begin());
+  }
   return pieces;
 }
 

@@ -270,6 +270,9 @@ struct Cycle {
 // a vertex at each, and the edges between consecutive breaks (made when first walked).
 struct SeamLine {
   std::vector<double> breaks;
+  // Where each break's vertex lies along the line: the break itself, but at either end of the
+  // line a loop's vertex taken as that end lies where it lies, beside it.
+  std::vector<double> at;
   std::vector<QkVertex*> vertices;
   std::vector<QkEdge*> edges;
   std::vector<QkEdgeuse*> uses[2];  // per edge: [0] the upward use with it, [1] against it
@@ -656,21 +659,30 @@ class SeamCutter {
       SeamLine& line = m_lines[d];
       std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       line.breaks.push_back(olo);
+      line.at.push_back(olo);
       line.vertices.push_back(nullptr);
       for (const auto& p : at) {
         if (p.first - olo <= 1e-6 * ow) {
-          line.vertices.front() = p.second;  // a loop's vertex at the line's end
+          // A loop's vertex at the line's end: the line's stretch from there starts where the
+          // vertex lies (a millionth of a period is more than the tolerance on a large surface).
+          line.vertices.front() = p.second;
+          line.at.front() = PlaceAlong(d, p.second, olo, 1e-6 * ow);
         } else if (ohi - p.first <= 1e-6 * ow) {
           continue;
         } else if (p.first - line.breaks.back() > 1e-6 * ow) {
           line.breaks.push_back(p.first);
+          line.at.push_back(p.first);
           line.vertices.push_back(p.second);
         }
       }
       line.breaks.push_back(ohi);
+      line.at.push_back(ohi);
       line.vertices.push_back(nullptr);
       for (const auto& p : at)
-        if (ohi - p.first <= 1e-6 * ow) line.vertices.back() = p.second;
+        if (ohi - p.first <= 1e-6 * ow) {
+          line.vertices.back() = p.second;
+          line.at.back() = PlaceAlong(d, p.second, ohi, 1e-6 * ow);
+        }
       // Both ends of a line whose other direction is closed are the one corner.
       if (m_f.closed[o]) {
         if (!line.vertices.front()) line.vertices.front() = line.vertices.back();
@@ -683,6 +695,33 @@ class SeamCutter {
       line.uses[1].assign(n, nullptr);
     }
     return 1000;
+  }
+
+  // Where the vertex lies along seam line d (the value of the other direction, in the turned
+  // domain), found from `end`, the line's end that stands for it: the loops' uses along a seam
+  // are taken onto it, and with them the ends of the loops beside it, which a point on a large
+  // surface a hair beside the seam lies farther from than its tolerance. `end` itself where the
+  // vertex does not lie within `slack` of it.
+  double PlaceAlong(int d, const QkVertex* v, double end, double slack) const {
+    if (!v) return end;
+    const int o = 1 - d;
+    const double value = (d == 0 ? m_lo.x : m_lo.y) + m_shift[d];
+    const QkVector3d target = v->GetPoint();
+    double x = end;
+    for (int k = 0; k < 4; ++k) {
+      const double along = Unshift(o, x);
+      const QkVector2d uv = d == 0 ? QkVector2d(value, along) : QkVector2d(along, value);
+      QkVector3d e[3];
+      if (m_face->GetSurface()->Evaluate(uv, 1, 1, 1, 1, 1, e) != 1000) return end;
+      const QkVector3d& speed = o == 0 ? e[2] : e[1];
+      const double s2 = speed.Dot(speed);
+      if (!(s2 > 0.0) || !std::isfinite(s2)) return end;
+      const double step = (target - e[0]).Dot(speed) / s2;
+      if (!std::isfinite(step)) return end;
+      x += step;
+      if (std::fabs(step) <= 1e-15 * std::fmax(1.0, std::fabs(x))) break;
+    }
+    return std::fabs(x - end) <= slack ? x : end;
   }
 
   // The vertex at end `side` of seam line d: a pole's or the corner's.
@@ -734,10 +773,11 @@ class SeamCutter {
         if (!v0 || !v1) return QKG_FAIL(1001, "a seam stretch of a face ends at no vertex");
         QkEdge* edge = nullptr;
         const double value = (d == 0 ? m_lo.x : m_lo.y) + m_shift[d];
+        // From vertex to vertex (an end that takes a pole's or the corner's vertex, or the one
+        // at the line's other end, runs to the line's end).
         int32_t rc = NewIsoEdge(m_context, m_brep, *m_face->GetSurface(),
                                 d == 0 ? QK_U_PARAM : QK_V_PARAM, value,
-                                QkExtent1d(Unshift(1 - d, line.breaks[i]),
-                                           Unshift(1 - d, line.breaks[i + 1])),
+                                QkExtent1d(Unshift(1 - d, line.at[i]), Unshift(1 - d, line.at[i + 1])),
                                 v0, v1, m_tolerance, edge);
         if (rc != 1000) return rc;
         m_madeEdges.push_back(edge);

@@ -2,9 +2,11 @@
 // along an oblique direction through their bodies' transforms, or scaled up about the origin, as
 // long as they stay inside the file's modelling space (the cube about the origin of half-side
 // resabs / resnor). A ball, a box with a spherical cavity, a cylinder's band between two full
-// circles, a cone's frustum, a torus's ring and an eighth of a ball must each import through
-// ImportFile as one valid solid with its volume in closed form, wherever they lie and at any size;
-// and a face or B-rep lost on the way says why in the log.
+// circles, a cone's frustum, a torus's ring, an eighth of a ball and half a torus cut a hair
+// above its outer equator must each import through ImportFile as one valid solid with its volume
+// in closed form, wherever they lie and at any size; and a face or B-rep lost on the way says why
+// in the log. (Scaled up a hundred times, the half torus's cut lay farther from its seam round
+// the tube than the tolerance, where the cut at that seam took it for lying on it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +32,8 @@ struct Solid {
   const char* file;  // in the tests' data folder
   double volume;
   double reach;  // the largest coordinate of the solid as written, in absolute value
-  // OCCT's volume integration does not finish once the solid is turned (the ring's flat annulus
-  // between its two circles, about some axes): measured natively alone then.
+  // OCCT's volume integration does not finish once the solid is turned (a flat annulus between
+  // two circles of a torus, about some axes): measured natively alone then.
   bool occtMeasuresTurned = true;
 };
 
@@ -43,6 +45,8 @@ const Solid kSolids[] = {
     {"seams/torus-ring.sat", 2 * kPi * 10 * (9 * std::acos(0.5) - 1.5 * std::sqrt(6.75)), 13,
      false},
     {"seams/sphere-octant-pole-clear.sat", kPi * 64 / 6, 4},
+    // Half a torus cut a hair above its outer equator, where the seam round its tube lies.
+    {"seams/torus-cut-1e-9-above-its-equator.sat", kPi * kPi * 90, 13, false},
 };
 
 struct Placement {
@@ -143,27 +147,34 @@ INSTANTIATE_TEST_SUITE_P(Placed, ZvFarSolidsTest, ::testing::ValuesIn(Cases()),
                            return name;
                          });
 
-// Solids whose corners are vertex blends, which the import fills with the kernel's corner
-// patches: wherever they lie and at any size, each arrives with the volume it has at the origin.
-// A corner of three sides (the rounded box's, the block's) is the same patch at every size and
-// place, within the rounding; the hexagonal pyramid's apex, a corner of six sides, is a plate
-// whose fit to its sides moves with their rounding, within 1e-5 of the solid's volume. Filled
-// at the size the file gave them, the box's and the block's corners came out other patches at
-// a hundred times that size (the box 1.6e-5 of its volume smaller), and far out the pyramid's
-// three-sided corners could not be measured natively.
+// Solids without a volume in closed form, each arriving wherever it lies and at any size with
+// the volume it has at the origin. Whose corners are vertex blends, which the import fills with
+// the kernel's corner patches: a corner of three sides (the rounded box's, the block's) is the
+// same patch at every size and place, within the rounding; the hexagonal pyramid's apex, a
+// corner of six sides, is a plate whose fit to its sides moves with their rounding, within 1e-5
+// of the solid's volume. Filled at the size the file gave them, the box's and the block's
+// corners came out other patches at a hundred times that size (the box 1.6e-5 of its volume
+// smaller), and far out the pyramid's three-sided corners could not be measured natively. The
+// lemon of a spindle torus whose edges stray off it (within their tolerance), where an edge
+// crosses the torus's seam a hair before its end far out: that end's drop was a piece of its own
+// as short as the parameter's rounding, which OCCT refused.
 struct BlendedCase {
   const char* file;
-  const char* placement;  // one of kPlacements
-  double within;          // relative
+  const char* name;
+  double move[3];  // after the turn and the scale
+  double scale;
+  double turn;     // degrees about (1, 2, 3)
+  double within;   // relative
 };
 
-void PrintTo(const BlendedCase& c, std::ostream* os) { *os << c.file << " " << c.placement; }
+void PrintTo(const BlendedCase& c, std::ostream* os) { *os << c.file << " " << c.name; }
 
 const BlendedCase kBlended[] = {
-    {"ruvo/rounded-box.sat", "scaled_by_1e2", 1e-8},
-    {"ruvo/rounded-box.sat", "scaled_by_1e3_turned", 1e-8},
-    {"ruvo/corner-blend-block.sat", "scaled_by_1e2_turned", 1e-8},
-    {"ruvo/hexagonal-pyramid-rounded.sat", "moved_9_9e3", 1e-5},
+    {"ruvo/rounded-box.sat", "scaled_by_1e2", {0, 0, 0}, 1e2, 0, 1e-8},
+    {"ruvo/rounded-box.sat", "scaled_by_1e3_turned", {0, 0, 0}, 1e3, 5, 1e-8},
+    {"ruvo/corner-blend-block.sat", "scaled_by_1e2_turned", {0, 0, 0}, 1e2, 5, 1e-8},
+    {"ruvo/hexagonal-pyramid-rounded.sat", "moved_9_9e3", {7920, -3564, 4752}, 1, 0, 1e-5},
+    {"seams/spindle-lemon-edges-off.sat", "moved_5e3", {3000, -2400, 3199.6}, 1, 0, 1e-6},
 };
 
 class ZvFarBlendedSolidsTest : public ZvInScratchFolder<BlendedCase> {
@@ -191,10 +202,6 @@ TEST_P(ZvFarBlendedSolidsTest, ImportsWithItsVolumeAtTheOrigin) {
   const BlendedCase& c = GetParam();
   // Each import takes seconds of the kernel's corner filling and trimming.
   if (zvtest::Sanitized()) GTEST_SKIP() << "slow under the sanitizers";
-  const Placement* placement = nullptr;
-  for (const Placement& p : kPlacements)
-    if (std::string(p.name) == c.placement) placement = &p;
-  ASSERT_NE(placement, nullptr) << c.placement;
   const std::string path = std::string(ZV_TEST_DATA_DIR) + "/" + c.file;
   const double volume = ImportedVolume(path);
   ZvSatFile file;
@@ -203,13 +210,11 @@ TEST_P(ZvFarBlendedSolidsTest, ImportsWithItsVolumeAtTheOrigin) {
     ASSERT_EQ(input.Open(ZvStdString(path.c_str())), 1000) << path;
     ASSERT_EQ(file.Read(input, nullptr), 1000);
   }
-  double move[3];
-  for (int k = 0; k < 3; ++k) move[k] = placement->distance * kDirection[k];
-  ASSERT_EQ(ZvSatPlaceBodies(file, placement->turn, placement->scale, move), "");
+  ASSERT_EQ(ZvSatPlaceBodies(file, c.turn, c.scale, c.move), "");
   const ZvSatVariant written{ZvSatVariantKind::kPlaced, "placed"};
   ASSERT_EQ(ZvSatWriteVariant(file, written, "placed.sat"), "");
-  const double s = placement->scale;
-  zvtest::ExpectOneValidSolid("placed.sat", volume * s * s * s, c.within * volume * s * s * s, 0,
+  const double cube = c.scale * c.scale * c.scale;
+  zvtest::ExpectOneValidSolid("placed.sat", volume * cube, c.within * volume * cube, 0,
                               qkcheck::Measures::kValidity);
 }
 
@@ -217,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Placed, ZvFarBlendedSolidsTest, ::testing::ValuesIn(kBl
                          [](const ::testing::TestParamInfo<BlendedCase>& info) {
                            std::string name = info.param.file;
                            name = name.substr(name.find('/') + 1);
-                           name = name.substr(0, name.find(".sat")) + "_" + info.param.placement;
+                           name = name.substr(0, name.find(".sat")) + "_" + info.param.name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
