@@ -1214,25 +1214,58 @@ bool PieceFit::FindQuickCuts() {
 int32_t PieceFit::Finish(const QkContext& context, ::curve& fit, double& second,
                          std::vector<QkBSplineCurve*>& made) const {
   const QkVector2d lo = m_drop.lo, hi = m_drop.hi;
-  // Inside the domain: the poles kept in the box (the curve lies in their hull).
+  // How far the UV curve lifted back lies from the curve, and whether its points lie in the
+  // box (to a millionth of its widths); false where it cannot be evaluated.
+  const QkVector2d slack = m_drop.width * 1e-6;
+  auto measure = [&](double& worst, bool& inside) {
+    worst = 0.0;
+    inside = true;
+    for (int i = 0; i <= 32; ++i) {
+      const double t = m_piece.a + (m_piece.b - m_piece.a) * i / 32;
+      point uv;
+      QkVector3d on, p;
+      if (N_curevn(&fit, t, t < m_piece.b ? 2 : 1, &uv) != 0 ||
+          m_drop.s.EvaluatePoint(QkVector2d(uv.x, uv.y), on) != 1000 ||
+          m_drop.c.EvaluatePoint(t, p) != 1000 || !qkg::Finite(on)) {
+        E_clrerr();
+        return false;
+      }
+      worst = std::fmax(worst, on.DistanceBetween(p));
+      inside = inside && uv.x >= lo.x - slack.x && uv.x <= hi.x + slack.x &&
+               uv.y >= lo.y - slack.y && uv.y <= hi.y + slack.y;
+    }
+    return true;
+  };
+  // Inside the domain: the poles kept in the box (the curve lies in their hull), where that
+  // leaves the curve where the fit put it. Feet that run close inside the box's edge (an arc in
+  // a plane bounded tightly round its loops) may need poles beyond it: brought in, they would
+  // pull the curve off its edge by about as far as they stick out, so there they stay.
+  const std::vector<cpoint> fitted(fit.P, fit.P + fit.n + 1);
   for (int32_t i = 0; i <= fit.n; ++i) {
     fit.P[i].x = std::clamp(fit.P[i].x, lo.x, hi.x);
     fit.P[i].y = std::clamp(fit.P[i].y, lo.y, hi.y);
   }
-  // How far the UV curve lifted back lies from the curve.
-  for (int i = 0; i <= 32; ++i) {
-    const double t = m_piece.a + (m_piece.b - m_piece.a) * i / 32;
-    point uv;
-    QkVector3d on, p;
-    if (N_curevn(&fit, t, t < m_piece.b ? 2 : 1, &uv) != 0 ||
-        m_drop.s.EvaluatePoint(QkVector2d(uv.x, uv.y), on) != 1000 ||
-        m_drop.c.EvaluatePoint(t, p) != 1000) {
-      E_clrerr();
-      Discard(made);
-      return QKG_FAIL(1001, "dropped curve cannot be evaluated");
-    }
-    second = std::fmax(second, on.DistanceBetween(p));
+  double worst = 0.0;
+  bool inside = true;
+  if (!measure(worst, inside)) {
+    Discard(made);
+    return QKG_FAIL(1001, "dropped curve cannot be evaluated");
   }
+  bool moved = false;
+  for (int32_t i = 0; i <= fit.n && !moved; ++i)
+    moved = fit.P[i].x != fitted[i].x || fit.P[i].y != fitted[i].y;
+  if (moved) {
+    std::vector<cpoint> clamped(fit.P, fit.P + fit.n + 1);
+    std::copy(fitted.begin(), fitted.end(), fit.P);
+    double free = 0.0;
+    bool freeInside = false;
+    if (measure(free, freeInside) && freeInside && worst > free + m_drop.tolerance) {
+      worst = free;
+    } else {
+      std::copy(clamped.begin(), clamped.end(), fit.P);
+    }
+  }
+  second = std::fmax(second, worst);
   if (U_cur3t2(&fit) != 0) {
     Discard(made);
     return QKG_NURBS_FAIL();

@@ -25,6 +25,9 @@ constexpr int kMeasures = 17;  // points at which a UV curve is held against its
 // of them. It is raised to what a finer measure finds, and a hundredth above.
 constexpr int kToleranceMeasures = 4 * (kMeasures - 1) + 1;
 constexpr double kToleranceMargin = 1.01;
+// How far (in the domain's widths) a UV curve's poles may lie beyond the domain for the curve to
+// count as inside it: whole periods from a seam's curve to its copy round to no more.
+constexpr double kCopySlack = 1e-7;
 
 // The context the B-rep of an edge makes its objects in.
 const QkContext* ContextOf(const QkEdge& edge) {
@@ -113,15 +116,21 @@ void ShiftPoles(QkBSplineCurve& uv, const QkVector2d& shift, const QkExtent2d& d
     const double value = 0.5 * (low + high);
     for (int32_t i = 0; i <= r->n; ++i) (c == 0 ? r->P[i].x : r->P[i].y) = value;
   }
-  // Clamped only where the domain is a finite interval (a plane's is unbounded).
+  // Clamped only where the domain is a finite interval (a plane's is unbounded), and only the
+  // poles that the shift's rounding (or the slack a copy is chosen with) leaves beside it: a pole
+  // the drop left farther out holds the curve inside close along the domain's edge.
   const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
   const bool clampU = lo.x <= hi.x && std::isfinite(lo.x) && std::isfinite(hi.x) && hi.x - lo.x < 1e19;
   const bool clampV = lo.y <= hi.y && std::isfinite(lo.y) && std::isfinite(hi.y) && hi.y - lo.y < 1e19;
+  const QkVector2d slack = domain.GetSize() * kCopySlack;
+  auto clamp = [](double& x, double low, double high, double beside) {
+    if (x >= low - beside && x <= high + beside) x = std::clamp(x, low, high);
+  };
   for (int32_t i = 0; i <= r->n; ++i) {
     r->P[i].x += shift.x;
     r->P[i].y += shift.y;
-    if (clampU) r->P[i].x = std::clamp(r->P[i].x, lo.x, hi.x);
-    if (clampV) r->P[i].y = std::clamp(r->P[i].y, lo.y, hi.y);
+    if (clampU) clamp(r->P[i].x, lo.x, hi.x, slack.x);
+    if (clampV) clamp(r->P[i].y, lo.y, hi.y, slack.y);
   }
 }
 
@@ -316,7 +325,7 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
   // that leaves a choice (a seam between poles), the loop turns the way its role asks: an outer
   // loop counter-clockwise in (u, v) for sense 1, clockwise for sense 2; inner loops the other
   // way.
-  const double slack[2] = {1e-7 * width.x, 1e-7 * width.y};
+  const double slack[2] = {kCopySlack * width.x, kCopySlack * width.y};
   auto copiesOf = [&](const Item& it) {
     std::vector<QkVector2d> shifts;
     if (!it.made) {

@@ -664,6 +664,75 @@ TEST_F(QkGeometrySearchTest, DropsGiveOneUVCurvePerPieceBetweenSeamCrossings) {
   ExpectNoTrace();
 }
 
+// A cubic arc of few spans (poles on a half circle of radius r, as an approximated edge comes)
+// inside a plane patch bounded to the box of the arc's points, as a face's plane is bounded round
+// its loops, at sizes from a thousandth to a thousand and from the origin to 5,000 out. The
+// arc's poles lie up to a quarter of r beyond the patch, so the plane's closed form leaves it to
+// the fit, which follows the same poles. The dropped curve lifts back onto the arc within the
+// tolerance and its points stay inside the patch (its poles brought inside, it was pulled off
+// the arc by about as far as they stuck out, 0.1 r).
+TEST_F(QkGeometrySearchTest, AnArcInAPlanePatchBoundedToItsPointsDropsOntoIt) {
+  const QkAxis2Placement f = Tilted();
+  for (const double r : {1e-3, 1.0, 1e3})
+    for (const double out : {0.0, 5000.0}) {
+      SCOPED_TRACE("radius " + std::to_string(r) + ", " + std::to_string(out) + " out");
+      const QkVector3d centre = f.GetOrigin() + QkVector3d(0.6, -0.48, 0.64) * out;
+      QkTA<QkVector3d> poles;
+      for (int k = 0; k <= 5; ++k) {
+        const double a = kPi * k / 5;
+        poles.Add(centre + f.GetXAxis() * (r * std::cos(a)) + f.GetYAxis() * (r * std::sin(a)));
+      }
+      QkTA<uint32_t> mults;
+      QkTA<double> knots;
+      for (const double k : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) knots.Add(k);
+      for (const uint32_t m : {4u, 1u, 1u, 4u}) mults.Add(m);
+      QkBSplineCurve* arcMade = nullptr;
+      ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 3, poles, 0, mults, knots, 0, nullptr,
+                                                nullptr, arcMade),
+                1000);
+      Owned<QkBSplineCurve> arc(arcMade);
+      // The box of the arc's points in the frame's x and y.
+      double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+      for (int i = 0; i <= 4000; ++i) {
+        QkVector3d p;
+        ASSERT_EQ(arc->EvaluatePoint(i / 4000.0, p), 1000);
+        const double at[2] = {(p - centre).Dot(f.GetXAxis()), (p - centre).Dot(f.GetYAxis())};
+        for (int k = 0; k < 2; ++k) low[k] = std::fmin(low[k], at[k]), high[k] = std::fmax(high[k], at[k]);
+      }
+      auto corner = [&](double x, double y) { return centre + f.GetXAxis() * x + f.GetYAxis() * y; };
+      QkBSplineSurface* made = nullptr;
+      ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(
+                    context, corner(low[0], low[1]), corner(low[0], high[1]),
+                    corner(high[0], low[1]), corner(high[0], high[1]), made),
+                1000);
+      Owned<QkBSplineSurface> patch(made);
+      const double tolerance = 1e-7 * r;
+      QkTA<QkBSplineCurve*> uvs;
+      double distance = -1, second = -1;
+      ASSERT_EQ(patch->DropCurve(context, patch->GetNaturalUVDomain(), *arc,
+                                 arc->GetNaturalInterval(), tolerance, distance, second, uvs),
+                1000);
+      std::vector<Owned<QkCurve>> owned;
+      for (uint32_t i = 0; i < uvs.GetSize(); ++i) owned.emplace_back(uvs[i]);
+      ASSERT_EQ(uvs.GetSize(), 1u);
+      EXPECT_LE(second, tolerance);
+      const QkExtent2d d = patch->GetNaturalUVDomain();
+      const QkExtent1d in = uvs[0]->GetNaturalInterval(), on = arc->GetNaturalInterval();
+      double worst = 0.0;
+      for (int i = 0; i <= 1000; ++i) {
+        const double s = i / 1000.0;
+        QkVector3d uv, lifted, want;
+        ASSERT_EQ(uvs[0]->EvaluatePoint(in.GetMin() + (in.GetMax() - in.GetMin()) * s, uv), 1000);
+        EXPECT_TRUE(d.ContainsPoint2d(QkVector2d(uv.x, uv.y), 1e-6)) << uv.x << " " << uv.y;
+        ASSERT_EQ(patch->EvaluatePoint(QkVector2d(uv.x, uv.y), lifted), 1000);
+        ASSERT_EQ(arc->EvaluatePoint(on.GetMin() + (on.GetMax() - on.GetMin()) * s, want), 1000);
+        worst = std::fmax(worst, lifted.DistanceBetween(want));
+      }
+      EXPECT_LE(worst, 2 * tolerance);
+    }
+  ExpectNoTrace();
+}
+
 TEST_F(QkGeometrySearchTest, DropsThatStartOnASeamEndAtAPoleOrCrossASeamAtASampleStayWhole) {
   const QkAxis2Placement f = Tilted();
   const std::vector<SurfaceCase> cases = SurfaceCases();

@@ -669,6 +669,62 @@ TEST_F(QkTrimCurvesTest, APatchAcrossTheSeamBecomesTwoFaces) {
   delete brep;
 }
 
+// A half disc whose arc is a cubic of few spans (poles on a half circle of radius r, as an
+// approximated edge comes), on a plane patch bounded to the box of the arc's points, as a face's
+// plane is bounded round its loops: the arc's poles lie up to a quarter of r beyond the patch.
+// At sizes from a thousandth to a thousand and from the origin to 5,000 out, the face takes UV
+// curves that hold its edges to 1e-9 of r (or the rounding far out): the arc's curve keeps the poles beyond the patch that
+// hold it along its edge (brought inside, when it was dropped or when its loop was made
+// continuous, they pulled the arc 1.3e-4 of r off itself, and the edge's tolerance with it).
+TEST_F(QkTrimCurvesTest, AnArcOnAPlanePatchBoundedToItsPointsKeepsItsUVCurveOnIt) {
+  for (const double r : {1e-3, 1.0, 1e3})
+    for (const double out : {0.0, 5000.0}) {
+      SCOPED_TRACE("radius " + std::to_string(r) + ", " + std::to_string(out) + " out");
+      const QkVector3d centre = QkVector3d(0.6, -0.48, 0.64) * out;
+      QkTA<QkVector3d> poles;
+      for (int k = 0; k <= 5; ++k)
+        poles.Add(centre + QkVector3d(r * std::cos(kPi * k / 5), r * std::sin(kPi * k / 5), 0));
+      QkTA<uint32_t> mults;
+      QkTA<double> knots;
+      for (const double k : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) knots.Add(k);
+      for (const uint32_t m : {4u, 1u, 1u, 4u}) mults.Add(m);
+      QkBSplineCurve* arc = nullptr;
+      ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 3, poles, 0, mults, knots, 0, nullptr,
+                                                nullptr, arc),
+                1000);
+      QkExtent3d box;
+      for (int i = 0; i <= 4000; ++i) {
+        QkVector3d p;
+        ASSERT_EQ(arc->EvaluatePoint(i / 4000.0, p), 1000);
+        box.AddPoint3d(p);
+      }
+      const QkVector3d lo = box.GetMin(), hi = box.GetMax();
+      QkBSplineSurface* patch = nullptr;
+      ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(
+                    context, QkVector3d(lo.x, lo.y, centre.z), QkVector3d(lo.x, hi.y, centre.z),
+                    QkVector3d(hi.x, lo.y, centre.z), QkVector3d(hi.x, hi.y, centre.z), patch),
+                1000);
+      Body b;
+      b.open = true;
+      b.vertices = {poles[0], poles[5]};
+      b.edges = {{arc, 0, 1}, {new (context) QkLine(poles[5], poles[0]), 1, 0}};
+      b.faces = {{patch, false, {{{0, 1}, {1, 1}}}}};
+      QkBrep* brep = curved::Build(context, b);
+      ASSERT_NE(brep, nullptr) << DescribeTrace();
+      EXPECT_EQ(Prepare(*brep), 1000) << DescribeTrace();
+      QkTA<QkEdge*> edges;
+      brep->GetEdges(edges);
+      ASSERT_EQ(edges.GetSize(), 2u);
+      for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+        edges[e]->SetTolerance(0.0);
+        EXPECT_EQ(edges[e]->ValidateGeometry(1), 1000) << DescribeTrace();
+        // (or a few units in the last place of coordinates 5,000 out)
+        EXPECT_LE(edges[e]->GetTolerance(), std::fmax(1e-9 * r, 1e-14 * out)) << "edge " << e;
+      }
+      delete brep;
+    }
+}
+
 // A line imprinted inside a face (a loop of one edge used out and back, enclosing nothing, as
 // where another body touches the face) stays in the face as an edge inside it: the block is
 // valid for OCCT with all its edges and its volume.

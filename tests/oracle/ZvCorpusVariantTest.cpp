@@ -204,6 +204,7 @@ const std::vector<Group>& Groups() {
       {"moved_9e3", {"moved_9e3", "moved_9e3_turned"}},
       {"scaled_to_2e3", {"scaled_to_2e3", "scaled_to_2e3_turned"}},
       {"scaled_to_9e3", {"scaled_to_9e3", "scaled_to_9e3_turned"}},
+      {"scaled_down", {"scaled_to_1", "scaled_to_0.1_turned"}},
   };
   // The spheres' whole frames turned to each rotation of the spread, and turned to put a pole
   // beside an edge, two to a group.

@@ -1,6 +1,6 @@
 // Small solids on curved surfaces placed where drawings of large parts put them: moved far out
-// along an oblique direction through their bodies' transforms, or scaled up about the origin, as
-// long as they stay inside the file's modelling space (the cube about the origin of half-side
+// along an oblique direction through their bodies' transforms, or scaled up about the origin (or
+// down, as small parts drawn in metres), as long as they stay inside the file's modelling space (the cube about the origin of half-side
 // resabs / resnor). A ball, a box with a spherical cavity, a cylinder's band between two full
 // circles, a cone's frustum, a torus's ring, an eighth of a ball and half a torus cut a hair
 // above its outer equator must each import through ImportFile as one valid solid with its volume
@@ -69,6 +69,8 @@ const Placement kPlacements[] = {
     {"moved_9_9e3", 9.9e3, 1, 0},     {"moved_9_9e3_turned", 9.9e3, 1, 5},
     {"scaled_by_1e2", 0, 1e2, 0},     {"scaled_by_1e2_turned", 0, 1e2, 5},
     {"scaled_by_1e3", 0, 1e3, 0},     {"scaled_by_1e3_turned", 0, 1e3, 5},
+    // Small parts drawn in metres: features a few thousand resabs long, at the origin and far out.
+    {"scaled_by_1e-3", 0, 1e-3, 0},   {"scaled_by_1e-3_moved_3e3_turned", 3e3, 1e-3, 5},
 };
 
 struct Case {
@@ -129,7 +131,10 @@ TEST_P(ZvFarSolidsTest, ImportsAsOneValidSolidWithItsVolume) {
   const ZvSatVariant written{ZvSatVariantKind::kPlaced, "placed"};
   ASSERT_EQ(ZvSatWriteVariant(file, written, "placed.sat"), "");
   const double s = c.placement.scale;
-  const bool occt = c.placement.turn == 0 || c.solid.occtMeasuresTurned;
+  // OCCT's volume integration takes seconds over a solid a thousandth of its size far out (its
+  // precision is absolute): the native measure alone there.
+  const bool small = s < 1 && c.placement.distance > 0;
+  const bool occt = (c.placement.turn == 0 || c.solid.occtMeasuresTurned) && !small;
   zvtest::ExpectOneValidSolid("placed.sat", c.solid.volume * s * s * s, 0, 0,
                               occt ? qkcheck::Measures::kSummary : qkcheck::Measures::kValidity);
   for (const std::string& line : SilentFailures("VintrelTrans_SAT_Log.msg"))
@@ -157,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Placed, ZvFarSolidsTest, ::testing::ValuesIn(Cases()),
 // smaller), and far out the pyramid's three-sided corners could not be measured natively. The
 // lemon of a spindle torus whose edges stray off it (within their tolerance), where an edge
 // crosses the torus's seam a hair before its end far out: that end's drop was a piece of its own
-// as short as the parameter's rounding, which OCCT refused.
+// as short as the parameter's rounding, which OCCT refused. A ring's cap of tolerant edges on
+// intersection curves, scaled down until its edges' approximations at the file's resabs are as
+// coarse as its plane's box is tight: the fit of an edge on the cap's plane needed poles beyond
+// that box, and brought inside they pulled the edge 4e-3 of the cap's size off itself (the face
+// was lost). Its volume then holds only to what approximations at resabs leave of it.
 struct BlendedCase {
   const char* file;
   const char* name;
@@ -175,6 +184,8 @@ const BlendedCase kBlended[] = {
     {"ruvo/corner-blend-block.sat", "scaled_by_1e2_turned", {0, 0, 0}, 1e2, 5, 1e-8},
     {"ruvo/hexagonal-pyramid-rounded.sat", "moved_9_9e3", {7920, -3564, 4752}, 1, 0, 1e-5},
     {"seams/spindle-lemon-edges-off.sat", "moved_5e3", {3000, -2400, 3199.6}, 1, 0, 1e-6},
+    {"intcurves/ring-cap-tolerant.sat", "scaled_by_1_3e-4", {0, 0, 0}, 1.3e-4, 0, 1e-5},
+    {"intcurves/ring-cap-tolerant.sat", "scaled_by_1e-5_turned", {0, 0, 0}, 1e-5, 5, 1e-4},
 };
 
 class ZvFarBlendedSolidsTest : public ZvInScratchFolder<BlendedCase> {

@@ -860,7 +860,7 @@ std::string TurnSeams(ZvSatFile& file, ZvSatVariantKind kind, double angle, int 
   return turned ? "" : "no seam that the variant moves";
 }
 
-// Places the model far out or scaled up (kMovedFar, kScaledUp) by the original's box, within the
+// Places the model far out or scaled (kMovedFar, kScaled) by the original's box, within the
 // file's modelling space: along the direction and turned about the axis that the variant's
 // `frame` picks (its lowest bit turns the model, the rest picks the pair).
 std::string PlaceFar(ZvSatFile& file, const ZvSatVariant& variant, const ZvSatModelBox* box,
@@ -886,7 +886,7 @@ std::string PlaceFar(ZvSatFile& file, const ZvSatVariant& variant, const ZvSatMo
     corners.push_back(q);
   }
   double scale = 1.0, move[3] = {0, 0, 0};
-  if (variant.kind == ZvSatVariantKind::kScaledUp) {
+  if (variant.kind == ZvSatVariantKind::kScaled) {
     double largest = 0;
     for (const auto& q : corners)
       for (double x : q) largest = std::max(largest, std::fabs(x));
@@ -915,7 +915,7 @@ std::string ZvSatPlaceBodies(ZvSatFile& file, double turn, double scale, const d
 }
 
 bool ZvSatVariantNeedsBox(const ZvSatVariant& variant) {
-  return variant.kind == ZvSatVariantKind::kMovedFar || variant.kind == ZvSatVariantKind::kScaledUp;
+  return variant.kind == ZvSatVariantKind::kMovedFar || variant.kind == ZvSatVariantKind::kScaled;
 }
 
 std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
@@ -995,7 +995,7 @@ std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,
     case ZvSatVariantKind::kIntcurvesReversed:
       return ReverseIntcurves(file);
     case ZvSatVariantKind::kMovedFar:
-    case ZvSatVariantKind::kScaledUp:
+    case ZvSatVariantKind::kScaled:
       return PlaceFar(file, variant, box, expectation);
   }
   return "unknown variant";
@@ -1069,10 +1069,12 @@ const std::vector<ZvSatVariant>& ZvSatAllVariants() {
       {ZvSatVariantKind::kMovedFar, "moved_3e3_turned", 0, 3e3, 3},
       {ZvSatVariantKind::kMovedFar, "moved_9e3", 0, 9e3, 4},
       {ZvSatVariantKind::kMovedFar, "moved_9e3_turned", 0, 9e3, 5},
-      {ZvSatVariantKind::kScaledUp, "scaled_to_2e3", 0, 2e3, 6},
-      {ZvSatVariantKind::kScaledUp, "scaled_to_2e3_turned", 0, 2e3, 7},
-      {ZvSatVariantKind::kScaledUp, "scaled_to_9e3", 0, 9e3, 0},
-      {ZvSatVariantKind::kScaledUp, "scaled_to_9e3_turned", 0, 9e3, 1},
+      {ZvSatVariantKind::kScaled, "scaled_to_2e3", 0, 2e3, 6},
+      {ZvSatVariantKind::kScaled, "scaled_to_2e3_turned", 0, 2e3, 7},
+      {ZvSatVariantKind::kScaled, "scaled_to_9e3", 0, 9e3, 0},
+      {ZvSatVariantKind::kScaled, "scaled_to_9e3_turned", 0, 9e3, 1},
+      {ZvSatVariantKind::kScaled, "scaled_to_1", 0, 1, 2},
+      {ZvSatVariantKind::kScaled, "scaled_to_0.1_turned", 0, 0.1, 3},
   };
   static const std::vector<ZvSatVariant> withFrames = [] {
     std::vector<ZvSatVariant> v = all;

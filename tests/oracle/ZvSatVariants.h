@@ -66,8 +66,8 @@ enum class ZvSatVariantKind {
   kMovedFar,
   // Every body scaled about the origin so that the model's largest coordinate is the variant's
   // `angle` units, turned first by 5 degrees about an oblique axis when `frame` is odd: a large
-  // part drawn in millimetres.
-  kScaledUp,
+  // part drawn in millimetres, or a small one drawn in metres.
+  kScaled,
 };
 
 // How many rotations the kFramesTurned variants take their frames from.
@@ -78,10 +78,10 @@ struct ZvSatVariant {
   const char* name;
   int32_t version = 0;  // kVersion: the header number written (20000 more for Keelform)
   // kSeamsTurned, kPolesTurned, kTurnedSlightly, kSeamsBesideVertices: degrees; kMovedFar,
-  // kScaledUp: units (how far, how large)
+  // kScaled: units (how far, how large)
   double angle = 0.0;
   // kFramesTurned, kPolesBesideEdges: which rotation, 0 to kZvSatFrameTurns - 1; kTurnedSlightly:
-  // which axis; kSeamsBesideVertices: where the spread of vertices starts; kMovedFar, kScaledUp:
+  // which axis; kSeamsBesideVertices: where the spread of vertices starts; kMovedFar, kScaled:
   // odd when turned as well, and frame / 2 picks the direction and the axis of the turn
   int frame = 0;
 };
@@ -108,7 +108,7 @@ struct ZvSatVariantExpectation {
 
 // Turns the model read from a file into the variant: "" when done, else why the variant does not
 // apply to this file (the file stays unchanged then only when nothing was touched; the caller
-// reads it again for another variant). kMovedFar and kScaledUp need the model's box, and are
+// reads it again for another variant). kMovedFar and kScaled need the model's box, and are
 // not made where the placed model would leave the file's modelling space (the cube about the
 // origin of half-side resabs / resnor).
 std::string ZvSatMakeVariant(ZvSatFile& file, const ZvSatVariant& variant,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "qk/QkOffsetSurface.h"
 #include "qk/QkSurface.h"
 #include "ZvCoordinateSystem.h"
+#include "ZvFailureReason.h"
 #include "ZvGexaAttribute.h"
 #include "ZvGexaBlendSurface.h"
 #include "ZvGexaCircle.h"
@@ -357,21 +359,49 @@ TEST_F(ZvGexaObjectToRuvoGeometryTest, AnOffsetOfAnOffsetIsOneOffsetSurface) {
   delete made;
 }
 
+// A surface refused as degenerate: one that does not move along a direction at the middle of its
+// domain, weighed against its own extent, not against a fixed speed. A patch a ten-thousandth
+// across over parameters in degrees (as a small torus's tube runs) moves 3e-7 per unit and is
+// kept; a point, and a strip a thousand long that moves a ten-millionth across, are refused with
+// why.
 TEST_F(ZvGexaObjectToRuvoGeometryTest, ADegenerateSurfaceIsRefused) {
-  QkBSplineSurface* point = nullptr;
-  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(1, 1, 1),
-                                                    QkVector3d(1, 1, 1), QkVector3d(1, 1, 1),
-                                                    QkVector3d(1, 1, 1), point),
-            1000);
-  EXPECT_EQ(ZvCheckSurfaceDerivatives(point), ZV_FAIL);
-  delete point;
-  QkBSplineSurface* patch = nullptr;
-  ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, QkVector3d(0, 0, 0),
-                                                    QkVector3d(0, 1, 0), QkVector3d(1, 0, 0),
-                                                    QkVector3d(1, 1, 1), patch),
-            1000);
-  EXPECT_EQ(ZvCheckSurfaceDerivatives(patch), ZV_OK);
-  delete patch;
+  auto V = [](double x, double y, double z) { return QkVector3d(x, y, z); };
+  const struct {
+    const char* name;
+    QkVector3d corner[4];  // at (0, 0), (0, 1), (1, 0), (1, 1)
+    double width;          // of the domain, in both directions
+    ZvResultCode code;
+    const char* why;
+  } cases[] = {
+      {"a point", {V(1, 1, 1), V(1, 1, 1), V(1, 1, 1), V(1, 1, 1)}, 1, ZV_FAIL,
+       "a degenerate surface: it does not move along u at its middle"},
+      {"a unit patch", {V(0, 0, 0), V(0, 1, 0), V(1, 0, 0), V(1, 1, 1)}, 1, ZV_OK, ""},
+      {"a patch 1e-4 across in degrees",
+       {V(0, 0, 0), V(0, 1e-4, 0), V(1e-4, 0, 0), V(1e-4, 1e-4, 1e-4)}, 360, ZV_OK, ""},
+      {"the same 5,000 out",
+       {V(5e3, 0, 0), V(5e3, 1e-4, 0), V(5e3 + 1e-4, 0, 0), V(5e3 + 1e-4, 1e-4, 1e-4)}, 360,
+       ZV_OK, ""},
+      {"a strip 1e-7 across", {V(0, 0, 0), V(0, 1e3, 0), V(1e-7, 0, 0), V(1e-7, 1e3, 0)}, 1,
+       ZV_FAIL, "a degenerate surface: it does not move along u at its middle"},
+      {"the strip the other way", {V(0, 0, 0), V(0, 1e-7, 0), V(1e3, 0, 0), V(1e3, 1e-7, 0)}, 1,
+       ZV_FAIL, "a degenerate surface: it does not move along v at its middle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QkBSplineSurface* made = nullptr;
+    ASSERT_EQ(QkBSplineSurface::CreateBilinearSurface(context, c.corner[0], c.corner[1],
+                                                      c.corner[2], c.corner[3], made),
+              1000);
+    std::unique_ptr<QkBSplineSurface> patch(made);
+    ASSERT_EQ(patch->Reparameterize(QkExtent2d(QkVector2d(0, 0), QkVector2d(c.width, c.width))),
+              1000);
+    const ZvFailureReason why;
+    EXPECT_EQ(ZvCheckSurfaceDerivatives(patch.get()), c.code);
+    const ZvStdString reason = why.Text(c.code, false);
+    ASSERT_EQ(reason.IsOkay(), ZV_OK);
+    EXPECT_STREQ(reason.c_str(), c.why);
+    qkos_ClearTrace();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // they imply, the B-rep tolerance the kernel accepts, and the final checks of trimmed faces.
 #include <memory>
 
+#include "ZvFailureReason.h"
 #include "ZvRuvoTrimTestSupport.h"
 
 namespace zvtrimtest {
@@ -54,15 +55,22 @@ TEST_F(TrimKernelCurvesTest, RedropLeavesNeighboursWithoutCurves) {
 }
 
 // A face whose plane lies a whole unit off its edges cannot take their projection: the kernel's
-// 1001 becomes 2323, under the tools' own source name, and the B-rep form stops there.
+// 1001 becomes 2323, under the tools' own source name, its reason carrying the kernel's after
+// the step's own words, and the B-rep form stops there.
 TEST_F(TrimKernelCurvesTest, UnprojectableEdgesGive2323) {
   solid::BodySpec body = solid::Square(1);
   body.faces[0].point = solid::V(0, 0, 1);
   std::unique_ptr<QkBrep> brep(solid::Build(context, body));
   ASSERT_TRUE(brep) << DescribeTrace();
   qkos_ClearTrace();
+  const ZvFailureReason why;
   EXPECT_EQ(Tools::CreateUVTrimCurves(FaceOf(*brep, 0)), 2323);
   EXPECT_TRUE(TraceHas(2323, "ZvRuvoTrim")) << DescribeTrace();
+  const ZvStdString reason = why.Text(2323);
+  ASSERT_EQ(reason.IsOkay(), ZV_OK);
+  EXPECT_STREQ(reason.c_str(),
+               "Could not project model space curves onto surface: a projected edge misses its "
+               "edge");
   qkos_ClearTrace();
   EXPECT_EQ(Tools::CreateUVTrimCurves(brep.get()), 2323);
   EXPECT_EQ(Tools::RedropUVTrimCurves(brep.get()), 2323);

@@ -13,9 +13,11 @@
 #include "ZvGexaStack.h"
 #include "ZvGexaSurface.h"
 #include "ZvGexaSurfaceRealign.h"
+#include "ZvFailureReason.h"
 #include "ZvGexaTrimmedSurface.h"
 #include "ZvProgressTracker.h"
 #include "ZvRuvoConvertTrace.h"
+#include "ZvRounding.h"
 
 namespace {
 
@@ -111,8 +113,21 @@ ZvResultCode ZvCheckSurfaceDerivatives(const QkSurface* surface) {
                     (domain.GetMin().y + domain.GetMax().y) * 0.5);
   QkVector3d p, du, dv;
   ZV_RGO_CHECK(surface->Evaluate1stDerivatives(middle, 0, 0, p, du, dv));
-  if (!(du.LengthSquared() >= 1e-12) || !(dv.LengthSquared() >= 1e-12))
-    ZV_RGO_FAIL_WITH(ZV_FAIL);
+  // A derivative below 1e-6 is degenerate only where it also moves the point across the
+  // domain by next to nothing against the surface's own extent (a millionth of the farther
+  // reach of the two directions) or against its coordinates' rounding: a small surface is
+  // slow in both directions (a torus's tube 5e-5 across, in degrees, runs at 9e-7 per degree).
+  const QkVector2d width = domain.GetSize();
+  const double reach[2] = {du.Length() * std::fabs(width.x), dv.Length() * std::fabs(width.y)};
+  const double extent = std::fmax(reach[0], reach[1]);
+  const double nothing = ZvAtLeastRounding(1e-6 * extent, ZvMagnitudeOf(p.x, p.y, p.z));
+  const bool slow[2] = {!(du.LengthSquared() >= 1e-12), !(dv.LengthSquared() >= 1e-12)};
+  if (slow[0] && !(reach[0] > nothing))
+    ZV_SOURCE_FAIL_BECAUSE(ZV_RUVO_GEXA_OBJECT, ZV_FAIL,
+                           "a degenerate surface: it does not move along u at its middle");
+  if (slow[1] && !(reach[1] > nothing))
+    ZV_SOURCE_FAIL_BECAUSE(ZV_RUVO_GEXA_OBJECT, ZV_FAIL,
+                           "a degenerate surface: it does not move along v at its middle");
   return ZV_OK;
 }
 

@@ -1,6 +1,7 @@
 // The trimming tools' operations that have the kernel make UV trim curves and check edges: UV
 // curves per face and B-rep, their re-making, the edge tolerances they imply, the B-rep
 // tolerance that the kernel accepts, and the final checks of trimmed faces.
+#include "ZvFailureReason.h"
 #include "ZvRuvoTrimTrace.h"
 #include "ZvRuvoTrimmingTools.h"
 #include "qk/QkBrep.h"
@@ -10,9 +11,16 @@
 ZvResultCode ZvRuvoTrimmingTools::CreateUVTrimCurves(QkFace* face) {
   ZV_RTR_REQUIRE(face != nullptr);
   double ignored[6] = {0, 0, 0, 0, 0, 0};
+  const ZvFailureReason kernel;
   ZvResultCode rc = face->CreateTrimCurves(1, nullptr, nullptr, ignored[0], ignored[1], ignored[2],
                                            ignored[3], ignored[4], ignored[5]);
-  if (rc == ZV_FAIL) rc = ZV_RTR_CANNOT_PROJECT;
+  if (rc == ZV_FAIL) {
+    // The step's own code, with the kernel's reason (which edge and why) after its text.
+    const ZvStdString because = kernel.Text(rc, false);
+    rc = ZV_RTR_CANNOT_PROJECT;
+    if (because.IsOkay() == ZV_OK && because.c_str()[0] != '\0')
+      ZV_SOURCE_FAIL_BECAUSE(ZV_RUVO_TRIM, rc, because.c_str());
+  }
   if (rc != ZV_OK) ZV_RTR_FAIL_WITH(rc);
   return ZV_OK;
 }
