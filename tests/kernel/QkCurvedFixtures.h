@@ -54,6 +54,27 @@ inline QkCurve* Circle(const QkContext& context, const QkVector3d& centre, doubl
   return new (context) QkEllipse(Frame(centre), r, r, QkExtent1d(0.0, 360.0));
 }
 
+// A cubic half circle of few spans, as an approximated edge comes: six poles on the half circle
+// of radius r about `centre` in the plane of the unit directions x and y, from +x round to -x,
+// over [0, 1] with inner knots 1/3 and 2/3. The curve runs inside its poles' polygon (up to a
+// quarter of r inside it). Null where the kernel refuses it.
+inline QkBSplineCurve* SparseHalfCircle(const QkContext& context, const QkVector3d& centre,
+                                        const QkVector3d& x, const QkVector3d& y, double r) {
+  const double pi = std::acos(-1.0);
+  QkTA<QkVector3d> poles;
+  for (int k = 0; k <= 5; ++k)
+    poles.Add(centre + x * (r * std::cos(pi * k / 5)) + y * (r * std::sin(pi * k / 5)));
+  QkTA<uint32_t> mults;
+  QkTA<double> knots;
+  for (const double k : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) knots.Add(k);
+  for (const uint32_t m : {4u, 1u, 1u, 4u}) mults.Add(m);
+  QkBSplineCurve* made = nullptr;
+  if (QkBSplineCurve::CreateCanonical(context, 3, 3, poles, 0, mults, knots, 0, nullptr, nullptr,
+                                      made) != 1000)
+    return nullptr;
+  return made;
+}
+
 inline QkBrep* Build(const QkContext& context, const Body& body) {
   QkTA<QkAttribute*> attributes;
   QkBrepData* data = new (context) QkBrepData(1);

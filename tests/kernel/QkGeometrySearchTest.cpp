@@ -11,6 +11,7 @@
 
 #include "KernelTestSupport.h"
 #include "OcctCheck.h"
+#include "QkCurvedFixtures.h"
 #include "QkGeometryCases.h"
 #include "QkOcctGeometry.h"
 #include "QkSearchSupport.h"
@@ -677,20 +678,9 @@ TEST_F(QkGeometrySearchTest, AnArcInAPlanePatchBoundedToItsPointsDropsOntoIt) {
     for (const double out : {0.0, 5000.0}) {
       SCOPED_TRACE("radius " + std::to_string(r) + ", " + std::to_string(out) + " out");
       const QkVector3d centre = f.GetOrigin() + QkVector3d(0.6, -0.48, 0.64) * out;
-      QkTA<QkVector3d> poles;
-      for (int k = 0; k <= 5; ++k) {
-        const double a = kPi * k / 5;
-        poles.Add(centre + f.GetXAxis() * (r * std::cos(a)) + f.GetYAxis() * (r * std::sin(a)));
-      }
-      QkTA<uint32_t> mults;
-      QkTA<double> knots;
-      for (const double k : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) knots.Add(k);
-      for (const uint32_t m : {4u, 1u, 1u, 4u}) mults.Add(m);
-      QkBSplineCurve* arcMade = nullptr;
-      ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 3, poles, 0, mults, knots, 0, nullptr,
-                                                nullptr, arcMade),
-                1000);
-      Owned<QkBSplineCurve> arc(arcMade);
+      Owned<QkBSplineCurve> arc(
+          curved::SparseHalfCircle(context, centre, f.GetXAxis(), f.GetYAxis(), r));
+      ASSERT_TRUE(arc) << DescribeTrace();
       // The box of the arc's points in the frame's x and y.
       double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
       for (int i = 0; i <= 4000; ++i) {

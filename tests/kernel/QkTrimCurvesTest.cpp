@@ -681,17 +681,12 @@ TEST_F(QkTrimCurvesTest, AnArcOnAPlanePatchBoundedToItsPointsKeepsItsUVCurveOnIt
     for (const double out : {0.0, 5000.0}) {
       SCOPED_TRACE("radius " + std::to_string(r) + ", " + std::to_string(out) + " out");
       const QkVector3d centre = QkVector3d(0.6, -0.48, 0.64) * out;
-      QkTA<QkVector3d> poles;
-      for (int k = 0; k <= 5; ++k)
-        poles.Add(centre + QkVector3d(r * std::cos(kPi * k / 5), r * std::sin(kPi * k / 5), 0));
-      QkTA<uint32_t> mults;
-      QkTA<double> knots;
-      for (const double k : {0.0, 1.0 / 3, 2.0 / 3, 1.0}) knots.Add(k);
-      for (const uint32_t m : {4u, 1u, 1u, 4u}) mults.Add(m);
-      QkBSplineCurve* arc = nullptr;
-      ASSERT_EQ(QkBSplineCurve::CreateCanonical(context, 3, 3, poles, 0, mults, knots, 0, nullptr,
-                                                nullptr, arc),
-                1000);
+      QkBSplineCurve* arc = curved::SparseHalfCircle(context, centre, QkVector3d(1, 0, 0),
+                                                     QkVector3d(0, 1, 0), r);
+      ASSERT_NE(arc, nullptr) << DescribeTrace();
+      QkVector3d ends[2];
+      ASSERT_EQ(arc->EvaluatePoint(0.0, ends[0]), 1000);
+      ASSERT_EQ(arc->EvaluatePoint(1.0, ends[1]), 1000);
       QkExtent3d box;
       for (int i = 0; i <= 4000; ++i) {
         QkVector3d p;
@@ -706,8 +701,8 @@ TEST_F(QkTrimCurvesTest, AnArcOnAPlanePatchBoundedToItsPointsKeepsItsUVCurveOnIt
                 1000);
       Body b;
       b.open = true;
-      b.vertices = {poles[0], poles[5]};
-      b.edges = {{arc, 0, 1}, {new (context) QkLine(poles[5], poles[0]), 1, 0}};
+      b.vertices = {ends[0], ends[1]};
+      b.edges = {{arc, 0, 1}, {new (context) QkLine(ends[1], ends[0]), 1, 0}};
       b.faces = {{patch, false, {{{0, 1}, {1, 1}}}}};
       QkBrep* brep = curved::Build(context, b);
       ASSERT_NE(brep, nullptr) << DescribeTrace();
