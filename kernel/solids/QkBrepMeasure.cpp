@@ -748,8 +748,8 @@ class FaceIntegrator {
   double m_u0 = 0;
   qkform::Form m_form;  // the surface's form when it is a plane or a surface of revolution
   bool m_haveForm = false;
-  std::unique_ptr<RowsAtV> m_rows;
-  QkVector3d m_rowsToReference{0.0, 0.0, 0.0};  // the rows' origin about the reference  // a plain B-spline surface's rows at the inner integral's v
+  std::unique_ptr<RowsAtV> m_rows;  // a plain B-spline surface's rows at the inner integral's v
+  QkVector3d m_rowsToReference{0.0, 0.0, 0.0};  // the rows' origin about the reference
   QkVector2d m_planeOrigin;
   QkVector2d m_planeJ[3];
 };

@@ -1214,12 +1214,12 @@ bool PieceFit::FindQuickCuts() {
 int32_t PieceFit::Finish(const QkContext& context, ::curve& fit, double& second,
                          std::vector<QkBSplineCurve*>& made) const {
   const QkVector2d lo = m_drop.lo, hi = m_drop.hi;
-  // How far the UV curve lifted back lies from the curve, and whether its points lie in the
-  // box (to a millionth of its widths); false where it cannot be evaluated.
+  // How far the UV curve lifted back lies from the curve; with `inside`, whether its points lie
+  // in the box as well (to a millionth of its widths). False where it cannot be evaluated.
   const QkVector2d slack = m_drop.width * 1e-6;
-  auto measure = [&](double& worst, bool& inside) {
+  auto measure = [&](double& worst, bool* inside) {
     worst = 0.0;
-    inside = true;
+    if (inside) *inside = true;
     for (int i = 0; i <= 32; ++i) {
       const double t = m_piece.a + (m_piece.b - m_piece.a) * i / 32;
       point uv;
@@ -1231,8 +1231,9 @@ int32_t PieceFit::Finish(const QkContext& context, ::curve& fit, double& second,
         return false;
       }
       worst = std::fmax(worst, on.DistanceBetween(p));
-      inside = inside && uv.x >= lo.x - slack.x && uv.x <= hi.x + slack.x &&
-               uv.y >= lo.y - slack.y && uv.y <= hi.y + slack.y;
+      if (inside)
+        *inside = *inside && uv.x >= lo.x - slack.x && uv.x <= hi.x + slack.x &&
+                  uv.y >= lo.y - slack.y && uv.y <= hi.y + slack.y;
     }
     return true;
   };
@@ -1240,26 +1241,26 @@ int32_t PieceFit::Finish(const QkContext& context, ::curve& fit, double& second,
   // leaves the curve where the fit put it. Feet that run close inside the box's edge (an arc in
   // a plane bounded tightly round its loops) may need poles beyond it: brought in, they would
   // pull the curve off its edge by about as far as they stick out, so there they stay.
-  const std::vector<cpoint> fitted(fit.P, fit.P + fit.n + 1);
+  bool beyond = false;
+  for (int32_t i = 0; i <= fit.n && !beyond; ++i)
+    beyond = fit.P[i].x < lo.x || fit.P[i].x > hi.x || fit.P[i].y < lo.y || fit.P[i].y > hi.y;
+  std::vector<cpoint> fitted;
+  if (beyond) fitted.assign(fit.P, fit.P + fit.n + 1);
   for (int32_t i = 0; i <= fit.n; ++i) {
     fit.P[i].x = std::clamp(fit.P[i].x, lo.x, hi.x);
     fit.P[i].y = std::clamp(fit.P[i].y, lo.y, hi.y);
   }
   double worst = 0.0;
-  bool inside = true;
-  if (!measure(worst, inside)) {
+  if (!measure(worst, nullptr)) {
     Discard(made);
     return QKG_FAIL(1001, "dropped curve cannot be evaluated");
   }
-  bool moved = false;
-  for (int32_t i = 0; i <= fit.n && !moved; ++i)
-    moved = fit.P[i].x != fitted[i].x || fit.P[i].y != fitted[i].y;
-  if (moved) {
+  if (beyond) {
     std::vector<cpoint> clamped(fit.P, fit.P + fit.n + 1);
     std::copy(fitted.begin(), fitted.end(), fit.P);
     double free = 0.0;
-    bool freeInside = false;
-    if (measure(free, freeInside) && freeInside && worst > free + m_drop.tolerance) {
+    bool inside = false;
+    if (measure(free, &inside) && inside && worst > free + m_drop.tolerance) {
       worst = free;
     } else {
       std::copy(clamped.begin(), clamped.end(), fit.P);
