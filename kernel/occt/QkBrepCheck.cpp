@@ -229,6 +229,8 @@ void RunBounded(const TopoDS_Shape& shape, Measures measures, double seconds, Br
   };
   int fds[2];
   if (pipe(fds) != 0) return fail("OCCT's check was not run: no pipe for its time limit");
+  // Nothing of the caller's output waits in a buffer that the child could write out too.
+  std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
