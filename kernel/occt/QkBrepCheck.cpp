@@ -303,7 +303,8 @@ void RunBounded(const TopoDS_Shape& shape, Measures measures, double seconds, Br
 #endif
 
 void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
-  const double seconds = g_limit.seconds + g_limit.secondsPerFace * c.faces;
+  double seconds = g_limit.seconds + g_limit.secondsPerFace * c.faces;
+  if (g_limit.most > 0) seconds = std::fmin(seconds, g_limit.most);
 #ifndef _WIN32
   if (seconds > 0) return RunBounded(shape, measures, seconds, c);
 #endif
@@ -316,7 +317,7 @@ void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
 
 bool SetOcctTimeLimit(const OcctTimeLimit& limit) {
 #if KERNEL_WITH_OCCT && !defined(_WIN32)
-  if (!(limit.seconds >= 0) || !(limit.secondsPerFace >= 0)) return false;
+  if (!(limit.seconds >= 0) || !(limit.secondsPerFace >= 0) || !(limit.most >= 0)) return false;
   g_limit = limit;
   return true;
 #else

@@ -53,13 +53,15 @@ struct BrepCheck {
 enum class Measures { kAll, kSummary, kValidity };
 
 // A bound on the time OCCT's part of a check takes (its validity check, counts and measures):
-// `seconds` for any check and `secondsPerFace` more for each face of the B-rep. OCCT's adaptive
-// integration has none of its own: over a face whose share of a volume is nothing but rounding
-// (a plane through the point the volume is measured about, on a body turned off the axes) it
-// runs for hours. Both 0: no limit (the default).
+// `seconds` for any check and `secondsPerFace` more for each face of the B-rep, `most` at the
+// most (0: no cap). OCCT's adaptive integration has none of its own: over a face whose share of
+// a volume is nothing but rounding (a plane through the point the volume is measured about, on a
+// body turned off the axes) it runs for hours. `seconds` and `secondsPerFace` 0: no limit (the
+// default).
 struct OcctTimeLimit {
   double seconds = 0;
   double secondsPerFace = 0;
+  double most = 0;
 };
 // Sets the limit for the checks that follow in this process (set it once, before any check; not
 // for threads that check at the same time). With a limit, OCCT's part of each check runs in a
