@@ -40,10 +40,15 @@ constexpr int kCheckPoints = 20;
 // The plate's aim, relative to the corner's size, and how many times that a side may stray.
 constexpr double kPlateAccuracy = 1e-4;
 constexpr double kPlateSlack = 10.0;
-// The same for the filling of three or four sides (the tolerance its boundaries are approximated
-// to in the corner's frame).
+// The filling's accuracy, relative to the corner's size: the tolerance its boundaries are
+// approximated to in the corner's frame. Its sides are held to twice that (the approximation
+// meets its tolerance at its sample points and may pass it a little between them), or to the
+// tolerance where that is looser, so that a patch off its side by more than the filling reaches
+// is refused. Measured on the kernel's test corners and on the rounded box's, the corner-blend
+// block's and the rounded pyramids' corners from a fiftieth of their size to a thousand times it,
+// far out as at the origin, the sides lie within 3e-6 of the corner's size of their patches.
 constexpr double kFillAccuracy = 1e-5;
-constexpr double kFillSlack = 10.0;
+constexpr double kFillSlack = 2.0;
 
 // One side as given: its curve, orientation, UV curve and support.
 struct Side {
@@ -360,8 +365,8 @@ int32_t QkBSplineSurface::CreateCornerBlend(const QkContext& context, const QkTA
   const std::vector<QkVector3d>& mids = corner.mids;
   const std::vector<QkVector3d>& midNormals = corner.midNormals;
   // The filling's accuracy is the corner's own (a fixed fraction of its size), so that a corner
-  // comes out the same at every size; its sides are held to that, or to the tolerance where it
-  // is looser.
+  // comes out the same at every size; its sides are held to twice that, or to the tolerance
+  // where it is looser.
   const double localTolerance = kFillAccuracy;
   const double hold = std::fmax(tolerance, kFillSlack * kFillAccuracy * corner.size);
   Made made;

@@ -1,10 +1,11 @@
 // Corner filling: a corner bounded by arcs of great circles of a unit sphere, each arc the
 // tangency curve of a cylinder of radius 1 about the sphere's centre (so the sphere's cap is
 // the exact filling). The box corner with its three edges rounded gives one patch near the
-// sphere's octant, a five-sided corner five patches; every side lies on a patch within T and
-// the patch is tangent to the side's cylinder within 2 degrees; sides that do not close give
-// 1001 and no patch. The patches and a piece of each side's cylinder, made faces of one B-rep and
-// sewn at five times T, form one valid open shell.
+// sphere's octant, a five-sided corner five patches; every side lies on a patch within T (within
+// 2e-5 of the corner's size when that is larger, at every size and place) and the patch is
+// tangent to the side's cylinder within 2 degrees; sides that do not close, or that lie farther
+// from their supports than that, give 1001 and no patch. The patches and a piece of each side's
+// cylinder, made faces of one B-rep and sewn at five times T, form one valid open shell.
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,10 @@ namespace {
 
 constexpr double kT = 1e-5;
 constexpr double kTwoDegrees = 0.03490658503988659;
+
+// How far a side may lie from its patch, as the header states: the larger of the tolerance and
+// 2e-5 of the corner's size.
+double SideBound(double size) { return std::fmax(kT, 2e-5 * size); }
 
 QkVector3d Unit(QkVector3d v) {
   v.Unitize();
@@ -63,8 +68,10 @@ class QkCornerBlendTest : public PooledKernelTest {
 
   // Side i: the arc of the great circle perpendicular to axes[i] from its crossing with the
   // previous circle to its crossing with the next, on the cylinder about axes[i]; the sphere and
-  // the cylinders of radius r.
-  void MakeCorner(const QkVector3d& c, const std::vector<QkVector3d>& axes, double r = 1.0) {
+  // the cylinders of radius r. With `off`, each side's curve is the arc of radius r + off: it
+  // lies `off` outside its support, along the support's normal, and the sides still close.
+  void MakeCorner(const QkVector3d& c, const std::vector<QkVector3d>& axes, double r = 1.0,
+                  double off = 0.0) {
     centre = c;
     axesMade = axes;
     const size_t n = axes.size();
@@ -93,11 +100,14 @@ class QkCornerBlendTest : public PooledKernelTest {
       ASSERT_NEAR(uv[0].y, uv[1].y, 1e-9 * r);
       const bool rising = uv[0].x < uv[1].x;
       const QkExtent1d range(std::fmin(uv[0].x, uv[1].x), std::fmax(uv[0].x, uv[1].x));
+      // The side's own cylinder: the support's, widened by `off`.
+      QkCylinder sides(c - k * (0.5 * r), x, k * x, r + off, 0, 0);
+      ASSERT_EQ(sides.AdjustSTEPUVDomain(height), 1000);
       QkBSplineCurve* arc = nullptr;
-      ASSERT_EQ(cylinder->CreateIsoParametricCurve(context, QK_V_PARAM, uv[0].y, 1e-9, arc, &range), 1000);
+      ASSERT_EQ(sides.CreateIsoParametricCurve(context, QK_V_PARAM, uv[0].y, 1e-9, arc, &range), 1000);
       QkVector3d start;
       ASSERT_EQ(arc->EvaluatePoint(rising ? range.GetMin() : range.GetMax(), start), 1000);
-      ASSERT_LT(start.DistanceBetween(c + a * r), 1e-9 * std::fmax(r, c.Length()));
+      ASSERT_LT(start.DistanceBetween(c + a * (r + off)), 1e-9 * std::fmax(r, c.Length()));
       QkTA<QkVector3d> points;
       points.Add(QkVector3d(range.GetMin(), uv[0].y, 0));
       points.Add(QkVector3d(range.GetMax(), uv[0].y, 0));
@@ -125,32 +135,62 @@ class QkCornerBlendTest : public PooledKernelTest {
                                                kT, kTwoDegrees, patches);
   }
 
-  // Every side's 20 points lie within T of a patch whose normal is parallel to the cylinder's.
-  void ExpectSidesOnPatchesAndTangent() {
+  // The corner's size: the largest distance between two sides' starts.
+  double CornerSize() const {
+    std::vector<QkVector3d> starts;
+    for (uint32_t i = 0; i < curves.GetSize(); ++i) {
+      const QkExtent1d range = curves[i]->GetNaturalInterval();
+      QkVector3d p;
+      const double start = orientations[i] == QK_OR_SAME ? range.GetMin() : range.GetMax();
+      EXPECT_EQ(curves[i]->EvaluatePoint(start, p), 1000);
+      starts.push_back(p);
+    }
+    double size = 0;
+    for (const QkVector3d& p : starts)
+      for (const QkVector3d& q : starts) size = std::fmax(size, p.DistanceBetween(q));
+    return size;
+  }
+
+  // How far the sides lie from the patches, measured at 21 points per side: the largest
+  // distance of a side's point from the nearest patch, and the largest angle there between that
+  // patch's normal and the side's cylinder's.
+  struct Fit {
+    double off = 0, turn = 0;
+  };
+  Fit SidesFit() {
+    Fit fit;
     for (uint32_t i = 0; i < curves.GetSize(); ++i) {
       const QkExtent1d range = curves[i]->GetNaturalInterval();
       for (int k = 0; k <= 20; ++k) {
         const double t = range.Evaluate(k / 20.0);
         QkVector3d p, uv, n;
-        ASSERT_EQ(curves[i]->EvaluatePoint(t, p), 1000);
-        ASSERT_EQ(uvCurves[i]->EvaluatePoint(t, uv), 1000);
-        ASSERT_EQ(supports[i]->EvaluateNormal(QkVector2d(uv.x, uv.y), 0, 0, n), 1000);
+        EXPECT_EQ(curves[i]->EvaluatePoint(t, p), 1000);
+        EXPECT_EQ(uvCurves[i]->EvaluatePoint(t, uv), 1000);
+        EXPECT_EQ(supports[i]->EvaluateNormal(QkVector2d(uv.x, uv.y), 0, 0, n), 1000);
         double best = 1e300, turn = 0;
         for (uint32_t j = 0; j < patches.GetSize(); ++j) {
           int found = 0;
           QkVector2d at;
           QkVector3d foot, normal;
           double distance = 0;
-          ASSERT_EQ(patches[j]->ClosestPoint(p, found, at, foot, distance), 1000);
+          EXPECT_EQ(patches[j]->ClosestPoint(p, found, at, foot, distance), 1000);
           if (!found || distance >= best) continue;
-          ASSERT_EQ(patches[j]->EvaluateNormal(at, 0, 0, normal), 1000);
+          EXPECT_EQ(patches[j]->EvaluateNormal(at, 0, 0, normal), 1000);
           best = distance;
           turn = std::acos(std::fmin(1.0, std::fabs(normal.Dot(n))));
         }
-        EXPECT_LT(best, kT) << "side " << i << " at " << k;
-        EXPECT_LT(turn, kTwoDegrees) << "side " << i << " at " << k;
+        fit.off = std::fmax(fit.off, best);
+        fit.turn = std::fmax(fit.turn, turn);
       }
     }
+    return fit;
+  }
+
+  // Every side's 21 points lie within T of a patch whose normal is parallel to the cylinder's.
+  void ExpectSidesOnPatchesAndTangent() {
+    const Fit fit = SidesFit();
+    EXPECT_LT(fit.off, kT);
+    EXPECT_LT(fit.turn, kTwoDegrees);
   }
 
   // The corner as the N-sided conversion makes it: a B-rep of tolerance T with one face per patch
@@ -236,7 +276,9 @@ TEST_F(QkCornerBlendTest, ABoxCornerWithRoundedEdgesGivesOnePatchNearTheSphereOc
 // Filled where it lies and to a fixed tolerance, a corner ten units across came out another
 // patch than one a unit across. Its face's area, measured natively, is the same too: far out
 // the three-sided patch's collapsed side, evaluated about the origin, left the measure noise
-// that it could not settle.
+// that it could not settle. At every size and place its sides lie within the header's bound of
+// the patch (they lie within 8.2e-7 of the corner's size; the check let them stray to 1e-4 of
+// it, 0.1 for a corner 1,000 across) and the patch is tangent to their cylinders.
 TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
   const std::vector<QkVector3d> axes = {QkVector3d(1, 0.2, 0), QkVector3d(0, 1, 0.3),
                                         QkVector3d(0.1, 0, 1)};
@@ -245,6 +287,9 @@ TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
     MakeCorner(at, axes, r);
     ASSERT_EQ(Fill(), 1000) << DescribeTrace();
     ASSERT_EQ(patches.GetSize(), 1u);
+    const Fit fit = SidesFit();
+    EXPECT_LE(fit.off, SideBound(CornerSize()));
+    EXPECT_LT(fit.turn, kTwoDegrees);
     const QkExtent2d d = patches[0]->GetNaturalUVDomain();
     for (int a = 0; a <= 8; ++a)
       for (int b = 0; b <= 8; ++b) {
@@ -290,6 +335,43 @@ TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
     EXPECT_NEAR(area, unitArea, 1e-9 * unitArea);
   }
   ExpectNoTrace();
+}
+
+// A side lying off its support by more than the header's bound is refused, by less filled, at
+// every size and far out as at the origin: the filling follows the supports, so the patch lies
+// that far from the side. Held to 1e-4 of the corner's size, a side twice the bound off its
+// support was filled from a corner a unit across up.
+TEST_F(QkCornerBlendTest, ASideFartherFromItsPatchThanTheBoundIsRefusedAtEverySize) {
+  const std::vector<QkVector3d> axes = {QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
+                                        QkVector3d(0, 0, 1)};
+  const struct {
+    QkVector3d at;
+    double r;
+  } cases[] = {{QkVector3d(0, 0, 0), 0.02},
+               {QkVector3d(0, 0, 0), 1.0},
+               {QkVector3d(5000, -4000, 3000), 1.0},
+               {QkVector3d(0, 0, 0), 1e3}};
+  for (const auto& c : cases) {
+    MakeCorner(c.at, axes, c.r);
+    const double bound = SideBound(CornerSize());
+    Release();
+    for (double part : {0.5, 2.0}) {
+      SCOPED_TRACE(testing::Message() << "radius " << c.r << " at " << c.at.x << ", off "
+                                      << part << " times the bound " << bound);
+      MakeCorner(c.at, axes, c.r, part * bound);
+      qkos_ClearTrace();
+      if (part < 1.0) {
+        EXPECT_EQ(Fill(), 1000) << DescribeTrace();
+        EXPECT_EQ(patches.GetSize(), 1u);
+        EXPECT_LT(SidesFit().off, bound);
+      } else {
+        EXPECT_EQ(Fill(), 1001);
+        EXPECT_EQ(patches.GetSize(), 0u);
+        ExpectTrace({{1001, "QkCornerBlend.cpp", "a corner patch leaves its side"}});
+      }
+      Release();
+    }
+  }
 }
 
 TEST_F(QkCornerBlendTest, AFiveSidedCornerGivesFivePatches) {

@@ -447,8 +447,13 @@ class QkBSplineSurface : public QkSurface {
   // support surface along its UV curve) must close within `tolerance`, else 1001. Three or four
   // sides give one patch (constrained filling tangent to the supports); more sides one quad patch
   // per corner between two sides, around the centre, each bounded by the halves of its two
-  // sides and two inner curves. Each patch boundary lies within the tolerance of its side and
-  // is tangent to its support within `angle` at 20 points per side, else 1001 and no patch.
+  // sides and two inner curves. The filling is made in the corner's own frame, its boundaries
+  // approximated to 1e-5 of the corner's size (the largest distance between two sides' starts),
+  // so that a corner comes out the same patches, moved and scaled, wherever it lies and whatever
+  // its size. Each side lies within the larger of the tolerance and 2e-5 of the corner's size of
+  // a patch whose normal there is parallel to the side's support's within `angle`, at 20 points
+  // per side, else 1001 and no patch (a corner more than 50,000 times the tolerance across may
+  // so have its sides farther than the tolerance from its patches).
   // The supports must be B-spline surfaces and the UV curves B-spline curves. The patches are
   // appended to `patches` and belong to the caller. Without OCCT 1001 "not available in this
   // build".
@@ -457,13 +462,14 @@ class QkBSplineSurface : public QkSurface {
                                    const QkTA<QkBSplineCurve*>& uvCurves,
                                    const QkTA<QkSurface*>& surfaces, double tolerance,
                                    double angle, QkTA<QkBSplineSurface*>& patches);
-  // The same corner as one surface: three or four sides give CreateCornerBlend's one patch;
-  // more sides one plate through all of them, tangent to their supports, as a B-spline surface
-  // over a box that holds the sides (the face's edges trim it), its normal on the side round
-  // which the sides run counter-clockwise. Each side lies within a thousandth of the corner's
-  // size (or ten times the tolerance when larger) of the surface and is tangent to its support
-  // within `angle` at 20 points, else 1001 and no surface. The surface belongs to the caller. Without
-  // OCCT 1001 "not available in this build".
+  // The same corner as one surface: three or four sides give CreateCornerBlend's one patch, its
+  // sides held as there; more sides one plate through all of them, tangent to their supports, as
+  // a B-spline surface over a box that holds the sides (the face's edges trim it), its normal on
+  // the side round which the sides run counter-clockwise, made in the corner's frame and aimed
+  // at the larger of the tolerance and 1e-4 of the corner's size. Each side of a plate lies
+  // within the larger of ten times the tolerance and 1e-3 of the corner's size of it and is
+  // tangent to its support within `angle` at 20 points, else 1001 and no surface. The surface
+  // belongs to the caller. Without OCCT 1001 "not available in this build".
   static int32_t CreateCornerBlendSurface(const QkContext& context, const QkTA<QkCurve*>& curves,
                                           const QkTA<QkOrTy>& orientations,
                                           const QkTA<QkBSplineCurve*>& uvCurves,
