@@ -665,6 +665,8 @@ class SeamCutter {
         if (p.first - olo <= 1e-6 * ow) {
           // A loop's vertex at the line's end: the line's stretch from there starts where the
           // vertex lies (a millionth of a period is more than the tolerance on a large surface).
+          // A vertex taken onto the other seam from beyond it lies past the end: at the
+          // surface's own seam the iso-curve stops at the end, on the face's side of that seam.
           line.vertices.front() = p.second;
           line.at.front() = PlaceAlong(d, p.second, olo, 1e-6 * ow);
         } else if (ohi - p.first <= 1e-6 * ow) {
@@ -683,7 +685,15 @@ class SeamCutter {
           line.vertices.back() = p.second;
           line.at.back() = PlaceAlong(d, p.second, ohi, 1e-6 * ow);
         }
-      // Both ends of a line whose other direction is closed are the one corner.
+      // Both ends of a line whose other direction is closed are the one corner. An end that
+      // takes the vertex of the line's other end keeps the line's end as its place. Its stretch
+      // is walked only with the other seam line's stretch from the same corner (the walk turns
+      // the corner there: a loop meeting the line at it would have given this end a vertex of
+      // its own), which ends at the same vertex, and the vertex lies off that line by just what
+      // it lies along this one from the corner: placed at the vertex, this end would leave the
+      // other stretch as far from it. Its place would lie a period from the other end's besides,
+      // past this end and across the other seam, where the loop's point there lies inside the
+      // line. At the corner the two stretches meet.
       if (m_f.closed[o]) {
         if (!line.vertices.front()) line.vertices.front() = line.vertices.back();
         if (!line.vertices.back()) line.vertices.back() = line.vertices.front();
