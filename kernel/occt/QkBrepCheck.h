@@ -32,9 +32,18 @@ struct BrepCheck {
   double nativeArea = 0, occtArea = 0;
   uint32_t faces = 0, edges = 0, vertices = 0;  // the B-rep's own
   uint32_t occtSolids = 0, occtShells = 0, occtFaces = 0, occtEdges = 0, occtVertices = 0;
+  // Which of OCCT's results were had: its validity check (`valid` is its answer), its area and
+  // its volume (their figures stay 0 without). All that was asked, when occtCode is 1000.
+  bool occtChecked = false, occtAreaTaken = false, occtVolumeTaken = false;
+  // OCCT's part was stopped at the time limit (SetOcctTimeLimit); `problem` says which of its
+  // steps did not finish within how long.
+  bool occtTimedOut = false;
   // |OCCT - native| / |native| of the volumes (areas when not solid); infinite when either
   // measure is missing.
   double RelativeDifference() const;
+  // The volume of a solid (area otherwise) to show: OCCT's where it was had, else the native
+  // one; `byOcct` says which.
+  double Measure(bool& byOcct) const;
 };
 
 // What a check measures with OCCT: everything, or what a summary of the B-rep shows (OCCT's area
@@ -42,6 +51,26 @@ struct BrepCheck {
 // solid), or its validity alone (no OCCT measures: for a shape whose measure OCCT's integration
 // does not finish). The native measures and the validity are taken either way.
 enum class Measures { kAll, kSummary, kValidity };
+
+// A bound on the time OCCT's part of a check takes (its validity check, counts and measures):
+// `seconds` for any check and `secondsPerFace` more for each face of the B-rep, `most` at the
+// most (0: no cap). OCCT's adaptive integration has none of its own: over a face whose share of
+// a volume is nothing but rounding (a plane through the point the volume is measured about, on a
+// body turned off the axes) it runs for hours. `seconds` and `secondsPerFace` 0: no limit (the
+// default).
+struct OcctTimeLimit {
+  double seconds = 0;
+  double secondsPerFace = 0;
+  double most = 0;
+};
+// Sets the limit for the checks that follow in this process (set it once, before any check; not
+// for threads that check at the same time). With a limit, OCCT's part of each check runs in a
+// child process that is stopped when its time is up: what it finished is kept, the rest is
+// missing (occtTimedOut, occtCode 1001 and a problem that says what did not finish within how
+// long), and the native measures stand. False, and no limit, where this build cannot stop OCCT
+// (no child processes: Windows).
+bool SetOcctTimeLimit(const OcctTimeLimit& limit);
+OcctTimeLimit GetOcctTimeLimit();
 
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell
 // vertices), checked and measured both ways. Reads the B-rep only.

@@ -244,8 +244,7 @@ double QkBrepEditor::AllowedOff(const QkEdge& edge, double floor) {
 }
 
 bool QkBrepEditor::JoinPiecesBesideSeams(const QkContext& context, const QkSurface& surface,
-                                         const QkCurve& curve, double tolerance,
-                                         QkTA<QkBSplineCurve*>& pieces) {
+                                         double tolerance, QkTA<QkBSplineCurve*>& pieces) {
   const uint32_t n = pieces.GetSize();
   if (n < 2 || !(tolerance > 0.0)) return false;
   const QkExtent2d domain = surface.GetNaturalUVDomain();

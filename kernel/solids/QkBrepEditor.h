@@ -76,11 +76,11 @@ class QkBrepEditor {
   // seam by no more than `tolerance`: a vertex beside the seam within its tolerance (a sliver
   // past the seam at the curve's end), or a curve along the seam whose feet fall on either side
   // of it. The pieces are unwrapped about the longest one (whole periods), and where they then
-  // leave the domain the curve must lie within the tolerance of the seam; joined and held in the
-  // domain they make the one piece, which replaces them. Whether they were joined.
+  // leave the domain their feet must lie within the tolerance of the seam (held on it, a foot
+  // moves by no more than that); joined and held in the domain they make the one piece, which
+  // replaces them. Whether they were joined.
   static bool JoinPiecesBesideSeams(const QkContext& context, const QkSurface& surface,
-                                    const QkCurve& curve, double tolerance,
-                                    QkTA<QkBSplineCurve*>& pieces);
+                                    double tolerance, QkTA<QkBSplineCurve*>& pieces);
 
   // Whether q, where a use of a face's loop ends in (u, v), and p, where the next use starts,
   // are both the vertex between them as tolerant edges reach it: apart on the surface by at most

@@ -88,8 +88,7 @@ int32_t TraceLoop(const QkContext& context, const QkSurface& surface, const Surf
     // An edge that strays across a seam by no more than its tolerance (or the cut's), at a
     // vertex beside the seam or along it, is not cut there: its drop keeps to one side.
     if (rc == 1000 && pieces.GetSize() > 1)
-      E::JoinPiecesBesideSeams(context, surface, *edge->GetCurve(), E::AllowedOff(*edge, looser),
-                               pieces);
+      E::JoinPiecesBesideSeams(context, surface, E::AllowedOff(*edge, looser), pieces);
     std::vector<QkVector2d> samples;
     for (uint32_t i = 0; i < pieces.GetSize() && rc == 1000; ++i) {
       const QkExtent1d r = pieces[i]->GetNaturalInterval();

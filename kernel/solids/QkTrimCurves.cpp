@@ -196,7 +196,7 @@ int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
     // B-rep's), at a vertex beside the seam or along it, keeps to one side of it.
     if (pieces.GetSize() > 1) {
       const QkBrep* brep = edge->GetBrep();
-      E::JoinPiecesBesideSeams(*context, *surface, c,
+      E::JoinPiecesBesideSeams(*context, *surface,
                                E::AllowedOff(*edge, brep ? brep->GetTolerance() : 0.0), pieces);
     }
     if (pieces.GetSize() != 1) {

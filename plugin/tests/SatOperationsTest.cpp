@@ -361,7 +361,7 @@ std::vector<std::string> CorpusFiles() {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(zvtest::CorpusDir(), error)) {
     const std::string name = entry.path().filename().string();
-    // Its import takes longer than a test case may (named in the README).
+    // Its import takes longer than a test case may (named in docs/limits.md).
     if (name == "vibraphone__cgma__huge.sat") continue;
     if (entry.path().extension() == ".sat") files.push_back(name);
   }

@@ -28,8 +28,8 @@ using zventrytest::EntryTest;
 const size_t kLargestCutFile = zvtest::Sanitized() ? 20000 : 40000;
 
 // The largest corpus file (1,794 faces of one non-manifold body, each trimmed on its own) is left
-// to the driver's runs (named in the README): its import's log of some 32,000 lines would be its
-// expectation file.
+// to the driver's runs (named in docs/limits.md): its import's log of some 32,000 lines would be
+// its expectation file.
 // Under the sanitizer the files above 40 KB (each of them minutes there) are left to the normal
 // build.
 bool TooSlowToImport(const std::string& name) {

@@ -311,7 +311,7 @@ TEST_P(ZvCorpusVariantTest, ImportsAsTheOriginal) {
   // Some forty variants of its 1,794 faces, seconds each, would take minutes.
   if (c.file == "vibraphone__cgma__huge.sat") GTEST_SKIP() << "its import takes too long";
   // Its import and check take some 10 s: the variants would import it again some thirty times.
-  // Its variants were imported by hand instead (the README says how they fare).
+  // Its variants were imported by hand instead (docs/limits.md says how they fare).
   if (c.file == "calculix__Cubit-CalculiX__Door_Lock_Assembly.sat")
     GTEST_SKIP() << "its import takes too long";
   if (zvtest::Sanitized()) GTEST_SKIP() << "the normal build sweeps the variants";

@@ -31,7 +31,9 @@ inline void ExpectOneValidSolid(const std::string& path, double volume, double s
   EXPECT_TRUE(c.valid) << c.problem;
   EXPECT_GE(c.faces, faces);
   const double within = slack > 0 ? slack : 1e-6 * volume;
-  if (measures != qkcheck::Measures::kValidity) EXPECT_NEAR(c.occtVolume, volume, within);
+  if (measures != qkcheck::Measures::kValidity) {
+    EXPECT_NEAR(c.occtVolume, volume, within);
+  }
   EXPECT_EQ(c.nativeCode, 1000) << c.problem;
   EXPECT_NEAR(c.nativeVolume, volume, within);
 }

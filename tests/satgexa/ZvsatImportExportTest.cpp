@@ -107,7 +107,7 @@ TEST_F(ZvsatImportExportTest, AColouredBlockComesBackAsItWas) {
   EXPECT_NE(run.out.find("check: 0 faces, 1 solids, 0 mismatches"), std::string::npos) << run.out;
   const sattest::DriverRun back = Run("import out.sat");
   ASSERT_EQ(back.status, 0) << back.out;
-  EXPECT_NE(back.out.find("volume 6000 coloured faces 6"), std::string::npos) << back.out;
+  EXPECT_NE(back.out.find("volume 6000 (OCCT) coloured faces 6"), std::string::npos) << back.out;
 }
 
 // The coloured block (6000 mm^3) written in other units: the export keeps its size whatever the

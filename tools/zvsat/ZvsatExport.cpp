@@ -8,9 +8,11 @@
 // was written, in the order the export writes it (the faces of the B-reps that are not manifold
 // solids first, then the solids): the units OUT declares must be those the geometry was written
 // in; a solid comes back as one solid with the same face count, validity, volume within 1e-7
-// relative and the same colour on the body and on each face, the faces matched by their
-// centroids within 1e-6 of the box diagonal; any other B-rep as one open one-face B-rep per face
-// with the same areas and colours. Exits 1 when either import or the export fails or the check
+// relative (OCCT's volumes where both ends had them within the driver's time limit, else the
+// native ones; a mismatch names which) and the same colour on the body and on each face, the
+// faces matched by their centroids within 1e-6 of the box diagonal; any other B-rep as one open
+// one-face B-rep per face with the same areas and colours. A validity that OCCT did not finish
+// checking within the time limit is a mismatch. Exits 1 when either import or the export fails or the check
 // finds a difference.
 #include <unistd.h>
 
@@ -33,6 +35,7 @@
 #include "ZvUnits.h"
 #include "ZvsatCommand.h"
 #include "ZvsatImport.h"
+#include "ZvsatMeasures.h"
 
 namespace {
 
@@ -181,10 +184,17 @@ void CompareSolid(const QkBrep& written, const QkBrep& read, const std::string& 
   if (a.faces != b.faces)
     check.Fault(name + ": " + std::to_string(b.faces) + " faces, written " +
                 std::to_string(a.faces));
-  if (a.valid != b.valid) check.Fault(name + ": validity changed");
-  if (!(std::fabs(a.measure - b.measure) <= 1e-7 * std::fabs(a.measure)))
-    check.Fault(name + ": volume " + std::to_string(b.measure) + ", written " +
-                std::to_string(a.measure));
+  if (!a.check.occtChecked || !b.check.occtChecked)
+    check.Fault(name + ": validity not checked (" +
+                (a.check.occtChecked ? b.problem : a.problem) + ")");
+  else if (a.valid != b.valid)
+    check.Fault(name + ": validity changed");
+  double before = 0, after = 0;
+  const char* by = nullptr;
+  ZvsatComparableMeasures(a.check, b.check, before, after, by);
+  if (!(std::fabs(before - after) <= 1e-7 * std::fabs(before)))
+    check.Fault(name + ": volume " + std::to_string(after) + ", written " +
+                std::to_string(before) + " (" + by + ")");
   if (!SameColour(a.bodyColoured, a.bodyColour, b.bodyColoured, b.bodyColour))
     check.Fault(name + ": body colour changed");
   QkTA<QkFace*> fa, fb;
@@ -215,9 +225,12 @@ void CompareFace(const QkFace& face, const QkBrep& read, const std::string& name
   if (b.faces != 1 || b.solid) check.Fault(name + ": not one open face");
   const qkcheck::BrepCheck a = qkcheck::CheckFace(face);
   qkos_ClearTrace();
-  if (!(std::fabs(a.occtArea - b.measure) <= 1e-7 * std::fabs(a.occtArea)))
-    check.Fault(name + ": area " + std::to_string(b.measure) + ", written " +
-                std::to_string(a.occtArea));
+  double before = 0, after = 0;
+  const char* by = nullptr;
+  ZvsatComparableMeasures(a, b.check, before, after, by);
+  if (!(std::fabs(before - after) <= 1e-7 * std::fabs(before)))
+    check.Fault(name + ": area " + std::to_string(after) + ", written " + std::to_string(before) +
+                " (" + by + ")");
   QkTA<QkFace*> faces;
   read.GetFaces(faces);
   QkVector3d ca, cb;

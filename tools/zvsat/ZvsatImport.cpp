@@ -6,7 +6,9 @@
 // units, the count of B-reps read from the file, the counts of points, curves, surfaces,
 // instances and layers; for each B-rep its faces, shells, regions, solid or open, whether it is a
 // manifold solid, whether the kernel stand-in's check finds it valid, its volume (its area when
-// open) and its coloured faces; then "solids: N valid: V". The import writes its log
+// open) with whose it is, "(OCCT)" or, where OCCT's measure did not finish within the driver's
+// time limit, "(native)" (the problem then says so), and its coloured faces; then "solids: N
+// valid: V". The import writes its log
 // "VintrelTrans_SAT_Log.msg" into the current folder. When the import fails: "reason: " and
 // why, as the library traced it, and exit 1.
 #include "ZvsatImport.h"
@@ -30,6 +32,7 @@
 #include "ZvFailureReason.h"
 #include "QkBrepCheck.h"
 #include "ZvsatCommand.h"
+#include "ZvsatMeasures.h"
 
 namespace {
 
@@ -141,10 +144,10 @@ int Import(const ZvsatArgs& args) {
   uint32_t solids = 0, valid = 0;
   for (uint32_t i = 0; i < imported.breps.GetSize(); ++i) {
     const ZvsatBrepSummary s = ZvsatSummarise(*imported.breps[i]);
-    std::printf("brep %u: faces %u shells %u regions %u %s manifold %d valid %d %s %.12g "
+    std::printf("brep %u: faces %u shells %u regions %u %s manifold %d valid %d %s "
                 "coloured faces %u%s%s\n",
                 i, s.faces, s.shells, s.regions, s.solid ? "solid" : "open", s.manifold ? 1 : 0,
-                s.valid ? 1 : 0, s.solid ? "volume" : "area", s.measure, s.colouredFaces,
+                s.valid ? 1 : 0, ZvsatShownMeasure(s.check, "%.12g").c_str(), s.colouredFaces,
                 s.problem.empty() ? "" : " problem: ", s.problem.c_str());
     if (s.solid) {
       ++solids;
@@ -216,10 +219,9 @@ ZvsatBrepSummary ZvsatSummarise(const QkBrep& brep) {
     if (ZvsatColour(*faces[f], colour)) ++s.colouredFaces;
   s.bodyColoured = ZvsatColour(brep, s.bodyColour);
   s.manifold = brep.IsManifoldSolid() != 0;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
-  s.valid = check.valid;
-  s.problem = check.problem;
-  s.measure = s.solid ? check.occtVolume : check.occtArea;
+  s.check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
+  s.valid = s.check.valid;
+  s.problem = s.check.problem;
   qkos_ClearTrace();
   return s;
 }

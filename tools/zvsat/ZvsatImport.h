@@ -11,6 +11,7 @@
 #include "qk/QkTArray.h"
 #include "qk/QkVector3d.h"
 #include "CImportData.h"
+#include "QkBrepCheck.h"
 
 class QkAssemblyInstance;
 class QkBrep;
@@ -53,8 +54,10 @@ struct ZvsatBrepSummary {
   bool solid = false;     // it has a region of material
   bool manifold = false;  // IsManifoldSolid
   bool valid = false;     // the check entry's validity
-  double measure = 0.0;   // volume of a solid, else area (the check entry's OCCT measure)
   std::string problem;    // the check's first failure, or empty
+  // The check entry's check: its volume of a solid, else its area, OCCT's where it was had
+  // within the driver's time limit, else the native one (ZvsatMeasures.h).
+  qkcheck::BrepCheck check;
   uint32_t colouredFaces = 0;
   bool bodyColoured = false;
   QkVector3d bodyColour;

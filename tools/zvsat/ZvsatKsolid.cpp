@@ -12,12 +12,14 @@
 // both ways (qkcheck::CheckBrep).
 //
 // Prints per body its faces, edges and regions, whether it is a manifold solid and valid, the
-// OCCT and native volumes (areas for open bodies) and their relative difference, or why it was
-// not built: "non-manifold" for an edge of more than two uses, "left to the face builders" for
-// a one-face body without loops. The closing line counts the closed manifold bodies and those
-// of them valid with volumes within 1e-6 relative. Exits 1 when the file cannot be read and,
-// with --strict, when a body could not be built or readied, is not valid, or its volumes differ
-// by more than 1e-6 relative; with --body, when the file has no such body.
+// OCCT and native volumes (areas for open bodies) and their relative difference (the native
+// alone, with the reason, where OCCT's did not finish within the driver's time limit), or why
+// it was not built: "non-manifold" for an edge of more than two uses, "left to the face
+// builders" for a one-face body without loops. The closing line counts the closed manifold
+// bodies and those of them valid with volumes within 1e-6 relative, and the valid ones measured
+// natively only. Exits 1 when the file cannot be read and, with --strict, when a body could not
+// be built or readied, is not valid, or its volumes differ by more than 1e-6 relative; with
+// --body, when the file has no such body.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,7 @@
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatKernelGeometry.h"
 #include "ZvsatKsolid.h"
+#include "ZvsatMeasures.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkBrep.h"
 #include "qk/QkBrepData.h"
@@ -346,18 +349,16 @@ ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& bo
                std::to_string(edges.GetSize()) + ", regions " +
                std::to_string(regions.GetSize()) + (solid ? ", manifold solid" : ", open") +
                (check.valid ? ", valid" : ", not valid");
-        if (check.solid)
-          line += ", volume OCCT " + Number(check.occtVolume) + " native " +
-                  Number(check.nativeVolume);
-        else
-          line += ", area OCCT " + Number(check.occtArea) + " native " +
-                  Number(check.nativeArea);
+        line += ", " + ZvsatBothMeasures(check, "%.10g");
         line += ", relative difference " + Number(diff);
         if (!check.problem.empty()) line += " (" + check.problem + ")";
-        result.outcome = check.valid && agree ? ZvsatKsolidResult::kBuilt
-                                              : ZvsatKsolidResult::kFailed;
+        // Valid, with only the native measure: OCCT's did not finish within the time limit.
+        const bool unmeasured = check.valid && check.occtTimedOut && check.nativeCode == 1000;
+        result.outcome = check.valid && (agree || unmeasured) ? ZvsatKsolidResult::kBuilt
+                                                              : ZvsatKsolidResult::kFailed;
         result.solid = solid != 0;
         result.good = check.valid && agree;
+        result.unmeasured = unmeasured;
         result.check = check;
         result.faces = faces.GetSize();
       }
@@ -386,7 +387,7 @@ int Ksolid(const ZvsatArgs& args) {
     return ZvsatFailure("taking apart the assemblies of", path.c_str(), flattened);
 
   QkContext context;
-  unsigned bodies = 0, manifold = 0, good = 0, bad = 0, skipped = 0;
+  unsigned bodies = 0, manifold = 0, good = 0, bad = 0, skipped = 0, unmeasured = 0;
   for (const auto& entry : flat.objects) {
     if (only >= 0 && ZvsatRecordOfName(entry.first) != only) continue;
     ZvsatKernelBody body;
@@ -403,6 +404,7 @@ int Ksolid(const ZvsatArgs& args) {
       if (result.good) ++good;
     }
     if (failed) ++bad;
+    if (result.unmeasured) ++unmeasured;
     std::printf("record %s %s: %s\n", entry.first.c_str(),
                 ZvsatGexaMajorName(entry.second->GetMajorType()), line.c_str());
     std::fflush(stdout);
@@ -412,8 +414,8 @@ int Ksolid(const ZvsatArgs& args) {
     return 1;
   }
   std::printf("ksolid: %u bodies, %u closed manifold of which %u valid with agreeing volumes, "
-              "%u not valid or not built, %u left out\n",
-              bodies, manifold, good, bad, skipped);
+              "%u not valid or not built, %u left out, %u valid measured natively only\n",
+              bodies, manifold, good, bad, skipped, unmeasured);
   std::fflush(stdout);
   if (strict && bad != 0) {
     std::fprintf(stderr, "zvsat ksolid: %u bodies of %s are not valid or not built\n", bad,

@@ -11,13 +11,17 @@ class QkContext;
 class ZvsatKernelBody;
 
 struct ZvsatKsolidResult {
-  // Built valid with agreeing volumes; left out (a one-face body without loops, or one with an
-  // edge of more than two uses); or failed (not built, not readied, not valid or disagreeing).
+  // Built valid with agreeing volumes (or with OCCT's measure unfinished); left out (a one-face
+  // body without loops, or one with an edge of more than two uses); or failed (not built, not
+  // readied, not valid or disagreeing).
   enum Outcome { kBuilt, kLeftOut, kFailed };
   Outcome outcome = kFailed;
   std::string line;      // what zvsat ksolid prints for the body
   bool solid = false;    // built, and IsManifoldSolid
   bool good = false;     // built valid with volumes (areas) within 1e-6 relative
+  // Built valid, OCCT's measure not had within the driver's time limit: its volumes (areas)
+  // not compared; built all the same.
+  bool unmeasured = false;
   uint32_t faces = 0;    // the faces of the built B-rep
   qkcheck::BrepCheck check;  // its measures, when built
 };

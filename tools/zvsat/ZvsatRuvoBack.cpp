@@ -82,7 +82,9 @@ std::string NameOf(const QkAObject& object) {
 
 Measures Measure(const QkBrep& brep) {
   Measures m;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
+  // Its validity and native measures (about the point OCCT's would take): OCCT's own measures
+  // are not needed.
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kValidity);
   m.faces = check.faces;
   m.valid = check.valid;
   m.solid = check.solid;
@@ -170,8 +172,8 @@ int ZvsatRuvoConvertBack(const std::string& in, const std::string& out, bool ana
     worst = std::fmax(worst, relative);
     const bool same = a.faces == b.faces && (b.valid || !a.valid) && a.solid == b.solid &&
                       relative <= 1e-7 && a.colours == b.colours && a.names == b.names;
-    std::printf("back: B-rep %zu: faces %u -> %u, %s %s -> %s, %s %.12g -> %.12g (relative "
-                "%.3g), colours %s, names %s%s\n",
+    std::printf("back: B-rep %zu: faces %u -> %u, %s %s -> %s, native %s %.12g -> %.12g "
+                "(relative %.3g), colours %s, names %s%s\n",
                 k, a.faces, b.faces, a.solid ? "solid" : "open", a.valid ? "valid" : "not valid",
                 b.valid ? "valid" : "not valid", a.solid ? "volume" : "area", a.size, b.size,
                 relative, a.colours == b.colours ? "kept" : "differ",

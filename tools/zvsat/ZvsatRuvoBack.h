@@ -1,8 +1,8 @@
 // zvsat ruvo convert FILE.sat --back OUT.sat [--analytic]: the road back of the import. The
 // B-reps that the import's main road makes of FILE are converted with the export converter
 // (analytic curves and surfaces with --analytic), written through the SAT creator to OUT, and OUT
-// is imported again the same way; body for body, the face counts, validity, volumes (areas for
-// open bodies, 1e-7 relative), face colours and names must agree. Prints the largest deviations;
+// is imported again the same way; body for body, the face counts, validity, native volumes
+// (areas for open bodies, 1e-7 relative), face colours and names must agree. Prints the largest deviations;
 // 0 when everything agrees, 1 otherwise.
 #pragma once
 #include <string>

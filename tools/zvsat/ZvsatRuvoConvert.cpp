@@ -9,8 +9,9 @@
 //
 // Prints in arrival order each Pass call (its kind and identifier) and each PassException (its
 // kind and code); per B-rep its faces, shells, regions, whether it is a solid or open, its tag
-// 9515, ValidatePointers, the check entry's validity, volume (area when open) and box; then the
-// count lines of the log. Exits 1 when the read fails (the log's reason on stderr), else 0.
+// 9515, ValidatePointers, the check entry's validity, volume (area when open) with whose it is
+// ("(OCCT)", or "(native)" where OCCT's did not finish within the driver's time limit) and box;
+// then the count lines of the log. Exits 1 when the read fails (the log's reason on stderr), else 0.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "ZvRuvoAttributes.h"
 #include "ZvRuvoReceptacleInterface.h"
 #include "ZvsatCommand.h"
+#include "ZvsatMeasures.h"
 #include "qk/QkAttribute.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
@@ -131,7 +133,7 @@ class ProbeReceptacle : public ZvRuvoReceptacleInterface {
     const int tagValue =
         tag && tag->GetNumLongElements() ? tag->GetLongElementsAddress()[0] : -1;
     const int32_t pointers = brep->ValidatePointers();
-    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+    const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep, qkcheck::Measures::kSummary);
     QkExtent3d box;
     const int32_t boxed = brep->CalculateBoundingBox(box, 1);
     if (check.solid) ++solids;
@@ -140,10 +142,7 @@ class ProbeReceptacle : public ZvRuvoReceptacleInterface {
                 Name(id).c_str(), check.faces, shells, bounded, check.solid ? "solid" : "open",
                 tag ? std::to_string(tagValue).c_str() : "none", static_cast<int>(pointers),
                 check.valid ? "valid" : "not valid");
-    if (check.solid)
-      std::printf(", volume %.10g", check.occtCode == ZV_OK ? check.occtVolume : check.nativeVolume);
-    else
-      std::printf(", area %.10g", check.occtCode == ZV_OK ? check.occtArea : check.nativeArea);
+    std::printf(", %s", ZvsatShownMeasure(check, "%.10g").c_str());
     if (boxed == ZV_OK)
       std::printf(", box (%.6g, %.6g, %.6g) (%.6g, %.6g, %.6g)", box.GetMin().x,
                   box.GetMin().y, box.GetMin().z, box.GetMax().x, box.GetMax().y, box.GetMax().z);

@@ -10,7 +10,8 @@
 // ZvRuvoExport at the tolerance of FindTolerance (default 1e-5). --record prints each call of a
 // recording exporter with its arguments. OUT is written through ZvRuvoViaGexaExporter over the
 // SAT creator, read back and built the same way; the command fails when a B-rep's face count,
-// volume (area for open bodies, 1e-6 relative) or face colours differ from what was written.
+// native volume (area for open bodies, 1e-6 relative) or face colours differ from what was
+// written.
 // Reading a file writes the reader's log ZvGexaSat.msg into the current folder, as the first
 // line of the output says.
 //
@@ -284,17 +285,20 @@ bool BuildBodies(const QkContext& context, const std::string& path, std::vector<
   return true;
 }
 
-// A B-rep's measures: faces, volume (area when open) and sorted face colours.
+// A B-rep's measures: faces, native volume (area when open) and sorted face colours.
 struct Measure {
   uint32_t faces = 0;
+  bool solid = false;
   double size = 0;
   std::vector<std::string> colours;
 };
 
 Measure MeasureOf(const QkBrep& brep) {
   Measure m;
-  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
+  // The native measures, about the point OCCT's would take: OCCT's own are not needed.
+  const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kValidity);
   m.faces = check.faces;
+  m.solid = check.solid;
   m.size = check.solid ? check.nativeVolume : check.nativeArea;
   QkTA<QkFace*> faces;
   brep.GetFaces(faces);
@@ -342,8 +346,8 @@ class RecordingExporter : public ZvRuvoExporterInterface {
  private:
   ZvResultCode Brep(const char* call, const QkBrep* brep) {
     const Measure m = MeasureOf(*brep);
-    std::printf("%s faces %u, %s %.9g, colours", call, m.faces,
-                qkcheck::CheckBrep(*brep).solid ? "volume" : "area", m.size);
+    std::printf("%s faces %u, %s %.9g (native), colours", call, m.faces,
+                m.solid ? "volume" : "area", m.size);
     for (const std::string& c : m.colours) std::printf(" (%s)", c.c_str());
     std::printf("\n");
     return ZV_OK;
@@ -479,7 +483,8 @@ int RunExport(const ZvsatArgs& args) {
         const Measure& w = written[k];
         const double relative = std::fabs(m.size - w.size) / std::fmax(std::fabs(w.size), 1e-300);
         const bool same = m.faces == w.faces && relative <= 1e-6 && m.colours == w.colours;
-        std::printf("B-rep %zu: faces %u -> %u, size %.9g -> %.9g (relative %.3g), colours %s%s\n",
+        std::printf("B-rep %zu: faces %u -> %u, native size %.9g -> %.9g (relative %.3g), "
+                    "colours %s%s\n",
                     k, w.faces, m.faces, w.size, m.size, relative,
                     m.colours == w.colours ? "kept" : "differ", same ? "" : ": FAILED");
         if (!same) ++differing;

@@ -142,6 +142,7 @@ int RunRepair(const ZvsatArgs& args) {
 
   QkContext context;
   unsigned bodies = 0, manifold = 0, good = 0, failed = 0, unbuilt = 0, skipped = 0;
+  unsigned unmeasured = 0;
   for (const auto& entry : flat.objects) {
     ZvsatKernelBody body;
     if (!body.Make(context, *entry.second)) continue;
@@ -162,13 +163,15 @@ int RunRepair(const ZvsatArgs& args) {
       ++manifold;
       if (result.good) ++good;
     }
+    if (result.unmeasured) ++unmeasured;
     std::printf("record %s %s: %s\n", entry.first.c_str(),
                 ZvsatGexaMajorName(entry.second->GetMajorType()), result.line.c_str());
     std::fflush(stdout);
   }
   std::printf("ruvo repair: %u bodies, %u closed manifold of which %u valid with agreeing "
-              "volumes, %u failed a repair step or the check, %u not built, %u left out\n",
-              bodies, manifold, good, failed, unbuilt, skipped);
+              "volumes, %u failed a repair step or the check, %u not built, %u left out, %u "
+              "valid measured natively only\n",
+              bodies, manifold, good, failed, unbuilt, skipped, unmeasured);
   std::fflush(stdout);
   if (failed != 0) {
     std::fprintf(stderr, "zvsat ruvo repair: %u bodies of %s failed a repair step or the check\n",

@@ -371,7 +371,8 @@ class FaceTrim {
       line += ", faces " + std::to_string(faces) + ", result 1000, " +
               (valid ? "valid" : "INVALID" + (check.problem.empty() ? "" : " (" + check.problem + ")")) +
               ", area " + Number(check.nativeArea);
-      if (qkcheck::OcctAvailable()) line += " occt " + Number(check.occtArea);
+      if (check.occtAreaTaken) line += " occt " + Number(check.occtArea);
+      else if (valid && !check.problem.empty()) line += " (" + check.problem + ")";
       if (!valid) result.failed = true;
       if (qkcheck::OcctAvailable() && check.occtCode == 1000 &&
           Differs(check.nativeArea, check.occtArea)) {

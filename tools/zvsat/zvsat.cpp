@@ -12,9 +12,12 @@
 #include <malloc.h>
 #endif
 
+#include "QkBrepCheck.h"
 #include "ZvsatCommand.h"
 
 namespace {
+
+constexpr qkcheck::OcctTimeLimit kOcctTimeLimit = {3.0, 0.25, 300.0};
 
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
@@ -104,5 +107,10 @@ int main(int argc, char** argv) {
   const int files = static_cast<int>(args.files.size());
   if (files < command->minFiles || files > command->maxFiles) return Usage(commands);
   if (command->check && !command->check(args)) return 2;
+  // OCCT's check of a B-rep (validity and measures) gets 3 s and a quarter of a second a face of
+  // wall time, five minutes at the most, then the native measures stand and the output says so:
+  // its volume integration has no bound of its own. The slowest in the corpus: Door_Lock's body of 116 faces, 3.7 s
+  // (32 s allowed), and a torus of one face, 0.7 s (3.25 s allowed).
+  qkcheck::SetOcctTimeLimit(kOcctTimeLimit);
   return command->run(args);
 }

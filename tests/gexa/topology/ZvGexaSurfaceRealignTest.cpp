@@ -500,7 +500,8 @@ struct SeamCase {
   // Makes the face in the store; its surface (the file's) has its seam at bearing 0.
   std::function<uint32_t(ZvGexaSolidComponents&)> make;
   bool turned;       // whether the import turns the file's seam
-  double from, to;   // where it may turn to: bearings (radians) strictly between these
+  double from, to;   // where it may turn to: bearings (radians) from `from` round to `to`,
+  double margin;     // keeping this far inside them (below 0: on them or inside)
 };
 
 // A circle about the z axis at height h, from the vertex at bearing `vertex`, its curve starting
@@ -557,6 +558,80 @@ uint32_t AddFaceOfLoops(ZvGexaSolidComponents& store, ZvGexaSurface* surface,
   return face;
 }
 
+// A face of the cylinder of radius 2 about z, its file's seam at bearing `seam`, between heights
+// 0 and 3 from bearing a round to b (counter-clockwise, short of a full turn): its bottom arc
+// split at the bearing `split` where that lies between a and b, and a window from bearing w0
+// round to w1 between heights 1 and 2 where w1 > w0. Each edge curve is one arc or straight
+// line; the arcs run `overrun` radians past the vertices at a and b (a tolerant edge's curve
+// ends that far off its vertex).
+uint32_t AddCylinderSector(ZvGexaSolidComponents& store, double seam, double a, double b,
+                           double split = -1, double w0 = 0, double w1 = 0, double overrun = 0) {
+  ZvGexaCylinder* cylinder = new ZvGexaCylinder;
+  EXPECT_EQ(cylinder->SetCylinder(FileFrame(seam), 2), ZV_OK);
+  auto vertex = [&store](double bearing, double h) {
+    uint32_t v = 0;
+    EXPECT_EQ(store.AddVertex(P(2 * std::cos(bearing), 2 * std::sin(bearing), h), v), ZV_OK);
+    return v;
+  };
+  auto line = [&store](uint32_t from, uint32_t to) {
+    uint32_t e = 0;
+    EXPECT_EQ(store.AddStraightEdge(from, to, 0, e), ZV_OK);
+    return e;
+  };
+  auto loop = [&store](const std::vector<std::pair<uint32_t, bool>>& uses) {
+    uint32_t l = 0;
+    EXPECT_EQ(store.AddLoop(l), ZV_OK);
+    for (const auto& [edge, forward] : uses)
+      EXPECT_EQ(store.AddLoopEdge(l, true, edge, forward), ZV_OK);
+    return l;
+  };
+  const uint32_t v0 = vertex(a, 0), v1 = vertex(b, 0), v2 = vertex(b, 3), v3 = vertex(a, 3);
+  // Round the face from the split's vertex where there is one, which the face then lists first.
+  const bool splits = split > a && split < b;
+  const uint32_t m = splits ? vertex(split, 0) : v0;
+  std::vector<std::pair<uint32_t, bool>> outer = {
+      {AddArcEdge(store, 2, 0, splits ? split : a - overrun, b + overrun, m, v1), true},
+      {line(v1, v2), true},
+      {AddArcEdge(store, 2, 3, a - overrun, b + overrun, v3, v2), false},
+      {line(v3, v0), true}};
+  if (splits) outer.push_back({AddArcEdge(store, 2, 0, a - overrun, split, v0, m), true});
+  ZvStdVector<uint32_t> loops;
+  loops.push_back(loop(outer));
+  if (w1 > w0) {
+    const uint32_t h0 = vertex(w0, 1), h1 = vertex(w1, 1), h2 = vertex(w1, 2), h3 = vertex(w0, 2);
+    loops.push_back(loop({{line(h0, h3), true},
+                          {AddArcEdge(store, 2, 2, w0, w1, h3, h2), true},
+                          {line(h2, h1), true},
+                          {AddArcEdge(store, 2, 1, w0, w1, h0, h1), false}}));
+  }
+  EXPECT_EQ(loops.IsOkay(), ZV_OK);
+  uint32_t face = 0;
+  EXPECT_EQ(store.AddNewFace(cylinder, true, true, loops, 0, face), ZV_OK);
+  return face;
+}
+
+// The face spans all but 0.02 radians (from kWindowedEnd round to kWindowedStart): 64 steps of
+// its arcs' samples, 5.6 degrees each, of which one runs from -0.03 radians over the file's seam
+// to 0.068. A window 1e-3 radians past the seam (2e-3 from it, within its five tolerances), 0.01
+// wide, is the first thing past the seam: the reach of the walk round the face's arcs must start
+// past that step, or the 0.057 radians between the window and the step's end look like the
+// widest gap outside the face.
+constexpr double kWindowedStep = (kZvTwoPi - 0.02) / 64;
+constexpr double kWindowedStart = kZvTwoPi - 0.03 - 32 * kWindowedStep;
+constexpr double kWindowedEnd = kWindowedStart - 0.02;
+
+// A face 4e-3 radians short of a full turn, from bearing 0 round, its bottom arc split at a vertex
+// at bearing 1, the first the face lists: the vertices' widest gap starts at that vertex, inside
+// the face, and the middle of the gap the face leaves keeps within five tolerances (1e-3) of both
+// its ends. The file's seam runs `beside` radians from the inner vertex; the arcs run `overrun`
+// past the end vertices.
+std::function<uint32_t(ZvGexaSolidComponents&)> NearlyFullTurn(double beside,
+                                                                double overrun = 0) {
+  return [beside, overrun](ZvGexaSolidComponents& store) {
+    return AddCylinderSector(store, 1 + beside, 0, kZvTwoPi - 4e-3, 1, 0, 0, overrun);
+  };
+}
+
 const std::vector<SeamCase>& SeamCases() {
   constexpr double kCorner = 1.5 * kZvPi;  // the 270-degree face's second corner
   static const std::vector<SeamCase> cases = {
@@ -575,7 +650,7 @@ const std::vector<SeamCase>& SeamCases() {
          const uint32_t circle = AddCircleEdge(store, base.x, base.z, 0, 1e-7, 1e-4);
          return AddFaceOfLoops(store, cone, {{{false, top}}, {{true, circle}}});
        },
-       false, 0, 0},
+       false, 0, 0, 0},
       {"a sphere cap whose pole is a vertex use, its seam through its circle's vertex",
        [](ZvGexaSolidComponents& store) {
          ZvGexaSphere* sphere = new ZvGexaSphere;
@@ -585,7 +660,7 @@ const std::vector<SeamCase>& SeamCases() {
          const uint32_t circle = AddCircleEdge(store, std::sqrt(3.0), 1, 0, 1e-7, 1e-4);
          return AddFaceOfLoops(store, sphere, {{{false, pole}}, {{true, circle}}});
        },
-       false, 0, 0},
+       false, 0, 0, 0},
       // The face spans 270 degrees; the file's seam lies outside it 1e-4 radians past its
       // corner. The middle of the vertices' widest gap lies inside the face: the seam goes
       // outside it, clear of the corners, and cuts nothing.
@@ -616,7 +691,28 @@ const std::vector<SeamCase>& SeamCases() {
          EXPECT_EQ(store.AddNewFace(cylinder, true, true, loops, 0, face), ZV_OK);
          return face;
        },
-       true, kCorner, kZvTwoPi},
+       true, kCorner, kZvTwoPi, 5e-3 / 2},  // clear of the corner by five tolerances
+      // Past the seam, the window's reach ends before the step of the face's arcs over the seam:
+      // that step covers the rest up to 0.068. The seam goes to the middle of the gap outside
+      // the face, not between the window and the step's end.
+      {"a cylinder face of nearly a full turn with a window beside its seam, its arcs' samples "
+       "stepping over the seam",
+       [](ZvGexaSolidComponents& store) {
+         return AddCylinderSector(store, 0, kWindowedStart, kWindowedStart + kZvTwoPi - 0.02, -1,
+                                  1e-3, 0.011);
+       },
+       true, kWindowedEnd, kWindowedStart, 5e-3 / 2},
+      // Nothing inside the gap the face leaves keeps clear of both its ends: the seam goes
+      // through a vertex at the face's edge round the axis (bearing 0 or 2 pi - 4e-3), not
+      // through the vertex inside the face.
+      {"a cylinder face 4e-3 short of a full turn, its seam just after an inner vertex",
+       NearlyFullTurn(1e-4), true, kZvTwoPi - 4e-3, kZvTwoPi, -1e-9},
+      {"a cylinder face 4e-3 short of a full turn, its seam just before an inner vertex",
+       NearlyFullTurn(-1e-4), true, kZvTwoPi - 4e-3, kZvTwoPi, -1e-9},
+      // The end vertices lie 2e-4 radians (4e-4 of a tolerance 1e-3) inside the face's arcs: a
+      // seam through one still cuts no more than a sliver within the tolerance.
+      {"a cylinder face 4e-3 short of a full turn, its arcs running on past its end vertices",
+       NearlyFullTurn(1e-4, 2e-4), true, kZvTwoPi - 4e-3, kZvTwoPi, -1e-9},
   };
   return cases;
 }
@@ -634,10 +730,10 @@ TEST_F(ZvGexaSurfaceRealignTest, TheSeamStaysThroughAVertexAndTurnsOutsideTheFac
     EXPECT_EQ(turned, c.turned);
     if (!c.turned || !turned) continue;
     const point x = static_cast<ZvGexaAxialSurface*>(copy)->GetSystem().GetXAxis();
-    double bearing = std::atan2(x.y, x.x);
-    if (bearing < 0) bearing += kZvTwoPi;
-    EXPECT_GT(bearing, c.from + 5e-3 / 2);  // clear of the corner by five tolerances
-    EXPECT_LT(bearing, c.to - 5e-3 / 2);
+    // How far round from `from` the seam lies.
+    const double past = std::remainder(std::atan2(x.y, x.x) - c.from, kZvTwoPi);
+    EXPECT_GE(past, c.margin);
+    EXPECT_LE(past, std::remainder(c.to - c.from, kZvTwoPi) - c.margin);
   }
 }
 
@@ -764,6 +860,31 @@ TEST_F(ZvGexaSurfaceRealignTest, RunningOutOfMemoryGivesTheCode) {
         return FindMaxLoopDistanceToFace(store, distance);
       },
       [] {});
+}
+
+// Running out of memory in the seam choice answers 1002, never a seam that no gap was found for.
+TEST_F(ZvGexaSurfaceRealignTest, RunningOutOfMemoryInTheSeamChoiceGivesTheCode) {
+  ZvGexaSolidComponents store;
+  const uint32_t face = AddCylinderSector(store, 0, kWindowedStart,
+                                          kWindowedStart + kZvTwoPi - 0.02, -1, 1e-3, 0.011);
+  bool turned = false;
+  point x;
+  zvgexatest::Sweep(
+      [&] {
+        ZvGexaSurface* copy = nullptr;
+        const ZvResultCode made = store.GetFace(face)->p_surface->MakeCopy(copy);
+        ZvStdAutoPtr<ZvGexaSurface> held(copy);
+        ZV_CHECK(made);
+        ZV_CHECK(ClearPolesAndSeam(store, *store.GetFace(face), copy, 1e-3, turned));
+        x = static_cast<ZvGexaAxialSurface*>(copy)->GetSystem().GetXAxis();
+        return ZvResultCode(ZV_OK);
+      },
+      [&] {
+        EXPECT_TRUE(turned);
+        // In the middle of the gap outside the face, 0.02 radians wide.
+        EXPECT_NEAR(std::remainder(std::atan2(x.y, x.x) - (kWindowedEnd + 0.01), kZvTwoPi), 0,
+                    1e-9);
+      });
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
   EXPECT_EQ(Calls(run.out),
             (std::vector<std::string>{
                 "Prelude record", "SetHeader",
-                "WriteBrep faces 6, volume 1, colours (0 0 1) (0 0 1) (0 0 1) (1 0 0) (1 0 0) "
-                "(1 0 0)",
+                "WriteBrep faces 6, volume 1 (native), colours (0 0 1) (0 0 1) (0 0 1) (1 0 0) "
+                "(1 0 0) (1 0 0)",
                 "Postlude"}))
       << run.out;
   // One face per carrier, sorted by colour: two B-reps of three faces.
@@ -170,7 +170,7 @@ TEST_F(ZvRuvoExportRoadTest, ExportOfATwoColourBox) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Calls(run.out),
             (std::vector<std::string>{
-                "B-rep 0: faces 6 -> 6, size 1 -> 1 (relative 0), colours kept"}))
+                "B-rep 0: faces 6 -> 6, native size 1 -> 1 (relative 0), colours kept"}))
       << run.out;
 }
 

@@ -155,8 +155,8 @@ TEST_F(TrimBrepRepairTest, SphereHalvesAreSplitAtThePoles) {
   const Repaired r = Sequence(*brep, 1e-6, false);
   ASSERT_EQ(r.code, 1000) << r.step << DescribeTrace();
   EXPECT_EQ(r.edgesAfter, r.edgesBefore + 2);
-  // OCCT's check refuses the bridged halves once they are split at the poles (the README names
-  // it); both volumes are right.
+  // OCCT's check refuses the bridged halves once they are split at the poles (docs/limits.md
+  // names it); both volumes are right.
   ExpectVolume(*brep, 36 * M_PI, false);
 }
 

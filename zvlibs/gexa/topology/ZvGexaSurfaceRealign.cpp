@@ -909,40 +909,42 @@ bool SeamClear(const Boundary& boundary, const Bearings& bearings, double angle,
 }
 
 // The arcs of bearings that the face's boundary passes, each stretch between two samples of an
-// edge the short way round (samples on the axis, or beside it, have none): where the face does not
-// close round its axis, the face lies within them, and the widest gap between them lies outside
-// it. False, with nothing found, when they leave no gap.
+// edge the short way round, and each vertex (samples and vertices on the axis, or beside it, have
+// none): where the face does not close round its axis, the face lies within them, and the widest
+// gap between them lies outside it. `found` is false, with nothing found, when they leave no gap.
 struct Arc {
   double from, length;
 };
 
-bool WidestUncoveredArc(const Boundary& boundary, const Bearings& bearings, double& start,
-                        double& width) {
+ZvResultCode WidestUncoveredArc(const Boundary& boundary, const Bearings& bearings, bool& found,
+                                double& start, double& width) {
+  found = false;
   ZvStdVector<Arc> arcs;
+  auto add = [&arcs](double from, double length) {
+    from = std::fmod(from, kZvTwoPi);
+    if (from < 0) from += kZvTwoPi;
+    arcs.push_back({from, length});
+  };
   for (uint32_t c = 0; c < boundary.Curves(); ++c) {
     for (uint32_t k = boundary.firsts[c]; k + 1 < boundary.firsts[c + 1]; ++k) {
       const Bearing& a = bearings.samples[k];
       const Bearing& b = bearings.samples[k + 1];
       if (!bearings.OffAxis(a) || !bearings.OffAxis(b)) continue;
       const double step = std::remainder(b.angle - a.angle, kZvTwoPi);
-      double from = step >= 0 ? a.angle : b.angle;
-      from = std::fmod(from, kZvTwoPi);
-      if (from < 0) from += kZvTwoPi;
-      arcs.push_back({from, std::fabs(step)});
+      add(step >= 0 ? a.angle : b.angle, std::fabs(step));
     }
   }
-  for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
-    const Bearing& v = bearings.vertices[i];
-    if (!bearings.OffAxis(v)) continue;
-    double from = std::fmod(v.angle, kZvTwoPi);
-    if (from < 0) from += kZvTwoPi;
-    arcs.push_back({from, 0.0});
-  }
-  // Without room for the arcs there is no gap to be sure of.
-  if (arcs.IsOkay() != ZV_OK || arcs.size() == 0) return false;
+  for (uint32_t i = 0; i < bearings.vertices.size(); ++i)
+    if (bearings.OffAxis(bearings.vertices[i])) add(bearings.vertices[i].angle, 0.0);
+  if (arcs.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
+  if (arcs.size() == 0) return ZV_OK;
   std::sort(arcs.begin(), arcs.end(), [](const Arc& a, const Arc& b) { return a.from < b.from; });
-  // Walk round from the first arc: the gaps between the reach so far and the next arc's start.
+  // Walk round from the first arc's start: the gaps between the reach so far and the next arc's
+  // start. An arc that runs on past a full turn (from 350 degrees over 32 covers 0 to 22 degrees)
+  // covers the start of the walk too: the reach starts at the farthest of their ends a turn back
+  // (one that ends at a full turn adds nothing).
   double reach = arcs[0].from + arcs[0].length;
+  for (const Arc& arc : arcs) reach = std::fmax(reach, arc.from + arc.length - kZvTwoPi);
   width = 0;
   for (size_t i = 1; i <= arcs.size(); ++i) {
     const double next = i < arcs.size() ? arcs[i].from : arcs[0].from + kZvTwoPi;
@@ -952,25 +954,55 @@ bool WidestUncoveredArc(const Boundary& boundary, const Bearings& bearings, doub
     }
     if (i < arcs.size()) reach = std::fmax(reach, arcs[i].from + arcs[i].length);
   }
-  return width > 0;
+  found = width > 0;
+  return ZV_OK;
 }
 
-// Whether the bearing lies within the face's arcs (see WidestUncoveredArc), `uncovered` being
-// the widest gap between them: a seam there cuts the face.
+// Whether the bearing lies within the face's arcs (see WidestUncoveredArc), `hasGap` saying
+// whether they leave a gap and `gapStart` and `gapWidth` giving the widest: a seam there cuts the
+// face (the gap's ends count as inside).
 bool InsideTheFace(double angle, bool hasGap, double gapStart, double gapWidth) {
   if (!hasGap) return true;
   const double into = std::fmod(std::fmod(angle - gapStart, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
   return !(into > 0 && into < gapWidth);
 }
 
+// Whether a seam at `angle` about the axis cuts the face, whose arcs leave the widest gap from
+// `gapStart` forwards by `gapWidth` (see WidestUncoveredArc): false where it lies within the gap
+// (its ends included), or where it runs along the face's edge round the axis, every sample and
+// vertex of the face on one side of it within `tolerance` of the seam's half-plane (a vertex
+// at the face's extreme whose edges' curves end that far beyond it).
+bool CutsTheFace(const Bearings& bearings, double angle, double gapStart, double gapWidth,
+                 double tolerance) {
+  const double into = std::fmod(std::fmod(angle - gapStart, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+  if (into <= gapWidth) return false;
+  // The face lies on either side of the seam: forwards up to the gap's start, and backwards down
+  // to its end. Each side is only a sliver where no point on it lies farther from the seam.
+  const double forwards = kZvTwoPi - into;
+  bool thickForwards = false, thickBackwards = false;
+  for (const ZvStdVector<Bearing>* points : {&bearings.samples, &bearings.vertices})
+    for (uint32_t i = 0; i < points->size() && !(thickForwards && thickBackwards); ++i) {
+      const Bearing& p = (*points)[i];
+      if (!bearings.OffAxis(p) || OffSeam(p, angle) <= tolerance) continue;
+      const double ahead = std::fmod(std::fmod(p.angle - angle, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+      if (ahead <= forwards)
+        thickForwards = true;
+      else
+        thickBackwards = true;
+    }
+  return thickForwards && thickBackwards;
+}
+
 // The seam the face gives itself where its file's crosses an edge near a vertex: through the
 // vertex nearest the file's seam, where that lies within the rounding of the writer's numbers;
 // else the middle of the widest gap between the vertices' bearings where that lies outside the
 // face, or the middle of the widest gap the face leaves round its axis where it does not (a face
-// that spans more than half a turn), or the vertex that begins the vertices' gap, or the first
-// vertex in the face's order: the first of these that keeps clear. Beyond the file's rounding
-// every choice depends on the face alone. `found` is false when the face has no vertex off the
-// axis, or when none of them keeps clear: the file's seam then stays.
+// that spans more than half a turn); else through a vertex, first those that leave the face
+// whole (where the face does not close round its axis, the vertices at its extremes round it;
+// see CutsTheFace) in the face's order, then the vertex that begins the vertices' gap, then the
+// first vertex in the face's order: the first of these that keeps clear. Beyond the file's
+// rounding every choice depends on the face alone. `found` is false when the face has no vertex
+// off the axis, or when none of them keeps clear: the file's seam then stays.
 ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, double tolerance,
                         double& seam, bool& found) {
   found = false;
@@ -987,34 +1019,35 @@ ZvResultCode ChooseSeam(const Boundary& boundary, const Bearings& bearings, doub
     const double db = std::fabs(std::remainder(b.angle, kZvTwoPi));
     return da != db ? da < db : a.order < b.order;
   });
+  // Takes the seam at `angle` where it keeps clear.
+  auto take = [&](double angle) {
+    found = SeamClear(boundary, bearings, angle, tolerance);
+    if (found) seam = angle;
+    return found;
+  };
   for (const Bearing& v : near)
-    if (SeamClear(boundary, bearings, v.angle, tolerance)) {
-      seam = v.angle;
-      found = true;
-      return ZV_OK;
-    }
+    if (take(v.angle)) return ZV_OK;
   double start = 0, width = 0;
   uint32_t first = 0;
   if (!WidestGap(corners, start, width, first)) return ZV_OK;
+  bool hasGap = false;
   double gapStart = 0, gapWidth = 0;
-  const bool hasGap = WidestUncoveredArc(boundary, bearings, gapStart, gapWidth);
+  ZV_CHECK(WidestUncoveredArc(boundary, bearings, hasGap, gapStart, gapWidth));
   double middle = start + 0.5 * width;
-  if (InsideTheFace(middle, hasGap, gapStart, gapWidth) && hasGap)
+  if (hasGap && InsideTheFace(middle, hasGap, gapStart, gapWidth))
     middle = gapStart + 0.5 * gapWidth;
-  if (SeamClear(boundary, bearings, middle, tolerance)) {
-    seam = middle;
-    found = true;
-  } else if (SeamClear(boundary, bearings, start, tolerance)) {
-    seam = start;
-    found = true;
-  } else {
-    for (uint32_t i = 0; i < bearings.vertices.size() && !found; ++i) {
+  if (take(middle)) return ZV_OK;
+  if (hasGap)
+    for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
       const Bearing& v = bearings.vertices[i];
-      if (bearings.OffAxis(v) && SeamClear(boundary, bearings, v.angle, tolerance)) {
-        seam = v.angle;
-        found = true;
-      }
+      if (bearings.OffAxis(v) && !CutsTheFace(bearings, v.angle, gapStart, gapWidth, tolerance) &&
+          take(v.angle))
+        return ZV_OK;
     }
+  if (take(start)) return ZV_OK;
+  for (uint32_t i = 0; i < bearings.vertices.size(); ++i) {
+    const Bearing& v = bearings.vertices[i];
+    if (bearings.OffAxis(v) && take(v.angle)) return ZV_OK;
   }
   return ZV_OK;
 }

@@ -56,14 +56,17 @@ ZvResultCode ClearSpherePoles(ZvGexaSphere* sphere, const ZvStdVector<point>& po
 // within the rounding of the writer's numbers of it (a millionth of a radian), else to the
 // middle of the widest gap between the vertices' bearings where that lies outside the face (for
 // a face that spans more than half a turn, the middle of the widest gap its edges leave round
-// the axis), or through the vertex that begins the vertices' gap, or through the first vertex
-// in the face's order, whichever first keeps clear of them all (see the source for what passing
-// through takes); where none keeps clear, the file's seam stays. The same points in another
-// parameterisation, chosen by the face alone beyond the file's rounding. The tolerance is the
-// larger of `tolerance` (the working tolerance of the face's B-rep) and those of the face's
-// edges. A face whose loops use an edge twice (the file's seam) keeps its frame, one with a
-// vertex use (the file's pole) its sphere's poles; a face of another kind, or whose poles and
-// seam keep clear, keeps it too. `turned` says whether the frame changed.
+// the axis), else through a vertex: first, where the face does not close round its axis, the
+// first in the face's order of those at its edge round the axis, which leave all of the face on
+// one side of the seam (but a sliver within the tolerance); then, cutting the face, the vertex
+// that begins the vertices' gap, then the first vertex in the face's order; whichever first
+// keeps clear of them all (see the source for what passing through takes). Where none keeps
+// clear, the file's seam stays. The same points in another parameterisation, chosen by the face
+// alone beyond the file's rounding. The tolerance is the larger of `tolerance` (the working
+// tolerance of the face's B-rep) and those of the face's edges. A face whose loops use an edge
+// twice (the file's seam) keeps its frame, one with a vertex use (the file's pole) its sphere's
+// poles; a face of another kind, or whose poles and seam keep clear, keeps it too. `turned` says
+// whether the frame changed.
 ZvResultCode ClearPolesAndSeam(const ZvGexaSolidComponents& store, const ZvGexaSolidFace& face,
                                ZvGexaSurface* surface, double tolerance, bool& turned);
 // The same for the pieces of the trimmed surface's model-space loops (each piece's start a
