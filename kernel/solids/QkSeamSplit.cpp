@@ -9,6 +9,7 @@
 
 #include "QkBrepEditor.h"
 #include "QkGeomSupport.h"
+#include "QkRounding.h"
 #include "QkSearchSupport.h"
 #include "QkTopologySearch.h"
 #include "qk/QkBrep.h"
@@ -273,6 +274,9 @@ struct SeamLine {
   // line a loop's vertex taken as that end lies where it lies, beside it.
   std::vector<double> at;
   std::vector<QkVertex*> vertices;
+  // The least and the greatest value at which the loops meet each break (the break itself where
+  // none does): a walk that starts or ends at such a value starts or ends at that break.
+  std::vector<double> least, most;
   std::vector<QkEdge*> edges;
   std::vector<QkEdgeuse*> uses[2];  // per edge: [0] the upward use with it, [1] against it
   std::vector<bool> needed;         // walked by a cycle
@@ -619,12 +623,8 @@ class SeamCutter {
       for (const TracedUse& tu : c.uses)
         for (int end = 0; end < 2 && !m_corner; ++end) {
           if (tu.points.empty()) continue;
-          const QkVector2d q = end ? tu.points.back() : tu.points.front();
-          const bool atX = std::fabs(q.x - m_lo.x) <= 1e-6 * m_f.width.x ||
-                           std::fabs(q.x - m_hi.x) <= 1e-6 * m_f.width.x;
-          const bool atY = std::fabs(q.y - m_lo.y) <= 1e-6 * m_f.width.y ||
-                           std::fabs(q.y - m_hi.y) <= 1e-6 * m_f.width.y;
-          if (atX && atY) m_corner = end ? E::EndOf(tu.use) : E::StartOf(tu.use);
+          QkVertex* v = end ? E::EndOf(tu.use) : E::StartOf(tu.use);
+          if (AtCorner(end ? tu.points.back() : tu.points.front(), v)) m_corner = v;
         }
     if (m_corner) return m_corner;
     QkVector3d p;
@@ -633,6 +633,77 @@ class SeamCutter {
     m_corner = NewVertex(&m_context, m_brep, p, m_tolerance);
     if (m_corner) m_madeVertices.push_back(m_corner);
     return m_corner;
+  }
+
+  // How far the cut's edges may end from a vertex (either given): the cut's tolerance, or the
+  // vertex's own where that is larger.
+  double Allowed(const QkVertex* a, const QkVertex* b = nullptr) const {
+    double allowed = m_tolerance;
+    for (const QkVertex* v : {a, b})
+      if (v) allowed = std::fmax(allowed, v->GetTolerance());
+    return allowed;
+  }
+
+  // The surface's point at q (in the turned domain).
+  bool SurfacePoint(const QkVector2d& q, QkVector3d& p) const {
+    return m_face->GetSurface()->EvaluatePoint(QkVector2d(Unshift(0, q.x), Unshift(1, q.y)), p) ==
+           1000;
+  }
+
+  // The point of seam line d at value x of the other direction (in the turned domain).
+  bool LinePoint(int d, double x, QkVector3d& p) const {
+    const double value = (d == 0 ? m_lo.x : m_lo.y) + m_shift[d];
+    const double along = Unshift(1 - d, x);
+    return m_face->GetSurface()->EvaluatePoint(
+               d == 0 ? QkVector2d(value, along) : QkVector2d(along, value), p) == 1000;
+  }
+
+  // How far apart values x and y of seam line d lie in space along the line (its chords through
+  // the point half way between them, so that the line's two ends, one point, lie a whole line
+  // apart), less what the coordinates' rounding leaves unknown of it.
+  double Apart(int d, double x, double y) const {
+    QkVector3d a, m, b;
+    if (!LinePoint(d, x, a) || !LinePoint(d, 0.5 * (x + y), m) || !LinePoint(d, y, b))
+      return HUGE_VAL;
+    const double magnitude =
+        std::fmax(qkr::MagnitudeOf(a), std::fmax(qkr::MagnitudeOf(m), qkr::MagnitudeOf(b)));
+    return std::fmax(0.0,
+                     a.DistanceBetween(m) + m.DistanceBetween(b) - 2 * qkr::RoundingOf(magnitude));
+  }
+
+  // Whether a loop's vertex v, where the loop lies at q, is the corner where both seams meet: q
+  // lies within the tolerance of the corner in space. A millionth of a period from both seams
+  // lies farther than that on a large surface or where a circle runs a few tolerances beside a
+  // seam, and nearer on a small one.
+  bool AtCorner(const QkVector2d& q, const QkVertex* v) const {
+    QkVector3d p, corner;
+    if (!SurfacePoint(q, p) || !SurfacePoint(m_lo, corner)) return false;
+    const double magnitude = std::fmax(qkr::MagnitudeOf(p), qkr::MagnitudeOf(corner));
+    return p.DistanceBetween(corner) - qkr::RoundingOf(magnitude) <= Allowed(v);
+  }
+
+  // Where a loop meets a seam line: the value of the other direction along it, its vertex there,
+  // and whether that is the corner (AtCorner).
+  struct Meet {
+    double along;
+    QkVertex* vertex;
+    bool corner;
+  };
+
+  // Whether the loop meets seam line d at its last break so far (at a value no less than the
+  // break's): at the break's own vertex (whose uses' feet lie as far apart as twice its
+  // tolerance, or are taken as one within a millionth of a period), or at another vertex within
+  // a millionth of a period of it that lies within the tolerance of it in space. Two vertices
+  // farther apart than that are two breaks with an edge between them, however near in the
+  // parameters.
+  bool AtLastBreak(int d, const Meet& m, const SeamLine& line) const {
+    const double ow = d == 0 ? m_f.width.y : m_f.width.x;
+    const QkVertex* v = line.vertices.back();
+    const bool near = m.along - line.breaks.back() <= 1e-6 * ow;
+    if (m.vertex == v && near) return true;
+    const double apart = Apart(d, m.along, line.breaks.back());
+    if (m.vertex == v) return apart <= 2 * Allowed(v);
+    return near && apart <= Allowed(v, m.vertex);
   }
 
   // The seam lines' breaks: where chains meet them, and their ends. The vertices at the ends are
@@ -645,44 +716,78 @@ class SeamCutter {
       const double lo = d == 0 ? m_lo.x : m_lo.y, hi = d == 0 ? m_hi.x : m_hi.y;
       const double olo = o == 0 ? m_lo.x : m_lo.y, ohi = o == 0 ? m_hi.x : m_hi.y;
       const double w = hi - lo, ow = ohi - olo;
-      std::vector<std::pair<double, QkVertex*>> at;
+      std::vector<Meet> at;
       for (const Chain& c : chains) {
         if (c.closed) continue;
         for (int end = 0; end < 2; ++end) {
           const QkVector2d q = end ? LastPoint(c) : FirstPoint(c);
-          const double x = d == 0 ? q.x : q.y;
-          if (std::fabs(x - lo) > 1e-6 * w && std::fabs(x - hi) > 1e-6 * w) continue;
-          at.push_back({o == 0 ? q.x : q.y, end ? LastVertex(c) : FirstVertex(c)});
+          QkVertex* v = end ? LastVertex(c) : FirstVertex(c);
+          const double x = d == 0 ? q.x : q.y, y = o == 0 ? q.x : q.y;
+          const double off = std::fmin(std::fabs(x - lo), std::fabs(x - hi));
+          // Where the other direction is closed too, a chain's end is on both seam lines only at
+          // the corner; any other end is on the seam it lies nearer in the parameters (the one
+          // its chain was cut at, and the side of R a walk from it starts on), however near the
+          // other.
+          const bool corner = m_f.closed[o] && AtCorner(q, v);
+          const bool onOther =
+              m_f.closed[o] && std::fmin(std::fabs(y - olo), std::fabs(y - ohi)) < off;
+          if (!corner && (off > 1e-6 * w || onOther)) continue;
+          at.push_back({std::clamp(y, olo, ohi), v, corner});
         }
       }
       SeamLine& line = m_lines[d];
-      std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      line.breaks.push_back(olo);
-      line.at.push_back(olo);
-      line.vertices.push_back(nullptr);
-      for (const auto& p : at) {
-        if (p.first - olo <= 1e-6 * ow) {
-          // A loop's vertex at the line's end: the line's stretch from there starts where the
-          // vertex lies (a millionth of a period is more than the tolerance on a large surface).
-          line.vertices.front() = p.second;
-          line.at.front() = PlaceAlong(d, p.second, olo, 1e-6 * ow);
-        } else if (ohi - p.first <= 1e-6 * ow) {
+      std::sort(at.begin(), at.end(),
+                [](const Meet& a, const Meet& b) { return a.along < b.along; });
+      auto open = [&line](double value, QkVertex* v) {
+        line.breaks.push_back(value);
+        line.at.push_back(value);
+        line.vertices.push_back(v);
+        line.least.push_back(value);
+        line.most.push_back(value);
+      };
+      // A loop's vertex at an end of the line: the corner where the other direction is closed
+      // (both ends are the corner, and a vertex within a millionth of a period of it but farther
+      // than the tolerance is a break beside it); one within a millionth of a period of a pole or
+      // an open side.
+      auto atFront = [&](const Meet& m) {
+        if (m_f.closed[o]) return m.corner && m.along - olo <= ohi - m.along;
+        return m.along - olo <= 1e-6 * ow;
+      };
+      auto atBack = [&](const Meet& m) {
+        if (m_f.closed[o]) return m.corner && m.along - olo > ohi - m.along;
+        return ohi - m.along <= 1e-6 * ow;
+      };
+      open(olo, nullptr);
+      for (const Meet& m : at) {
+        if (atFront(m)) {
+          // The line's stretch from there starts where the vertex lies (a millionth of a period
+          // is more than the tolerance on a large surface). A vertex taken onto the other seam
+          // from beyond it lies past the end: at the surface's own seam the iso-curve stops at
+          // the end, on the face's side of that seam.
+          line.vertices.front() = m.vertex;
+          line.at.front() = PlaceAlong(d, m.vertex, olo, 1e-6 * ow);
+          line.most.front() = std::fmax(line.most.front(), m.along);
+        } else if (atBack(m)) {
           continue;
-        } else if (p.first - line.breaks.back() > 1e-6 * ow) {
-          line.breaks.push_back(p.first);
-          line.at.push_back(p.first);
-          line.vertices.push_back(p.second);
+        } else if (line.breaks.size() > 1 && AtLastBreak(d, m, line)) {
+          line.most.back() = std::fmax(line.most.back(), m.along);
+        } else {
+          open(m.along, m.vertex);
         }
       }
-      line.breaks.push_back(ohi);
-      line.at.push_back(ohi);
-      line.vertices.push_back(nullptr);
-      for (const auto& p : at)
-        if (ohi - p.first <= 1e-6 * ow) {
-          line.vertices.back() = p.second;
-          line.at.back() = PlaceAlong(d, p.second, ohi, 1e-6 * ow);
+      open(ohi, nullptr);
+      for (const Meet& m : at)
+        if (atBack(m)) {
+          line.vertices.back() = m.vertex;
+          line.at.back() = PlaceAlong(d, m.vertex, ohi, 1e-6 * ow);
+          line.least.back() = std::fmin(line.least.back(), m.along);
         }
-      // Both ends of a line whose other direction is closed are the one corner.
+      // Both ends of a line whose other direction is closed are the one corner. An end that
+      // takes the vertex of the line's other end keeps the line's end as its place, which lies
+      // within the tolerance of that vertex (AtCorner), as the other seam line's stretches from
+      // the corner do: the vertex's own place along this line would lie a period from the other
+      // end's, past this end and across the other seam, where the loop's point there lies inside
+      // the line. At the corner the two lines' stretches meet.
       if (m_f.closed[o]) {
         if (!line.vertices.front()) line.vertices.front() = line.vertices.back();
         if (!line.vertices.back()) line.vertices.back() = line.vertices.front();
@@ -734,12 +839,15 @@ class SeamCutter {
   // The stretches of seam line d from value a to value b of the other parameter, appended.
   void Walk(int d, double a, double b, std::vector<CycleItem>& items) {
     SeamLine& line = m_lines[d];
-    const double ow = d == 0 ? m_f.width.y : m_f.width.x;
     const bool up = b > a;
     const double from = std::fmin(a, b), to = std::fmax(a, b);
+    // The walk's ends are R's corners or where chains end, each of them a value at which a loop
+    // meets a break (through the perimeter's coordinate, to its rounding): a stretch is walked
+    // where the walk passes both its breaks.
+    const double rounding = 1e-12 * std::fmax(m_w, m_h);
     std::vector<size_t> stretches;
     for (size_t i = 0; i + 1 < line.breaks.size(); ++i) {
-      if (line.breaks[i] >= to - 1e-6 * ow || line.breaks[i + 1] <= from + 1e-6 * ow) continue;
+      if (line.most[i] >= to - rounding || line.least[i + 1] <= from + rounding) continue;
       stretches.push_back(i);
     }
     if (!up) std::reverse(stretches.begin(), stretches.end());
@@ -827,12 +935,17 @@ class SeamCutter {
     double remaining = std::fmod(std::fmod(tau1 - tau0, P) + P, P);
     if (remaining > P - m_eps) remaining = 0.0;
     double t = std::fmod(std::fmod(tau0, P) + P, P);
-    for (int guard = 0; remaining > m_eps && guard < 8; ++guard) {
+    // What is left of the walk once it has turned a corner of R may be shorter than a millionth
+    // of a period and still pass a seam stretch longer than the tolerance (where a loop meets
+    // the seam that near the corner): along a seam the stretches it passes tell (Walk); along a
+    // pole or an open side a rest that short is none.
+    for (int guard = 0; remaining > 1e-12 * P && guard < 8; ++guard) {
       int k = 0;
       while (k < 3 && t >= T[k + 1] - 1e-12 * P) ++k;
       const double end = std::fmin(T[k + 1], t + remaining);
       bool high = false;
       const int kind = SideKind(k, high);
+      if (kind < 0 && remaining <= m_eps) break;
       const QkVector2d a = Original(AtTau(t)), b = Original(AtTau(end));
       if (kind == -2) {
         m_openSide = true;

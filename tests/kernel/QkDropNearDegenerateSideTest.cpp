@@ -363,10 +363,11 @@ TEST_F(QkDropNearDegenerateSideTest, PointSolvesNearAPoleWithoutAClosedFormReach
 // makes a B-rep ready (senses, the cut at the seams, which drops the circle at a thousandth of
 // the B-rep's tolerance of 1e-7, trim curves per face), it measures its volume in closed form.
 // Before, the caps at 1e-5 with the pole outside and every cap at 1e-7 failed the cut (error 19
-// in the drop's fit). The caps holding the pole 1e-5 inside the circle where the seam runs are
-// not measured yet: the cut open to the pole (the circle crosses the seam 1.2e-6 of the domain's
-// width from the pole, beyond the cut's joints at a pole within 1e-6) leaves the slit up the
-// seam used once, and the face's loop open there.
+// in the drop's fit), and the caps holding the pole 1e-5 inside the circle where the seam runs
+// were not measured: the circle crosses the seam 1.2e-6 of the domain's width from the pole,
+// and the cut's walk round the domain left out the rest of its way down the seam to the pole
+// (less than a millionth of the domain's larger width, yet many tolerances long), so the slit up
+// the seam was used once and the face's loop left open there.
 TEST_F(QkDropNearDegenerateSideTest, ASphereCapWhoseCircleRunsByThePoleMeasuresItsVolume) {
   const double beta = 40.0 * kPi / 180.0;
   const QkVector3d centre(1, 2, 3), x(1, 0, 0), z(0, 0, 1);
@@ -406,15 +407,12 @@ TEST_F(QkDropNearDegenerateSideTest, ASphereCapWhoseCircleRunsByThePoleMeasuresI
             rc = faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]);
             EXPECT_EQ(rc, 1000) << DescribeTrace();
           }
-          const bool known = gap == 1e-5 && inside > 0 && side < 0;
           bool measured = rc == 1000;
           for (uint32_t i = 0; i < faces.GetSize() && measured; ++i) {
             double area = 0.0;
             measured = qkcheck::NativeFaceArea(*faces[i], area) == 1000;
           }
-          if (known) {
-            EXPECT_FALSE(measured) << "the cap is measured now: move it to the others";
-          } else if (rc == 1000) {
+          if (rc == 1000) {
             EXPECT_TRUE(measured) << DescribeTrace();
             EXPECT_EQ(brep->FindAndSetInfiniteRegion(nullptr), 1000) << DescribeTrace();
             const double c = std::cos(alpha);

@@ -401,4 +401,80 @@ TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
   qkos_ClearTrace();
 }
 
+// A loop on a torus (radii 5 and 1, and a hundred times that) that crosses the seam at one vertex
+// and comes back across it at another, about 10 tolerances further along the seam round the tube
+// (a wedge beyond the seam): the cut runs a seam edge between the two vertices, which both faces
+// take. Within a millionth of a period of each other, the two used to be taken as one break and
+// the edge left out, so that neither face's loop closed.
+TEST_F(QkFaceBuildSeamTest, ALoopBackAcrossTheSeamATenToleranceStepAlongItIsJoinedByASeamEdge) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const double scale : {1.0, 100.0}) {
+    SCOPED_TRACE(scale);
+    QkAxis2Placement f;
+    ASSERT_EQ(f.SetCanonical(QkVector3d(0, 0, 0), QkVector3d(1, 0, 0), QkVector3d(0, 1, 0)), 1000);
+    QkSurface* surface = new (context) QkTorus(f.GetOrigin(), f.GetXAxis(), f.GetYAxis(),
+                                               QkExtent2d(QkVector2d(0, 0), QkVector2d(360, 360)),
+                                               5.0 * scale, 1.0 * scale, 0);
+    const QkExtent2d d = surface->GetNaturalUVDomain();
+    const double su = d.GetSize().x / 360, sv = d.GetSize().y / 360;
+    auto at = [&](double u, double v) {
+      return QkVector2d(d.GetMin().x + u * su, d.GetMin().y + v * sv);
+    };
+    // About 1e-6 along the tube's circle, in degrees.
+    const double step = 1e-6 / scale * 180 / kPi;
+    const QkVector2d a = at(340, 80), v1 = at(360, 100), beyond = at(380, 110),
+                     v2 = at(360, 100 + step), c = at(340, 120);
+    QkVector3d p1, p2;
+    ASSERT_EQ(surface->EvaluatePoint(v1, p1), 1000);
+    ASSERT_EQ(surface->EvaluatePoint(v2, p2), 1000);
+    const double apart = p1.DistanceBetween(p2);
+    ASSERT_GT(apart, 5e-7);
+    QkFace* face = nullptr;
+    OwnedBrep kept = FaceFromSegments(
+        surface, {5}, {{a, v1}, {v1, beyond}, {beyond, v2}, {v2, c}, {c, a}}, face);
+    QkBrep& brep = *kept;
+    ASSERT_NE(face, nullptr);
+    QkTA<QkFace*> split;
+    ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000)
+        << DescribeTrace();
+    EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
+    QkTA<QkFace*> faces;
+    brep.GetFaces(faces);
+    EXPECT_EQ(faces.GetSize(), 2u);
+    QkTA<QkEdge*> edges;
+    brep.GetEdges(edges);
+    ASSERT_EQ(edges.GetSize(), 6u);
+    uint32_t seams = 0;
+    for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+      const QkExtent1d interval = edges[e]->GetInterval();
+      QkVector3d start, end;
+      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMin(), start), 1000);
+      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMax(), end), 1000);
+      EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), 1e-7) << e;
+      EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), 1e-7) << e;
+      if (start.DistanceBetween(end) < 2e-6) {
+        ++seams;
+        EXPECT_NEAR(start.DistanceBetween(end), apart, 1e-7) << e;
+      }
+    }
+    EXPECT_EQ(seams, 1u);
+    double native = 0;
+    for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+      double r[6];
+      ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
+                1000)
+          << DescribeTrace();
+      double area = 0;
+      ASSERT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+      native += area;
+    }
+    if (qkcheck::OcctAvailable()) {
+      const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
+      EXPECT_TRUE(check.valid) << check.problem;
+      EXPECT_NEAR(check.occtArea, native, 1e-6 * native);
+    }
+    qkos_ClearTrace();
+  }
+}
+
 }  // namespace

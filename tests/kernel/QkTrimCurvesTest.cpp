@@ -154,13 +154,45 @@ Body CylinderCrossingItsSeamAtVertices(const QkContext& c) {
   return b;
 }
 
+// The ring of a torus of radii 10 and 3 (times `scale`) about +Z, cut by the plane `below` under
+// its outer equator, where the seam round the torus's tube lies: the ring's outer circle runs
+// that far beside the seam, its vertex on the seam along the tube, within a millionth of a period
+// of the corner where the two seams meet.
+Body TorusRingCutBelowItsEquator(const QkContext& c, double scale, double below) {
+  Body b;
+  const double R = 10 * scale, r = 3 * scale, z = -below, half = std::sqrt(r * r - z * z);
+  b.vertices = {QkVector3d(R + half, 0, z), QkVector3d(R - half, 0, z)};
+  b.edges = {{curved::Circle(c, QkVector3d(0, 0, z), R + half), 0, 0},
+             {curved::Circle(c, QkVector3d(0, 0, z), R - half), 1, 1}};
+  b.faces = {{curved::Torus(c, QkVector3d(0, 0, 0), R, r), false, {{{0, 1}}, {{1, 0}}}},
+             {curved::Plane(c, QkVector3d(0, 0, z), QkVector3d(0, 0, -1)), false,
+              {{{0, 0}}, {{1, 1}}}}};
+  return b;
+}
+
+// Its volume: the tube's disc above the plane turned about the axis at the disc's centre.
+double TorusRingVolume(double scale, double below) {
+  const double R = 10 * scale, r = 3 * scale, z = -below;
+  return 2 * kPi * R * (r * r * std::acos(z / r) - z * std::sqrt(r * r - z * z));
+}
+
 struct Case {
   const char* name;
   std::function<Body(const QkContext&)> make;
   double volume;
   uint32_t faces;  // after the seams are cut
   bool insideOut;
+  // Why the faces' trim curves are not made right yet, where they are not: the solid is cut
+  // right and measures its volume, but OCCT finds it not valid (its faces' loops in (u, v) and
+  // its edges' tolerances are not checked then). The note goes once OCCT finds it valid.
+  const char* trimsNotYet = nullptr;
 };
+
+// The sliver's trim curves: its circle's copy a period below the domain lies within the copies'
+// slack (1e-7 of the domain's width) of it, joins the sliver's seam curves there as well as in
+// the domain, and is taken, then held onto the seam, 10 tolerances off its edge.
+constexpr const char* kSliverTrims =
+    "the sliver's trim curves are taken a period off and held on the seam";
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
@@ -176,6 +208,16 @@ const std::vector<Case>& Cases() {
       {"half-tori", HalfTori, 10 * kPi * kPi, 2, false},
       {"cylinder crossing its seam at vertices", CylinderCrossingItsSeamAtVertices, 40 * kPi, 5,
        false},
+      // The outer circle 10 (and 50) tolerances beside the seam round the tube, its vertex 5e-8
+      // (3e-9) of a period from the corner: the cut leaves a sliver face that wide between them,
+      // the circle's vertex a break of the seam along the tube beside the corner. (Taken for the
+      // corner, the seam edges from it began 1e-6 and 5e-6 from their vertex.)
+      {"torus ring cut 1e-6 below its outer equator",
+       [](const QkContext& c) { return TorusRingCutBelowItsEquator(c, 1, 1e-6); },
+       TorusRingVolume(1, 1e-6), 3, false, kSliverTrims},
+      {"torus ring 100 times larger cut 5e-6 below its outer equator",
+       [](const QkContext& c) { return TorusRingCutBelowItsEquator(c, 100, 5e-6); },
+       TorusRingVolume(100, 5e-6), 3, false, kSliverTrims},
   };
   return cases;
 }
@@ -229,6 +271,28 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
     QkTA<QkFace*> faces;
     brep->GetFaces(faces);
     EXPECT_EQ(faces.GetSize(), k.faces);
+    QkTA<QkEdge*> edges;
+    brep->GetEdges(edges);
+    // Every edge's curve ends on its vertices (those the cut made along the seams as well).
+    for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+      const QkExtent1d interval = edges[e]->GetInterval();
+      QkVector3d start, end;
+      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMin(), start), 1000);
+      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMax(), end), 1000);
+      EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), 1e-7) << e;
+      EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), 1e-7) << e;
+    }
+    if (k.trimsNotYet) {
+      double native = 0;
+      EXPECT_EQ(qkcheck::NativeVolume(*brep, native), 1000) << DescribeTrace();
+      EXPECT_NEAR(native, k.volume, 1e-6 * k.volume);
+      if (qkcheck::OcctAvailable()) {
+        EXPECT_FALSE(qkcheck::CheckBrep(*brep, qkcheck::Measures::kValidity).valid)
+            << "OCCT finds it valid now: drop the note (" << k.trimsNotYet << ")";
+      }
+      delete brep;
+      continue;
+    }
     for (uint32_t f = 0; f < faces.GetSize(); ++f) {
       // Outer loops 1, inner 2, as measured in (u, v); every use's curve on its edge.
       QkTA<QkLoop*> loops;
@@ -241,8 +305,6 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
         EXPECT_EQ(measured, l == 0 ? QK_OR_SAME : QK_OR_OPPOSITE) << "face " << f;
       }
     }
-    QkTA<QkEdge*> edges;
-    brep->GetEdges(edges);
     for (uint32_t e = 0; e < edges.GetSize(); ++e) {
       const double before = edges[e]->GetTolerance();
       edges[e]->SetTolerance(0.0);
