@@ -376,46 +376,72 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
         dropMade();
         return QKG_FAIL(1001, "a UV trim curve cannot be evaluated");
       }
-    // Shortest joins round the cycle from the anchor's first copy (each use's copies tried
-    // against each copy of the use before).
+    // How far a use's copy lies beyond the domain (its poles; within the rounding of the
+    // domain's coordinates it lies on it): a copy within the slack of the domain lies a little
+    // beyond, the copy where the curve's drop put it does not.
+    auto beyond = [&](size_t k, const QkVector2d& shift) {
+      if (!loop[k].made) return 0.0;
+      const QkExtent2d box = PoleBox(*loop[k].curve);
+      const double out = std::fmax(0.0, domain.GetMin().x - (box.GetMin().x + shift.x)) +
+                         std::fmax(0.0, box.GetMax().x + shift.x - domain.GetMax().x) +
+                         std::fmax(0.0, domain.GetMin().y - (box.GetMin().y + shift.y)) +
+                         std::fmax(0.0, box.GetMax().y + shift.y - domain.GetMax().y);
+      return out > 1e-12 * unit ? out : 0.0;
+    };
+    // Shortest joins round the cycle from each copy of the anchor in turn (each use's copies
+    // tried against each copy of the use before). Of cycles that join equally well (a loop every
+    // use of which has two copies, such as a sliver beside a seam), the one whose curves lie
+    // least beyond the domain, then the first.
     std::vector<std::vector<double>> cost(n);
     std::vector<std::vector<size_t>> from(n);
     const size_t a0 = anchor;
-    cost[0].assign(copies[a0].size(), HUGE_VAL);
-    from[0].assign(copies[a0].size(), 0);
-    cost[0][0] = 0.0;
-    for (size_t step = 1; step < n; ++step) {
-      const size_t k = (a0 + step) % n, before = (a0 + step - 1) % n;
-      cost[step].assign(copies[k].size(), HUGE_VAL);
-      from[step].assign(copies[k].size(), 0);
-      for (size_t c = 0; c < copies[k].size(); ++c)
-        for (size_t p = 0; p < copies[before].size(); ++p) {
-          if (!std::isfinite(cost[step - 1][p])) continue;
-          const double total = cost[step - 1][p] +
-                               joinCost(ends[before] + copies[before][p], starts[k] + copies[k][c]);
-          if (total < cost[step][c]) {
-            cost[step][c] = total;
-            from[step][c] = p;
+    double bestTotal = HUGE_VAL, bestBeyond = HUGE_VAL;
+    std::vector<QkVector2d> cycle(n);
+    for (size_t a = 0; a < copies[a0].size(); ++a) {
+      cost[0].assign(copies[a0].size(), HUGE_VAL);
+      from[0].assign(copies[a0].size(), 0);
+      cost[0][a] = 0.0;
+      for (size_t step = 1; step < n; ++step) {
+        const size_t k = (a0 + step) % n, before = (a0 + step - 1) % n;
+        cost[step].assign(copies[k].size(), HUGE_VAL);
+        from[step].assign(copies[k].size(), 0);
+        for (size_t c = 0; c < copies[k].size(); ++c)
+          for (size_t p = 0; p < copies[before].size(); ++p) {
+            if (!std::isfinite(cost[step - 1][p])) continue;
+            const double total =
+                cost[step - 1][p] +
+                joinCost(ends[before] + copies[before][p], starts[k] + copies[k][c]);
+            if (total < cost[step][c]) {
+              cost[step][c] = total;
+              from[step][c] = p;
+            }
           }
-        }
-    }
-    {
+      }
       size_t bestC = 0;
       double best = HUGE_VAL;
       const size_t last = (a0 + n - 1) % n;
       for (size_t c = 0; c < copies[last].size(); ++c) {
         if (!std::isfinite(cost[n - 1][c])) continue;
         const double total =
-            cost[n - 1][c] + joinCost(ends[last] + copies[last][c], starts[a0] + copies[a0][0]);
+            cost[n - 1][c] + joinCost(ends[last] + copies[last][c], starts[a0] + copies[a0][a]);
         if (total < best - 1e-12 * unit) {
           best = total;
           bestC = c;
         }
       }
+      if (!std::isfinite(best)) continue;
+      double out = 0.0;
       for (size_t step = n; step-- > 0;) {
         const size_t k = (a0 + step) % n;
-        chosen[k] = copies[k][bestC];
+        cycle[k] = copies[k][bestC];
+        out += beyond(k, cycle[k]);
         bestC = from[step][bestC];
+      }
+      if (best < bestTotal - 1e-12 * unit ||
+          (best <= bestTotal + 1e-12 * unit && out < bestBeyond)) {
+        bestTotal = std::fmin(best, bestTotal);
+        bestBeyond = out;
+        chosen = cycle;
       }
     }
     // A seam's two uses lie a period apart: the second takes the other copy when the joins

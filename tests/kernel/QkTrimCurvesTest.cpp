@@ -182,17 +182,7 @@ struct Case {
   double volume;
   uint32_t faces;  // after the seams are cut
   bool insideOut;
-  // Why the faces' trim curves are not made right yet, where they are not: the solid is cut
-  // right and measures its volume, but OCCT finds it not valid (its faces' loops in (u, v) and
-  // its edges' tolerances are not checked then). The note goes once OCCT finds it valid.
-  const char* trimsNotYet = nullptr;
 };
-
-// The sliver's trim curves: its circle's copy a period below the domain lies within the copies'
-// slack (1e-7 of the domain's width) of it, joins the sliver's seam curves there as well as in
-// the domain, and is taken, then held onto the seam, 10 tolerances off its edge.
-constexpr const char* kSliverTrims =
-    "the sliver's trim curves are taken a period off and held on the seam";
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
@@ -211,13 +201,16 @@ const std::vector<Case>& Cases() {
       // The outer circle 10 (and 50) tolerances beside the seam round the tube, its vertex 5e-8
       // (3e-9) of a period from the corner: the cut leaves a sliver face that wide between them,
       // the circle's vertex a break of the seam along the tube beside the corner. (Taken for the
-      // corner, the seam edges from it began 1e-6 and 5e-6 from their vertex.)
+      // corner, the seam edges from it began 1e-6 and 5e-6 from their vertex.) The sliver's
+      // circle has a copy a period below the domain within the copies' slack, which joins the
+      // sliver's seam curves as well as the circle where its drop put it: the loop keeps the
+      // latter (the former, held onto the seam 1e-6 off its edge, was not valid for OCCT).
       {"torus ring cut 1e-6 below its outer equator",
        [](const QkContext& c) { return TorusRingCutBelowItsEquator(c, 1, 1e-6); },
-       TorusRingVolume(1, 1e-6), 3, false, kSliverTrims},
+       TorusRingVolume(1, 1e-6), 3, false},
       {"torus ring 100 times larger cut 5e-6 below its outer equator",
        [](const QkContext& c) { return TorusRingCutBelowItsEquator(c, 100, 5e-6); },
-       TorusRingVolume(100, 5e-6), 3, false, kSliverTrims},
+       TorusRingVolume(100, 5e-6), 3, false},
   };
   return cases;
 }
@@ -281,17 +274,6 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
       ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMax(), end), 1000);
       EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), 1e-7) << e;
       EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), 1e-7) << e;
-    }
-    if (k.trimsNotYet) {
-      double native = 0;
-      EXPECT_EQ(qkcheck::NativeVolume(*brep, native), 1000) << DescribeTrace();
-      EXPECT_NEAR(native, k.volume, 1e-6 * k.volume);
-      if (qkcheck::OcctAvailable()) {
-        EXPECT_FALSE(qkcheck::CheckBrep(*brep, qkcheck::Measures::kValidity).valid)
-            << "OCCT finds it valid now: drop the note (" << k.trimsNotYet << ")";
-      }
-      delete brep;
-      continue;
     }
     for (uint32_t f = 0; f < faces.GetSize(); ++f) {
       // Outer loops 1, inner 2, as measured in (u, v); every use's curve on its edge.
