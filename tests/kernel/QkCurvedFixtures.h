@@ -5,6 +5,8 @@
 // on its normal's side). Shells follow one another in one closed region: the first the outer,
 // each further one a cavity.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -73,6 +75,24 @@ inline QkBSplineCurve* SparseHalfCircle(const QkContext& context, const QkVector
                                       made) != 1000)
     return nullptr;
   return made;
+}
+
+// The points where an edge's curve starts and ends over the edge's interval; false where it
+// cannot be evaluated.
+inline bool CurveEnds(const QkEdge& edge, QkVector3d& start, QkVector3d& end) {
+  const QkExtent1d interval = edge.GetInterval();
+  return edge.GetCurve()->EvaluatePoint(interval.GetMin(), start) == 1000 &&
+         edge.GetCurve()->EvaluatePoint(interval.GetMax(), end) == 1000;
+}
+
+// Every edge's curve ends on its vertices, within `within` (those a cut along seams made too).
+inline void ExpectEdgesEndOnTheirVertices(const QkTA<QkEdge*>& edges, double within) {
+  for (uint32_t e = 0; e < edges.GetSize(); ++e) {
+    QkVector3d start, end;
+    ASSERT_TRUE(CurveEnds(*edges[e], start, end)) << e;
+    EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), within) << e;
+    EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), within) << e;
+  }
 }
 
 inline QkBrep* Build(const QkContext& context, const Body& body) {

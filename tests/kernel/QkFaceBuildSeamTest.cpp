@@ -10,6 +10,7 @@
 
 #include "KernelTestSupport.h"
 #include "QkBrepCheck.h"
+#include "QkCurvedFixtures.h"
 #include "qk/QkAxis2Placement.h"
 #include "qk/QkBrep.h"
 #include "qk/QkCurve.h"
@@ -40,6 +41,18 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
   using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
   // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
   // straight UV segments of the given sizes; the face in `face` (null when it was not made).
+  // Each face's trim curves made and its native area measured, in `areas`.
+  void TrimAndMeasure(const QkTA<QkFace*>& faces, std::vector<double>& areas) {
+    for (uint32_t i = 0; i < faces.GetSize(); ++i) {
+      double r[6];
+      ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
+                1000)
+          << DescribeTrace();
+      double area = 0;
+      ASSERT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
+      areas.push_back(area);
+    }
+  }
   OwnedBrep FaceFromSegments(QkSurface* surface, std::vector<uint32_t> loopSizes,
                              const Segments& pieces, QkFace*& face) {
     QkTA<uint32_t> sizes;
@@ -380,16 +393,13 @@ TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
   ASSERT_EQ(QkTrimmingTools::SplitAtSeams(context, 1e-7, &brep, split, 0), 1000) << DescribeTrace();
   QkTA<QkFace*> faces;
   brep.GetFaces(faces);
+  std::vector<double> areas;
+  TrimAndMeasure(faces, areas);
+  ASSERT_EQ(areas.size(), faces.GetSize());
   double total = 0;
-  for (uint32_t i = 0; i < faces.GetSize(); ++i) {
-    double r[6];
-    ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
-              1000)
-        << DescribeTrace();
-    double area = 0;
-    ASSERT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
-    EXPECT_GT(area, 1e-6 * expected) << "a sliver face " << i;
-    total += area;
+  for (uint32_t i = 0; i < areas.size(); ++i) {
+    EXPECT_GT(areas[i], 1e-6 * expected) << "a sliver face " << i;
+    total += areas[i];
   }
   EXPECT_EQ(brep.ValidatePointers(), 1000) << DescribeTrace();
   EXPECT_NEAR(total, expected, 1e-6 * expected);
@@ -444,30 +454,22 @@ TEST_F(QkFaceBuildSeamTest, ALoopBackAcrossTheSeamATenToleranceStepAlongItIsJoin
     QkTA<QkEdge*> edges;
     brep.GetEdges(edges);
     ASSERT_EQ(edges.GetSize(), 6u);
+    curved::ExpectEdgesEndOnTheirVertices(edges, 1e-7);
     uint32_t seams = 0;
     for (uint32_t e = 0; e < edges.GetSize(); ++e) {
-      const QkExtent1d interval = edges[e]->GetInterval();
       QkVector3d start, end;
-      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMin(), start), 1000);
-      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMax(), end), 1000);
-      EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), 1e-7) << e;
-      EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), 1e-7) << e;
+      ASSERT_TRUE(curved::CurveEnds(*edges[e], start, end)) << e;
       if (start.DistanceBetween(end) < 2e-6) {
         ++seams;
         EXPECT_NEAR(start.DistanceBetween(end), apart, 1e-7) << e;
       }
     }
     EXPECT_EQ(seams, 1u);
+    std::vector<double> areas;
+    TrimAndMeasure(faces, areas);
+    ASSERT_EQ(areas.size(), faces.GetSize());
     double native = 0;
-    for (uint32_t i = 0; i < faces.GetSize(); ++i) {
-      double r[6];
-      ASSERT_EQ(faces[i]->CreateTrimCurves(1, nullptr, nullptr, r[0], r[1], r[2], r[3], r[4], r[5]),
-                1000)
-          << DescribeTrace();
-      double area = 0;
-      ASSERT_EQ(qkcheck::NativeFaceArea(*faces[i], area), 1000) << DescribeTrace();
-      native += area;
-    }
+    for (const double area : areas) native += area;
     if (qkcheck::OcctAvailable()) {
       const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep);
       EXPECT_TRUE(check.valid) << check.problem;

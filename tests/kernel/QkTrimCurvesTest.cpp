@@ -266,15 +266,7 @@ TEST_F(QkTrimCurvesTest, CurvedSolidsWithoutUVCurvesMeetTheirClosedForms) {
     EXPECT_EQ(faces.GetSize(), k.faces);
     QkTA<QkEdge*> edges;
     brep->GetEdges(edges);
-    // Every edge's curve ends on its vertices (those the cut made along the seams as well).
-    for (uint32_t e = 0; e < edges.GetSize(); ++e) {
-      const QkExtent1d interval = edges[e]->GetInterval();
-      QkVector3d start, end;
-      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMin(), start), 1000);
-      ASSERT_EQ(edges[e]->GetCurve()->EvaluatePoint(interval.GetMax(), end), 1000);
-      EXPECT_LE(start.DistanceBetween(edges[e]->GetStartVertex()->GetPoint()), 1e-7) << e;
-      EXPECT_LE(end.DistanceBetween(edges[e]->GetEndVertex()->GetPoint()), 1e-7) << e;
-    }
+    curved::ExpectEdgesEndOnTheirVertices(edges, 1e-7);
     for (uint32_t f = 0; f < faces.GetSize(); ++f) {
       // Outer loops 1, inner 2, as measured in (u, v); every use's curve on its edge.
       QkTA<QkLoop*> loops;
