@@ -59,16 +59,15 @@ int32_t NativeFaceArea(const QkFace& face, double& area) {
 
 double BrepCheck::RelativeDifference() const {
   if (nativeCode != 1000 || occtCode != 1000) return std::numeric_limits<double>::infinity();
-  const double a = solid ? nativeVolume : nativeArea;
-  const double b = solid ? occtVolume : occtArea;
+  const double a = NativeMeasure();
+  const double b = OcctMeasure();
   if (a == 0.0) return b == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
   return std::fabs(b - a) / std::fabs(a);
 }
 
-double BrepCheck::Measure(bool& byOcct) const {
-  byOcct = solid ? occtVolumeTaken : occtAreaTaken;
-  if (byOcct) return solid ? occtVolume : occtArea;
-  return solid ? nativeVolume : nativeArea;
+BrepCheck::Validity BrepCheck::GetValidity() const {
+  if (occtChecked) return valid ? Validity::kValid : Validity::kNotValid;
+  return bridgeFailed ? Validity::kNotValid : Validity::kUnknown;
 }
 
 namespace {
@@ -327,8 +326,6 @@ bool SetOcctTimeLimit(const OcctTimeLimit& limit) {
 #endif
 }
 
-OcctTimeLimit GetOcctTimeLimit() { return g_limit; }
-
 BrepCheck CheckBrep(const QkBrep& brep, Measures measures) {
   BrepCheck c;
 #if KERNEL_WITH_OCCT
@@ -340,6 +337,7 @@ BrepCheck CheckBrep(const QkBrep& brep, Measures measures) {
   std::string why;
   c.occtCode = qkocct::BridgeBrep(brep, shape, maps, why);
   if (c.occtCode != 1000) {
+    c.bridgeFailed = true;
     Native(brep, c);
     if (c.problem.empty()) c.problem = why;
     return c;
@@ -373,6 +371,7 @@ BrepCheck CheckFace(const QkFace& face) {
   std::string why;
   c.occtCode = qkocct::BridgeFace(face, shape, maps, why);
   if (c.occtCode != 1000) {
+    c.bridgeFailed = true;
     if (c.problem.empty()) c.problem = why;
     return c;
   }

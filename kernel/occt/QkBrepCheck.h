@@ -38,12 +38,20 @@ struct BrepCheck {
   // OCCT's part was stopped at the time limit (SetOcctTimeLimit); `problem` says which of its
   // steps did not finish within how long.
   bool occtTimedOut = false;
+  // The B-rep could not be bridged to OCCT (`problem` says why): it is not valid.
+  bool bridgeFailed = false;
+  // What is known of the B-rep's validity: OCCT's answer where its validity check ran to one;
+  // not valid where the B-rep could not be bridged; unknown where the check did not finish
+  // within the time limit, could not be run, failed inside OCCT, or this build has no OCCT.
+  enum class Validity { kValid, kNotValid, kUnknown };
+  Validity GetValidity() const;
   // |OCCT - native| / |native| of the volumes (areas when not solid); infinite when either
   // measure is missing.
   double RelativeDifference() const;
-  // The volume of a solid (area otherwise) to show: OCCT's where it was had, else the native
-  // one; `byOcct` says which.
-  double Measure(bool& byOcct) const;
+  // The volume of a solid (area otherwise): OCCT's, whether it was had, and the native one.
+  double OcctMeasure() const { return solid ? occtVolume : occtArea; }
+  bool HasOcctMeasure() const { return solid ? occtVolumeTaken : occtAreaTaken; }
+  double NativeMeasure() const { return solid ? nativeVolume : nativeArea; }
 };
 
 // What a check measures with OCCT: everything, or what a summary of the B-rep shows (OCCT's area
@@ -70,7 +78,6 @@ struct OcctTimeLimit {
 // long), and the native measures stand. False, and no limit, where this build cannot stop OCCT
 // (no child processes: Windows).
 bool SetOcctTimeLimit(const OcctTimeLimit& limit);
-OcctTimeLimit GetOcctTimeLimit();
 
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell
 // vertices), checked and measured both ways. Reads the B-rep only.

@@ -376,18 +376,22 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
         dropMade();
         return QKG_FAIL(1001, "a UV trim curve cannot be evaluated");
       }
-    // How far a use's copy lies beyond the domain (its poles; within the rounding of the
-    // domain's coordinates it lies on it): a copy within the slack of the domain lies a little
+    // How far each use's copies lie beyond the domain (their poles; within the rounding of the
+    // domain's coordinates they lie on it): a copy within the slack of the domain lies a little
     // beyond, the copy where the curve's drop put it does not.
-    auto beyond = [&](size_t k, const QkVector2d& shift) {
-      if (!loop[k].made) return 0.0;
-      const QkExtent2d box = PoleBox(*loop[k].curve);
-      const double out = std::fmax(0.0, domain.GetMin().x - (box.GetMin().x + shift.x)) +
-                         std::fmax(0.0, box.GetMax().x + shift.x - domain.GetMax().x) +
-                         std::fmax(0.0, domain.GetMin().y - (box.GetMin().y + shift.y)) +
-                         std::fmax(0.0, box.GetMax().y + shift.y - domain.GetMax().y);
-      return out > 1e-12 * unit ? out : 0.0;
-    };
+    std::vector<std::vector<double>> beyond(n);
+    for (size_t k = 0; k < n; ++k) {
+      const QkExtent2d box = loop[k].made ? PoleBox(*loop[k].curve) : QkExtent2d();
+      for (const QkVector2d& shift : copies[k]) {
+        const double out =
+            loop[k].made ? std::fmax(0.0, domain.GetMin().x - (box.GetMin().x + shift.x)) +
+                               std::fmax(0.0, box.GetMax().x + shift.x - domain.GetMax().x) +
+                               std::fmax(0.0, domain.GetMin().y - (box.GetMin().y + shift.y)) +
+                               std::fmax(0.0, box.GetMax().y + shift.y - domain.GetMax().y)
+                         : 0.0;
+        beyond[k].push_back(out > 1e-12 * unit ? out : 0.0);
+      }
+    }
     // Shortest joins round the cycle from each copy of the anchor in turn (each use's copies
     // tried against each copy of the use before). Of cycles that join equally well (a loop every
     // use of which has two copies, such as a sliver beside a seam), the one whose curves lie
@@ -434,7 +438,7 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
       for (size_t step = n; step-- > 0;) {
         const size_t k = (a0 + step) % n;
         cycle[k] = copies[k][bestC];
-        out += beyond(k, cycle[k]);
+        out += beyond[k][bestC];
         bestC = from[step][bestC];
       }
       if (best < bestTotal - 1e-12 * unit ||

@@ -82,10 +82,14 @@ void ExpectSaysWhyNative(const std::string& line) {
   EXPECT_NE(line.find("OCCT's volume did not finish within "), std::string::npos) << line;
 }
 
-class ZvsatBoundedImport : public ZvInScratchFolder<Placement> {
+// The cases of a table run in a scratch folder of their own (kept with ZV_KEEP_VARIANTS).
+template <typename Case>
+class ZvsatBounded : public ZvInScratchFolder<Case> {
  protected:
-  ZvsatBoundedImport() : ZvInScratchFolder("zvbounded", "ZV_KEEP_VARIANTS") {}
+  ZvsatBounded() : ZvInScratchFolder<Case>("zvbounded", "ZV_KEEP_VARIANTS") {}
 };
+
+using ZvsatBoundedImport = ZvsatBounded<Placement>;
 
 TEST_P(ZvsatBoundedImport, EndsInTimeWithTheSolidAndSaysWhoseVolume) {
   const Placement& p = GetParam();
@@ -134,10 +138,7 @@ struct Command {
   const char* expect;
 };
 
-class ZvsatBoundedCommand : public ZvInScratchFolder<Command> {
- protected:
-  ZvsatBoundedCommand() : ZvInScratchFolder("zvbounded", "ZV_KEEP_VARIANTS") {}
-};
+using ZvsatBoundedCommand = ZvsatBounded<Command>;
 
 TEST_P(ZvsatBoundedCommand, EndsInTimeAndSaysWhoseVolume) {
   const Command& c = GetParam();

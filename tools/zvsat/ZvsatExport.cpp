@@ -12,8 +12,8 @@
 // native ones; a mismatch names which) and the same colour on the body and on each face, the
 // faces matched by their centroids within 1e-6 of the box diagonal; any other B-rep as one open
 // one-face B-rep per face with the same areas and colours. A validity that OCCT did not finish
-// checking within the time limit is a mismatch. Exits 1 when either import or the export fails or the check
-// finds a difference.
+// checking within the time limit is a mismatch. Exits 1 when either import or the export fails
+// or the check finds a difference.
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,8 +186,8 @@ void CompareSolid(const QkBrep& written, const QkBrep& read, const std::string& 
                 std::to_string(a.faces));
   if (!a.check.occtChecked || !b.check.occtChecked)
     check.Fault(name + ": validity not checked (" +
-                (a.check.occtChecked ? b.problem : a.problem) + ")");
-  else if (a.valid != b.valid)
+                (a.check.occtChecked ? b.check.problem : a.check.problem) + ")");
+  else if (a.check.valid != b.check.valid)
     check.Fault(name + ": validity changed");
   double before = 0, after = 0;
   const char* by = nullptr;

@@ -8,9 +8,8 @@
 // manifold solid, whether the kernel stand-in's check finds it valid, its volume (its area when
 // open) with whose it is, "(OCCT)" or, where OCCT's measure did not finish within the driver's
 // time limit, "(native)" (the problem then says so), and its coloured faces; then "solids: N
-// valid: V". The import writes its log
-// "VintrelTrans_SAT_Log.msg" into the current folder. When the import fails: "reason: " and
-// why, as the library traced it, and exit 1.
+// valid: V". The import writes its log "VintrelTrans_SAT_Log.msg" into the current folder. When
+// the import fails: "reason: " and why, as the library traced it, and exit 1.
 #include "ZvsatImport.h"
 
 #include <unistd.h>
@@ -147,11 +146,12 @@ int Import(const ZvsatArgs& args) {
     std::printf("brep %u: faces %u shells %u regions %u %s manifold %d valid %d %s "
                 "coloured faces %u%s%s\n",
                 i, s.faces, s.shells, s.regions, s.solid ? "solid" : "open", s.manifold ? 1 : 0,
-                s.valid ? 1 : 0, ZvsatShownMeasure(s.check, "%.12g").c_str(), s.colouredFaces,
-                s.problem.empty() ? "" : " problem: ", s.problem.c_str());
+                s.check.valid ? 1 : 0, ZvsatShownMeasure(s.check, "%.12g").c_str(),
+                s.colouredFaces, s.check.problem.empty() ? "" : " problem: ",
+                s.check.problem.c_str());
     if (s.solid) {
       ++solids;
-      if (s.valid) ++valid;
+      if (s.check.valid) ++valid;
     }
   }
   std::printf("solids: %u valid: %u\n", solids, valid);
@@ -220,8 +220,6 @@ ZvsatBrepSummary ZvsatSummarise(const QkBrep& brep) {
   s.bodyColoured = ZvsatColour(brep, s.bodyColour);
   s.manifold = brep.IsManifoldSolid() != 0;
   s.check = qkcheck::CheckBrep(brep, qkcheck::Measures::kSummary);
-  s.valid = s.check.valid;
-  s.problem = s.check.problem;
   qkos_ClearTrace();
   return s;
 }

@@ -53,10 +53,9 @@ struct ZvsatBrepSummary {
   uint32_t faces = 0, shells = 0, regions = 0;
   bool solid = false;     // it has a region of material
   bool manifold = false;  // IsManifoldSolid
-  bool valid = false;     // the check entry's validity
-  std::string problem;    // the check's first failure, or empty
-  // The check entry's check: its volume of a solid, else its area, OCCT's where it was had
-  // within the driver's time limit, else the native one (ZvsatMeasures.h).
+  // The check entry's check: its validity, its first failure (`problem`), its volume of a solid,
+  // else its area, OCCT's where it was had within the driver's time limit, else the native one
+  // (ZvsatMeasures.h).
   qkcheck::BrepCheck check;
   uint32_t colouredFaces = 0;
   bool bodyColoured = false;
