@@ -1,11 +1,8 @@
 // The check of B-reps for tests and tools: native measures and the OCCT oracle side by side.
 #include "QkBrepCheck.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "QkBrepMeasure.h"
@@ -27,14 +24,7 @@
 #include <TopoDS_Face.hxx>
 
 #include "OcctBrep.h"
-#ifndef _WIN32
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include "OcctCheckWorker.h"
 #endif
 
 namespace qkcheck {
@@ -114,43 +104,33 @@ QkVector3d OcctReference(const TopoDS_Shape& shape) {
   return QkVector3d(sum.X(), sum.Y(), sum.Z());
 }
 
-// One result of OCCT's part of a check, in the order it is had; as a child process sends it.
-struct Step {
-  enum Kind : int32_t { kValidity = 1, kCounts, kArea, kVolume, kFailure, kDone };
-  int32_t kind = 0;
-  int32_t valid = 0;        // kValidity; kFailure: OCCT gave a message
-  double value = 0;         // kArea, kVolume
-  uint32_t counts[5] = {};  // kCounts: solids, shells, faces, edges, vertices
-  char text[232] = {};      // kFailure: OCCT's message
-};
-
-void Apply(const Step& step, BrepCheck& c) {
+void Apply(const CheckStep& step, BrepCheck& c) {
   switch (step.kind) {
-    case Step::kValidity:
+    case CheckStep::kValidity:
       c.valid = step.valid != 0;
       c.occtChecked = true;
       break;
-    case Step::kCounts:
+    case CheckStep::kCounts:
       c.occtSolids = step.counts[0];
       c.occtShells = step.counts[1];
       c.occtFaces = step.counts[2];
       c.occtEdges = step.counts[3];
       c.occtVertices = step.counts[4];
       break;
-    case Step::kArea:
+    case CheckStep::kArea:
       c.occtArea = step.value;
       c.occtAreaTaken = true;
       break;
-    case Step::kVolume:
+    case CheckStep::kVolume:
       c.occtVolume = step.value;
       c.occtVolumeTaken = true;
       break;
-    case Step::kFailure:
+    case CheckStep::kFailure:
       c.occtCode = 1001;
       if (c.problem.empty())
         c.problem = step.valid ? std::string("OCCT failed: ") + step.text : "OCCT failed";
       break;
-    case Step::kDone:
+    case CheckStep::kDone:
       if (c.occtCode != 1001) c.occtCode = 1000;
       break;
   }
@@ -163,19 +143,55 @@ bool WantsVolume(Measures measures, bool solid) {
   return solid && measures != Measures::kValidity;
 }
 
-// OCCT's part of a check, each result handed to `give` as it is had: the validity, the counts,
-// the area and the volume asked for; a failure ends it.
-template <typename Give>
-void RunOcct(const TopoDS_Shape& shape, Measures measures, bool solid, Give give) {
-  Step step;
+#ifndef _WIN32
+// What OCCT had not finished when its time was up.
+const char* Unfinished(const BrepCheck& c, Measures measures) {
+  if (!c.occtChecked) return "validity check";
+  if (WantsArea(measures, c.solid) && !c.occtAreaTaken) return "area";
+  if (WantsVolume(measures, c.solid) && !c.occtVolumeTaken) return "volume";
+  return "check";
+}
+#endif
+
+// OCCT's part of the check: in the worker within the time limit where one is set, else here.
+void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
+  const TakeStep take = [&c](const CheckStep& step) { Apply(step, c); };
+  double seconds = g_limit.seconds + g_limit.secondsPerFace * c.faces;
+  if (g_limit.most > 0) seconds = std::fmin(seconds, g_limit.most);
+#ifndef _WIN32
+  if (seconds > 0) {
+    std::string why;
+    const WorkerEnd end = RunInWorker(shape, measures, c.solid, seconds, take, why);
+    if (end == WorkerEnd::kFinished) return;
+    if (end == WorkerEnd::kLate) {
+      c.occtTimedOut = true;
+      char text[160];
+      std::snprintf(text, sizeof text, "OCCT's %s did not finish within %.3g s",
+                    Unfinished(c, measures), seconds);
+      why = text;
+    }
+    c.occtCode = 1001;
+    if (c.problem.empty()) c.problem = why;
+    return;
+  }
+#endif
+  RunOcctSteps(shape, measures, c.solid, take);
+}
+#endif
+
+}  // namespace
+
+#if KERNEL_WITH_OCCT
+void RunOcctSteps(const TopoDS_Shape& shape, Measures measures, bool solid, const TakeStep& give) {
+  CheckStep step;
   try {
-    step.kind = Step::kValidity;
+    step.kind = CheckStep::kValidity;
     step.valid = BRepCheck_Analyzer(shape, Standard_True).IsValid() == Standard_True;
     give(step);
     TopTools_IndexedMapOfShape map;
     const TopAbs_ShapeEnum kinds[5] = {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_EDGE,
                                        TopAbs_VERTEX};
-    step.kind = Step::kCounts;
+    step.kind = CheckStep::kCounts;
     for (int i = 0; i < 5; ++i) {
       map.Clear();
       TopExp::MapShapes(shape, kinds[i], map);
@@ -185,134 +201,29 @@ void RunOcct(const TopoDS_Shape& shape, Measures measures, bool solid, Give give
     if (WantsArea(measures, solid)) {
       GProp_GProps area;
       BRepGProp::SurfaceProperties(shape, area, 1e-9);
-      step.kind = Step::kArea;
+      step.kind = CheckStep::kArea;
       step.value = area.Mass();
       give(step);
     }
     if (WantsVolume(measures, solid)) {
       GProp_GProps volume;
       BRepGProp::VolumePropertiesGK(shape, volume, 1e-9, Standard_True, Standard_True);
-      step.kind = Step::kVolume;
+      step.kind = CheckStep::kVolume;
       step.value = volume.Mass();
       give(step);
     }
-    step.kind = Step::kDone;
+    step.kind = CheckStep::kDone;
   } catch (const Standard_Failure& failure) {
-    step.kind = Step::kFailure;
+    step.kind = CheckStep::kFailure;
     step.valid = 1;
     std::snprintf(step.text, sizeof step.text, "%s", failure.GetMessageString());
   } catch (...) {
-    step.kind = Step::kFailure;
+    step.kind = CheckStep::kFailure;
     step.valid = 0;
   }
   give(step);
 }
-
-#ifndef _WIN32
-// What OCCT had not finished when its time was up.
-const char* Unfinished(const BrepCheck& c, Measures measures) {
-  if (!c.occtChecked) return "validity check";
-  if (WantsArea(measures, c.solid) && !c.occtAreaTaken) return "area";
-  if (WantsVolume(measures, c.solid) && !c.occtVolumeTaken) return "volume";
-  return "check";
-}
-
-// OCCT's part in a child process, stopped after `seconds`: the parent reads each result as the
-// child has it, so what finished in time is kept. The child shares nothing with the parent but
-// its copy of memory and the pipe, and leaves through _exit (no exit handlers, no buffers of the
-// parent's flushed twice).
-void RunBounded(const TopoDS_Shape& shape, Measures measures, double seconds, BrepCheck& c) {
-  auto fail = [&c](const std::string& why) {
-    c.occtCode = 1001;
-    if (c.problem.empty()) c.problem = why;
-  };
-  int fds[2];
-  if (pipe(fds) != 0) return fail("OCCT's check was not run: no pipe for its time limit");
-  // Nothing of the caller's output waits in a buffer that the child could write out too.
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return fail(std::string("OCCT's check was not run: no process for its time limit (") +
-                std::strerror(errno) + ")");
-  }
-  if (child == 0) {
-    close(fds[0]);
-    RunOcct(shape, measures, c.solid, [&](const Step& step) {
-      const char* at = reinterpret_cast<const char*>(&step);
-      for (size_t sent = 0; sent < sizeof step;) {
-        const ssize_t n = write(fds[1], at + sent, sizeof step - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) _exit(1);
-        sent += static_cast<size_t>(n);
-      }
-    });
-    _exit(0);
-  }
-  close(fds[1]);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(seconds));
-  Step step;
-  size_t have = 0;
-  bool done = false, late = false;
-  while (!done) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) {
-      late = true;
-      break;
-    }
-    pollfd wait = {fds[0], POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(std::min<int64_t>(left.count(), 1 << 30)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) break;
-    if (ready == 0) {
-      late = true;
-      break;
-    }
-    const ssize_t n = read(fds[0], reinterpret_cast<char*>(&step) + have, sizeof step - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the child ended without its last result
-    have += static_cast<size_t>(n);
-    if (have < sizeof step) continue;
-    have = 0;
-    step.text[sizeof step.text - 1] = '\0';
-    Apply(step, c);
-    done = step.kind == Step::kDone || step.kind == Step::kFailure;
-  }
-  if (!done) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  close(fds[0]);
-  if (done) return;
-  if (late) {
-    c.occtTimedOut = true;
-    char text[160];
-    std::snprintf(text, sizeof text, "OCCT's %s did not finish within %.3g s",
-                  Unfinished(c, measures), seconds);
-    return fail(text);
-  }
-  if (WIFSIGNALED(status))
-    return fail(std::string("OCCT's check ended on signal ") + std::to_string(WTERMSIG(status)));
-  fail("OCCT's check ended without its results");
-}
 #endif
-
-void Occt(const TopoDS_Shape& shape, Measures measures, BrepCheck& c) {
-  double seconds = g_limit.seconds + g_limit.secondsPerFace * c.faces;
-  if (g_limit.most > 0) seconds = std::fmin(seconds, g_limit.most);
-#ifndef _WIN32
-  if (seconds > 0) return RunBounded(shape, measures, seconds, c);
-#endif
-  (void)seconds;
-  RunOcct(shape, measures, c.solid, [&c](const Step& step) { Apply(step, c); });
-}
-#endif
-
-}  // namespace
 
 bool SetOcctTimeLimit(const OcctTimeLimit& limit) {
 #if KERNEL_WITH_OCCT && !defined(_WIN32)

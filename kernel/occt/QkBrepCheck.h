@@ -71,12 +71,14 @@ struct OcctTimeLimit {
   double secondsPerFace = 0;
   double most = 0;
 };
-// Sets the limit for the checks that follow in this process (set it once, before any check; not
-// for threads that check at the same time). With a limit, OCCT's part of each check runs in a
-// child process that is stopped when its time is up: what it finished is kept, the rest is
-// missing (occtTimedOut, occtCode 1001 and a problem that says what did not finish within how
-// long), and the native measures stand. False, and no limit, where this build cannot stop OCCT
-// (no child processes: Windows).
+// Sets the limit for the checks that follow in this process (between checks). With a limit,
+// OCCT's part of each check runs in a worker process, one for all the checks of this process (they
+// take turns on it), started at the first and ended with the process, however that ends. A check
+// that overruns its time is stopped with the worker: what it finished is kept, the rest is missing
+// (occtTimedOut, occtCode 1001 and a problem that says what did not finish within how long), and
+// the native measures stand; the next check starts another worker. Where no worker can be had,
+// OCCT's part is not run and the problem says why. False, and no limit, where this build cannot
+// stop OCCT (no child processes: Windows).
 bool SetOcctTimeLimit(const OcctTimeLimit& limit);
 
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell

@@ -6,13 +6,20 @@
 // converges. Each command runs as a user runs it, as a process with a time limit: it must end
 // within ten seconds, with one valid solid of the closed-form volume, saying whose figure each
 // volume is (OCCT's, or the native one where OCCT's did not finish within the driver's limit).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../sat/ZvSatDriverSupport.h"
@@ -178,5 +185,81 @@ INSTANTIATE_TEST_SUITE_P(Ring, ZvsatBoundedCommand, ::testing::ValuesIn(kCommand
                          [](const ::testing::TestParamInfo<Command>& info) {
                            return std::string(info.param.name);
                          });
+
+// The state letter of a process from /proc (R running, S sleeping, Z ended but not yet reaped
+// ...), and its parent; state 0 when there is no such process.
+struct ProcessState {
+  char state = 0;
+  pid_t parent = 0;
+};
+
+ProcessState StateOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  ProcessState p;
+  if (!std::getline(in, line)) return p;
+  const size_t name = line.rfind(')');  // the name may hold spaces and parentheses
+  if (name == std::string::npos) return p;
+  std::istringstream rest(line.substr(name + 1));
+  rest >> p.state >> p.parent;
+  return p;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator e("/proc", ec), end; !ec && e != end; e.increment(ec)) {
+    const std::string name = e->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (StateOf(pid).parent == parent) children.push_back(pid);
+  }
+  return children;
+}
+
+bool Gone(pid_t pid) {
+  const char state = StateOf(pid).state;
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+using ZvsatKilledCommand = ZvsatBounded<int>;
+
+// A command killed outright (SIGKILL to its process alone, as a job manager or a crashing parent
+// does) while OCCT's check of the ring integrates in its check process, which would run for
+// hours by itself: the check process ends within a second of the command.
+TEST_F(ZvsatKilledCommand, LeavesNoCheckProcessBehind) {
+  const std::string driver = sattest::DriverPath();
+  if (driver.empty()) GTEST_SKIP() << "zvsat is not built beside the tests";
+  WriteRing({"turned_13", 13, 1});
+  const pid_t command = fork();
+  ASSERT_GE(command, 0);
+  if (command == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(driver.c_str(), "zvsat", "import", "placed.sat", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  using namespace std::chrono_literals;
+  std::vector<pid_t> workers;
+  for (auto until = std::chrono::steady_clock::now() + 60s;
+       workers.empty() && std::chrono::steady_clock::now() < until;)
+    if ((workers = ChildrenOf(command)).empty()) std::this_thread::sleep_for(10ms);
+  // The check has begun: a second into it, OCCT is still at the ring's volume (the limit lets it
+  // run for 3.5 s).
+  std::this_thread::sleep_for(1s);
+  for (pid_t w : workers) EXPECT_FALSE(Gone(w)) << "the check process ended before the command";
+  kill(command, SIGKILL);
+  int status = 0;
+  waitpid(command, &status, 0);
+  ASSERT_FALSE(workers.empty()) << "the command started no check process";
+  const auto killed = std::chrono::steady_clock::now();
+  for (pid_t w : workers) {
+    while (!Gone(w) && std::chrono::steady_clock::now() - killed < 1s)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(Gone(w)) << "check process " << w << " outlived its command by a second";
+    if (!Gone(w)) kill(w, SIGKILL);
+  }
+}
 
 }  // namespace
