@@ -155,7 +155,8 @@ QkVector3d FaceCentre(const QkFace& face) {
   if (n == 0 && face.GetSurface() != nullptr) {
     const QkExtent2d domain = face.GetSurface()->GetNaturalUVDomain();
     QkVector3d p;
-    if (face.GetSurface()->EvaluatePoint((domain.GetMin() + domain.GetMax()) * 0.5, p) == 1000) return p;
+    if (face.GetSurface()->EvaluatePoint((domain.GetMin() + domain.GetMax()) * 0.5, p) == 1000)
+      return p;
   }
   return n ? sum * (1.0 / n) : sum;
 }

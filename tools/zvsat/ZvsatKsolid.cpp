@@ -166,7 +166,8 @@ class SolidWriter {
           const QkExtent1d r = edge.curve->GetNaturalInterval();
           for (int i = 0; i <= 8; ++i) {
             QkVector3d p;
-            if (edge.curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * i / 8, p) == 1000)
+            if (edge.curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * i / 8, p) ==
+                1000)
               box.AddPoint3d(p);
           }
         }
