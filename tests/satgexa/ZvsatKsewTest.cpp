@@ -59,7 +59,7 @@ sattest::DriverRun Ksew(const std::string& path, const std::string& more = "") {
 std::vector<double> SolidVolumes(const std::string& out) {
   std::vector<double> volumes;
   for (const std::string& line : Lines(out, "record "))
-    if (line.find("manifold solid, valid") != std::string::npos)
+    if (line.find("manifold solid, valid,") != std::string::npos)
       volumes.push_back(After(line, " native "));
   return volumes;
 }
@@ -146,7 +146,7 @@ TEST(ZvsatKsew, BodyTakesOneRecord) {
   EXPECT_EQ(one.status, 0) << one.out;
   const std::vector<std::string> sphere = Lines(one.out, "record ");
   ASSERT_EQ(sphere.size(), 1u) << one.out;
-  EXPECT_NE(sphere[0].find("faces 1, regions 2, manifold solid, valid"), std::string::npos)
+  EXPECT_NE(sphere[0].find("faces 1, regions 2, manifold solid, valid,"), std::string::npos)
       << sphere[0];
   EXPECT_NEAR(After(sphere[0], " native "), 4000.0 * kPi / 3.0, 1e-6 * 4000.0 * kPi / 3.0);
   const auto none = Ksew(geom, " --body 99999");

@@ -72,7 +72,7 @@ TEST(ZvsatKsolid, SolidsWithClosedFormsMeetThemBothWays) {
     EXPECT_EQ(run.status, 0) << run.out;
     std::vector<std::string> solids;
     for (const std::string& line : Lines(run.out, "record "))
-      if (line.find("manifold solid, valid") != std::string::npos) solids.push_back(line);
+      if (line.find("manifold solid, valid,") != std::string::npos) solids.push_back(line);
     ASSERT_EQ(solids.size(), c.volumes.size()) << run.out;
     for (size_t i = 0; i < solids.size(); ++i) {
       EXPECT_NEAR(After(solids[i], "volume OCCT "), c.volumes[i], 1e-6 * c.volumes[i]) << solids[i];

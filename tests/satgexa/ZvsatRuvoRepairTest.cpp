@@ -82,7 +82,7 @@ TEST(ZvsatRuvoRepair, SolidsWithClosedFormsMeetThem) {
     std::vector<std::string> solids;
     for (const std::string& line : Lines(run.out, "record ")) {
       EXPECT_NE(line.find("CheckFaces 1000"), std::string::npos) << line;
-      if (line.find("manifold solid, valid") != std::string::npos) solids.push_back(line);
+      if (line.find("manifold solid, valid,") != std::string::npos) solids.push_back(line);
     }
     ASSERT_EQ(solids.size(), c.volumes.size()) << run.out;
     for (size_t i = 0; i < solids.size(); ++i) {
@@ -138,7 +138,7 @@ TEST_P(ZvsatRuvoRepairCorpus, KeepsWhatKsolidBuilds) {
   if (lines.size() != bodies.size()) return;
   for (size_t i = 0; i < bodies.size(); ++i) {
     if (!bodies[i].planarStraight || !bodies[i].closed) continue;
-    if (lines[i].find("manifold solid, valid") == std::string::npos) continue;
+    if (lines[i].find("manifold solid, valid,") == std::string::npos) continue;
     const double v = zvoracle::Volume(bodies[i]);
     EXPECT_NEAR(After(lines[i], " native "), v, 1e-9 * std::fabs(v)) << lines[i];
   }

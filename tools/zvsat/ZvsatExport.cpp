@@ -11,9 +11,12 @@
 // relative (OCCT's volumes where both ends had them within the driver's time limit, else the
 // native ones; a mismatch names which) and the same colour on the body and on each face, the
 // faces matched by their centroids within 1e-6 of the box diagonal; any other B-rep as one open
-// one-face B-rep per face with the same areas and colours. A validity that OCCT did not finish
-// checking within the time limit is a mismatch. Exits 1 when either import or the export fails
-// or the check finds a difference.
+// one-face B-rep per face with the same areas and colours. A validity that is unknown at either
+// end (OCCT's validity check did not finish within the driver's time limit or could not run) is
+// no difference but unchecked: "unchecked: B-rep N: validity not checked (PROBLEM)", counted in
+// the closing line ("check: F faces, S solids, M mismatches", then ", U unchecked" when there
+// are any). Exits 1 when either import or the export fails, the check finds a difference, or
+// something is unchecked (the body could not be confirmed).
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,7 +155,8 @@ QkVector3d FaceCentre(const QkFace& face) {
   if (n == 0 && face.GetSurface() != nullptr) {
     const QkExtent2d domain = face.GetSurface()->GetNaturalUVDomain();
     QkVector3d p;
-    if (face.GetSurface()->EvaluatePoint((domain.GetMin() + domain.GetMax()) * 0.5, p) == 1000) return p;
+    if (face.GetSurface()->EvaluatePoint((domain.GetMin() + domain.GetMax()) * 0.5, p) == 1000)
+      return p;
   }
   return n ? sum * (1.0 / n) : sum;
 }
@@ -164,9 +168,14 @@ bool SameColour(bool a, const QkVector3d& ca, bool b, const QkVector3d& cb) {
 
 struct Checker {
   std::vector<std::string> faults;
+  std::vector<std::string> unchecked;  // what could not be compared: neither same nor different
   void Fault(const std::string& what) {
     faults.push_back(what);
     std::printf("mismatch: %s\n", what.c_str());
+  }
+  void Unchecked(const std::string& what) {
+    unchecked.push_back(what);
+    std::printf("unchecked: %s\n", what.c_str());
   }
 };
 
@@ -184,10 +193,14 @@ void CompareSolid(const QkBrep& written, const QkBrep& read, const std::string& 
   if (a.faces != b.faces)
     check.Fault(name + ": " + std::to_string(b.faces) + " faces, written " +
                 std::to_string(a.faces));
-  if (!a.check.occtChecked || !b.check.occtChecked)
-    check.Fault(name + ": validity not checked (" +
-                (a.check.occtChecked ? b.check.problem : a.check.problem) + ")");
-  else if (a.check.valid != b.check.valid)
+  // A validity unknown at either end cannot be compared: unchecked, with the first such end's
+  // reason.
+  using Validity = qkcheck::BrepCheck::Validity;
+  const Validity sent = a.check.GetValidity(), back = b.check.GetValidity();
+  if (sent == Validity::kUnknown || back == Validity::kUnknown)
+    check.Unchecked(name + ": validity not checked (" +
+                    (sent == Validity::kUnknown ? a : b).check.problem + ")");
+  else if (sent != back)
     check.Fault(name + ": validity changed");
   double before = 0, after = 0;
   const char* by = nullptr;
@@ -321,9 +334,11 @@ int Export(const ZvsatArgs& args) {
     else
       CompareSolid(*solids[i - faces.size()], *back.breps[i], name, check);
   }
-  std::printf("check: %zu faces, %zu solids, %zu mismatches\n", faces.size(), solids.size(),
+  std::printf("check: %zu faces, %zu solids, %zu mismatches", faces.size(), solids.size(),
               check.faults.size());
-  return check.faults.empty() ? 0 : 1;
+  if (!check.unchecked.empty()) std::printf(", %zu unchecked", check.unchecked.size());
+  std::printf("\n");
+  return check.faults.empty() && check.unchecked.empty() ? 0 : 1;
 }
 
 }  // namespace

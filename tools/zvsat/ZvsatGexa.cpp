@@ -421,13 +421,21 @@ ZvsatCommand ZvsatGexaCommand() {
           {{"--mode", "M", "gexa convert: the NURBS mode of curves, 0 to 3 (default 0)"},
            {"--tol", "T", "gexa convert: the tolerance of curve approximations (default 1e-6)"},
            {"--count", "N", "gexa sample: parameters per curve, at least 2 (default 100)"},
-           {"--log", "LOG", "gexa info and sample FILE.sat: the log file (default ZvGexaSat.msg here)"},
+           {"--log", "LOG",
+            "gexa info and sample FILE.sat: the log file (default ZvGexaSat.msg here)"},
            {"--check", nullptr, "gexa info FILE.sat: measure the bodies' vertices and edges"},
-           {"--tolerance", "T", "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
+           {"--tolerance", "T",
+            "gexa check FILE.sat: the tolerance of the checks (default the file's)"},
            {"--version", "N", "gexa roundtrip: the SAT version written, 101 to 3100 (default 500)"},
-           {"--max-dev", "D", "gexa sample: the largest deviation accepted, relative to the body's size, above the file's own (default 1e-9)"},
-           {"--allow-loss", nullptr, "gexa info, check, sample, roundtrip: report bodies, faces and edges that do not arrive without failing"},
-           {"--mutation", "M", "gexa roundtrip: a test hook that breaks the round trip on purpose (face-sense, coedge-sense, ignore-face-reversed, merge-wires, keep-edges, shift-edges)"}},
+           {"--max-dev", "D",
+            "gexa sample: the largest deviation accepted, relative to the body's size, above the "
+            "file's own (default 1e-9)"},
+           {"--allow-loss", nullptr,
+            "gexa info, check, sample, roundtrip: report bodies, faces and edges that do not "
+            "arrive without failing"},
+           {"--mutation", "M",
+            "gexa roundtrip: a test hook that breaks the round trip on purpose (face-sense, "
+            "coedge-sense, ignore-face-reversed, merge-wires, keep-edges, shift-edges)"}},
           Check,
           Run};
 }

@@ -107,8 +107,9 @@ void ZvsatArrivals::Losses(ZvsatBodyArrival& body) const {
   for (const std::string& face : body.comparison.missingFaces) {
     auto why = failed.find(std::atoi(face.c_str() + face.find('#') + 1));
     body.losses.push_back(face + " of " + body.name + " did not arrive: " +
-                          (why != failed.end() ? why->second.Describe()
-                                               : std::string("no face that arrived stands for it")));
+                          (why != failed.end()
+                               ? why->second.Describe()
+                               : std::string("no face that arrived stands for it")));
   }
   // An edge whose faces are all lost goes with them.
   std::map<int, std::set<std::string>> facesOfEdge;
@@ -145,6 +146,7 @@ int ZvsatLossStatus(const char* command, const std::string& path, unsigned losse
   if (losses == 0) return 0;
   std::fflush(stdout);
   std::fprintf(stderr, "zvsat %s: %u bodies, faces or edges of %s did not arrive%s\n", command,
-               losses, path.c_str(), allowed ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
+               losses, path.c_str(),
+               allowed ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
   return allowed ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 // reader passed, the file's resabs); what they find beyond T is held to the tolerances the file
 // gives its edges (an edge's curve may end its own tolerance from its vertices, a vertex lie the
 // largest tolerance of its edges from a plane), and only what lies beyond those is a fault. Each
-// shell's manifold test is compared with the shell's own flag. A distance that is not a number or infinite is a fault of its own. Prints per body what
+// shell's manifold test is compared with the shell's own flag. A distance that is not a number
+// or infinite is a fault of its own. Prints per body what
 // was found with the largest distances, then a summary; exits 1 when a check finds a fault,
 // refuses a store, or disagrees with a shell's flag, when reading failed, when the file has
 // bodies and none was checked, and (unless --allow-loss) when a body, face or edge of the file
@@ -257,7 +258,8 @@ class Checker {
     bool manifold = false;
     ZvResultCode rc = CheckForManifoldEdges(&shell, manifold);
     std::string line = "  shell " + std::to_string(index) + " faces " +
-                       std::to_string(shell.CountFaces()) + (shell.IsClosed() ? " closed" : " open") +
+                       std::to_string(shell.CountFaces()) +
+                       (shell.IsClosed() ? " closed" : " open") +
                        " flag " + (shell.IsManifold() ? "manifold" : "non-manifold");
     if (rc != ZV_OK)
       Fault(line + ", manifold test refused " + Code(rc));

@@ -663,7 +663,8 @@ int ZvsatGexaRoundtrip(const std::vector<std::string>& files, const ZvsatGexaOpt
     return 1;
   }
   if (losses == 0) return 0;
-  std::fprintf(stderr, "zvsat gexa roundtrip: %u bodies, faces or edges of %s did not come back%s\n",
+  std::fprintf(stderr,
+               "zvsat gexa roundtrip: %u bodies, faces or edges of %s did not come back%s\n",
                losses, in.c_str(),
                options.allowLoss ? " (allowed by --allow-loss)" : " (--allow-loss accepts that)");
   return options.allowLoss ? 0 : 1;

@@ -167,7 +167,8 @@ int ZvsatGexaSatSample(const std::string& path, const ZvsatGexaOptions& options)
   const unsigned losses = arrivals.Losses();
   std::printf("%zu bodies, %u checked, %u unchecked, %u failed, %u lost, largest relative "
               "deviation %s\n",
-              arrivals.Bodies().size(), checked, unchecked, differing, losses, Number(worst).c_str());
+              arrivals.Bodies().size(), checked, unchecked, differing, losses,
+              Number(worst).c_str());
   std::fflush(stdout);
   if (differing) {
     std::fprintf(stderr, "zvsat gexa sample: %u bodies or records of %s differ from what arrived\n",

@@ -84,7 +84,8 @@ class GexaEdgeCurve : public ZvsatCurveView {
       rc = curve->MakeSingleNurbs((*m_stack)(), kZvGexaNurbsExact, 1e-9, m_record);
       if (rc == ZV_OK) rc = ZvNurbsResult(U_curpar(m_record, &m_t0, &m_t1));
     }
-    if (rc != ZV_OK) m_why = CodeText(m_own ? "its range is refused with" : "its NURBS form is refused with", rc);
+    if (rc != ZV_OK)
+      m_why = CodeText(m_own ? "its range is refused with" : "its NURBS form is refused with", rc);
   }
 
   std::string Kind() const override { return m_kind; }
@@ -108,7 +109,8 @@ class GexaEdgeCurve : public ZvsatCurveView {
     }
     // A central difference within the range.
     const double h = (m_t1 - m_t0) * 1e-6;
-    const double a = std::max(std::min(m_t0, m_t1), t - h), b = std::min(std::max(m_t0, m_t1), t + h);
+    const double a = std::max(std::min(m_t0, m_t1), t - h),
+                 b = std::min(std::max(m_t0, m_t1), t + h);
     point pa{}, pb{};
     if (PointAt(*m_curve, a, pa) != ZV_OK || PointAt(*m_curve, b, pb) != ZV_OK || b == a)
       return false;
@@ -116,7 +118,8 @@ class GexaEdgeCurve : public ZvsatCurveView {
     return true;
   }
 
-  bool Sample(int n, std::vector<ZvsatVec>& points, std::vector<ZvsatVec>& tangents) const override {
+  bool Sample(int n, std::vector<ZvsatVec>& points,
+              std::vector<ZvsatVec>& tangents) const override {
     if (!m_why.empty()) return false;
     points.clear();
     tangents.clear();
@@ -285,7 +288,8 @@ class GexaFaceSurface : public ZvsatSurfaceView {
   ZvsatVec NurbsNormal(double u, double v) const {
     point rows[2][2] = {};
     point* table[2] = {rows[0], rows[1]};
-    if (N_surder(m_record, u, v, u < m_u1 ? 1 : 2, v < m_v1 ? 1 : 2, 0, 1, 1, table) != 0) return {};
+    if (N_surder(m_record, u, v, u < m_u1 ? 1 : 2, v < m_v1 ? 1 : 2, 0, 1, 1, table) != 0)
+      return {};
     return m_sense * NormalOf(V(rows[1][0]), V(rows[0][1]));
   }
 
@@ -330,7 +334,8 @@ class GexaFaceSurface : public ZvsatSurfaceView {
         if (!NurbsPoint(nu, nv, np)) break;
         const double d = Gap(np, q);
         if (d <= best) {
-          better = std::fabs(nu - u) + std::fabs(nv - v) > 1e-15 * (1 + std::fabs(u) + std::fabs(v));
+          better =
+              std::fabs(nu - u) + std::fabs(nv - v) > 1e-15 * (1 + std::fabs(u) + std::fabs(v));
           best = d, u = nu, v = nv;
         }
       }
@@ -458,7 +463,8 @@ class Builder {
     auto found = m_vertices.find(key);
     if (found != m_vertices.end()) return found->second;
     const int made =
-        m_view.AddVertex(V(store.GetVertex(index)), "vertex " + std::to_string(index) + Of(store), m_part);
+        m_view.AddVertex(V(store.GetVertex(index)), "vertex " + std::to_string(index) + Of(store),
+                         m_part);
     m_vertices[key] = made;
     return made;
   }

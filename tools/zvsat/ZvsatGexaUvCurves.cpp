@@ -912,8 +912,8 @@ ZvResultCode Fit(const Form& form, const UseSamples& samples, double accuracy, s
   }
   double largest[2] = {0, 0};
   ZV_CHECK(LargestDerivatives(form, samples, largest));
-  const FitContext context = {&form, &samples,
-                              {largest[0] > 0 ? largest[0] : 1.0, largest[1] > 0 ? largest[1] : 1.0}};
+  const FitContext context = {
+      &form, &samples, {largest[0] > 0 ? largest[0] : 1.0, largest[1] > 0 ? largest[1] : 1.0}};
   curve* whole = nullptr;
   double from = samples.t0;
   for (const UseSamples::Passage& passage : samples.passages) {

@@ -5,11 +5,14 @@
 // stderr when that is a terminal). Prints the result code and its text, the scale, the file's
 // units, the count of B-reps read from the file, the counts of points, curves, surfaces,
 // instances and layers; for each B-rep its faces, shells, regions, solid or open, whether it is a
-// manifold solid, whether the kernel stand-in's check finds it valid, its volume (its area when
+// manifold solid, whether the kernel stand-in's check finds it valid ("valid 1", "valid 0", or
+// "valid unknown" where OCCT's validity check did not finish within the driver's time limit or
+// could not run, the problem then saying which and within how long), its volume (its area when
 // open) with whose it is, "(OCCT)" or, where OCCT's measure did not finish within the driver's
 // time limit, "(native)" (the problem then says so), and its coloured faces; then "solids: N
-// valid: V". The import writes its log "VintrelTrans_SAT_Log.msg" into the current folder. When
-// the import fails: "reason: " and why, as the library traced it, and exit 1.
+// valid: V", with " unknown: U" after it for the U solids of unknown validity (none: nothing).
+// The import writes its log "VintrelTrans_SAT_Log.msg" into the current folder. When the import
+// fails: "reason: " and why, as the library traced it, and exit 1.
 #include "ZvsatImport.h"
 
 #include <unistd.h>
@@ -140,21 +143,25 @@ int Import(const ZvsatArgs& args) {
   std::printf("points: %u curves: %u surfaces: %u instances: %u layers: %u\n",
               imported.points.GetSize(), imported.curves.GetSize(), imported.surfaces.GetSize(),
               imported.instances.GetSize(), imported.layerNames.GetSize());
-  uint32_t solids = 0, valid = 0;
+  uint32_t solids = 0, valid = 0, unknown = 0;
   for (uint32_t i = 0; i < imported.breps.GetSize(); ++i) {
     const ZvsatBrepSummary s = ZvsatSummarise(*imported.breps[i]);
-    std::printf("brep %u: faces %u shells %u regions %u %s manifold %d valid %d %s "
+    const qkcheck::BrepCheck::Validity validity = s.check.GetValidity();
+    std::printf("brep %u: faces %u shells %u regions %u %s manifold %d valid %s %s "
                 "coloured faces %u%s%s\n",
                 i, s.faces, s.shells, s.regions, s.solid ? "solid" : "open", s.manifold ? 1 : 0,
-                s.check.valid ? 1 : 0, ZvsatShownMeasure(s.check, "%.12g").c_str(),
-                s.colouredFaces, s.check.problem.empty() ? "" : " problem: ",
-                s.check.problem.c_str());
+                ZvsatValidityWord(validity, {"1", "0", "unknown"}),
+                ZvsatShownMeasure(s.check, "%.12g").c_str(), s.colouredFaces,
+                s.check.problem.empty() ? "" : " problem: ", s.check.problem.c_str());
     if (s.solid) {
       ++solids;
-      if (s.check.valid) ++valid;
+      if (validity == qkcheck::BrepCheck::Validity::kValid) ++valid;
+      if (validity == qkcheck::BrepCheck::Validity::kUnknown) ++unknown;
     }
   }
-  std::printf("solids: %u valid: %u\n", solids, valid);
+  std::printf("solids: %u valid: %u", solids, valid);
+  if (unknown != 0) std::printf(" unknown: %u", unknown);
+  std::printf("\n");
   return 0;
 }
 

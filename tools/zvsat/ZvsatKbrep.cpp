@@ -173,9 +173,10 @@ class BodyWriter {
         m_data.m_edgeuses->Add(use);
       }
       if (!coedges.empty() && record.m_loopCount == 0)
-        anchor = m_data.m_vertices->GetAt(m_data.m_edges->GetAt(
-                                              m_data.m_edgeuses->GetAt(loopRecord.m_firstEdgeuse).m_edge)
-                                              .m_startVertex)
+        anchor = m_data.m_vertices
+                     ->GetAt(m_data.m_edges
+                                 ->GetAt(m_data.m_edgeuses->GetAt(loopRecord.m_firstEdgeuse).m_edge)
+                                 .m_startVertex)
                      .m_point;
       record.m_loopCount += 1;
       loop = l->m_next;
@@ -317,7 +318,8 @@ int Kbrep(const ZvsatArgs& args) {
     const ZvSatEntityBody* body = ZvSatEntityBody::Get(file, index);
     if (!body) continue;
     if (HasWires(file, *body)) {
-      std::printf("body $%d: left out: it holds wires, which a kernel B-rep does not take\n", index);
+      std::printf("body $%d: left out: it holds wires, which a kernel B-rep does not take\n",
+                  index);
       ++skipped;
       continue;
     }

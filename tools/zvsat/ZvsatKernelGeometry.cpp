@@ -80,7 +80,8 @@ class Maker {
     auto found = m_vertices.find(key);
     if (found != m_vertices.end()) return found->second;
     const point p = store.GetVertex(index);
-    m_body.vertices.push_back({"vertex " + std::to_string(index) + Of(store), QkVector3d(p.x, p.y, p.z)});
+    m_body.vertices.push_back(
+        {"vertex " + std::to_string(index) + Of(store), QkVector3d(p.x, p.y, p.z)});
     return m_vertices[key] = static_cast<int>(m_body.vertices.size() - 1);
   }
 
@@ -94,7 +95,8 @@ class Maker {
     edge.name = "edge " + std::to_string(index) + Of(store);
     edge.start = Vertex(store, record.p_start_vertex);
     edge.end = Vertex(store, record.p_end_vertex);
-    if (std::isfinite(record.p_tolerance) && record.p_tolerance > 0) edge.tolerance = record.p_tolerance;
+    if (std::isfinite(record.p_tolerance) && record.p_tolerance > 0)
+      edge.tolerance = record.p_tolerance;
     if (!record.p_curve) {
       edge.kind = "no curve";
       edge.why = "the edge has no curve";
@@ -147,7 +149,8 @@ class Maker {
   // The body's index of the face (-1 for an index out of range).
   int Face(const ZvGexaSolidComponents& store, uint32_t index, bool sense) {
     if (index >= store.GetNumberFaces()) return -1;
-    const auto placed = m_faces.emplace(Key(store.GetInternal(), index), static_cast<int>(m_body.faces.size()));
+    const auto placed =
+        m_faces.emplace(Key(store.GetInternal(), index), static_cast<int>(m_body.faces.size()));
     if (!placed.second) return placed.first->second;
     const ZvGexaSolidFace* record = store.GetFace(index);
     ZvsatKernelFace face;
@@ -182,9 +185,10 @@ class Maker {
         }
       }
     }
-    face.loops.erase(std::remove_if(face.loops.begin(), face.loops.end(),
-                                    [](const std::vector<std::pair<int, bool>>& l) { return l.empty(); }),
-                     face.loops.end());
+    face.loops.erase(
+        std::remove_if(face.loops.begin(), face.loops.end(),
+                       [](const std::vector<std::pair<int, bool>>& l) { return l.empty(); }),
+        face.loops.end());
     m_body.faces.push_back(std::move(face));
     return self;
   }
@@ -220,7 +224,8 @@ double ZvsatKernelBody::Size() const {
     const QkExtent1d range = e.curve->GetNaturalInterval();
     for (int i = 0; i <= 8; ++i) {
       QkVector3d p;
-      if (e.curve->EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / 8, p) == 1000)
+      if (e.curve->EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / 8, p) ==
+          1000)
         add(p);
     }
   }
@@ -268,7 +273,8 @@ double ZvsatKernelBody::OwnOffset(int edge, int face, int n) const {
   for (int i = 0; i < n; ++i) {
     QkVector3d p, foot;
     double d = 0;
-    if (c.EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / (n - 1), p) == 1000 &&
+    if (c.EvaluatePoint(range.GetMin() + (range.GetMax() - range.GetMin()) * i / (n - 1), p) ==
+            1000 &&
         OwnFoot(face, p, foot, d))
       far = std::max(far, d);
   }

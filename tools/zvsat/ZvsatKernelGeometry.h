@@ -96,7 +96,9 @@ class ZvsatKernelBody {
   // not approximated), and where the offsets cannot be measured.
   double StraysBetweenEnds(int edge, int faceA, int faceB, double limit, int n) const;
   // The index of an edge of the body.
-  int EdgeIndex(const ZvsatKernelEdge& edge) const { return static_cast<int>(&edge - edges.data()); }
+  int EdgeIndex(const ZvsatKernelEdge& edge) const {
+    return static_cast<int>(&edge - edges.data());
+  }
 
   std::vector<ZvsatKernelVertex> vertices;
   std::vector<ZvsatKernelEdge> edges;

@@ -63,7 +63,9 @@ struct Largest {
     if (std::isnan(value)) return;
     if (std::isnan(d) || d > value) value = d, where = at;
   }
-  std::string Text() const { return where.empty() ? Number(value) : Number(value) + " at " + where; }
+  std::string Text() const {
+    return where.empty() ? Number(value) : Number(value) + " at " + where;
+  }
 };
 
 // Owns the curves a kernel member hands over.
@@ -270,7 +272,8 @@ class BodyCheck {
     for (int v : {edge.start, edge.end})
       if (v >= 0) allowed = std::max(allowed, m_vertexAllowed[v]);
     if (!(worst <= allowed))
-      Miss(at + ": dropped and lifted back it lies " + Number(worst) + " from the edge" + Beyond(allowed));
+      Miss(at + ": dropped and lifted back it lies " + Number(worst) + " from the edge" +
+           Beyond(allowed));
   }
 
   void Edge(const ZvsatKernelEdge& edge) {
@@ -347,7 +350,8 @@ int Kgeom(const ZvsatArgs& args) {
   std::printf("kgeom: %u bodies checked, %u failed, %u lost\n", bodies, failed, losses);
   std::fflush(stdout);
   if (failed != 0) {
-    std::fprintf(stderr, "zvsat kgeom: %u of %u bodies of %s missed\n", failed, bodies, path.c_str());
+    std::fprintf(stderr, "zvsat kgeom: %u of %u bodies of %s missed\n", failed, bodies,
+                 path.c_str());
     return 1;
   }
   if (bodies == 0 && withFaces != 0 && losses == 0) {

@@ -12,12 +12,17 @@
 // re-oriented when the last pass sewed; then the infinite region is found. A body that zvsat
 // ksolid leaves out as non-manifold is not sewn.
 //
-// Prints per body its faces, regions, whether it is a manifold solid and valid, the OCCT and
-// native volumes (areas for open bodies) and the relative difference of the native one from the
-// native one of zvsat ksolid's B-rep of the body, or why it was not built. Exits 1 when the file
-// cannot be read, when a body that zvsat ksolid builds valid comes back open, not valid, with
-// another face count or a volume (area) differing by more than 1e-6 relative, and, with --body,
-// when the file has no such body.
+// Prints per body its faces, regions, whether it is a manifold solid and valid ("valid", "not
+// valid", or "validity unknown" where OCCT's validity check did not finish within the driver's
+// time limit or could not run, the reason at the end of the line), the OCCT and native volumes
+// (areas for open bodies) and the relative difference of the native one from the native one of
+// zvsat ksolid's B-rep of the body, or why it was not built. Exits 1 when the file cannot be
+// read, when a body that zvsat ksolid builds valid comes back open, not valid, with another face
+// count or a volume (area) differing by more than 1e-6 relative, and, with --body, when the file
+// has no such body. A body whose comparison cannot be confirmed (zvsat ksolid builds it of unknown
+// validity, or nothing differs but the sewn body's validity is unknown) is counted apart in the
+// closing line (", N of unknown validity", only when there are any) and named on stderr, and the
+// exit status is 1.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +284,7 @@ int Ksew(const ZvsatArgs& args) {
 
   QkContext context;
   unsigned bodies = 0, sewnBodies = 0, closed = 0, agreeing = 0, lost = 0, left = 0;
+  unsigned unknown = 0;
   for (const auto& entry : flat.objects) {
     if (only >= 0 && ZvsatRecordOfName(entry.first) != only) continue;
     ZvsatKernelBody body;
@@ -293,44 +299,58 @@ int Ksew(const ZvsatArgs& args) {
     else
       sewn = SewBody(context, body, uv, tolerance);
     const ZvsatKsolidResult solid = ZvsatBuildKsolid(context, body, tolerance);
+    // Compared with zvsat ksolid's body where that is built valid; where its validity is unknown,
+    // what the comparison finds cannot be confirmed either way.
     const bool reference = solid.outcome == ZvsatKsolidResult::kBuilt;
+    const bool unknownReference = solid.outcome == ZvsatKsolidResult::kUnchecked;
     std::string line;
-    bool bad = false;
+    bool bad = false, unconfirmed = false;
     if (!faceBuilders && solid.outcome == ZvsatKsolidResult::kLeftOut) {
       line = "left out: " + solid.line;
       ++left;
     } else if (!sewn.why.empty()) {
       line = "failed: " + sewn.why;
       bad = reference;
+      unconfirmed = unknownReference;
     } else {
       ++sewnBodies;
       const qkcheck::BrepCheck& check = sewn.check;
+      const qkcheck::BrepCheck::Validity validity = check.GetValidity();
       const double own = check.solid ? check.nativeVolume : check.nativeArea;
       line = "faces " + std::to_string(sewn.faces) + ", regions " +
              std::to_string(sewn.regions) + (sewn.solid ? ", manifold solid" : ", open") +
-             (check.valid ? ", valid" : ", not valid");
+             ", " + ZvsatValidityWord(validity);
       line += ", " + ZvsatBothMeasures(check, "%.10g");
       line += ", relative difference " + Number(check.RelativeDifference());
-      // OCCT's measure agrees with the native one, or did not finish within the time limit.
-      const bool agrees = check.RelativeDifference() <= 1e-6 || check.occtTimedOut;
+      // OCCT's measure agrees with the native one, or did not finish within the time limit, or
+      // was not had beside a validity OCCT did not give either.
+      const bool agrees = check.RelativeDifference() <= 1e-6 || check.occtTimedOut ||
+                          (validity == qkcheck::BrepCheck::Validity::kUnknown &&
+                           !check.HasOcctMeasure());
       if (sewn.solid && check.valid && agrees) ++closed;
-      if (reference) {
+      if (reference || unknownReference) {
         const double theirs =
             solid.check.solid ? solid.check.nativeVolume : solid.check.nativeArea;
         const double diff = std::fabs(own - theirs) / std::fmax(std::fabs(theirs), 1e-300);
         line += ", from ksolid " + Number(diff);
-        bad = !check.valid || check.solid != solid.check.solid || sewn.solid != solid.solid ||
-              sewn.faces != solid.faces || !(diff <= 1e-6) || !agrees;
-        if (!bad) ++agreeing;
+        const bool differs = validity == qkcheck::BrepCheck::Validity::kNotValid ||
+                             check.solid != solid.check.solid || sewn.solid != solid.solid ||
+                             sewn.faces != solid.faces || !(diff <= 1e-6) || !agrees;
+        bad = reference && differs;
+        unconfirmed =
+            unknownReference || (!differs && validity == qkcheck::BrepCheck::Validity::kUnknown);
+        if (!bad && !unconfirmed) ++agreeing;
         if (sewn.faces != solid.faces)
           line += " (ksolid has " + std::to_string(solid.faces) + " faces)";
       }
       if (!check.problem.empty()) line += " (" + check.problem + ")";
     }
+    if (unknownReference) line += " (ksolid's validity unknown: " + solid.check.problem + ")";
     if (bad) {
       ++lost;
       line += " [differs from ksolid]";
     }
+    if (unconfirmed) ++unknown;
     std::printf("record %s %s: %s\n", entry.first.c_str(),
                 ZvsatGexaMajorName(entry.second->GetMajorType()), line.c_str());
     std::fflush(stdout);
@@ -340,15 +360,14 @@ int Ksew(const ZvsatArgs& args) {
     return 1;
   }
   std::printf("ksew: %u bodies, %u sewn of which %u closed and valid, %u as ksolid builds them, "
-              "%u differing from ksolid, %u left out\n",
-              bodies, sewnBodies, closed, agreeing, lost, left);
+              "%u differing from ksolid, %u left out%s\n",
+              bodies, sewnBodies, closed, agreeing, lost, left, ZvsatUnknownCount(unknown).c_str());
   std::fflush(stdout);
-  if (lost != 0) {
+  if (lost != 0)
     std::fprintf(stderr, "zvsat ksew: %u bodies of %s differ from what zvsat ksolid builds\n",
                  lost, path.c_str());
-    return 1;
-  }
-  return 0;
+  if (unknown != 0) ZvsatUnconfirmed("ksew", unknown, "bodies", path);
+  return lost != 0 || unknown != 0 ? 1 : 0;
 }
 
 }  // namespace

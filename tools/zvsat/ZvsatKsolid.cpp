@@ -11,15 +11,19 @@
 // FindAndSetInfiniteRegion, IsManifoldSolid. The B-rep is then bridged to OCCT and measured
 // both ways (qkcheck::CheckBrep).
 //
-// Prints per body its faces, edges and regions, whether it is a manifold solid and valid, the
-// OCCT and native volumes (areas for open bodies) and their relative difference (the native
-// alone, with the reason, where OCCT's did not finish within the driver's time limit), or why
-// it was not built: "non-manifold" for an edge of more than two uses, "left to the face
-// builders" for a one-face body without loops. The closing line counts the closed manifold
-// bodies and those of them valid with volumes within 1e-6 relative, and the valid ones measured
-// natively only. Exits 1 when the file cannot be read and, with --strict, when a body could not
-// be built or readied, is not valid, or its volumes differ by more than 1e-6 relative; with
-// --body, when the file has no such body.
+// Prints per body its faces, edges and regions, whether it is a manifold solid and valid ("valid",
+// "not valid", or "validity unknown" where OCCT's validity check did not finish within the
+// driver's time limit or could not run, the reason at the end of the line), the OCCT and native
+// volumes (areas for open bodies) and their relative difference (the native alone, with the
+// reason, where OCCT's did not finish within the driver's time limit), or why it was not built:
+// "non-manifold" for an edge of more than two uses, "left to the face builders" for a one-face
+// body without loops. The closing line counts the closed manifold bodies and those of them valid
+// with volumes within 1e-6 relative, the bodies not valid or not built, those left out, the valid
+// ones measured natively only and, when there are any, the built ones of unknown validity
+// (", N of unknown validity"), which are neither valid nor failed. Exits 1 when the file cannot
+// be read and, with --strict, when a body could not be built or readied, is not valid, is of
+// unknown validity (it could not be confirmed; stderr names these apart), or its volumes differ
+// by more than 1e-6 relative; with --body, when the file has no such body.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -162,7 +166,8 @@ class SolidWriter {
           const QkExtent1d r = edge.curve->GetNaturalInterval();
           for (int i = 0; i <= 8; ++i) {
             QkVector3d p;
-            if (edge.curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * i / 8, p) == 1000)
+            if (edge.curve->EvaluatePoint(r.GetMin() + (r.GetMax() - r.GetMin()) * i / 8, p) ==
+                1000)
               box.AddPoint3d(p);
           }
         }
@@ -342,19 +347,25 @@ ZvsatKsolidResult ZvsatBuildKsolid(const QkContext& context, ZvsatKernelBody& bo
         brep->GetRegions(regions);
         const int solid = brep->IsManifoldSolid();
         const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
+        const qkcheck::BrepCheck::Validity validity = check.GetValidity();
         const double diff = check.RelativeDifference();
         const bool agree = check.occtCode == 1000 && check.nativeCode == 1000 && diff <= 1e-6;
         line = (stepText.empty() ? "" : stepText + "; ") + "faces " +
                std::to_string(faces.GetSize()) + ", edges " +
                std::to_string(edges.GetSize()) + ", regions " +
                std::to_string(regions.GetSize()) + (solid ? ", manifold solid" : ", open") +
-               (check.valid ? ", valid" : ", not valid");
+               ", " + ZvsatValidityWord(validity);
         line += ", " + ZvsatBothMeasures(check, "%.10g");
         line += ", relative difference " + Number(diff);
         if (!check.problem.empty()) line += " (" + check.problem + ")";
         // Valid, with only the native measure: OCCT's did not finish within the time limit.
         const bool unmeasured = check.valid && check.occtTimedOut && check.nativeCode == 1000;
+        // Of unknown validity, with nothing against it: the native measure taken, and OCCT's
+        // agreeing with it where OCCT had one.
+        const bool unchecked = validity == qkcheck::BrepCheck::Validity::kUnknown &&
+                               check.nativeCode == 1000 && (agree || !check.HasOcctMeasure());
         result.outcome = check.valid && (agree || unmeasured) ? ZvsatKsolidResult::kBuilt
+                         : unchecked                          ? ZvsatKsolidResult::kUnchecked
                                                               : ZvsatKsolidResult::kFailed;
         result.solid = solid != 0;
         result.good = check.valid && agree;
@@ -388,6 +399,7 @@ int Ksolid(const ZvsatArgs& args) {
 
   QkContext context;
   unsigned bodies = 0, manifold = 0, good = 0, bad = 0, skipped = 0, unmeasured = 0;
+  unsigned unknown = 0;
   for (const auto& entry : flat.objects) {
     if (only >= 0 && ZvsatRecordOfName(entry.first) != only) continue;
     ZvsatKernelBody body;
@@ -404,6 +416,7 @@ int Ksolid(const ZvsatArgs& args) {
       if (result.good) ++good;
     }
     if (failed) ++bad;
+    if (result.outcome == ZvsatKsolidResult::kUnchecked) ++unknown;
     if (result.unmeasured) ++unmeasured;
     std::printf("record %s %s: %s\n", entry.first.c_str(),
                 ZvsatGexaMajorName(entry.second->GetMajorType()), line.c_str());
@@ -414,15 +427,15 @@ int Ksolid(const ZvsatArgs& args) {
     return 1;
   }
   std::printf("ksolid: %u bodies, %u closed manifold of which %u valid with agreeing volumes, "
-              "%u not valid or not built, %u left out, %u valid measured natively only\n",
-              bodies, manifold, good, bad, skipped, unmeasured);
+              "%u not valid or not built, %u left out, %u valid measured natively only%s\n",
+              bodies, manifold, good, bad, skipped, unmeasured, ZvsatUnknownCount(unknown).c_str());
   std::fflush(stdout);
-  if (strict && bad != 0) {
+  if (!strict) return 0;
+  if (bad != 0)
     std::fprintf(stderr, "zvsat ksolid: %u bodies of %s are not valid or not built\n", bad,
                  path.c_str());
-    return 1;
-  }
-  return 0;
+  if (unknown != 0) ZvsatUnconfirmed("ksolid", unknown, "bodies", path);
+  return bad != 0 || unknown != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -431,6 +444,7 @@ ZvsatCommand ZvsatKsolidCommand() {
   return {"ksolid", "FILE.sat", 1, 1,
           "kernel solids of each body with their real geometry, readied, checked and measured",
           {{"--body", "N", "only the body of record N"},
-           {"--strict", nullptr, "fail when a body is not valid or its volumes disagree"}},
+           {"--strict", nullptr,
+            "fail when a body is not valid, of unknown validity or its volumes disagree"}},
           CheckBody, Ksolid};
 }

@@ -12,9 +12,11 @@ class ZvsatKernelBody;
 
 struct ZvsatKsolidResult {
   // Built valid with agreeing volumes (or with OCCT's measure unfinished); left out (a one-face
-  // body without loops, or one with an edge of more than two uses); or failed (not built, not
-  // readied, not valid or disagreeing).
-  enum Outcome { kBuilt, kLeftOut, kFailed };
+  // body without loops, or one with an edge of more than two uses); failed (not built, not
+  // readied, not valid or disagreeing); or built, nothing found against it, but of unknown
+  // validity (OCCT's validity check did not finish within the driver's time limit or could not
+  // run: the check's problem says which), so neither valid nor failed.
+  enum Outcome { kBuilt, kLeftOut, kFailed, kUnchecked };
   Outcome outcome = kFailed;
   std::string line;      // what zvsat ksolid prints for the body
   bool solid = false;    // built, and IsManifoldSolid

@@ -87,7 +87,8 @@ class BodyTrace {
   std::string Line() const {
     return "edges traced " + std::to_string(m_traced) + ", tangent skipped " +
            std::to_string(m_tangent) + ", largest deviation " + Number(m_largest) +
-           (m_where.empty() ? "" : " at " + m_where) + "; " + (m_misses.empty() ? "passed" : "FAILED");
+           (m_where.empty() ? "" : " at " + m_where) + "; " +
+           (m_misses.empty() ? "passed" : "FAILED");
   }
   const std::vector<std::string>& Misses() const { return m_misses; }
   double Largest() const { return m_largest; }
@@ -101,7 +102,8 @@ class BodyTrace {
             std::string& why) {
     QkSolutionArray solutions;
     qkos_ClearTrace();
-    const int32_t rc = s.GlobalPointSolve(s.GetNaturalUVDomain(), 3, p, m_tolerance, nullptr, 0, solutions);
+    const int32_t rc =
+        s.GlobalPointSolve(s.GetNaturalUVDomain(), 3, p, m_tolerance, nullptr, 0, solutions);
     if (rc != 1000 || solutions.GetSize() == 0) {
       why = rc != 1000 ? "the solve is refused: " + Refusal(rc) : "the solve finds no point";
       return false;
@@ -253,7 +255,8 @@ class BodyTrace {
       m_largest = worst;
       m_where = at;
     }
-    if (!(worst <= m_limit)) Miss(at + ": the traced curve and the edge lie " + Number(worst) + " apart");
+    if (!(worst <= m_limit))
+      Miss(at + ": the traced curve and the edge lie " + Number(worst) + " apart");
   }
 
   const QkContext& m_context;
@@ -306,7 +309,8 @@ int Kssi(const ZvsatArgs& args) {
               bodies, failed, traced, Number(largest).c_str());
   std::fflush(stdout);
   if (failed != 0) {
-    std::fprintf(stderr, "zvsat kssi: %u of %u bodies of %s missed\n", failed, bodies, path.c_str());
+    std::fprintf(stderr, "zvsat kssi: %u of %u bodies of %s missed\n", failed, bodies,
+                 path.c_str());
     return 1;
   }
   return 0;
@@ -316,7 +320,8 @@ int Kssi(const ZvsatArgs& args) {
 
 ZvsatCommand ZvsatKssiCommand() {
   return {"kssi", "FILE.sat", 1, 1,
-          "the kernel's surface intersection traced along every edge between faces that meet at an angle",
+          "the kernel's surface intersection traced along every edge between faces that meet at "
+          "an angle",
           {{"--body", "N", "only the body of record N"}},
           CheckBody, Kssi};
 }

@@ -1,4 +1,4 @@
-// How the commands print a check's measures (see ZvsatMeasures.h).
+// How the commands print a check's validity and measures (see ZvsatMeasures.h).
 #include "ZvsatMeasures.h"
 
 #include <cstdio>
@@ -34,4 +34,28 @@ void ZvsatComparableMeasures(const qkcheck::BrepCheck& a, const qkcheck::BrepChe
   first = occt ? a.OcctMeasure() : a.NativeMeasure();
   second = occt ? b.OcctMeasure() : b.NativeMeasure();
   by = occt ? "OCCT" : "native";
+}
+
+const char* ZvsatValidityWord(qkcheck::BrepCheck::Validity validity,
+                              const ZvsatValidityWords& words) {
+  switch (validity) {
+    case qkcheck::BrepCheck::Validity::kValid:
+      return words.valid;
+    case qkcheck::BrepCheck::Validity::kNotValid:
+      return words.notValid;
+    case qkcheck::BrepCheck::Validity::kUnknown:
+      break;
+  }
+  return words.unknown;
+}
+
+std::string ZvsatUnknownCount(unsigned count) {
+  return count == 0 ? "" : ", " + std::to_string(count) + " of unknown validity";
+}
+
+int ZvsatUnconfirmed(const char* command, unsigned count, const char* what,
+                     const std::string& path) {
+  std::fprintf(stderr, "zvsat %s: %u %s of %s could not be confirmed: their validity is unknown\n",
+               command, count, what, path.c_str());
+  return 1;
 }

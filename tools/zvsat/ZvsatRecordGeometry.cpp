@@ -333,7 +333,8 @@ bool ZvsatSplineSurface::Make(const ZvSatBSplineSurface& block, std::string& why
   m_nv = static_cast<int>(nv);
   m_periodicU = block.m_periodicU;
   m_periodicV = block.m_periodicV;
-  return Knots(block.m_knotsU, m_pu, m_nu, m_u, why) && Knots(block.m_knotsV, m_pv, m_nv, m_v, why) &&
+  return Knots(block.m_knotsU, m_pu, m_nu, m_u, why) &&
+         Knots(block.m_knotsV, m_pv, m_nv, m_v, why) &&
          Poles(block.m_controlValues, total, 3, block.m_rational, m_poles, why);
 }
 
@@ -439,8 +440,9 @@ bool ZvsatRecordCurve::Make(const ZvSatCurveBase* definition, unsigned version,
         return false;
       }
       if (!m_spline.Make(*data->m_fullCurve.get(), m_why)) return false;
-      m_fitTolerance =
-          c->subtype->GetType() == kZvSatTagSubtypeExactcur ? 0 : std::max(0.0, data->m_fullTolerance);
+      m_fitTolerance = c->subtype->GetType() == kZvSatTagSubtypeExactcur
+                           ? 0
+                           : std::max(0.0, data->m_fullTolerance);
       m_type = kSpline;
       return true;
     }

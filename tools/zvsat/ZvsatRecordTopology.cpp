@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Name(const char* what, int index) { return std::string(what) + " #" + std::to_string(index); }
+std::string Name(const char* what, int index) {
+  return std::string(what) + " #" + std::to_string(index);
+}
 
 // t - a taken into (-period / 2, period / 2].
 double Centred(double t, double a, double period) {
@@ -90,7 +92,8 @@ class RecordEdgeCurve : public ZvsatCurveView {
     if (m_ok) return "";
     return m_why.empty() ? m_curve.Why() : m_why;
   }
-  bool Sample(int n, std::vector<ZvsatVec>& points, std::vector<ZvsatVec>& tangents) const override {
+  bool Sample(int n, std::vector<ZvsatVec>& points,
+              std::vector<ZvsatVec>& tangents) const override {
     if (!m_ok) return false;
     points.clear();
     tangents.clear();
@@ -128,7 +131,8 @@ class RecordEdgeCurve : public ZvsatCurveView {
   // Whether the curve's parameter t lies on the stretch, a whole period away counting for a
   // periodic curve.
   bool Within(double t) const {
-    const double low = std::min(m_start, m_start + m_span), high = std::max(m_start, m_start + m_span);
+    const double low = std::min(m_start, m_start + m_span),
+                 high = std::max(m_start, m_start + m_span);
     const double slack = 1e-12 * (1 + std::fabs(low) + std::fabs(high));
     if (m_curve.Periodic()) {
       const double period = m_curve.Last() - m_curve.First();
@@ -265,7 +269,8 @@ class Walker {
     auto found = m_vertices.find(index);
     if (found != m_vertices.end()) return found->second;
     const ZvSatEntityVertex* vertex = ZvSatEntityVertex::Get(m_file, index);
-    const ZvSatEntityPoint* point = vertex ? ZvSatEntityPoint::Get(m_file, vertex->m_point) : nullptr;
+    const ZvSatEntityPoint* point =
+        vertex ? ZvSatEntityPoint::Get(m_file, vertex->m_point) : nullptr;
     int made = -1;
     if (!point) {
       Problem(Name("vertex", index) + " has no point");
@@ -314,7 +319,8 @@ class Walker {
     Ring<ZvSatEntityLoop>("loop", face.m_loop, [&](int l, const ZvSatEntityLoop* loop) {
       ZvsatTopology::Loop ring;
       ring.name = Name("loop", l);
-      Ring<ZvSatEntityCoedge>("coedge", loop->m_coedge, [&](int c, const ZvSatEntityCoedge* coedge) {
+      Ring<ZvSatEntityCoedge>("coedge", loop->m_coedge,
+                              [&](int c, const ZvSatEntityCoedge* coedge) {
         const ZvSatEntityEdge* edge = ZvSatEntityEdge::Get(m_file, coedge->m_edge);
         if (!edge) return Problem(Name("coedge", c) + " names no edge");
         ZvsatTopology::Use use;

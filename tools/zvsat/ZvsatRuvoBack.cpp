@@ -23,6 +23,7 @@
 #include "ZvRuvoToGexaObject.h"
 #include "ZvSatFile.h"
 #include "ZvsatCommand.h"
+#include "ZvsatMeasures.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ ZvResultCode Import(const QkContext& context, const std::string& path,
 // What is compared of a B-rep.
 struct Measures {
   uint32_t faces = 0;
-  bool valid = false;
+  qkcheck::BrepCheck::Validity validity = qkcheck::BrepCheck::Validity::kUnknown;
+  std::string problem;  // the check's first failure, or empty
   bool solid = false;
   double size = 0;  // volume, or area when open
   std::vector<std::string> colours;
@@ -86,7 +88,8 @@ Measures Measure(const QkBrep& brep) {
   // are not needed.
   const qkcheck::BrepCheck check = qkcheck::CheckBrep(brep, qkcheck::Measures::kValidity);
   m.faces = check.faces;
-  m.valid = check.valid;
+  m.validity = check.GetValidity();
+  m.problem = check.problem;
   m.solid = check.solid;
   m.size = check.solid ? check.nativeVolume : check.nativeArea;
   QkTA<QkFace*> faces;
@@ -158,7 +161,7 @@ int ZvsatRuvoConvertBack(const std::string& in, const std::string& out, bool ana
   rc = Import(context, out, second);
   if (rc != ZV_OK) return ZvsatFailure("importing", out.c_str(), rc);
 
-  unsigned differing = 0;
+  unsigned differing = 0, unknown = 0;
   double worst = 0;
   if (first.breps.size() != second.breps.size()) {
     std::printf("back: %zu B-reps went out and %zu came back: FAILED\n", first.breps.size(),
@@ -170,23 +173,31 @@ int ZvsatRuvoConvertBack(const std::string& in, const std::string& out, bool ana
     const Measures b = Measure(*second.breps[k]);
     const double relative = std::fabs(a.size - b.size) / std::fmax(std::fabs(a.size), 1e-300);
     worst = std::fmax(worst, relative);
-    const bool same = a.faces == b.faces && (b.valid || !a.valid) && a.solid == b.solid &&
-                      relative <= 1e-7 && a.colours == b.colours && a.names == b.names;
+    using Validity = qkcheck::BrepCheck::Validity;
+    // The validity is kept where it comes back valid or went out not valid; lost where a valid
+    // B-rep comes back not valid; not known otherwise (either end's is unknown).
+    const bool kept = b.validity == Validity::kValid || a.validity == Validity::kNotValid;
+    const bool lost = a.validity == Validity::kValid && b.validity == Validity::kNotValid;
+    const bool same = a.faces == b.faces && !lost && a.solid == b.solid && relative <= 1e-7 &&
+                      a.colours == b.colours && a.names == b.names;
+    const bool unconfirmed = same && !kept;
+    const std::string& problem = a.validity == Validity::kUnknown ? a.problem : b.problem;
     std::printf("back: B-rep %zu: faces %u -> %u, %s %s -> %s, native %s %.12g -> %.12g "
-                "(relative %.3g), colours %s, names %s%s\n",
-                k, a.faces, b.faces, a.solid ? "solid" : "open", a.valid ? "valid" : "not valid",
-                b.valid ? "valid" : "not valid", a.solid ? "volume" : "area", a.size, b.size,
+                "(relative %.3g), colours %s, names %s%s%s%s\n",
+                k, a.faces, b.faces, a.solid ? "solid" : "open", ZvsatValidityWord(a.validity),
+                ZvsatValidityWord(b.validity), a.solid ? "volume" : "area", a.size, b.size,
                 relative, a.colours == b.colours ? "kept" : "differ",
-                a.names == b.names ? "kept" : "differ", same ? "" : ": FAILED");
+                a.names == b.names ? "kept" : "differ", same ? "" : ": FAILED",
+                unconfirmed ? ": not confirmed: " : "", unconfirmed ? problem.c_str() : "");
     if (!same) ++differing;
+    if (unconfirmed) ++unknown;
   }
-  std::printf("back: %zu B-reps, %u warnings 2352, largest relative difference %.3g\n",
-              first.breps.size(), warnings, worst);
+  std::printf("back: %zu B-reps, %u warnings 2352, largest relative difference %.3g%s\n",
+              first.breps.size(), warnings, worst, ZvsatUnknownCount(unknown).c_str());
   std::fflush(stdout);
-  if (differing != 0) {
+  if (differing != 0)
     std::fprintf(stderr, "zvsat ruvo convert --back: %u B-reps of %s differ\n", differing,
                  in.c_str());
-    return 1;
-  }
-  return 0;
+  if (unknown != 0) ZvsatUnconfirmed("ruvo convert --back", unknown, "B-reps", in);
+  return differing != 0 || unknown != 0 ? 1 : 0;
 }

@@ -9,9 +9,13 @@
 //
 // Prints in arrival order each Pass call (its kind and identifier) and each PassException (its
 // kind and code); per B-rep its faces, shells, regions, whether it is a solid or open, its tag
-// 9515, ValidatePointers, the check entry's validity, volume (area when open) with whose it is
-// ("(OCCT)", or "(native)" where OCCT's did not finish within the driver's time limit) and box;
-// then the count lines of the log. Exits 1 when the read fails (the log's reason on stderr), else 0.
+// 9515, ValidatePointers, the check entry's validity ("valid", "not valid", or "validity unknown"
+// where OCCT's validity check did not finish within the driver's time limit or could not run, the
+// reason in brackets at the end), volume (area when open) with whose it is ("(OCCT)", or
+// "(native)" where OCCT's did not finish within the driver's time limit) and box; then the count
+// lines of the log and a closing line of counts, the B-reps of unknown validity apart from the
+// valid ones (", N of unknown validity", only when there are any). Exits 1 when the read fails
+// (the log's reason on stderr), else 0.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -61,7 +65,7 @@ std::string Name(const ZvAbstractIdentifier& id) {
 class ProbeReceptacle : public ZvRuvoReceptacleInterface {
  public:
   bool looseFaces = false, explode = false, rescue = true, surfacesAsBreps = true;
-  unsigned breps = 0, solids = 0, valid = 0, exceptions = 0;
+  unsigned breps = 0, solids = 0, valid = 0, unknown = 0, exceptions = 0;
 
   bool ShouldMakePoints() const override { return true; }
   bool ShouldMakeCurves() const override { return true; }
@@ -136,12 +140,14 @@ class ProbeReceptacle : public ZvRuvoReceptacleInterface {
     const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep, qkcheck::Measures::kSummary);
     QkExtent3d box;
     const int32_t boxed = brep->CalculateBoundingBox(box, 1);
+    const qkcheck::BrepCheck::Validity validity = check.GetValidity();
     if (check.solid) ++solids;
-    if (pointers == ZV_OK && check.valid) ++valid;
+    if (pointers == ZV_OK && validity == qkcheck::BrepCheck::Validity::kValid) ++valid;
+    if (pointers == ZV_OK && validity == qkcheck::BrepCheck::Validity::kUnknown) ++unknown;
     std::printf("%s %s: %u faces, %u shells, %u regions, %s, tag %s, pointers %d, %s", what,
                 Name(id).c_str(), check.faces, shells, bounded, check.solid ? "solid" : "open",
                 tag ? std::to_string(tagValue).c_str() : "none", static_cast<int>(pointers),
-                check.valid ? "valid" : "not valid");
+                ZvsatValidityWord(validity));
     std::printf(", %s", ZvsatShownMeasure(check, "%.10g").c_str());
     if (boxed == ZV_OK)
       std::printf(", box (%.6g, %.6g, %.6g) (%.6g, %.6g, %.6g)", box.GetMin().x,
@@ -208,8 +214,9 @@ int RunConvert(const ZvsatArgs& args) {
     counts = logger.counts;
   }
   for (const std::string& line : counts) std::printf("%s\n", line.c_str());
-  std::printf("ruvo convert: %u B-reps, %u solids, %u valid, %u exceptions\n", receptacle.breps,
-              receptacle.solids, receptacle.valid, receptacle.exceptions);
+  std::printf("ruvo convert: %u B-reps, %u solids, %u valid%s, %u exceptions\n", receptacle.breps,
+              receptacle.solids, receptacle.valid, ZvsatUnknownCount(receptacle.unknown).c_str(),
+              receptacle.exceptions);
   std::fflush(stdout);
   if (rc != ZV_OK) return ZvsatFailure("converting", path.c_str(), rc);
   return 0;

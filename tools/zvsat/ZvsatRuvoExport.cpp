@@ -4,9 +4,9 @@
 // attribute 100) and body names (9501); a body that road cannot build is built as the import
 // builds it (the import's driver and options, its colours and names with it). A body neither
 // road builds whole (with all its faces) fails the command before anything is exported, unless
-// --allow-loss exports what was built. Each body becomes a B-rep carrier (with --explode, one trimmed-surface carrier,
-// 9515 = 7, per face); the carriers pass through PassTopologyObjects into a
-// ZvRuvoSimpleReceptacle over fresh arrays, sorted as asked; the arrays are exported with
+// --allow-loss exports what was built. Each body becomes a B-rep carrier (with --explode, one
+// trimmed-surface carrier, 9515 = 7, per face); the carriers pass through PassTopologyObjects
+// into a ZvRuvoSimpleReceptacle over fresh arrays, sorted as asked; the arrays are exported with
 // ZvRuvoExport at the tolerance of FindTolerance (default 1e-5). --record prints each call of a
 // recording exporter with its arguments. OUT is written through ZvRuvoViaGexaExporter over the
 // SAT creator, read back and built the same way; the command fails when a B-rep's face count,
@@ -340,7 +340,9 @@ class RecordingExporter : public ZvRuvoExporterInterface {
     std::printf("WriteSurface\n");
     return ZV_OK;
   }
-  ZvResultCode WriteTrimmedSurface(const QkBrep* brep) override { return Brep("WriteTrimmedSurface", brep); }
+  ZvResultCode WriteTrimmedSurface(const QkBrep* brep) override {
+    return Brep("WriteTrimmedSurface", brep);
+  }
   ZvResultCode WriteBrep(const QkBrep* brep) override { return Brep("WriteBrep", brep); }
 
  private:
@@ -412,11 +414,13 @@ int RunExport(const ZvsatArgs& args) {
   ZvStdVector<QkTopology*> carriers;
   for (Built& b : bodies) {
     if (args.Has("--explode")) {
-      if (!Explode(context, *b.brep, carriers)) return ZvsatFailure("exploding", in.c_str(), ZV_OUT_OF_MEMORY);
+      if (!Explode(context, *b.brep, carriers))
+        return ZvsatFailure("exploding", in.c_str(), ZV_OUT_OF_MEMORY);
       delete b.brep;
     } else {
       carriers.push_back(b.brep);
-      if (carriers.IsOkay() != ZV_OK) return ZvsatFailure("collecting", in.c_str(), ZV_OUT_OF_MEMORY);
+      if (carriers.IsOkay() != ZV_OK)
+        return ZvsatFailure("collecting", in.c_str(), ZV_OUT_OF_MEMORY);
     }
     b.brep = nullptr;
   }
@@ -443,7 +447,8 @@ int RunExport(const ZvsatArgs& args) {
   int status = 0;
   ZvExportOptions exportOptions;
   double tolerance = 1e-5;
-  if (rc == ZV_OK) rc = FindTolerance(exportOptions, header, &breps, nullptr, nullptr, 1e-5, tolerance);
+  if (rc == ZV_OK)
+    rc = FindTolerance(exportOptions, header, &breps, nullptr, nullptr, 1e-5, tolerance);
   if (rc != ZV_OK) status = ZvsatFailure("passing the bodies of", in.c_str(), rc);
   std::printf("ruvo export: %zu bodies built, %u B-reps to export at tolerance %g\n",
               bodies.size(), breps.GetSize(), tolerance);
@@ -601,8 +606,10 @@ ZvsatCommand ZvsatRuvoExportCommands() {
       "(--record prints the calls; OUT is written through the SAT creator and read back)";
   command.summary = summary.c_str();
   command.options.push_back({"--record", nullptr, "export: print each exporter call"});
-  command.options.push_back({"--back", "OUT", "convert: the B-reps written back to OUT and compared"});
-  command.options.push_back({"--analytic", nullptr, "convert --back: analytic curves and surfaces"});
+  command.options.push_back(
+      {"--back", "OUT", "convert: the B-reps written back to OUT and compared"});
+  command.options.push_back(
+      {"--analytic", nullptr, "convert --back: analytic curves and surfaces"});
   command.options.push_back({"--sort", "blanked|colour", "export: sort the B-reps"});
   command.options.push_back(
       {"--allow-loss", nullptr, "export: export the bodies built when some cannot be"});

@@ -69,8 +69,9 @@ std::string Trace() {
   return text;
 }
 
-// The surface under the wrappers that bound, reverse, swap or re-period it without changing its shape
-// (the reader bounds unbounded surfaces to their faces): the intersection is a matter of shape.
+// The surface under the wrappers that bound, reverse, swap or re-period it without changing its
+// shape (the reader bounds unbounded surfaces to their faces): the intersection is a matter of
+// shape.
 const ZvGexaSurface* Shape(const ZvGexaSurface* s) {
   while (s) {
     const int kind = s->GetMinorType();
@@ -144,7 +145,8 @@ class Intersections {
     if (s.GlobalPointSolve(s.GetNaturalUVDomain(), 3, p, 1e-9, nullptr, 0, solutions) != 1000 ||
         solutions.GetSize() == 0)
       return false;
-    uv = QkVector2d(solutions.GetDataArray()[0].m_ends[0][0], solutions.GetDataArray()[0].m_ends[0][1]);
+    uv = QkVector2d(solutions.GetDataArray()[0].m_ends[0][0],
+                    solutions.GetDataArray()[0].m_ends[0][1]);
     d = solutions.GetDataArray()[0].m_ends[0][5];
     return true;
   }
@@ -198,7 +200,8 @@ class Intersections {
       }
     }
     QkSolutionArray solutions;
-    if (c.GlobalPointSolve(c.GetNaturalInterval(), 3, p, 1e-9, nullptr, nullptr, 0, solutions) != 1000 ||
+    if (c.GlobalPointSolve(c.GetNaturalInterval(), 3, p, 1e-9, nullptr, nullptr, 0, solutions) !=
+            1000 ||
         solutions.GetSize() == 0)
       return false;
     t = solutions.GetDataArray()[0].m_ends[0][0];
@@ -212,7 +215,8 @@ class Intersections {
       QkVector2d ua, ub;
       double d = 0;
       if (KernelMeasured(&c).At(i / 4.0, p), !Foot(a, p, ua, d) || !Foot(b, p, ub, d)) return false;
-      if (a.EvaluateNormal(ua, 1, 1, na) != 1000 || b.EvaluateNormal(ub, 1, 1, nb) != 1000) return false;
+      if (a.EvaluateNormal(ua, 1, 1, na) != 1000 || b.EvaluateNormal(ub, 1, 1, nb) != 1000)
+        return false;
       if (std::acos(std::min(1.0, std::fabs(na.Dot(nb)))) > kPi / 180.0) return false;
     }
     return true;
@@ -235,8 +239,10 @@ class Intersections {
         QkVector3d p;
         double d = 0;
         measured = result->At(i / 99.0, p);
-        if (measured && (measured = NearFoot(*a.surface, p, i > 0, uvA, limit, d))) offA = std::max(offA, d);
-        if (measured && (measured = NearFoot(*b.surface, p, i > 0, uvB, limit, d))) offB = std::max(offB, d);
+        if (measured && (measured = NearFoot(*a.surface, p, i > 0, uvA, limit, d)))
+          offA = std::max(offA, d);
+        if (measured && (measured = NearFoot(*b.surface, p, i > 0, uvB, limit, d)))
+          offB = std::max(offB, d);
         if (measured && (measured = NearCurve(*edge.curve, p, i > 0, t, limit, d))) {
           // An edge that strays from its faces: the result follows the edge's nearest point
           // moved onto the intersection.
@@ -250,7 +256,8 @@ class Intersections {
       }
       QkVector3d s0, s1, e0, e1;
       measured = measured && result->At(0, s0) && result->At(1, s1) &&
-                 KernelMeasured(edge.curve.get()).At(0, e0) && KernelMeasured(edge.curve.get()).At(1, e1);
+                 KernelMeasured(edge.curve.get()).At(0, e0) &&
+                 KernelMeasured(edge.curve.get()).At(1, e1);
       if (!measured) {
         line += ", cannot be measured";
         miss = true;
@@ -327,7 +334,8 @@ class Intersections {
       ZvResultCode rc = Convert(ga, sa);
       if (rc == ZV_OK) rc = Convert(gb, sb);
       QkBSplineCurve* made = nullptr;
-      if (rc == ZV_OK) rc = IntersectSurfacesToGetCurve(m_context, *sa.get(), *sb.get(), m_resabs, samples, made);
+      if (rc == ZV_OK)
+        rc = IntersectSurfacesToGetCurve(m_context, *sa.get(), *sb.get(), m_resabs, samples, made);
       std::unique_ptr<QkBSplineCurve, ZvsatKernelDelete> analytic(rc == ZV_OK ? made : nullptr);
       const KernelMeasured measured(analytic.get());
       Report(at, "analytic", rc, &measured, edge, a, b, exactLimit);
@@ -335,7 +343,8 @@ class Intersections {
     }
     QkBSplineCurve* traced = nullptr;
     const ZvResultCode rc =
-        IntersectSurfacesToGetCurve(m_context, a.surface.get(), b.surface.get(), m_resabs, samples, traced);
+        IntersectSurfacesToGetCurve(m_context, a.surface.get(), b.surface.get(), m_resabs, samples,
+                                    traced);
     std::unique_ptr<QkBSplineCurve, ZvsatKernelDelete> holder(rc == ZV_OK ? traced : nullptr);
     const KernelMeasured measured(holder.get());
     Report(at, "tracing", rc, &measured, edge, a, b, 10.0 * m_resabs);
@@ -425,7 +434,8 @@ class Intersections {
 
 bool Check(const ZvsatArgs& args) {
   if (args.files[0] != "intersect") {
-    std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect)\n", args.files[0].c_str());
+    std::fprintf(stderr, "zvsat ruvo: unknown subcommand '%s' (intersect)\n",
+                 args.files[0].c_str());
     return false;
   }
   const char* samples = args.Value("--samples");
@@ -433,7 +443,8 @@ bool Check(const ZvsatArgs& args) {
   char* end = nullptr;
   const long n = std::strtol(samples, &end, 10);
   if (*samples && *end == 0 && n >= 2 && n <= 1000) return true;
-  std::fprintf(stderr, "zvsat ruvo intersect: --samples takes a count from 2 to 1000, not '%s'\n", samples);
+  std::fprintf(stderr, "zvsat ruvo intersect: --samples takes a count from 2 to 1000, not '%s'\n",
+               samples);
   return false;
 }
 

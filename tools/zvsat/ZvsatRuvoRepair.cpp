@@ -7,9 +7,11 @@
 //
 // Prints per body the faces before and after, the pole splits, the seam curves moved, the
 // loops reordered, the flips (warning 2338), each step's code, then zvsat ksolid's measures.
-// Bodies that zvsat ksolid leaves out are left out here too. Exits 1 when the file cannot be
-// read, or when a built body fails a step or the check, or its volumes (areas) differ by more
-// than 1e-6 relative.
+// Bodies that zvsat ksolid leaves out are left out here too. The closing line counts as zvsat
+// ksolid's, and the bodies of unknown validity apart (", N of unknown validity", only when there
+// are any). Exits 1 when the file cannot be read, or when a built body fails a step or the check,
+// or its volumes (areas) differ by more than 1e-6 relative, or its validity is unknown (it could
+// not be confirmed; stderr names these apart).
 //
 // The driver has one "ruvo" command: this file joins the repair to zvsat ruvo intersect.
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "ZvsatGexaSatObjects.h"
 #include "ZvsatKernelGeometry.h"
 #include "ZvsatKsolid.h"
+#include "ZvsatMeasures.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/qkos.h"
@@ -142,7 +145,7 @@ int RunRepair(const ZvsatArgs& args) {
 
   QkContext context;
   unsigned bodies = 0, manifold = 0, good = 0, failed = 0, unbuilt = 0, skipped = 0;
-  unsigned unmeasured = 0;
+  unsigned unmeasured = 0, unknown = 0;
   for (const auto& entry : flat.objects) {
     ZvsatKernelBody body;
     if (!body.Make(context, *entry.second)) continue;
@@ -158,6 +161,8 @@ int RunRepair(const ZvsatArgs& args) {
         ++failed;
       else
         ++unbuilt;
+    } else if (result.outcome == ZvsatKsolidResult::kUnchecked) {
+      ++unknown;
     }
     if (result.solid) {
       ++manifold;
@@ -170,15 +175,15 @@ int RunRepair(const ZvsatArgs& args) {
   }
   std::printf("ruvo repair: %u bodies, %u closed manifold of which %u valid with agreeing "
               "volumes, %u failed a repair step or the check, %u not built, %u left out, %u "
-              "valid measured natively only\n",
-              bodies, manifold, good, failed, unbuilt, skipped, unmeasured);
+              "valid measured natively only%s\n",
+              bodies, manifold, good, failed, unbuilt, skipped, unmeasured,
+              ZvsatUnknownCount(unknown).c_str());
   std::fflush(stdout);
-  if (failed != 0) {
+  if (failed != 0)
     std::fprintf(stderr, "zvsat ruvo repair: %u bodies of %s failed a repair step or the check\n",
                  failed, path.c_str());
-    return 1;
-  }
-  return 0;
+  if (unknown != 0) ZvsatUnconfirmed("ruvo repair", unknown, "bodies", path);
+  return failed != 0 || unknown != 0 ? 1 : 0;
 }
 
 // The intersect row, kept for its own subcommand.

@@ -12,10 +12,14 @@
 // With --log the trimming layer's messages go to LOG.
 //
 // Prints per face: loops, curves before and after clean-up, the 3D tolerance before and after,
-// faces made, the result code, validity by the check entry and the areas (native and OCCT);
-// for a planar face also its area by Green's theorem over the Gexa loop curves (Gauss
-// quadrature in the plane's frame). Exits 1 when a face fails, is invalid, or an area
-// comparison differs beyond 1e-6 relative.
+// faces made, the result code, validity by the check entry ("valid", "INVALID", or "validity
+// unknown" where OCCT's validity check did not finish within the driver's time limit or could
+// not run, each but "valid" with the reason) and the areas (native and OCCT); for a planar face
+// also its area by Green's theorem over the Gexa loop curves (Gauss quadrature in the plane's
+// frame). The closing line counts the faces, the valid ones and the failed ones, and those of
+// unknown validity apart (", N of unknown validity", only when there are any). Exits 1 when a
+// face fails, is invalid, or an area comparison differs beyond 1e-6 relative, or when a face's
+// validity is unknown (it could not be confirmed; stderr names these apart).
 //
 // "ruvo" is one command of the driver's table: this file's row takes the options of the other
 // subcommands (intersect, repair) too and hands those subcommands to their own sources.
@@ -46,6 +50,7 @@
 #include "ZvsatCommand.h"
 #include "ZvsatGexa.h"
 #include "ZvsatGexaSatObjects.h"
+#include "ZvsatMeasures.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
 #include "qk/QkCurve.h"
@@ -56,6 +61,8 @@ namespace {
 
 constexpr double kUVTolerance = 1e-6;
 constexpr double kAgreement = 1e-6;  // relative
+// A face's validity as its line says it.
+constexpr ZvsatValidityWords kWords = {"valid", "INVALID", "validity unknown"};
 
 std::string Number(double value) {
   char text[40];
@@ -256,6 +263,9 @@ std::string TraceOrigin(ZvResultCode code) {
 struct FaceResult {
   std::string line;
   bool failed = false;
+  // Made, nothing found against it, but its validity (or that of the parameter-space road's
+  // face) is unknown.
+  bool unknown = false;
   bool uvNotMade = false;  // --uv: the parameter-space road made no face
 };
 
@@ -367,13 +377,17 @@ class FaceTrim {
       faces = static_cast<int>(made.GetSize());
       const qkcheck::BrepCheck check = qkcheck::CheckBrep(*brep);
       native = check.nativeArea;
-      const bool valid = check.nativeCode == 1000 && (!qkcheck::OcctAvailable() || check.valid);
+      const qkcheck::BrepCheck::Validity validity =
+          check.nativeCode == 1000 ? check.GetValidity() : qkcheck::BrepCheck::Validity::kNotValid;
+      const bool valid = validity == qkcheck::BrepCheck::Validity::kValid;
+      const std::string why = check.problem.empty() ? "" : " (" + check.problem + ")";
       line += ", faces " + std::to_string(faces) + ", result 1000, " +
-              (valid ? "valid" : "INVALID" + (check.problem.empty() ? "" : " (" + check.problem + ")")) +
-              ", area " + Number(check.nativeArea);
+              (valid ? "valid" : ZvsatValidityWord(validity, kWords) + why) + ", area " +
+              Number(check.nativeArea);
       if (check.occtAreaTaken) line += " occt " + Number(check.occtArea);
-      else if (valid && !check.problem.empty()) line += " (" + check.problem + ")";
-      if (!valid) result.failed = true;
+      else if (valid) line += why;
+      result.failed = validity == qkcheck::BrepCheck::Validity::kNotValid;
+      result.unknown = validity == qkcheck::BrepCheck::Validity::kUnknown;
       if (qkcheck::OcctAvailable() && check.occtCode == 1000 &&
           Differs(check.nativeArea, check.occtArea)) {
         line += " DIFFERS";
@@ -394,14 +408,19 @@ class FaceTrim {
     }
     if (m_uv && brep && faces == 1) {
       double uvArea = 0.0;
+      std::string uvUnknown;
       qkos_ClearTrace();
-      const ZvResultCode uvRc = TrimInParameterSpace(*brep, uvArea);
+      const ZvResultCode uvRc = TrimInParameterSpace(*brep, uvArea, uvUnknown);
       if (uvRc != ZV_OK) {
         // Compared are the faces both roads make; this one is counted apart.
         line += ", uv result " + std::to_string(uvRc) + " not made" + TraceOrigin(uvRc);
         result.uvNotMade = true;
       } else {
         line += ", uv area " + Number(uvArea);
+        if (!uvUnknown.empty()) {
+          line += " (uv validity unknown: " + uvUnknown + ")";
+          result.unknown = true;
+        }
         if (Differs(uvArea, native)) {
           line += " DIFFERS";
           result.failed = true;
@@ -417,8 +436,9 @@ class FaceTrim {
  private:
   // The face made again by the parameter-space road: copies of its UV trim curves, loop by loop
   // in loop direction, cleaned up and handed to an assembler with the copied surface; the
-  // native area of what it makes.
-  ZvResultCode TrimInParameterSpace(const QkBrep& brep, double& area) {
+  // native area of what it makes. 2201 when it is not valid; where its validity is unknown,
+  // `unknown` says why.
+  ZvResultCode TrimInParameterSpace(const QkBrep& brep, double& area, std::string& unknown) {
     if (!m_uvSurface) return ZV_FAIL;
     QkTA<QkFace*> faces;
     ZvResultCode rc = brep.GetFaces(faces);
@@ -489,7 +509,8 @@ class FaceTrim {
     std::unique_ptr<QkBrep> made(assembler.ReleaseBrep());
     const qkcheck::BrepCheck check = qkcheck::CheckBrep(*made);
     if (check.nativeCode != 1000) return check.nativeCode;
-    if (qkcheck::OcctAvailable() && !check.valid) return 2201;
+    if (check.GetValidity() == qkcheck::BrepCheck::Validity::kNotValid) return 2201;
+    if (check.GetValidity() == qkcheck::BrepCheck::Validity::kUnknown) unknown = check.problem;
     area = check.nativeArea;
     return ZV_OK;
   }
@@ -539,7 +560,7 @@ int RunTrim(const ZvsatArgs& args) {
   }
 
   QkContext context;
-  unsigned faces = 0, valid = 0, uvNotMade = 0;
+  unsigned faces = 0, valid = 0, unknown = 0, uvNotMade = 0;
   for (const auto& entry : flat.objects) {
     const ZvGexaObjectMajorType major = entry.second->GetMajorType();
     if (major != kZvGexaMajorBrep && major != kZvGexaMajorNMTBrep) continue;
@@ -566,20 +587,22 @@ int RunTrim(const ZvsatArgs& args) {
       std::printf("  face %u %s: %s\n", i, type.c_str(), r.line.c_str());
       std::fflush(stdout);
       ++faces;
-      if (!r.failed) ++valid;
+      if (!r.failed && r.unknown) ++unknown;
+      if (!r.failed && !r.unknown) ++valid;
       if (r.uvNotMade) ++uvNotMade;
       delete trimmed[i];
     }
   }
-  std::printf("ruvo trim: %u faces, %u valid, %u failed", faces, valid, faces - valid);
+  const unsigned failed = faces - valid - unknown;
+  std::printf("ruvo trim: %u faces, %u valid, %u failed%s", faces, valid, failed,
+              ZvsatUnknownCount(unknown).c_str());
   if (args.Has("--uv")) std::printf("; %u not made by the parameter-space road", uvNotMade);
   std::printf("\n");
   std::fflush(stdout);
-  if (valid != faces) {
-    std::fprintf(stderr, "zvsat ruvo trim: %u faces failed on %s\n", faces - valid, path.c_str());
-    return 1;
-  }
-  return 0;
+  if (failed != 0)
+    std::fprintf(stderr, "zvsat ruvo trim: %u faces failed on %s\n", failed, path.c_str());
+  if (unknown != 0) ZvsatUnconfirmed("ruvo trim", unknown, "faces", path);
+  return failed != 0 || unknown != 0 ? 1 : 0;
 }
 
 // ---- The "ruvo" row ------------------------------------------------------------------------

@@ -311,7 +311,8 @@ class Comparer {
       double bestScore = 0;
       for (int a : found->second) {
         if (used[a]) continue;
-        const double score = found->second.size() > 1 ? SurfaceScore(m_a.faces[a], m_b.faces[b]) : 0;
+        const double score =
+            found->second.size() > 1 ? SurfaceScore(m_a.faces[a], m_b.faces[b]) : 0;
         if (best < 0 || score < bestScore) best = a, bestScore = score;
       }
       if (best < 0) {

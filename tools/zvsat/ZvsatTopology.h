@@ -23,7 +23,8 @@ class ZvsatCurveView {
   // Why the curve cannot be sampled; empty when it can.
   virtual std::string Why() const = 0;
   // n points (n >= 2) from the edge's start to its end, with tangents in the edge's direction.
-  virtual bool Sample(int n, std::vector<ZvsatVec>& points, std::vector<ZvsatVec>& tangents) const = 0;
+  virtual bool Sample(int n, std::vector<ZvsatVec>& points,
+                      std::vector<ZvsatVec>& tangents) const = 0;
   // The distance from p to the curve and the edge's direction at the nearest point.
   virtual bool Near(const ZvsatVec& p, double& distance, ZvsatVec& tangent) const = 0;
   // How far the curve may lie from what it stands for (an approximation's fit tolerance).

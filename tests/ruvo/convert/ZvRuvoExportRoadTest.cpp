@@ -361,7 +361,7 @@ TEST_F(ZvRuvoExportRoadTest, ConesWithTheirApexComeBackByBothRoads) {
     sattest::DriverRun run =
         sattest::RunDriver("ruvo convert '" + in + "' --back '" + out + "'", "cd '" + folder + "' && ");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("back: B-rep 0: faces 2 -> 2, solid valid -> valid"), std::string::npos)
+    EXPECT_NE(run.out.find("back: B-rep 0: faces 2 -> 2, solid valid -> valid,"), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
     if (kSanitized) continue;
