@@ -21,6 +21,7 @@ namespace {
 
 class QkFaceBuildSeamTest : public PooledKernelTest {
  protected:
+  // The straight segment from a to b in (u, v).
   QkBSplineCurve* Segment(QkVector2d a, QkVector2d b) {
     QkBSplineCurve* c = nullptr;
     EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(a.x, a.y, 0),
@@ -39,8 +40,7 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
 
   using Segments = std::vector<std::pair<QkVector2d, QkVector2d>>;
   using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
-  // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
-  // straight UV segments of the given sizes; the face in `face` (null when it was not made).
+
   // Each face's trim curves made and its native area measured, in `areas`.
   void TrimAndMeasure(const QkTA<QkFace*>& faces, std::vector<double>& areas) {
     for (uint32_t i = 0; i < faces.GetSize(); ++i) {
@@ -53,6 +53,9 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
       areas.push_back(area);
     }
   }
+
+  // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
+  // straight UV segments of the given sizes; the face in `face` (null when it was not made).
   OwnedBrep FaceFromSegments(QkSurface* surface, std::vector<uint32_t> loopSizes,
                              const Segments& pieces, QkFace*& face) {
     QkTA<uint32_t> sizes;
