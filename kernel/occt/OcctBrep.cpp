@@ -371,19 +371,19 @@ bool HasShortRationalC0Piece(const TopoDS_Edge& e) {
 
 // Every edge of the shape made same-parameter by OCCT, each on its own (as OCCT's pass over a
 // shape does, forced), at the edge's own tolerance: smooth pcurves that follow the edge within it
-// stay as built (a tolerant edge lying off its face by most of its tolerance was otherwise
+// stay as built (a tolerant edge lying off its face by most of its tolerance would otherwise be
 // approximated again, and near an end of the edge OCCT's new pcurve could swing across the face,
 // through the loop's other edges). A pcurve or edge curve that is only C0 at a knot (a knot of
 // full multiplicity, even at a smooth joint) OCCT refits within the tolerance all the same, so
-// OCCT's measures of the faces beside a tolerant edge are those of its refitted pcurves:
-// Door_Lock's, refitted by up to 7.5e-4 of their faces' parameters, put OCCT's volumes 1.8e-7
-// and 2.3e-7 from the native ones. Where OCCT cannot (it turns a pcurve that is only C0 at a knot
-// into a C1 one first, and throws when it cannot join the pieces again, "Courbes non jointives";
-// or it gives up on an edge that lies off a face's surface by nearly its whole tolerance, which
-// its reparameterisation needs room beyond), the edge keeps its pcurves, which follow the edge's
-// parameter by construction: OCCT's check measures them against the tolerance then, and one
-// edge no longer fails the whole bridge. Edges with a pcurve OCCT's step would read memory it
-// never wrote for (above) keep their pcurves without it.
+// OCCT's measures of the faces beside a tolerant edge are those of its refitted pcurves, and
+// differ from the native ones by what the refit moves within the edges' tolerances
+// (docs/limits.md gives Door_Lock's figures). Where OCCT cannot (it turns a pcurve that is only
+// C0 at a knot into a C1 one first, and throws when it cannot join the pieces again, "Courbes
+// non jointives"; or it gives up on an edge that lies off a face's surface by nearly its whole
+// tolerance, which its reparameterisation needs room beyond), the edge keeps its pcurves, which
+// follow the edge's parameter by construction: OCCT's check measures them against the tolerance
+// then, and one edge does not fail the whole bridge. Edges with a pcurve OCCT's step would read
+// memory it never wrote for (above) keep their pcurves without it.
 void SameParameter(const TopoDS_Shape& shape) {
   BRep_Builder b;
   TopTools_IndexedMapOfShape edges;

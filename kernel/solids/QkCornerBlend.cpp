@@ -44,9 +44,7 @@ constexpr double kPlateSlack = 10.0;
 // approximated to in the corner's frame. Its sides are held to twice that (the approximation
 // meets its tolerance at its sample points and may pass it a little between them), or to the
 // tolerance where that is looser, so that a patch off its side by more than the filling reaches
-// is refused. Measured on the kernel's test corners and on the rounded box's, the corner-blend
-// block's and the rounded pyramids' corners from a fiftieth of their size to a thousand times it,
-// far out as at the origin, the sides lie within 3e-6 of the corner's size of their patches.
+// is refused (docs/limits.md gives how far the tests' corners lie from their patches).
 constexpr double kFillAccuracy = 1e-5;
 constexpr double kFillSlack = 2.0;
 

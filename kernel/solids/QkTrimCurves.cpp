@@ -134,6 +134,110 @@ void ShiftPoles(QkBSplineCurve& uv, const QkVector2d& shift, const QkExtent2d& d
   }
 }
 
+// The copies a loop's uses take (each a whole number of periods from its use's curve, as
+// `copies` lists them) for the loop's joins in (u, v) to cost least in all, a join costing
+// `joinCost` from a use's end to the next use's start. Each copy of the anchor starts a cycle in
+// turn, whose cheapest way round the loop is found use by use (the cheapest way to each copy of a
+// use is the cheapest way to a copy of the use before plus their join) and closed from a copy of
+// the last use back to that copy of the anchor. Ties go to the first: reaching a copy, the first
+// copy of the use before that reaches it cheapest; closing, a later copy of the last use only
+// where it costs less by more than 1e-12 of `unit` (the domain's diagonal); a later cycle only
+// where it costs less by more than that, or no more than that more and its curves lie less far
+// beyond the domain (`beyond`, per copy). So of cycles that join equally well (a loop every use
+// of which has two copies, such as a sliver beside a seam), the one whose curves lie least
+// beyond the domain is taken, then the first.
+template <typename JoinCost>
+class CycleSearch {
+ public:
+  CycleSearch(const std::vector<std::vector<QkVector2d>>& copies,
+              const std::vector<std::vector<double>>& beyond,
+              const std::vector<QkVector2d>& starts, const std::vector<QkVector2d>& ends,
+              size_t anchor, double unit, const JoinCost& joinCost)
+      : m_copies(copies), m_beyond(beyond), m_starts(starts), m_ends(ends), m_anchor(anchor),
+        m_n(copies.size()), m_unit(unit), m_joinCost(joinCost), m_cost(m_n), m_from(m_n),
+        m_cycle(m_n) {}
+
+  // The best cycle's copies into `chosen`, which keeps what it holds where no cycle closes.
+  void Choose(std::vector<QkVector2d>& chosen) {
+    double bestTotal = HUGE_VAL, bestBeyond = HUGE_VAL;
+    for (size_t a = 0; a < m_copies[m_anchor].size(); ++a) {
+      double out = 0.0;
+      const double best = CheapestFrom(a, out);
+      if (!std::isfinite(best)) continue;
+      if (best < bestTotal - 1e-12 * m_unit ||
+          (best <= bestTotal + 1e-12 * m_unit && out < bestBeyond)) {
+        bestTotal = std::fmin(best, bestTotal);
+        bestBeyond = out;
+        chosen = m_cycle;
+      }
+    }
+  }
+
+ private:
+  // The cheapest cycle from copy `a` of the anchor round the loop and back to it, its copies in
+  // m_cycle and how far its curves lie beyond the domain in `out`: its cost, infinite (with
+  // neither set) when no cycle closes.
+  double CheapestFrom(size_t a, double& out) {
+    const size_t n = m_n, a0 = m_anchor;
+    m_cost[0].assign(m_copies[a0].size(), HUGE_VAL);
+    m_from[0].assign(m_copies[a0].size(), 0);
+    m_cost[0][a] = 0.0;
+    for (size_t step = 1; step < n; ++step) Reach(step);
+    size_t bestC = 0;
+    double best = HUGE_VAL;
+    const size_t last = (a0 + n - 1) % n;
+    for (size_t c = 0; c < m_copies[last].size(); ++c) {
+      if (!std::isfinite(m_cost[n - 1][c])) continue;
+      const double total = m_cost[n - 1][c] + m_joinCost(m_ends[last] + m_copies[last][c],
+                                                         m_starts[a0] + m_copies[a0][a]);
+      if (total < best - 1e-12 * m_unit) {
+        best = total;
+        bestC = c;
+      }
+    }
+    if (!std::isfinite(best)) return best;
+    out = 0.0;
+    for (size_t step = n; step-- > 0;) {
+      const size_t k = (a0 + step) % n;
+      m_cycle[k] = m_copies[k][bestC];
+      out += m_beyond[k][bestC];
+      bestC = m_from[step][bestC];
+    }
+    return best;
+  }
+
+  // The cheapest way to each copy of the use `step` places after the anchor, from the copies of
+  // the use before it (the first that reaches the least), with the copy it comes from.
+  void Reach(size_t step) {
+    const size_t k = (m_anchor + step) % m_n, before = (m_anchor + step - 1) % m_n;
+    m_cost[step].assign(m_copies[k].size(), HUGE_VAL);
+    m_from[step].assign(m_copies[k].size(), 0);
+    for (size_t c = 0; c < m_copies[k].size(); ++c)
+      for (size_t p = 0; p < m_copies[before].size(); ++p) {
+        if (!std::isfinite(m_cost[step - 1][p])) continue;
+        const double total = m_cost[step - 1][p] + m_joinCost(m_ends[before] + m_copies[before][p],
+                                                              m_starts[k] + m_copies[k][c]);
+        if (total < m_cost[step][c]) {
+          m_cost[step][c] = total;
+          m_from[step][c] = p;
+        }
+      }
+  }
+
+  const std::vector<std::vector<QkVector2d>>& m_copies;
+  const std::vector<std::vector<double>>& m_beyond;
+  const std::vector<QkVector2d>& m_starts;
+  const std::vector<QkVector2d>& m_ends;
+  const size_t m_anchor, m_n;
+  const double m_unit;
+  const JoinCost& m_joinCost;
+  // Per step round the loop from the anchor, per copy of that use: the cost of the cheapest way
+  // there and the copy of the use before that it comes from.
+  std::vector<std::vector<double>> m_cost;
+  std::vector<std::vector<size_t>> m_from;
+  std::vector<QkVector2d> m_cycle;  // the last closed cycle's copies, per use
+};
+
 }  // namespace
 
 int32_t QkEdgeuse::CreateUVTrimCurve(double& deviation, QkBSplineCurve*& curve,
@@ -392,62 +496,8 @@ int32_t QkFace::CreateTrimCurves(int mode, const QkTA<QkCurve*>* curves,
         beyond[k].push_back(out > 1e-12 * unit ? out : 0.0);
       }
     }
-    // Shortest joins round the cycle from each copy of the anchor in turn (each use's copies
-    // tried against each copy of the use before). Of cycles that join equally well (a loop every
-    // use of which has two copies, such as a sliver beside a seam), the one whose curves lie
-    // least beyond the domain, then the first.
-    std::vector<std::vector<double>> cost(n);
-    std::vector<std::vector<size_t>> from(n);
-    const size_t a0 = anchor;
-    double bestTotal = HUGE_VAL, bestBeyond = HUGE_VAL;
-    std::vector<QkVector2d> cycle(n);
-    for (size_t a = 0; a < copies[a0].size(); ++a) {
-      cost[0].assign(copies[a0].size(), HUGE_VAL);
-      from[0].assign(copies[a0].size(), 0);
-      cost[0][a] = 0.0;
-      for (size_t step = 1; step < n; ++step) {
-        const size_t k = (a0 + step) % n, before = (a0 + step - 1) % n;
-        cost[step].assign(copies[k].size(), HUGE_VAL);
-        from[step].assign(copies[k].size(), 0);
-        for (size_t c = 0; c < copies[k].size(); ++c)
-          for (size_t p = 0; p < copies[before].size(); ++p) {
-            if (!std::isfinite(cost[step - 1][p])) continue;
-            const double total =
-                cost[step - 1][p] +
-                joinCost(ends[before] + copies[before][p], starts[k] + copies[k][c]);
-            if (total < cost[step][c]) {
-              cost[step][c] = total;
-              from[step][c] = p;
-            }
-          }
-      }
-      size_t bestC = 0;
-      double best = HUGE_VAL;
-      const size_t last = (a0 + n - 1) % n;
-      for (size_t c = 0; c < copies[last].size(); ++c) {
-        if (!std::isfinite(cost[n - 1][c])) continue;
-        const double total =
-            cost[n - 1][c] + joinCost(ends[last] + copies[last][c], starts[a0] + copies[a0][a]);
-        if (total < best - 1e-12 * unit) {
-          best = total;
-          bestC = c;
-        }
-      }
-      if (!std::isfinite(best)) continue;
-      double out = 0.0;
-      for (size_t step = n; step-- > 0;) {
-        const size_t k = (a0 + step) % n;
-        cycle[k] = copies[k][bestC];
-        out += beyond[k][bestC];
-        bestC = from[step][bestC];
-      }
-      if (best < bestTotal - 1e-12 * unit ||
-          (best <= bestTotal + 1e-12 * unit && out < bestBeyond)) {
-        bestTotal = std::fmin(best, bestTotal);
-        bestBeyond = out;
-        chosen = cycle;
-      }
-    }
+    // The copies whose joins cost least round the loop (see CycleSearch).
+    CycleSearch(copies, beyond, starts, ends, anchor, unit, joinCost).Choose(chosen);
     // A seam's two uses lie a period apart: the second takes the other copy when the joins
     // left both on one (poles on both ends make every choice join).
     for (size_t k = 0; k < n; ++k)

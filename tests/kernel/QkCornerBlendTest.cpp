@@ -272,13 +272,12 @@ TEST_F(QkCornerBlendTest, ABoxCornerWithRoundedEdgesGivesOnePatchNearTheSphereOc
 }
 
 // A corner far from the origin, or larger or smaller, is filled as the same corner moved or
-// scaled: the filling works in the corner's own frame, to an accuracy of the corner's own size.
-// Filled where it lies and to a fixed tolerance, a corner ten units across came out another
-// patch than one a unit across. Its face's area, measured natively, is the same too: far out
-// the three-sided patch's collapsed side, evaluated about the origin, left the measure noise
-// that it could not settle. At every size and place its sides lie within the header's bound of
-// the patch (they lie within 8.2e-7 of the corner's size; the check let them stray to 1e-4 of
-// it, 0.1 for a corner 1,000 across) and the patch is tangent to their cylinders.
+// scaled: the filling works in the corner's own frame, to an accuracy of the corner's own size
+// (filled where it lies and to a fixed tolerance, a corner ten units across would be another
+// patch than one a unit across). Its face's area, measured natively, is the same too, the
+// three-sided patch's collapsed side measured far out as at the origin. At every size and place
+// its sides lie within the header's bound of the patch and the patch is tangent to their
+// cylinders.
 TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
   const std::vector<QkVector3d> axes = {QkVector3d(1, 0.2, 0), QkVector3d(0, 1, 0.3),
                                         QkVector3d(0.1, 0, 1)};
@@ -339,8 +338,9 @@ TEST_F(QkCornerBlendTest, ACornerIsTheSameWhereverItLiesAndWhateverItsSize) {
 
 // A side lying off its support by more than the header's bound is refused, by less filled, at
 // every size and far out as at the origin: the filling follows the supports, so the patch lies
-// that far from the side. Held to 1e-4 of the corner's size, a side twice the bound off its
-// support was filled from a corner a unit across up.
+// that far from the side. The bound is what the filling reaches, no looser: held to 1e-4 of the
+// corner's size, a side twice the bound off its support would be filled from a corner a unit
+// across up.
 TEST_F(QkCornerBlendTest, ASideFartherFromItsPatchThanTheBoundIsRefusedAtEverySize) {
   const std::vector<QkVector3d> axes = {QkVector3d(1, 0, 0), QkVector3d(0, 1, 0),
                                         QkVector3d(0, 0, 1)};

@@ -362,12 +362,12 @@ TEST_F(QkDropNearDegenerateSideTest, PointSolvesNearAPoleWithoutAClosedFormReach
 // at the circle's point nearest the pole or farthest from it: made ready as the shell convertor
 // makes a B-rep ready (senses, the cut at the seams, which drops the circle at a thousandth of
 // the B-rep's tolerance of 1e-7, trim curves per face), it measures its volume in closed form.
-// Before, the caps at 1e-5 with the pole outside and every cap at 1e-7 failed the cut (error 19
-// in the drop's fit), and the caps holding the pole 1e-5 inside the circle where the seam runs
-// were not measured: the circle crosses the seam 1.2e-6 of the domain's width from the pole,
-// and the cut's walk round the domain left out the rest of its way down the seam to the pole
-// (less than a millionth of the domain's larger width, yet many tolerances long), so the slit up
-// the seam was used once and the face's loop left open there.
+// Every cap is cut, 1e-7 from the pole as at 1e-3: the drop's fit follows the circle past the
+// pole. In the caps holding the pole 1e-5 inside the circle where the seam runs, the circle
+// crosses the seam 1.2e-6 of the domain's width from the pole, and the cut's walk round the
+// domain takes the rest of its way down the seam to the pole (less than a millionth of the
+// domain's larger width, yet many tolerances long): the slit up the seam is used on both sides
+// and the face's loop closes.
 TEST_F(QkDropNearDegenerateSideTest, ASphereCapWhoseCircleRunsByThePoleMeasuresItsVolume) {
   const double beta = 40.0 * kPi / 180.0;
   const QkVector3d centre(1, 2, 3), x(1, 0, 0), z(0, 0, 1);

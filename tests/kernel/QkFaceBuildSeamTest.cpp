@@ -21,6 +21,7 @@ namespace {
 
 class QkFaceBuildSeamTest : public PooledKernelTest {
  protected:
+  // The straight segment from a to b in (u, v).
   QkBSplineCurve* Segment(QkVector2d a, QkVector2d b) {
     QkBSplineCurve* c = nullptr;
     EXPECT_EQ(QkBSplineCurve::CreateLineSegment(context, 2, QkVector3d(a.x, a.y, 0),
@@ -39,8 +40,7 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
 
   using Segments = std::vector<std::pair<QkVector2d, QkVector2d>>;
   using OwnedBrep = std::unique_ptr<QkBrep, void (*)(QkBrep*)>;
-  // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
-  // straight UV segments of the given sizes; the face in `face` (null when it was not made).
+
   // Each face's trim curves made and its native area measured, in `areas`.
   void TrimAndMeasure(const QkTA<QkFace*>& faces, std::vector<double>& areas) {
     for (uint32_t i = 0; i < faces.GetSize(); ++i) {
@@ -53,6 +53,9 @@ class QkFaceBuildSeamTest : public PooledKernelTest {
       areas.push_back(area);
     }
   }
+
+  // A B-rep of tolerance 1e-7 holding one face on `surface` (taken over), bounded by loops of
+  // straight UV segments of the given sizes; the face in `face` (null when it was not made).
   OwnedBrep FaceFromSegments(QkSurface* surface, std::vector<uint32_t> loopSizes,
                              const Segments& pieces, QkFace*& face) {
     QkTA<uint32_t> sizes;
@@ -272,8 +275,8 @@ TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesPassTheSeamAtVerticesIsCutAlongTheS
 // The same band with both circles along +u: loops that turn the same way about the face, as a
 // file whose coedges run against their face's sense gives them (hostile, or a face of the wrong
 // sense). Cut open at the seam, two cycles walk the seam's one stretch the same way; linked, one
-// use would sit in two loops and neither would close (a walk round either ran on for ever,
-// growing). The cut answers 1001 with its reason and leaves the B-rep as it was.
+// use would sit in two loops and neither would close (a walk round either would run on for
+// ever, growing). The cut answers 1001 with its reason and leaves the B-rep as it was.
 TEST_F(QkFaceBuildSeamTest, ABandWhoseCirclesTurnTheSameWayIsRefusedWithItsReason) {
   QkSurface* surface = Torus();
   const QkExtent2d d = surface->GetNaturalUVDomain();
@@ -414,8 +417,9 @@ TEST_F(QkFaceBuildSeamTest, ABandsCutAlongTheSeamStopsAtAHoleAcrossIt) {
 // A loop on a torus (radii 5 and 1, and a hundred times that) that crosses the seam at one vertex
 // and comes back across it at another, about 10 tolerances further along the seam round the tube
 // (a wedge beyond the seam): the cut runs a seam edge between the two vertices, which both faces
-// take. Within a millionth of a period of each other, the two used to be taken as one break and
-// the edge left out, so that neither face's loop closed.
+// take. The two lie within a millionth of a period of each other but farther apart than the
+// tolerance, so they are two breaks of the seam; without the edge between them neither face's
+// loop would close.
 TEST_F(QkFaceBuildSeamTest, ALoopBackAcrossTheSeamATenToleranceStepAlongItIsJoinedByASeamEdge) {
   constexpr double kPi = 3.14159265358979323846;
   for (const double scale : {1.0, 100.0}) {

@@ -200,11 +200,12 @@ const std::vector<Case>& Cases() {
        false},
       // The outer circle 10 (and 50) tolerances beside the seam round the tube, its vertex 5e-8
       // (3e-9) of a period from the corner: the cut leaves a sliver face that wide between them,
-      // the circle's vertex a break of the seam along the tube beside the corner. (Taken for the
-      // corner, the seam edges from it began 1e-6 and 5e-6 from their vertex.) The sliver's
-      // circle has a copy a period below the domain within the copies' slack, which joins the
-      // sliver's seam curves as well as the circle where its drop put it: the loop keeps the
-      // latter (the former, held onto the seam 1e-6 off its edge, was not valid for OCCT).
+      // the circle's vertex a break of the seam along the tube beside the corner, not the corner
+      // (taken for it, the seam edges from it would begin 1e-6 and 5e-6 from their vertex). The
+      // sliver's circle has a copy a period below the domain within the copies' slack, which
+      // joins the sliver's seam curves as well as the circle where its drop put it: the loop
+      // takes the latter (the former, held onto the seam 1e-6 off its edge, is not valid for
+      // OCCT).
       {"torus ring cut 1e-6 below its outer equator",
        [](const QkContext& c) { return TorusRingCutBelowItsEquator(c, 1, 1e-6); },
        TorusRingVolume(1, 1e-6), 3, false},

@@ -1,10 +1,11 @@
 // zvsat ksew on corpus files written with their seams turned (ZvSatVariants.h): every body sewn
 // from its faces is the one zvsat ksolid builds, as on the original file (the driver exits 0).
-// The cases are those where sewing went wrong: the rods of s5.sat are thinner (radius 0.21) than
-// the edge-length call's tolerance (their box's diagonal over a thousand, 0.364), and with their
-// sides' seams 300 degrees from their circles' vertices sewing merged vertices across them; with
-// a sphere's pole inside a face of testgeom.sat, the dropped curves of one edge could not be made
-// same-parameter by OCCT ("Courbes non jointives"), which failed the whole sewing call.
+// The cases are those sewing finds hard: the rods of s5.sat are thinner (radius 0.21) than the
+// edge-length call's tolerance (their box's diagonal over a thousand, 0.364), and with their
+// sides' seams 300 degrees from their circles' vertices, sewing must not merge vertices across
+// them; with a sphere's pole inside a face of testgeom.sat, the dropped curves of one edge are
+// ones OCCT's same-parameter step may refuse ("Courbes non jointives"), which must not fail the
+// whole sewing call.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The angle (radians) less whole turns, within [0, 2 pi): the remainder of its division by a
+// turn, which is exact, raised by a turn where it is negative; 0 where that raise rounds to a
+// whole turn (a remainder within half a unit in the last place of 2 pi below 0).
+double WrapIntoOneTurn(double angle) {
+  const double remainder = std::fmod(angle, kZvTwoPi);
+  const double wrapped = remainder < 0 ? remainder + kZvTwoPi : remainder;
+  return wrapped == kZvTwoPi ? 0.0 : wrapped;
+}
+
 ZvResultCode AppendPoint(ZvStdVector<point>& points, const point& p) {
   points.push_back(p);
   if (points.IsOkay() != ZV_OK) ZV_FAIL_WITH(ZV_OUT_OF_MEMORY);
@@ -370,10 +379,7 @@ struct Bearing {
 bool WidestGap(ZvStdVector<Bearing>& bearings, double& start, double& width, uint32_t& first) {
   const uint32_t n = bearings.size();
   if (n == 0) return false;
-  for (Bearing& b : bearings) {
-    b.angle = std::fmod(b.angle, kZvTwoPi);
-    if (b.angle < 0) b.angle += kZvTwoPi;
-  }
+  for (Bearing& b : bearings) b.angle = WrapIntoOneTurn(b.angle);
   std::sort(bearings.begin(), bearings.end(),
             [](const Bearing& a, const Bearing& b) { return a.angle < b.angle; });
   auto gapAfter = [&](uint32_t i) {
@@ -921,9 +927,7 @@ ZvResultCode WidestUncoveredArc(const Boundary& boundary, const Bearings& bearin
   found = false;
   ZvStdVector<Arc> arcs;
   auto add = [&arcs](double from, double length) {
-    from = std::fmod(from, kZvTwoPi);
-    if (from < 0) from += kZvTwoPi;
-    arcs.push_back({from, length});
+    arcs.push_back({WrapIntoOneTurn(from), length});
   };
   for (uint32_t c = 0; c < boundary.Curves(); ++c) {
     for (uint32_t k = boundary.firsts[c]; k + 1 < boundary.firsts[c + 1]; ++k) {
@@ -963,7 +967,7 @@ ZvResultCode WidestUncoveredArc(const Boundary& boundary, const Bearings& bearin
 // face (the gap's ends count as inside).
 bool InsideTheFace(double angle, bool hasGap, double gapStart, double gapWidth) {
   if (!hasGap) return true;
-  const double into = std::fmod(std::fmod(angle - gapStart, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+  const double into = WrapIntoOneTurn(angle - gapStart);
   return !(into > 0 && into < gapWidth);
 }
 
@@ -974,7 +978,7 @@ bool InsideTheFace(double angle, bool hasGap, double gapStart, double gapWidth) 
 // at the face's extreme whose edges' curves end that far beyond it).
 bool CutsTheFace(const Bearings& bearings, double angle, double gapStart, double gapWidth,
                  double tolerance) {
-  const double into = std::fmod(std::fmod(angle - gapStart, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+  const double into = WrapIntoOneTurn(angle - gapStart);
   if (into <= gapWidth) return false;
   // The face lies on either side of the seam: forwards up to the gap's start, and backwards down
   // to its end. Each side is only a sliver where no point on it lies farther from the seam.
@@ -984,7 +988,7 @@ bool CutsTheFace(const Bearings& bearings, double angle, double gapStart, double
     for (uint32_t i = 0; i < points->size() && !(thickForwards && thickBackwards); ++i) {
       const Bearing& p = (*points)[i];
       if (!bearings.OffAxis(p) || OffSeam(p, angle) <= tolerance) continue;
-      const double ahead = std::fmod(std::fmod(p.angle - angle, kZvTwoPi) + kZvTwoPi, kZvTwoPi);
+      const double ahead = WrapIntoOneTurn(p.angle - angle);
       if (ahead <= forwards)
         thickForwards = true;
       else
