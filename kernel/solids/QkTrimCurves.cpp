@@ -120,8 +120,11 @@ void ShiftPoles(QkBSplineCurve& uv, const QkVector2d& shift, const QkExtent2d& d
   // poles that the shift's rounding (or the slack a copy is chosen with) leaves beside it: a pole
   // the drop left farther out holds the curve inside close along the domain's edge.
   const QkVector2d lo = domain.GetMin(), hi = domain.GetMax();
-  const bool clampU = lo.x <= hi.x && std::isfinite(lo.x) && std::isfinite(hi.x) && hi.x - lo.x < 1e19;
-  const bool clampV = lo.y <= hi.y && std::isfinite(lo.y) && std::isfinite(hi.y) && hi.y - lo.y < 1e19;
+  auto bounded = [](double low, double high) {
+    return low <= high && std::isfinite(low) && std::isfinite(high) && high - low < 1e19;
+  };
+  const bool clampU = bounded(lo.x, hi.x);
+  const bool clampV = bounded(lo.y, hi.y);
   const QkVector2d slack = domain.GetSize() * kCopySlack;
   auto clamp = [](double& x, double low, double high, double beside) {
     if (x >= low - beside && x <= high + beside) x = std::clamp(x, low, high);

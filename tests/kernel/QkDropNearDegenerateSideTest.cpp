@@ -247,11 +247,10 @@ void ExpectDropFollows(const QkContext& context, const QkSurface& s, const QkCur
 
 // Circles past the sphere's pole 1e-3 to 1e-7 from it (its radius is 3) and through it, on either
 // side (one swinging round across the seam), whole or as an arc, and a B-spline fit of the
-// circle; on the sphere and on the sphere without a closed form. Before, the drops at 1e-7 and,
-// at a tolerance of 1e-9, at 1e-5 failed their fits (error 19): near the pole the feet's
-// longitude was held to the sphere's largest speed, far beyond what moves the point there, and
-// its swing (and the guesses the polish keeps) could not be followed; so did the B-spline's
-// through the pole.
+// circle; on the sphere and on the sphere without a closed form. Each drop follows the circle
+// within the tolerance, however fast the feet's longitude swings near the pole: the swing is
+// held to what moves the point there, not to the sphere's largest speed, which no fit can
+// follow so close to the pole.
 TEST_F(QkDropNearDegenerateSideTest, CurvesPassingASpherePoleFollowTheirSwing) {
   Owned<QkSurface> sphere = MakeCase(SurfaceCases()[1], context, false);
   Owned<QkSurface> raised = RaisedDegree(context, *sphere);
@@ -287,8 +286,8 @@ TEST_F(QkDropNearDegenerateSideTest, CurvesPassingASpherePoleFollowTheirSwing) {
 // The hyperbolas where a plane parallel to the cone's axis cuts it 1e-3 to 1e-7 from its apex
 // (their branches crossing the cone's seam at their vertices), as one rational arc (its middle
 // weight 2e7 at the closest: its ends run up the cone within a ten-millionth of its parameter)
-// and as eight. Before, the drops at 1e-7 failed their fits, and those at 1e-5 but the eight
-// arcs' at a tolerance of 1e-6.
+// and as eight: each drops onto the cone and onto its plane within the tolerance, down to 1e-7
+// from the apex and at both tolerances.
 TEST_F(QkDropNearDegenerateSideTest, HyperbolasPassingAConeApexFollowTheirSwing) {
   Owned<QkSurface> cone = MakeCase(SurfaceCases()[3], context, false);
   for (double d : {1e-3, 1e-5, 1e-7}) {
@@ -310,9 +309,9 @@ TEST_F(QkDropNearDegenerateSideTest, HyperbolasPassingAConeApexFollowTheirSwing)
 }
 
 // Plane sections of a spindle torus's apple and lemon passing their point on the axis at 1e-3 to
-// 1e-7, as B-splines. Before, each failed its fit at 1e-5 and 1e-7; at 1e-7 and a tolerance of
-// 1e-9 a sample's foot could also come from the search's ties, 1.6e-9 off on the seam beside the
-// passage where a foot on the curve lies across it.
+// 1e-7, as B-splines: each drops within the tolerance, down to 1e-7 and a tolerance of 1e-9,
+// where every sample's foot is the one on the curve, across the seam beside the passage, not a
+// tie of the search's 1.6e-9 off it on the seam.
 TEST_F(QkDropNearDegenerateSideTest, SectionsPassingASpindleTorusPointFollowTheirSwing) {
   for (bool apple : {true, false}) {
     Owned<QkSurface> sheet = SpindleSheet(context, apple);
@@ -331,9 +330,9 @@ TEST_F(QkDropNearDegenerateSideTest, SectionsPassingASpindleTorusPointFollowThei
 // Points on the sphere without a closed form 1e-2 to 1e-7 from its pole, on the seam's meridian
 // and about it: the point solve finds a foot within a thousandth of that of each point (near the
 // seam the search may answer the end of a row of feet as near as the point's to a billionth of
-// the sphere's size). Before, the search's starts on the pole's row stepped along it to the box's
-// end (the derivatives along it are rounding there) and held the pole, answering a foot 1e-2 off
-// for a point 1e-2 from it.
+// the sphere's size). The search's starts on the pole's row, where the derivatives along the row
+// are rounding, must not step along it to the box's end and hold the pole: that answers a foot
+// 1e-2 off for a point 1e-2 from it.
 TEST_F(QkDropNearDegenerateSideTest, PointSolvesNearAPoleWithoutAClosedFormReachTheirFeet) {
   Owned<QkSurface> sphere = MakeCase(SurfaceCases()[1], context, false);
   Owned<QkSurface> raised = RaisedDegree(context, *sphere);
