@@ -3,13 +3,13 @@
 // through its row of the driver's command table as zvsat runs it, on the largest corpus file,
 // Door_Lock and the main job's file. Each iteration runs the command once under the driver's
 // limit (ZvsatOcctTimeLimit) and once without a limit, alternating which goes first, and times
-// each by the wall clock: with the limit, OCCT's part runs in other processes.
+// each by the wall clock: with the limit, OCCT's part may run in other processes.
 //
 // The program pins itself to the first core of the set it was started on (`taskset -c N`
 // chooses it), and every process it starts inherits that. A command's standard output and error
 // go to /dev/null, except in the first iteration, where each mode's go to files in the scratch
-// folder (build-bench/bench/commands/ or build/bench/commands/), which is the command's working
-// folder too (the logs of import and convert, export's OUT.sat).
+// folder (build-bench/commands/, or build/bench/commands/ in the main tree), which is the
+// command's working folder too (the logs of import and convert, export's OUT.sat).
 //
 // Counters: limited_s and unlimited_s (the mean wall time of one run with and without the limit),
 // ratio (their quotient: the total time with the limit over the total without), status (the
@@ -19,6 +19,7 @@
 // Files absent from the corpus are skipped with a message.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +102,10 @@ struct Outcome {
 Outcome RunOnce(const Case& c, bool limited, const std::string& out, const std::string& err) {
   static const qkcheck::OcctTimeLimit kNone;
   qkcheck::SetOcctTimeLimit(limited ? ZvsatOcctTimeLimit() : kNone);
+  // The heap that earlier runs freed goes back to the system, so that the run starts about as
+  // small as the driver's process does: a limit that runs OCCT's part in a child process copies
+  // the process at each check, at a cost that grows with its resident size.
+  malloc_trim(0);
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
   Redirection redirection(out, err);
