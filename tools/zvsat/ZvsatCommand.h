@@ -9,6 +9,9 @@
 #include "ZvCommon.h"
 
 class ZvSatFile;
+namespace qkcheck {
+struct OcctTimeLimit;
+}
 
 // One option a command accepts: "--tree" (a flag) or "--version" (takes the next word).
 struct ZvsatOption {
@@ -58,6 +61,12 @@ ZvsatCommand ZvsatRuvoTrimCommands();  // ... with ruvo trim (ZvsatRuvoTrim.cpp)
 ZvsatCommand ZvsatGexaCommand();
 ZvsatCommand ZvsatImportCommand();
 ZvsatCommand ZvsatExportCommand();
+
+// The bound the driver puts on OCCT's part of every B-rep check (validity, counts and measures;
+// qkcheck::SetOcctTimeLimit in QkBrepCheck.h): 3 s and a quarter of a second for each face of the
+// B-rep, of wall time, five minutes at the most. The driver sets it once, before the command
+// runs; zv_bench_commands times the commands with it and without it.
+const qkcheck::OcctTimeLimit& ZvsatOcctTimeLimit();
 
 // Checks the value of `--body` (a record index, 0 to 2^31 - 1) of a kernel probe COMMAND; prints
 // the reason and returns false when it is not one. ZvsatBodyOption gives the index, or -1 when

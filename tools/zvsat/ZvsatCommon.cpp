@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "QkBrepCheck.h"
 #include "ZvFileReplacement.h"
 #include "ZvLowLevelAscii.h"
 #include "ZvSatFile.h"
@@ -57,6 +58,11 @@ class FileSink final : public ZvLowLevelAsciiOutput {
 };
 
 }  // namespace
+
+const qkcheck::OcctTimeLimit& ZvsatOcctTimeLimit() {
+  static constexpr qkcheck::OcctTimeLimit kLimit = {3.0, 0.25, 300.0};
+  return kLimit;
+}
 
 bool ZvsatArgs::Has(const char* option) const {
   for (const auto& o : options)

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qkcheck::OcctTimeLimit kOcctTimeLimit = {3.0, 0.25, 300.0};
-
 std::vector<ZvsatCommand> Commands() {
   return {ZvsatInfoCommand(), ZvsatRoundtripCommand(), ZvsatNurbsCommand(),
           ZvsatKbrepCommand(), ZvsatKgeomCommand(), ZvsatKsolidCommand(), ZvsatKsewCommand(),
@@ -107,10 +105,9 @@ int main(int argc, char** argv) {
   const int files = static_cast<int>(args.files.size());
   if (files < command->minFiles || files > command->maxFiles) return Usage(commands);
   if (command->check && !command->check(args)) return 2;
-  // OCCT's check of a B-rep (validity and measures) gets 3 s and a quarter of a second a face of
-  // wall time, five minutes at the most, then the native measures stand and the output says so:
-  // its volume integration has no bound of its own. The slowest in the corpus: Door_Lock's body of 116 faces, 3.7 s
-  // (32 s allowed), and a torus of one face, 0.7 s (3.25 s allowed).
-  qkcheck::SetOcctTimeLimit(kOcctTimeLimit);
+  // OCCT's part of every B-rep check runs under the driver's time limit: its volume integration
+  // has no bound of its own. Where it does not finish, the native measures stand and the output
+  // says so.
+  qkcheck::SetOcctTimeLimit(ZvsatOcctTimeLimit());
   return command->run(args);
 }
