@@ -98,17 +98,41 @@ bool WatchParent(pid_t parent, bool fromMainThread) {
   return getppid() == parent;  // it may have gone before the watch began
 }
 
+// The steps of a check, sent as they are had. Where the next step is a short one (the counts after
+// the validity, the end after the last measure), they are sent together: the parent wakes once.
+class StepSender {
+ public:
+  StepSender(int fd, bool volumeFollows) : fd_(fd), volumeFollows_(volumeFollows) {}
+  void operator()(const CheckStep& step) {
+    steps_[n_++] = step;
+    const bool longAhead = step.kind == CheckStep::kCounts ||
+                           (step.kind == CheckStep::kArea && volumeFollows_);
+    const bool last = step.kind == CheckStep::kDone || step.kind == CheckStep::kFailure;
+    if (longAhead || last || n_ == kMost) {
+      if (!WriteAll(fd_, steps_, n_ * sizeof(CheckStep))) _exit(0);
+      n_ = 0;
+    }
+  }
+
+ private:
+  static constexpr size_t kMost = 4;
+  int fd_;
+  bool volumeFollows_;
+  CheckStep steps_[kMost];
+  size_t n_ = 0;
+};
+
 // The worker's life: a check for each request, until the parent closes its end (or goes: the
 // worker then ends with it). It leaves through _exit only: no exit handlers, no buffers of the
 // parent's written twice.
 [[noreturn]] void Serve(int fd) {
-  const TakeStep send = [fd](const CheckStep& step) {
-    if (!WriteAll(fd, &step, sizeof step)) _exit(0);
-  };
   for (;;) {
     Request request;
     if (!ReadAll(fd, &request, sizeof request)) _exit(0);
     if (request.mark != kRequestMark) _exit(2);
+    const Measures measures = static_cast<Measures>(request.measures);
+    StepSender sender(fd, WantsVolume(measures, request.solid != 0));
+    const TakeStep send = [&sender](const CheckStep& step) { sender(step); };
     std::string bytes;
     try {
       bytes.assign(request.bytes, '\0');
@@ -137,7 +161,7 @@ bool WatchParent(pid_t parent, bool fromMainThread) {
       send(failure);
       continue;
     }
-    RunOcctSteps(shape, static_cast<Measures>(request.measures), request.solid != 0, send);
+    RunOcctSteps(shape, measures, request.solid != 0, send);
   }
 }
 
@@ -161,29 +185,47 @@ Io Wait(int fd, short events, Clock::time_point end, int& error) {
   }
 }
 
-// Sends (`out`) or receives `size` bytes on the parent's non-blocking end by `end`: what is
-// ready after the end is not taken.
-Io Transfer(int fd, char* data, size_t size, bool out, Clock::time_point end, int& error) {
-  for (size_t done = 0; done < size;) {
+// Sends `size` bytes on the parent's non-blocking end by `end`.
+Io Send(int fd, const char* data, size_t size, Clock::time_point end, int& error) {
+  for (size_t sent = 0; sent < size;) {
     if (Clock::now() >= end) return Io::kLate;
-    const ssize_t n = out ? send(fd, data + done, size - done, MSG_NOSIGNAL)
-                          : recv(fd, data + done, size - done, 0);
+    const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
     if (n > 0) {
-      done += static_cast<size_t>(n);
+      sent += static_cast<size_t>(n);
       continue;
     }
-    if (n == 0) return Io::kClosed;  // received: the worker's end is closed
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      const Io waited = Wait(fd, out ? POLLOUT : POLLIN, end, error);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const Io waited = Wait(fd, POLLOUT, end, error);
       if (waited != Io::kDone) return waited;
       continue;
     }
-    if (errno == EPIPE || errno == ECONNRESET) return Io::kClosed;
+    if (n < 0 && errno != EPIPE && errno != ECONNRESET) {
+      error = errno;
+      return Io::kError;
+    }
+    return Io::kClosed;
+  }
+  return Io::kDone;
+}
+
+// Receives what has come, up to `room` bytes, once it has come by `end` (`got` bytes): what
+// comes after the end is not taken.
+Io Receive(int fd, char* into, size_t room, Clock::time_point end, size_t& got, int& error) {
+  for (;;) {
+    const Io waited = Wait(fd, POLLIN, end, error);
+    if (waited != Io::kDone) return waited;
+    const ssize_t n = recv(fd, into, room, 0);
+    if (n > 0) {
+      got = static_cast<size_t>(n);
+      return Io::kDone;
+    }
+    if (n == 0) return Io::kClosed;
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    if (errno == ECONNRESET) return Io::kClosed;
     error = errno;
     return Io::kError;
   }
-  return Io::kDone;
 }
 
 // The worker of this process, if it has one.
@@ -194,12 +236,10 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
   ~Worker() { Stop(); }
 
-  // The parent's end of a running worker, started when there is none; -1 with `why` when none
-  // can be.
+  // The parent's end of the worker, started when there is none; -1 with `why` when none can be.
+  // (A worker that has ended since is found by the first send to it, which fails.)
   int Ready(std::string& why) {
     if (pid_ > 0 && owner_ != getpid()) Forget();  // this process is a fork: the worker is not ours
-    int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) Forget();  // it ended between checks
     return pid_ > 0 ? fd_ : Start(why);
   }
 
@@ -347,8 +387,8 @@ WorkerEnd RunInWorker(const TopoDS_Shape& shape, Measures measures, bool solid, 
     fd = worker.Ready(why);
     if (fd < 0) return WorkerEnd::kNotRun;
     int error = 0;
-    Io io = Transfer(fd, reinterpret_cast<char*>(&request), sizeof request, true, end, error);
-    if (io == Io::kDone) io = Transfer(fd, bytes.data(), bytes.size(), true, end, error);
+    Io io = Send(fd, reinterpret_cast<const char*>(&request), sizeof request, end, error);
+    if (io == Io::kDone) io = Send(fd, bytes.data(), bytes.size(), end, error);
     if (io == Io::kDone) break;
     // A worker that went since the last check (with the thread that started it) is started again.
     if (io == Io::kClosed && attempt == 0) {
@@ -357,17 +397,27 @@ WorkerEnd RunInWorker(const TopoDS_Shape& shape, Measures measures, bool solid, 
     }
     return Abandon(worker, io, error, why);
   }
+  // The steps as they come, several at a time where the worker had several.
+  char buffer[8 * sizeof(CheckStep)];
+  size_t have = 0;
   for (;;) {
-    CheckStep step;
+    size_t got = 0;
     int error = 0;
-    const Io io = Transfer(fd, reinterpret_cast<char*>(&step), sizeof step, false, end, error);
+    const Io io = Receive(fd, buffer + have, sizeof buffer - have, end, got, error);
     if (io != Io::kDone) return Abandon(worker, io, error, why);
-    step.text[sizeof step.text - 1] = '\0';
-    take(step);
-    if (step.kind == CheckStep::kDone || step.kind == CheckStep::kFailure)
-      return WorkerEnd::kFinished;
+    have += got;
+    size_t used = 0;
+    for (; have - used >= sizeof(CheckStep); used += sizeof(CheckStep)) {
+      CheckStep step;
+      std::memcpy(&step, buffer + used, sizeof step);
+      step.text[sizeof step.text - 1] = '\0';
+      take(step);
+      if (step.kind == CheckStep::kDone || step.kind == CheckStep::kFailure)
+        return WorkerEnd::kFinished;
+    }
+    std::memmove(buffer, buffer + used, have - used);
+    have -= used;
   }
 }
-
 }  // namespace qkcheck
 #endif

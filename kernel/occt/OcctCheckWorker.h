@@ -26,6 +26,15 @@ struct CheckStep {
 };
 using TakeStep = std::function<void(const CheckStep&)>;
 
+// What OCCT measures of a check: the area for every measure of a B-rep's (for a summary's only
+// where it is not solid), the volume of a solid for all but its validity alone.
+inline bool WantsArea(Measures measures, bool solid) {
+  return measures == Measures::kAll || (measures == Measures::kSummary && !solid);
+}
+inline bool WantsVolume(Measures measures, bool solid) {
+  return solid && measures != Measures::kValidity;
+}
+
 // OCCT's part of a check in this process: the validity, the counts, then the area and the volume
 // that `measures` asks for, each handed to `give` as it is had; the last step is kDone, or
 // kFailure where OCCT failed.

@@ -136,13 +136,6 @@ void Apply(const CheckStep& step, BrepCheck& c) {
   }
 }
 
-bool WantsArea(Measures measures, bool solid) {
-  return measures == Measures::kAll || (measures == Measures::kSummary && !solid);
-}
-bool WantsVolume(Measures measures, bool solid) {
-  return solid && measures != Measures::kValidity;
-}
-
 #ifndef _WIN32
 // What OCCT had not finished when its time was up.
 const char* Unfinished(const BrepCheck& c, Measures measures) {

@@ -4,6 +4,9 @@
 // limit says so and leaves its validity unknown, with the native measures as they stand, and the
 // next check is made in full.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +16,7 @@
 #include "../entry/EntryTestSupport.h"
 #include "CImportData.h"
 #include "QkBrepCheck.h"
+#include "ZvProcessTestSupport.h"
 #include "ZvTestPaths.h"
 #include "qk/QkBrep.h"
 #include "qk/QkContext.h"
@@ -142,6 +146,27 @@ TEST(ZvBoundedCheckThreads, ChecksAtOnceEachGetTheirOwn) {
                                             std::to_string(i));
     }
   }
+  qkos_ClearTrace();
+}
+
+// A check process ended between checks from outside (by a job manager, or by the system short of
+// memory) is started again by the next check, which is made in full; so is one ended with its
+// check's time.
+TEST(ZvBoundedCheckWorker, OneEndedBetweenChecksIsStartedAgain) {
+  if (!qkcheck::OcctAvailable()) GTEST_SKIP() << "no OCCT in this build";
+  Imported in("entry/svalinn__DAGMC__geom.sat");
+  const QkBrep& brep = *in.outputs.breps[2];
+  const BrepCheck free = qkcheck::CheckBrep(brep);
+  BoundFor bound(kAmple);
+  ExpectSame(free, qkcheck::CheckBrep(brep), "the first check");
+  const std::vector<pid_t> workers = zvtest::ChildrenOf(getpid());
+  ASSERT_EQ(workers.size(), 1u) << "one check process, started by the first bounded check";
+  ASSERT_EQ(kill(workers[0], SIGKILL), 0);
+  while (!zvtest::Gone(workers[0])) usleep(1000);
+  ExpectSame(free, qkcheck::CheckBrep(brep), "the check after the check process ended");
+  const std::vector<pid_t> now = zvtest::ChildrenOf(getpid());
+  EXPECT_EQ(now.size(), 1u) << "the ended check process is reaped, another serves";
+  EXPECT_TRUE(now.empty() || now[0] != workers[0]);
   qkos_ClearTrace();
 }
 

@@ -15,8 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +27,7 @@
 #include "ZvScratchFolderTest.h"
 #include "ZvTestBuild.h"
 #include "ZvTestPaths.h"
+#include "ZvProcessTestSupport.h"
 
 namespace {
 
@@ -186,42 +185,6 @@ INSTANTIATE_TEST_SUITE_P(Ring, ZvsatBoundedCommand, ::testing::ValuesIn(kCommand
                            return std::string(info.param.name);
                          });
 
-// The state letter of a process from /proc (R running, S sleeping, Z ended but not yet reaped
-// ...), and its parent; state 0 when there is no such process.
-struct ProcessState {
-  char state = 0;
-  pid_t parent = 0;
-};
-
-ProcessState StateOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  ProcessState p;
-  if (!std::getline(in, line)) return p;
-  const size_t name = line.rfind(')');  // the name may hold spaces and parentheses
-  if (name == std::string::npos) return p;
-  std::istringstream rest(line.substr(name + 1));
-  rest >> p.state >> p.parent;
-  return p;
-}
-
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator e("/proc", ec), end; !ec && e != end; e.increment(ec)) {
-    const std::string name = e->path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(name));
-    if (StateOf(pid).parent == parent) children.push_back(pid);
-  }
-  return children;
-}
-
-bool Gone(pid_t pid) {
-  const char state = StateOf(pid).state;
-  return state == 0 || state == 'Z' || state == 'X';
-}
-
 using ZvsatKilledCommand = ZvsatBounded<int>;
 
 // A command killed outright (SIGKILL to its process alone, as a job manager or a crashing parent
@@ -244,21 +207,22 @@ TEST_F(ZvsatKilledCommand, LeavesNoCheckProcessBehind) {
   std::vector<pid_t> workers;
   for (auto until = std::chrono::steady_clock::now() + 60s;
        workers.empty() && std::chrono::steady_clock::now() < until;)
-    if ((workers = ChildrenOf(command)).empty()) std::this_thread::sleep_for(10ms);
+    if ((workers = zvtest::ChildrenOf(command)).empty()) std::this_thread::sleep_for(10ms);
   // The check has begun: a second into it, OCCT is still at the ring's volume (the limit lets it
   // run for 3.5 s).
   std::this_thread::sleep_for(1s);
-  for (pid_t w : workers) EXPECT_FALSE(Gone(w)) << "the check process ended before the command";
+  for (pid_t w : workers)
+    EXPECT_FALSE(zvtest::Gone(w)) << "the check process ended before the command";
   kill(command, SIGKILL);
   int status = 0;
   waitpid(command, &status, 0);
   ASSERT_FALSE(workers.empty()) << "the command started no check process";
   const auto killed = std::chrono::steady_clock::now();
   for (pid_t w : workers) {
-    while (!Gone(w) && std::chrono::steady_clock::now() - killed < 1s)
+    while (!zvtest::Gone(w) && std::chrono::steady_clock::now() - killed < 1s)
       std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(Gone(w)) << "check process " << w << " outlived its command by a second";
-    if (!Gone(w)) kill(w, SIGKILL);
+    EXPECT_TRUE(zvtest::Gone(w)) << "check process " << w << " outlived its command by a second";
+    if (!zvtest::Gone(w)) kill(w, SIGKILL);
   }
 }
 
