@@ -1,7 +1,9 @@
 // The worker process of the bounded checks. The parent hands it each shape in OCCT's binary
-// format (exact: every double, flag and tolerance as it stands) over a socket pair and reads its
-// steps as it has them; the worker is a fork of the process, so it runs the same OCCT code on the
-// same shape as the check would in the process itself.
+// format (exact: every double, flag and tolerance as it stands) over a socket pair; the worker
+// sends each step back as it has it, and a byte on a pipe of its own once the check has ended.
+// The parent sleeps on that pipe alone, so it wakes once a check (or at the check's end of time),
+// and then takes every step the worker sent. The worker is a fork of the process, so it runs the
+// same OCCT code on the same shape as the check would in the process itself.
 #include "OcctCheckWorker.h"
 
 #if KERNEL_WITH_OCCT && !defined(_WIN32)
@@ -18,6 +20,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,26 +50,23 @@ std::string SystemError(const char* what, int error) {
 
 // ---- the worker's side: blocking transfers of whole records ----
 
-bool ReadAll(int fd, void* to, size_t size) {
-  char* at = static_cast<char*>(to);
-  for (size_t got = 0; got < size;) {
-    const ssize_t n = read(fd, at + got, size - got);
+// Reads (or, `out`, writes) `size` bytes whole; false where the other end has gone.
+bool Whole(int fd, char* at, size_t size, bool out) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = out ? write(fd, at + done, size - done) : read(fd, at + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    got += static_cast<size_t>(n);
+    done += static_cast<size_t>(n);
   }
   return true;
 }
 
+bool ReadAll(int fd, void* to, size_t size) {
+  return Whole(fd, static_cast<char*>(to), size, false);
+}
+
 bool WriteAll(int fd, const void* from, size_t size) {
-  const char* at = static_cast<const char*>(from);
-  for (size_t sent = 0; sent < size;) {
-    const ssize_t n = send(fd, at + sent, size - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+  return Whole(fd, const_cast<char*>(static_cast<const char*>(from)), size, true);
 }
 
 // The process that started the worker, which the worker must not outlive.
@@ -92,8 +92,13 @@ bool WatchParent(pid_t parent, bool fromMainThread) {
   action.sa_handler = EndIfOrphaned;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
   const itimerval every = {{0, 250000}, {0, 250000}};
-  if (sigaction(SIGALRM, &action, nullptr) != 0 || setitimer(ITIMER_REAL, &every, nullptr) != 0)
+  if (sigaction(SIGALRM, &action, nullptr) != 0 ||
+      sigprocmask(SIG_UNBLOCK, &alarm, nullptr) != 0 ||  // the forking thread may block it
+      setitimer(ITIMER_REAL, &every, nullptr) != 0)
     return false;
   return getppid() == parent;  // it may have gone before the watch began
 }
@@ -102,7 +107,8 @@ bool WatchParent(pid_t parent, bool fromMainThread) {
 // the validity, the end after the last measure), they are sent together: the parent wakes once.
 class StepSender {
  public:
-  StepSender(int fd, bool volumeFollows) : fd_(fd), volumeFollows_(volumeFollows) {}
+  StepSender(int fd, int done, bool volumeFollows)
+      : fd_(fd), done_(done), volumeFollows_(volumeFollows) {}
   void operator()(const CheckStep& step) {
     steps_[n_++] = step;
     const bool longAhead = step.kind == CheckStep::kCounts ||
@@ -112,11 +118,14 @@ class StepSender {
       if (!WriteAll(fd_, steps_, n_ * sizeof(CheckStep))) _exit(0);
       n_ = 0;
     }
+    const char end = 1;
+    if (last && !WriteAll(done_, &end, 1)) _exit(0);
   }
 
  private:
   static constexpr size_t kMost = 4;
   int fd_;
+  int done_;
   bool volumeFollows_;
   CheckStep steps_[kMost];
   size_t n_ = 0;
@@ -125,13 +134,13 @@ class StepSender {
 // The worker's life: a check for each request, until the parent closes its end (or goes: the
 // worker then ends with it). It leaves through _exit only: no exit handlers, no buffers of the
 // parent's written twice.
-[[noreturn]] void Serve(int fd) {
+[[noreturn]] void Serve(int fd, int done) {
   for (;;) {
     Request request;
     if (!ReadAll(fd, &request, sizeof request)) _exit(0);
     if (request.mark != kRequestMark) _exit(2);
     const Measures measures = static_cast<Measures>(request.measures);
-    StepSender sender(fd, WantsVolume(measures, request.solid != 0));
+    StepSender sender(fd, done, WantsVolume(measures, request.solid != 0));
     const TakeStep send = [&sender](const CheckStep& step) { sender(step); };
     std::string bytes;
     try {
@@ -209,22 +218,23 @@ Io Send(int fd, const char* data, size_t size, Clock::time_point end, int& error
   return Io::kDone;
 }
 
-// Receives what has come, up to `room` bytes, once it has come by `end` (`got` bytes): what
-// comes after the end is not taken.
-Io Receive(int fd, char* into, size_t room, Clock::time_point end, size_t& got, int& error) {
+// Takes every byte the worker has sent on the parent's non-blocking end, into `into`: all it
+// sent before it signalled the end of a check, or before it was stopped. False on an error
+// (`error`).
+bool Drain(int fd, std::string& into, int& error) {
+  char chunk[4096];
   for (;;) {
-    const Io waited = Wait(fd, POLLIN, end, error);
-    if (waited != Io::kDone) return waited;
-    const ssize_t n = recv(fd, into, room, 0);
+    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n > 0) {
-      got = static_cast<size_t>(n);
-      return Io::kDone;
+      into.append(chunk, static_cast<size_t>(n));
+      continue;
     }
-    if (n == 0) return Io::kClosed;
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-    if (errno == ECONNRESET) return Io::kClosed;
+    if (n == 0) return true;  // the worker's end is closed: nothing more can come
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+    if (errno == ECONNRESET) return true;
     error = errno;
-    return Io::kError;
+    return false;
   }
 }
 
@@ -234,43 +244,75 @@ class Worker {
   Worker() = default;
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
-  ~Worker() { Stop(); }
-
-  // The parent's end of the worker, started when there is none; -1 with `why` when none can be.
-  // (A worker that has ended since is found by the first send to it, which fails.)
-  int Ready(std::string& why) {
-    if (pid_ > 0 && owner_ != getpid()) Forget();  // this process is a fork: the worker is not ours
-    return pid_ > 0 ? fd_ : Start(why);
+  // At the process's end the worker is idle (checks take turns and end before their call
+  // returns): it ends by itself once its end of the socket closes.
+  ~Worker() {
+    if (pid_ > 0 && owner_ == getpid() && fd_ >= 0) {
+      close(fd_);
+      fd_ = -1;
+      Reap();
+    }
+    Forget();
   }
 
-  // Stops the worker (it may be in the middle of a check) and reaps it; the status it ended with.
-  int Stop() {
+  // Whether the worker runs, started when there is none; false with `why` when none can be.
+  // (A worker that has ended since is found by the first send to it, which fails.)
+  bool Ready(std::string& why) {
+    if (pid_ > 0 && owner_ != getpid()) Forget();  // this process is a fork: the worker is not ours
+    return pid_ > 0 || Start(why);
+  }
+  int Talk() const { return fd_; }   // the socket: requests out, steps in
+  int Ended() const { return done_; }  // a byte at the end of each check
+
+  // Ends the worker (it may be in the middle of a check) and reaps it; what it sent stays to be
+  // taken. The status it ended with.
+  int Kill() {
     int status = 0;
     if (pid_ > 0 && owner_ == getpid()) {
       kill(pid_, SIGKILL);
       while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
       }
     }
+    pid_ = -1;
+    return status;
+  }
+
+  // Ends the worker and lets go of its ends.
+  int Stop() {
+    const int status = Kill();
     Forget();
     return status;
   }
 
-  // Reaps a worker whose end was found closed: it has ended, or is ending (then it is stopped).
+  // Reaps a worker whose end was found closed: it has ended or is ending; one that has not
+  // ended a tenth of a second later is stopped.
   int Reap() {
     int status = 0;
-    if (pid_ > 0 && owner_ == getpid() && waitpid(pid_, &status, WNOHANG) == pid_) {
-      Forget();
-      return status;
+    if (pid_ > 0 && owner_ == getpid()) {
+      for (int wait = 0; wait < 100; ++wait) {
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+          Forget();
+          return status;
+        }
+        usleep(1000);
+      }
     }
     return Stop();
   }
 
  private:
-  int Start(std::string& why) {
-    int ends[2];
+  bool Start(std::string& why) {
+    int ends[2], done[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
       why = SystemError("OCCT's check was not run: no socket for its worker", errno);
-      return -1;
+      return false;
+    }
+    if (pipe2(done, O_CLOEXEC) != 0) {
+      why = SystemError("OCCT's check was not run: no pipe for its worker", errno);
+      close(ends[0]);
+      close(ends[1]);
+      return false;
     }
     const pid_t parent = getpid();
 #if defined(__linux__)
@@ -283,39 +325,44 @@ class Worker {
     const pid_t pid = fork();
     if (pid < 0) {
       const int error = errno;
-      close(ends[0]);
-      close(ends[1]);
+      for (int fd : {ends[0], ends[1], done[0], done[1]}) close(fd);
       why = SystemError("OCCT's check was not run: no process for its worker", error);
-      return -1;
+      return false;
     }
     if (pid == 0) {
       close(ends[0]);
+      close(done[0]);
       // Ended with the process that started it, however that ends (SIGKILL included), and at
       // once if it has already gone.
       if (!WatchParent(parent, fromMainThread)) _exit(0);
-      Serve(ends[1]);
+      Serve(ends[1], done[1]);
     }
     close(ends[1]);
+    close(done[1]);
     pid_ = pid;
     fd_ = ends[0];
+    done_ = done[0];
     owner_ = parent;
     const int flags = fcntl(fd_, F_GETFL);
     if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) {
       why = SystemError("OCCT's check was not run: its worker's socket cannot be waited on", errno);
       Stop();
-      return -1;
+      return false;
     }
-    return fd_;
+    return true;
   }
 
   void Forget() {
     if (fd_ >= 0) close(fd_);
+    if (done_ >= 0) close(done_);
     pid_ = -1;
     fd_ = -1;
+    done_ = -1;
   }
 
   pid_t pid_ = -1;
   int fd_ = -1;
+  int done_ = -1;
   pid_t owner_ = 0;  // the process that started it (a fork of this process inherits none)
 };
 
@@ -357,6 +404,16 @@ WorkerEnd Abandon(Worker& worker, Io io, int error, std::string& why) {
 
 }  // namespace
 
+bool StartWorker(std::string& why) {
+  const std::lock_guard<std::mutex> hold(TheLock());
+  return TheWorker().Ready(why);
+}
+
+void StopWorker() {
+  const std::lock_guard<std::mutex> hold(TheLock());
+  TheWorker().Stop();
+}
+
 WorkerEnd RunInWorker(const TopoDS_Shape& shape, Measures measures, bool solid, double seconds,
                       const TakeStep& take, std::string& why) {
   const Clock::time_point end =
@@ -382,42 +439,53 @@ WorkerEnd RunInWorker(const TopoDS_Shape& shape, Measures measures, bool solid, 
 
   const std::lock_guard<std::mutex> hold(TheLock());
   Worker& worker = TheWorker();
-  int fd = -1;
   for (int attempt = 0;; ++attempt) {
-    fd = worker.Ready(why);
-    if (fd < 0) return WorkerEnd::kNotRun;
+    if (!worker.Ready(why)) return WorkerEnd::kNotRun;
     int error = 0;
+    const int fd = worker.Talk();
     Io io = Send(fd, reinterpret_cast<const char*>(&request), sizeof request, end, error);
     if (io == Io::kDone) io = Send(fd, bytes.data(), bytes.size(), end, error);
     if (io == Io::kDone) break;
-    // A worker that went since the last check (with the thread that started it) is started again.
+    // A worker ended from outside since the last check is started again.
     if (io == Io::kClosed && attempt == 0) {
       worker.Stop();
       continue;
     }
     return Abandon(worker, io, error, why);
   }
-  // The steps as they come, several at a time where the worker had several.
-  char buffer[8 * sizeof(CheckStep)];
-  size_t have = 0;
-  for (;;) {
-    size_t got = 0;
-    int error = 0;
-    const Io io = Receive(fd, buffer + have, sizeof buffer - have, end, got, error);
-    if (io != Io::kDone) return Abandon(worker, io, error, why);
-    have += got;
-    size_t used = 0;
-    for (; have - used >= sizeof(CheckStep); used += sizeof(CheckStep)) {
-      CheckStep step;
-      std::memcpy(&step, buffer + used, sizeof step);
-      step.text[sizeof step.text - 1] = '\0';
-      take(step);
-      if (step.kind == CheckStep::kDone || step.kind == CheckStep::kFailure)
-        return WorkerEnd::kFinished;
+  // The end of the check, or of its time; then every step the worker had sent.
+  int error = 0;
+  Io io = Wait(worker.Ended(), POLLIN, end, error);
+  if (io == Io::kDone) {
+    char ended = 0;
+    ssize_t n;
+    while ((n = read(worker.Ended(), &ended, 1)) < 0 && errno == EINTR) {
     }
-    std::memmove(buffer, buffer + used, have - used);
-    have -= used;
+    if (n < 0) {
+      error = errno;
+      io = Io::kError;
+    } else if (n == 0) {
+      io = Io::kClosed;  // the worker went in the middle of the check
+    }
   }
+  if (io == Io::kLate) worker.Kill();  // what it sent before stays to be taken
+  std::string steps;
+  if (!Drain(worker.Talk(), steps, error)) io = Io::kError;
+  for (size_t at = 0; at + sizeof(CheckStep) <= steps.size(); at += sizeof(CheckStep)) {
+    CheckStep step;
+    std::memcpy(&step, steps.data() + at, sizeof step);
+    step.text[sizeof step.text - 1] = '\0';
+    take(step);
+    if (io == Io::kDone && (step.kind == CheckStep::kDone || step.kind == CheckStep::kFailure))
+      return WorkerEnd::kFinished;
+  }
+  if (io == Io::kDone) {  // it signalled the end without sending its last step
+    worker.Stop();
+    why = "OCCT's check ended without its results";
+    return WorkerEnd::kBroken;
+  }
+  return Abandon(worker, io, error, why);
 }
+
 }  // namespace qkcheck
 #endif

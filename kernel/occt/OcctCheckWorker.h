@@ -1,9 +1,9 @@
 // OCCT's part of the B-rep checks, and the worker process that runs it under a time limit.
 // OCCT's integrations have no bound of their own, and a thread cannot be stopped safely in the
 // middle of one; a process can. One worker serves every bounded check of this process, one check
-// at a time: it is started at the first such check, and stopped only when a check overruns its
-// time (the next check starts another). It ends with the process that started it, whatever ends
-// that. Included by the check's sources only (OCCT types).
+// at a time. It is started with the limit and stopped when the limit is taken away; a check that
+// overruns its time stops it too, and the next check starts another. It ends with the process
+// that started it, whatever ends that. Included by the check's sources only (OCCT types).
 #pragma once
 #if KERNEL_WITH_OCCT
 #include <TopoDS_Shape.hxx>
@@ -48,6 +48,12 @@ enum class WorkerEnd {
   kNotRun,    // it could not be handed to a worker (`why`)
   kBroken,    // the worker ended, or could not be heard, before the last step (`why`)
 };
+
+// Starts the worker where none runs (false with `why` where none can be), or stops it. A worker
+// started while the process is small costs the least: the copy of the process is small, and the
+// process copies few of its pages again as it writes them afterwards.
+bool StartWorker(std::string& why);
+void StopWorker();
 
 // OCCT's part of a check of `shape` in the worker, within `seconds` of wall time from the call
 // (the hand-over included), each step handed to `take` as it arrives: what finished in time is

@@ -222,6 +222,13 @@ bool SetOcctTimeLimit(const OcctTimeLimit& limit) {
 #if KERNEL_WITH_OCCT && !defined(_WIN32)
   if (!(limit.seconds >= 0) || !(limit.secondsPerFace >= 0) || !(limit.most >= 0)) return false;
   g_limit = limit;
+  // The worker starts now, while the process is likely small (the first check starts it
+  // otherwise, and says why where it cannot).
+  std::string why;
+  if (limit.seconds > 0 || limit.secondsPerFace > 0)
+    StartWorker(why);
+  else
+    StopWorker();
   return true;
 #else
   (void)limit;

@@ -73,12 +73,13 @@ struct OcctTimeLimit {
 };
 // Sets the limit for the checks that follow in this process (between checks). With a limit,
 // OCCT's part of each check runs in a worker process, one for all the checks of this process (they
-// take turns on it), started at the first and ended with the process, however that ends. A check
-// that overruns its time is stopped with the worker: what it finished is kept, the rest is missing
-// (occtTimedOut, occtCode 1001 and a problem that says what did not finish within how long), and
-// the native measures stand; the next check starts another worker. Where no worker can be had,
-// OCCT's part is not run and the problem says why. False, and no limit, where this build cannot
-// stop OCCT (no child processes: Windows).
+// take turns on it), started here (set the limit early, while the process is small: the worker is
+// a copy of it) and ended when the limit is taken away or with the process, however that ends. A
+// check that overruns its time is stopped with the worker: what it finished is kept, the rest is
+// missing (occtTimedOut, occtCode 1001 and a problem that says what did not finish within how
+// long), and the native measures stand; the next check starts another worker. Where no worker can
+// be had, OCCT's part is not run and the problem says why. False, and no limit, where this build
+// cannot stop OCCT (no child processes: Windows).
 bool SetOcctTimeLimit(const OcctTimeLimit& limit);
 
 // The B-rep bridged to OCCT (solids from closed solid regions, open shells, wire edges and shell

@@ -99,21 +99,21 @@ TEST_P(ZvBoundedCheck, GivesWhatTheUnboundedCheckGives) {
   Imported in(GetParam());
   ASSERT_GT(in.outputs.breps.GetSize(), 0u);
   const Measures kinds[] = {Measures::kAll, Measures::kSummary, Measures::kValidity};
-  for (uint32_t i = 0; i < in.outputs.breps.GetSize(); ++i) {
-    const QkBrep& brep = *in.outputs.breps[i];
+  // Every check unbounded, then every check again under the limit.
+  std::vector<BrepCheck> free;
+  for (uint32_t i = 0; i < in.outputs.breps.GetSize(); ++i)
+    for (Measures m : kinds) free.push_back(qkcheck::CheckBrep(*in.outputs.breps[i], m));
+  for (const QkFace* face : in.faces) free.push_back(qkcheck::CheckFace(*face));
+  BoundFor bound(kAmple);
+  size_t k = 0;
+  for (uint32_t i = 0; i < in.outputs.breps.GetSize(); ++i)
     for (Measures m : kinds) {
-      const BrepCheck free = qkcheck::CheckBrep(brep, m);
-      EXPECT_EQ(free.occtCode, 1000) << free.problem;
-      BoundFor bound(kAmple);
-      ExpectSame(free, qkcheck::CheckBrep(brep, m),
+      EXPECT_EQ(free[k].occtCode, 1000) << free[k].problem;
+      ExpectSame(free[k++], qkcheck::CheckBrep(*in.outputs.breps[i], m),
                  "B-rep " + std::to_string(i) + " measures " + std::to_string(int(m)));
     }
-  }
-  for (size_t k = 0; k < in.faces.size(); ++k) {
-    const BrepCheck free = qkcheck::CheckFace(*in.faces[k]);
-    BoundFor bound(kAmple);
-    ExpectSame(free, qkcheck::CheckFace(*in.faces[k]), "face " + std::to_string(k));
-  }
+  for (size_t f = 0; f < in.faces.size(); ++f)
+    ExpectSame(free[k++], qkcheck::CheckFace(*in.faces[f]), "face " + std::to_string(f));
   qkos_ClearTrace();
 }
 
@@ -150,17 +150,16 @@ TEST(ZvBoundedCheckThreads, ChecksAtOnceEachGetTheirOwn) {
 }
 
 // A check process ended between checks from outside (by a job manager, or by the system short of
-// memory) is started again by the next check, which is made in full; so is one ended with its
-// check's time.
+// memory) is started again by the next check, which is made in full.
 TEST(ZvBoundedCheckWorker, OneEndedBetweenChecksIsStartedAgain) {
   if (!qkcheck::OcctAvailable()) GTEST_SKIP() << "no OCCT in this build";
   Imported in("entry/svalinn__DAGMC__geom.sat");
   const QkBrep& brep = *in.outputs.breps[2];
   const BrepCheck free = qkcheck::CheckBrep(brep);
   BoundFor bound(kAmple);
-  ExpectSame(free, qkcheck::CheckBrep(brep), "the first check");
   const std::vector<pid_t> workers = zvtest::ChildrenOf(getpid());
-  ASSERT_EQ(workers.size(), 1u) << "one check process, started by the first bounded check";
+  ASSERT_EQ(workers.size(), 1u) << "one check process, started with the limit";
+  ExpectSame(free, qkcheck::CheckBrep(brep), "the first check");
   ASSERT_EQ(kill(workers[0], SIGKILL), 0);
   while (!zvtest::Gone(workers[0])) usleep(1000);
   ExpectSame(free, qkcheck::CheckBrep(brep), "the check after the check process ended");

@@ -11,11 +11,12 @@
 
 namespace zvtest {
 
-// The state letter of a process (R running, S sleeping, Z ended but not yet reaped ...) and its
-// parent; state 0 where there is no such process.
+// The state letter of a process (R running, S sleeping, Z ended but not yet reaped ...), its
+// parent and the CPU time it has used (in clock ticks); state 0 where there is no such process.
 struct ProcessState {
   char state = 0;
   pid_t parent = 0;
+  long long ticks = 0;
 };
 
 inline ProcessState StateOf(pid_t pid) {
@@ -27,6 +28,11 @@ inline ProcessState StateOf(pid_t pid) {
   if (name == std::string::npos) return p;
   std::istringstream rest(line.substr(name + 1));
   rest >> p.state >> p.parent;
+  std::string skip;
+  for (int field = 5; field <= 13; ++field) rest >> skip;  // to utime, the 14th field
+  long long user = 0, system = 0;
+  rest >> user >> system;
+  p.ticks = user + system;
   return p;
 }
 

@@ -204,15 +204,19 @@ TEST_F(ZvsatKilledCommand, LeavesNoCheckProcessBehind) {
     _exit(127);
   }
   using namespace std::chrono_literals;
+  // Its check process, once it has spent a third of a second on OCCT's check of the ring: inside
+  // the volume's integration, which runs for 3.5 s before the command stops it.
   std::vector<pid_t> workers;
+  const long long busy = sysconf(_SC_CLK_TCK) / 3;
   for (auto until = std::chrono::steady_clock::now() + 60s;
-       workers.empty() && std::chrono::steady_clock::now() < until;)
-    if ((workers = zvtest::ChildrenOf(command)).empty()) std::this_thread::sleep_for(10ms);
-  // The check has begun: a second into it, OCCT is still at the ring's volume (the limit lets it
-  // run for 3.5 s).
-  std::this_thread::sleep_for(1s);
-  for (pid_t w : workers)
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    workers = zvtest::ChildrenOf(command);
+    if (!workers.empty() && zvtest::StateOf(workers[0]).ticks >= busy) break;
+  }
+  for (pid_t w : workers) {
     EXPECT_FALSE(zvtest::Gone(w)) << "the check process ended before the command";
+    EXPECT_GE(zvtest::StateOf(w).ticks, busy) << "the check process is not at the ring's check";
+  }
   kill(command, SIGKILL);
   int status = 0;
   waitpid(command, &status, 0);
