@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   if (command->check && !command->check(args)) return 2;
   // OCCT's part of every B-rep check runs under the driver's time limit: its volume integration
   // has no bound of its own. Where it does not finish, the native measures stand and the output
-  // says so.
+  // says so. Set before the command runs: the check process it starts is a copy of this process
+  // while it is still small.
   qkcheck::SetOcctTimeLimit(ZvsatOcctTimeLimit());
   return command->run(args);
 }
