@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "qk/QkAssembly.h"
 #include "qk/QkBrep.h"
@@ -43,14 +45,23 @@ struct Result {
   uint32_t brepCount = 0;
 };
 
-// The scratch folder of this process, made once ("" when it cannot be made).
+// The scratch folder of this process, made once ("" when it cannot be made), and removed with
+// what lies in it when the process ends.
 inline const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    const char* root = std::getenv("TMPDIR");
-    std::string pattern = std::string(root && *root ? root : "/tmp") + "/zvimportfuzz.XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-  }();
-  return folder;
+  struct Folder {
+    std::string path;
+    Folder() {
+      const char* root = std::getenv("TMPDIR");
+      std::string pattern = std::string(root && *root ? root : "/tmp") + "/zvimportfuzz.XXXXXX";
+      if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // Runs one import of `data`; `request` sets the import's options (the host's defaults when

@@ -19,9 +19,30 @@
 
 namespace zvtest {
 
+// The scratch paths this process has named, removed (with what lies under them) when it ends, so
+// that runs leave nothing behind in the scratch folder.
+class ScratchPaths {
+ public:
+  static std::string Named(const std::string& name) {
+    static ScratchPaths paths;
+    std::string path = ::testing::TempDir() + "zvll_" + std::to_string(getpid()) + "_" + name;
+    paths.m_paths.push_back(path);
+    return path;
+  }
+  ~ScratchPaths() {
+    for (const std::string& path : m_paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+
+ private:
+  std::vector<std::string> m_paths;
+};
+
 // A file in the test's scratch folder holding exactly `bytes`; its path.
 inline std::string WriteScratchFile(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + "zvll_" + std::to_string(getpid()) + "_" + name;
+  std::string path = ScratchPaths::Named(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -29,9 +50,7 @@ inline std::string WriteScratchFile(const std::string& name, const std::string& 
   return path;
 }
 
-inline std::string ScratchPath(const std::string& name) {
-  return ::testing::TempDir() + "zvll_" + std::to_string(getpid()) + "_" + name;
-}
+inline std::string ScratchPath(const std::string& name) { return ScratchPaths::Named(name); }
 
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
