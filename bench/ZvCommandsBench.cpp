@@ -101,11 +101,11 @@ struct Outcome {
 // without the driver's limit, its output into `out` and `err`.
 Outcome RunOnce(const Case& c, bool limited, const std::string& out, const std::string& err) {
   static const qkcheck::OcctTimeLimit kNone;
-  qkcheck::SetOcctTimeLimit(limited ? ZvsatOcctTimeLimit() : kNone);
-  // The heap that earlier runs freed goes back to the system, so that the run starts about as
-  // small as the driver's process does: a limit that runs OCCT's part in a child process copies
-  // the process at each check, at a cost that grows with its resident size.
+  // The heap that earlier runs freed goes back to the system first, so that the run starts about
+  // as small as the driver's process does: the check process the limit starts is a copy of this
+  // process, at a cost that grows with its resident size.
   malloc_trim(0);
+  qkcheck::SetOcctTimeLimit(limited ? ZvsatOcctTimeLimit() : kNone);
   Outcome outcome;
   using Clock = std::chrono::steady_clock;
   Redirection redirection(out, err);
@@ -196,7 +196,6 @@ void BM_Command(benchmark::State& state, const Case* c) {
     state.SetIterationTime(limited.seconds);
     ++iteration;
   }
-  qkcheck::SetOcctTimeLimit(ZvsatOcctTimeLimit());
   int timeouts = 0;
   for (const char* stream : {".out", ".err"}) {
     const std::string found =

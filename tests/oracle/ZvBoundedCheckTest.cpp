@@ -161,7 +161,8 @@ TEST(ZvBoundedCheckWorker, OneEndedBetweenChecksIsStartedAgain) {
   ASSERT_EQ(workers.size(), 1u) << "one check process, started with the limit";
   ExpectSame(free, qkcheck::CheckBrep(brep), "the first check");
   ASSERT_EQ(kill(workers[0], SIGKILL), 0);
-  while (!zvtest::Gone(workers[0])) usleep(1000);
+  for (int wait = 0; wait < 10000 && !zvtest::Gone(workers[0]); ++wait) usleep(1000);
+  ASSERT_TRUE(zvtest::Gone(workers[0])) << "the check process outlived SIGKILL by 10 s";
   ExpectSame(free, qkcheck::CheckBrep(brep), "the check after the check process ended");
   const std::vector<pid_t> now = zvtest::ChildrenOf(getpid());
   EXPECT_EQ(now.size(), 1u) << "the ended check process is reaped, another serves";
